@@ -1,0 +1,40 @@
+#pragma once
+// The datagram network behind CAsyncSocket: the real one (POSIX sockets) or the
+// simulated LAN. Plain C++ so that the simulator can implement it.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "protocol/Destinations.h"
+
+namespace lanvero {
+
+class DatagramSink {
+public:
+    virtual ~DatagramSink() = default;
+    // A datagram is waiting on the endpoint; called on the UI thread.
+    virtual void Readable() = 0;
+};
+
+// Addresses are host values with the first octet in the top byte.
+class DatagramNetwork {
+public:
+    virtual ~DatagramNetwork() = default;
+    // Binds all local addresses on localPort (no address reuse). A handle >= 0, or -1.
+    virtual int Open(uint16_t localPort, DatagramSink* sink) = 0;
+    virtual bool SetBroadcast(int handle, bool enable) = 0;
+    virtual bool SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
+                        uint16_t port) = 0;
+    // Length of the datagram taken (possibly 0), or -1 when none is waiting or on error.
+    virtual int ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
+                            uint16_t* port) = 0;
+    virtual void Close(int handle) = 0;
+    // This host's adapters in system order, loopback left out.
+    virtual std::vector<AdapterAddress> Adapters() = 0;
+};
+
+// The network of this process; the real one unless the simulated LAN was chosen.
+DatagramNetwork& ActiveNetwork();
+void UseNetwork(DatagramNetwork* network);  // nullptr returns to the real network
+
+}  // namespace lanvero

@@ -1,0 +1,64 @@
+#pragma once
+// The gateway table: the program's only store of gateway data. Rows of 15 text
+// cells, item data (type code) and a row image; one selected row at most.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Telegrams.h"
+
+namespace lanvero {
+
+inline constexpr int kColumnCount = 15;
+namespace col {
+inline constexpr int kType = 0, kIp = 1, kMac = 2, kMode = 3, kPort = 4, kRemoteIp = 5, kMask = 6,
+                     kFirmware = 7, kSubnet = 8, kBaud = 9, kDataBits = 10, kStopBits = 11,
+                     kParity = 12, kFlow = 13, kFamily = 14;
+}
+
+class GatewayTable {
+public:
+    enum class Change { Reset, RowInserted, RowChanged, SelectionChanged };
+    using Listener = std::function<void(Change, int row)>;
+
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    // Out-of-range rows and columns read as empty / 0 / Found and ignore writes.
+    const std::string& Text(int row, int column) const;
+    void SetText(int row, int column, std::string text);
+    uint32_t ItemData(int row) const;
+    void SetItemData(int row, uint32_t value);
+    RowIcon Image(int row) const;
+    void SetImage(int row, RowIcon image);
+
+    // Appends a row with column 0 text, image and item data; returns its index.
+    int AppendRow(std::string column0, RowIcon image, uint32_t itemData);
+    void DeleteAll();
+
+    int Selected() const { return selected_; }
+    void Select(int row);  // -1 clears the selection
+
+    // First / last row whose column 2 without blanks and '-' equals the text exactly.
+    int FindFirstByMac(std::string_view strippedMac) const;
+    int FindLastByMac(std::string_view strippedMac) const;
+
+    void SetListener(Listener listener) { listener_ = std::move(listener); }
+
+private:
+    struct Row {
+        std::array<std::string, kColumnCount> cells;
+        uint32_t itemData = 0;
+        RowIcon image = RowIcon::Found;
+    };
+    bool Valid(int row) const { return row >= 0 && row < RowCount(); }
+    void Notify(Change change, int row) {
+        if (listener_) listener_(change, row);
+    }
+    std::vector<Row> rows_;
+    int selected_ = -1;
+    Listener listener_;
+};
+
+}  // namespace lanvero

@@ -1,0 +1,137 @@
+#pragma once
+// Every telegram the program sends and every reply it evaluates, both families.
+// Decoders take bytes and a length, never read past the length and never throw;
+// anything that is not exactly the reply they know gives std::nullopt.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ConfigRecord.h"
+
+namespace lanvero {
+
+inline constexpr uint16_t kPortFamily0 = 30718;
+inline constexpr uint16_t kPortFamily1 = 15556;
+
+// Family 1 selects 15556, any other value 30718.
+uint16_t FamilyPort(int family);
+// Column-14 text read as a leading decimal number: 1 gives family 1, anything else 0.
+int FamilyFromColumn(std::string_view column14);
+
+enum class ReceiveMode : int {
+    None = 0,
+    Search = 1,
+    Identity = 2,
+    Configuration = 3,
+    ConfigWrite = 4,
+    OemWrite = 5,
+    Network = 6,
+    NetworkUpdate = 7,
+};
+
+enum class RowIcon : int { Found = 0, UnknownType = 1, NoPassword = 2, Locked = 3, Unlocked = 4, BadRecord = 5 };
+
+// The bare 4-byte requests.
+enum class Request { Search, Identity, Network, Config };
+std::array<uint8_t, 4> RequestHeader(Request request, int family);
+
+// Search reply: 30 bytes 00 00 00 F7 (family 0) or 12 bytes 00 01 01 BB (family 1).
+struct SearchReply {
+    int family = 0;
+    std::array<uint8_t, 6> mac{};
+    uint8_t firmwareMajor = 0;
+    uint8_t firmwareMinor = 0;
+    std::string MacText() const;       // "%02X-%02X-%02X-%02X-%02X-%02X"
+    std::string FirmwareText() const;  // "%X.%X"
+};
+std::optional<SearchReply> DecodeSearchReply(const uint8_t* data, std::size_t length);
+
+// Identity reply: 130 bytes 00 00 00 D5 (type LE at 4, OEM text at 8) or
+// 10 bytes 00 01 01 BC (type BE at 4).
+struct IdentityReply {
+    int family = 0;
+    uint32_t typeCode = 0;
+};
+std::optional<IdentityReply> DecodeIdentityReply(const uint8_t* data, std::size_t length);
+// Family 0: the OEM text must stand from offset 8, character by character; an
+// empty text passes. Family 1 always passes.
+bool IdentityOemMatches(const uint8_t* data, std::size_t length, std::string_view oemText);
+
+// Network reply: 124 bytes 00 00 00 F9 or 16 bytes 00 01 01 BD.
+struct NetworkReply {
+    int family = 0;
+    bool dhcp = false;  // family 0 only: address setting at offset 4 is zero
+    int hostBits = 0;
+    std::array<uint8_t, 4> gateway{};  // wire order, first octet first
+};
+std::optional<NetworkReply> DecodeNetworkReply(const uint8_t* data, std::size_t length);
+// Column 1: the source address, with " (DHCP)" for a family-0 gateway on DHCP.
+std::string NetworkAddressText(const NetworkReply& reply, std::string_view sourceAddress);
+// Column 8: "Host-Bits: %d" or "Host-Bits: %d / GW: %d.%d.%d.%d".
+std::string NetworkSubnetText(const NetworkReply& reply);
+
+// Configuration reply checks, in their fixed order.
+struct ConfigCheck {
+    enum class Result { NotThisReply, BadRecord, Locked, Accepted };
+    Result result = Result::NotThisReply;
+    // Accepted: Unlocked for a matching digest; unset when the digest is 0 (the
+    // row keeps NoPassword). BadRecord / Locked for those results.
+    std::optional<RowIcon> icon;
+    // Row texts, only for Accepted.
+    int modeIndex = 0;  // record mode, values above 3 taken as 3
+    std::string port, remoteIp, baud, dataBits, stopBits, parity, flow;
+    std::optional<std::string> allowedMask;  // not written for TCP-Client
+};
+ConfigCheck CheckConfigReply(const uint8_t* data, std::size_t length, std::string_view macColumn,
+                             uint32_t itemData, bool passwordProtection, std::string_view password);
+
+// IP-SETUP: family 0 20 bytes "IP-SETUP", family 1 10 bytes.
+std::vector<uint8_t> BuildIpSetup(int family, uint32_t newAddress, uint16_t macTail);
+// MAC tail from a normalised MAC text: its last four characters read as hex.
+uint16_t MacTailFromText(std::string_view normalisedMac);
+
+// Network update built from a received network reply: 124 -> 124 bytes for port
+// 30718, 16 -> 18 bytes for port 15556; nullopt for anything else.
+struct NetworkUpdate {
+    std::vector<uint8_t> bytes;
+    uint16_t port = 0;
+};
+std::optional<NetworkUpdate> BuildNetworkUpdate(const uint8_t* reply, std::size_t length,
+                                                uint32_t mask, uint32_t defaultGateway);
+// Zero bits below the lowest one bit, at most 32; 0 for a zero mask.
+int HostBitsOfMask(uint32_t mask);
+// Any 4-byte datagram whose byte 3 is FB.
+bool IsNetworkUpdateAck(const uint8_t* data, std::size_t length);
+
+// OEM write: header, type code LE at 4, OEM text and zero from 8, zeros after.
+std::array<uint8_t, kRecordSize> BuildOemWrite(int family, uint32_t typeCode, std::string_view oemText);
+// "%02x %02x %02x %02x (%s)" for the OEM type list.
+std::string OemTypeEntryText(uint32_t typeCode, std::string_view typeName);
+// Blanks removed, read as hex up to the first non-hex character.
+uint32_t TypeCodeFromOemEntry(std::string_view entryText);
+
+// Configuration write from the form's values.
+struct ConfigFormValues {
+    int modeIndex = -1;  // combo 1001 selection, -1 none
+    std::string port;         // edit 1107
+    std::string remoteIp;     // edit 1109
+    std::string allowedMask;  // edit 1110
+    std::string baud;         // combo 1015 text
+    std::string dataBits;     // combo 1018 text
+    std::string stopBits;     // combo 1022 text
+    int parityIndex = -1;     // combo 1026 selection
+    int flowIndex = -1;       // combo 1024 selection
+};
+using RandomByteSource = std::function<uint8_t()>;
+// A pseudo-random source seeded like the original: with the current time.
+RandomByteSource TimeSeededRandom();
+std::array<uint8_t, kRecordSize> BuildConfigWrite(int family, std::string_view macText, uint32_t typeCode,
+                                                  const ConfigFormValues& form, bool passwordProtection,
+                                                  std::string_view password, const RandomByteSource& random);
+
+}  // namespace lanvero
