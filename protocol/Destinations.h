@@ -18,7 +18,8 @@ std::string AdapterBroadcast(std::string_view addressText, std::string_view mask
 // when no adapter is listed).
 std::vector<std::string> BuildAdapterBroadcastList(const std::vector<AdapterAddress>& adapters);
 
-// The one address of the setting when inet_addr gives anything but all ones;
+// The one address of the setting when inet_addr gives anything but all ones (as
+// inet_ntoa prints it, so any form inet_addr reads comes out dotted);
 // otherwise every entry of the adapter broadcast list, in order.
 std::vector<std::string> ChooseDestinations(std::string_view broadcastSetting,
                                             const std::vector<std::string>& adapterBroadcasts);
