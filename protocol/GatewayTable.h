@@ -44,6 +44,9 @@ public:
     int FindFirstByMac(std::string_view strippedMac) const;
     int FindLastByMac(std::string_view strippedMac) const;
 
+    // Notifications: RowInserted on AppendRow; RowChanged on every SetText, SetItemData
+    // and SetImage of an existing row; Reset (row -1) on DeleteAll, which also clears
+    // the selection; SelectionChanged when Select changes the selected row.
     void SetListener(Listener listener) { listener_ = std::move(listener); }
 
 private:
