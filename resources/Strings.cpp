@@ -1,1 +1,179 @@
-// placeholder
+#include "resources/Strings.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <iterator>
+
+namespace lanvero {
+namespace {
+
+struct Entry {
+  int id;
+  const char* german;
+  const char* english;
+};
+
+// Sorted by number. Texts that are the same in both languages are written twice
+// on purpose, so that every row reads on its own.
+constexpr Entry kTable[] = {
+    {103, "Fehler beim Initialisieren der Windows-Sockets.", "Error initializing Windows sockets."},
+
+    // Communication modes, by mode index.
+    {104, "TCP-Server", "TCP-Server"},
+    {105, "TCP-Client", "TCP-Client"},
+    {106, "UDP Aktiv", "UDP Active"},
+    {107, "UDP Passiv", "UDP Passive"},
+
+    // Mode descriptions, 114 + mode index.
+    {114, "Clients verbinden per TCP auf das IP-GW", "Clients connect by TCP to the IP-GW"},
+    {115, "IP-GW verbindet sich per TCP auf Server", "IP-GW connects by TCP to a server"},
+    {116, "IP-GW versendet per UDP Wert-Telegramme", "IP-GW sends by UDP value telegrams"},
+    {117, "IP-GW versendet keine Wert-Telegramme", "IP-GW does not send value telegrams"},
+
+    {132, "Ungültige MAC-Adresse!", "Wrong MAC address!"},
+    // 133 + result of a write.
+    {133, "Senden der Konfiguration fehlgeschlagen!", "Sending the configuration has failed!"},
+    {134, "Konfiguration wurde gesendet!", "Configuration transferred successfully!"},
+
+    // Gateway table headers, columns 0 to 8.
+    {135, "GW Typ", "GW Type"},
+    {136, "GW IP Adresse", "GW IP Address"},
+    {137, "GW MAC Adresse", "GW MAC Address"},
+    {138, "Modus", "Mode"},
+    {139, "Port", "Port"},
+    {140, "Remote IP", "Remote IP"},
+    {141, "IP Maske", "IP Mask"},
+    {142, "Firmware", "Firmware"},
+    {143, "Subnet/GW", "Subnet/GW"},
+
+    {144, "Suche IP Gateways im Netzwerk...", "Searching for IP Gateways..."},
+    {145, "Sende Konfiguration... bitte warten!", "Sending configuration... please wait!"},
+    // The OEM identification: compared with family-0 identity replies and
+    // written by the OEM write, so one text for both languages; it must fit
+    // the 122-byte telegram field with its zero byte.
+    {146, "Tavrix GmbH", "Tavrix GmbH"},
+    {147, "Fehlende Gateway-IP-Adresse!", "Missing Gateway IP address!"},
+    {148, "Lese Konfiguration...", "Reading configuration..."},
+    {149, "Sende IP-Adresse... bitte warten!", "Sending IP address... please wait!"},
+    {150, "IP-GW Liste exportieren", "Export IP-GW list"},
+    {151, "Die Liste wurde erfolgreich exportiert!", "The list has been exported successfully!"},
+    // Export header line, written unchanged including its line end.
+    {152, "Typ\tGW IP Adresse\tGW MAC Adresse\tModus\tPort\tRemote IP\tIP Maske\r\n",
+     "Type\tGW IP address\tGW MAC address\tMode\tPort\tRemote IP\tIP Mask\r\n"},
+
+    // Gateway type names of the catalogue.
+    {153, "Arvel Gateway", "Arvel Gateway"},
+    {154, "Brisa IP Gateway", "Brisa IP Gateway"},
+    {155, "Cendo", "Cendo"},
+    {156, "Dorval IP Gateway", "Dorval IP Gateway"},
+    {157, "Eskar IP Gateway", "Eskar IP Gateway"},
+    {158, "Feldo IP Gateway", "Feldo IP Gateway"},
+    {159, "Garno Gateway", "Garno Gateway"},
+    {160, "Halvo Gateway", "Halvo Gateway"},
+    {161, "Ilvar LAN", "Ilvar LAN"},
+    {162, "Jesmo Analyzer", "Jesmo Analyzer"},
+
+    // Window titles, 173 + edition number.
+    {173, "Tavrix IP-Gateway Admin", "Tavrix IP-Gateway Admin"},
+    {174, "Dorval IP Gateway Konfiguration", "Dorval IP Gateway Configuration"},
+    {175, "Tavrix IP-Gateway Konfiguration", "Tavrix IP-Gateway Configuration"},
+    {176, "Brisa IP Gateway Konfiguration", "Brisa IP Gateway Configuration"},
+    {177, "Cendo IP Konfiguration", "Cendo IP Configuration"},
+    {178, "Eskar IP Gateway Konfiguration", "Eskar IP Gateway Configuration"},
+    {179, "Feldo IP Gateway Konfiguration", "Feldo IP Gateway Configuration"},
+    {180, "Garno Gateway Konfiguration", "Garno Gateway Configuration"},
+
+    // Gateway table headers, columns 9 to 14.
+    {185, "Baudrate", "Baud rate"},
+    {186, "Datenbits", "Data bits"},
+    {187, "Stoppbits", "Stop bits"},
+    {188, "Parität", "Parity"},
+    {189, "Flußsteuerung", "Flow Control"},
+    {190, "HW Type", "HW Type"},
+
+    {194, "Sende OEM Infos... bitte warten!", "Sending OEM infos... please wait!"},
+    {195, "Konfigurations-Passwort: [", "Configuration password: ["},
+    // Password status text.
+    {196, "Passwortschutz nicht aktiv", "Password protection not active"},
+    {197, "Passwortschutz aktiv", "Password protection active"},
+
+    // Gateway state messages, 198 + state code.
+    {199, "Gateway ist mit Passwort gesperrt!", "Gateway is protected by password!"},
+    {200, "Unbekannter Gerätetyp!", "Unknown device type!"},
+    {201, "Angegebene MAC-Adresse unbekannt!", "Unknown MAC address!"},
+    {202, "Illegaler Geräteinhalt!", "Corrupt device content!"},
+
+    // Remote address label by mode.
+    {203, "Erlaubte Remote IP-Adresse:", "Allowed remote IP address:"},
+    {205, "IP-Adresse Remote-Verbindung:", "Remote connection IP address:"},
+
+    {208, "Dieser Netzwerkmodus ist für den gewählten GW Typ nicht verfügbar!",
+     "This network mode is not available for this Gateway type!"},
+    // Port hints.
+    {209, "Standard=10002", "Default=10002"},
+    {210, "Standard=10001 / 10002 (Pellwick)", "Default=10001 / 10002 (Pellwick)"},
+    {211, "Sende Subnetz-Maske/Std-GW... bitte warten!", "Sending subnet/def-gw info... please wait!"},
+
+    // Reset IP dialog input messages.
+    {212,
+     "Bitte die letzten beiden Stellen der MAC-Adresse des Gateways eingeben (siehe Aufkleber auf "
+     "Geräte-Gehäuse)!",
+     "Please enter the last two numbers of the device's MAC address (see label on the device "
+     "housing)!"},
+    {213, "Bitte die gewünschte IP Adresse im eigenen Netzwerk angeben!",
+     "Please enter the new IP address in your local network!"},
+};
+
+constexpr bool IsSortedUnique() {
+  for (std::size_t i = 1; i < std::size(kTable); ++i) {
+    if (kTable[i - 1].id >= kTable[i].id) return false;
+  }
+  return true;
+}
+static_assert(IsSortedUnique(), "string table must be sorted by number without duplicates");
+
+constexpr std::size_t kCount = std::size(kTable);
+
+struct Texts {
+  std::array<std::string, kCount> german;
+  std::array<std::string, kCount> english;
+};
+
+// Built once on first use; callers keep references to these strings.
+const Texts& AllTexts() {
+  static const Texts texts = [] {
+    Texts t;
+    for (std::size_t i = 0; i < kCount; ++i) {
+      t.german[i] = kTable[i].german;
+      t.english[i] = kTable[i].english;
+    }
+    return t;
+  }();
+  return texts;
+}
+
+std::atomic<Language> g_uiLanguage{Language::German};
+
+}  // namespace
+
+const std::string& LoadString(int id, Language language) {
+  static const std::string kEmpty;
+  const auto* end = std::end(kTable);
+  const auto* it = std::lower_bound(std::begin(kTable), end, id,
+                                    [](const Entry& e, int n) { return e.id < n; });
+  if (it == end || it->id != id) return kEmpty;
+  const auto index = static_cast<std::size_t>(it - std::begin(kTable));
+  const Texts& texts = AllTexts();
+  return language == Language::English ? texts.english[index] : texts.german[index];
+}
+
+void SetUiLanguage(Language language) { g_uiLanguage.store(language, std::memory_order_relaxed); }
+
+Language UiLanguage() { return g_uiLanguage.load(std::memory_order_relaxed); }
+
+std::string_view OemIdentificationText() {
+  return LoadString(kOemIdentificationString, Language::German);
+}
+
+}  // namespace lanvero
