@@ -1,0 +1,237 @@
+#include "CTavrix_NetSocket.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "AddressText.h"
+#include "Destinations.h"
+#include "TypeCatalogue.h"
+#include "resources/Strings.h"
+
+namespace lanvero {
+
+CTavrix_NetSocket::~CTavrix_NetSocket() {
+    Close();
+}
+
+bool CTavrix_NetSocket::EnsureCreated(uint16_t port) {
+    return IsOpen() || Create(port);
+}
+
+int CTavrix_NetSocket::SendUnicast(const uint8_t* data, std::size_t length, uint16_t port,
+                                   std::string_view address) {
+    m_peer = InetAddr(address);
+    return SendTo(data, length, port, address) == kSocketError ? 0 : 1;
+}
+
+int CTavrix_NetSocket::SendToAll(const uint8_t* data, std::size_t length, uint16_t port,
+                                 const std::vector<std::string>& destinations) {
+    m_peer.reset();
+    int sent = 0;
+    for (const std::string& destination : destinations) {
+        if (SendTo(data, length, port, destination) != kSocketError) sent = 1;
+    }
+    return sent;
+}
+
+int CTavrix_NetSocket::SendSearch(std::string_view broadcastSetting,
+                                  const std::vector<std::string>& adapterBroadcasts, int family) {
+    m_receiveMode = ReceiveMode::Search;
+    const auto header = RequestHeader(Request::Search, family);
+    const uint16_t port = FamilyPort(family);
+    if (!EnsureCreated(port)) return 0;
+    if (!SetBroadcast(true)) return 0;
+    return SendToAll(header.data(), header.size(), port, ChooseDestinations(broadcastSetting, adapterBroadcasts));
+}
+
+int CTavrix_NetSocket::SendRowRequest(Request request) {
+    if (m_owner == nullptr) return 0;
+    GatewayTable& table = m_owner->Table();
+    const std::string address = table.Text(m_row, col::kIp);
+    const int family = FamilyFromColumn(table.Text(m_row, col::kFamily));
+    const uint16_t port = FamilyPort(family);
+    // Only the identity request opens the socket; the other two run on it.
+    if (request == Request::Identity && !EnsureCreated(port)) return 0;
+    const auto header = RequestHeader(request, family);
+    return SendUnicast(header.data(), header.size(), port, address);
+}
+
+int CTavrix_NetSocket::SendIdentityRequest() {
+    m_receiveMode = ReceiveMode::Identity;
+    return SendRowRequest(Request::Identity);
+}
+
+int CTavrix_NetSocket::SendNetworkRequest() {
+    m_receiveMode = ReceiveMode::Network;
+    return SendRowRequest(Request::Network);
+}
+
+int CTavrix_NetSocket::SendConfigRequest() {
+    m_receiveMode = ReceiveMode::Configuration;
+    return SendRowRequest(Request::Config);
+}
+
+int CTavrix_NetSocket::SendConfigWrite(std::string_view ipText, std::string_view macText, uint32_t typeCode,
+                                       int family) {
+    m_receiveMode = ReceiveMode::ConfigWrite;
+    const RandomByteSource random = TimeSeededRandom();
+    const uint16_t port = FamilyPort(family);
+    if (!EnsureCreated(port)) return 0;
+    if (m_owner == nullptr) return 0;
+
+    ConfigFormValues form;
+    form.modeIndex = m_owner->ControlSelection(ctl::kMode);
+    form.port = m_owner->ControlText(ctl::kPort);
+    form.remoteIp = m_owner->ControlText(ctl::kRemoteIp);
+    form.allowedMask = m_owner->ControlText(ctl::kAllowedMask);
+    form.baud = m_owner->ControlText(ctl::kBaud);
+    form.dataBits = m_owner->ControlText(ctl::kDataBits);
+    form.stopBits = m_owner->ControlText(ctl::kStopBits);
+    form.parityIndex = m_owner->ControlSelection(ctl::kParity);
+    form.flowIndex = m_owner->ControlSelection(ctl::kFlow);
+
+    const auto telegram = BuildConfigWrite(family == 1 ? 1 : 0, macText, typeCode, form,
+                                           m_owner->PasswordProtection() != 0, m_owner->ConfigPassword(), random);
+    return SendUnicast(telegram.data(), telegram.size(), port, ipText);
+}
+
+int CTavrix_NetSocket::SendIpSetup(std::string_view broadcastSetting,
+                                   const std::vector<std::string>& adapterBroadcasts, int family) {
+    m_receiveMode = ReceiveMode::None;
+    const auto telegram = BuildIpSetup(family == 1 ? 1 : 0, m_newAddress, m_macTail);
+    const uint16_t port = FamilyPort(family);
+    if (!EnsureCreated(port)) return 0;
+    if (!SetBroadcast(true)) return 0;
+    return SendToAll(telegram.data(), telegram.size(), port, ChooseDestinations(broadcastSetting, adapterBroadcasts));
+}
+
+int CTavrix_NetSocket::SendNetworkUpdateRequest(std::string_view ipText, int family) {
+    m_receiveMode = ReceiveMode::NetworkUpdate;
+    const uint16_t port = FamilyPort(family);
+    if (!EnsureCreated(port)) return 0;
+    const auto header = RequestHeader(Request::Network, family);
+    return SendUnicast(header.data(), header.size(), port, ipText);
+}
+
+int CTavrix_NetSocket::SendOemWrite(std::string_view ipText, int family) {
+    m_receiveMode = ReceiveMode::OemWrite;
+    const uint16_t port = FamilyPort(family);
+    if (!EnsureCreated(port)) return 0;
+    if (m_owner == nullptr) return 0;
+    const uint32_t typeCode = TypeCodeFromOemEntry(m_owner->ControlText(ctl::kOemType));
+    const auto telegram = BuildOemWrite(family == 1 ? 1 : 0, typeCode, OemIdentificationText());
+    return SendUnicast(telegram.data(), telegram.size(), port, ipText);
+}
+
+void CTavrix_NetSocket::OnReceive(int error) {
+    auto buffer = std::make_unique<uint8_t[]>(kReceiveBufferSize);
+    uint32_t from = 0;
+    uint16_t fromPort = 0;
+    const int received = ReceiveFrom(buffer.get(), kReceiveBufferSize, from, fromPort);
+
+    char source[16];
+    std::snprintf(source, sizeof source, "%d.%d.%d.%d", static_cast<int>((from >> 24) & 0xFF),
+                  static_cast<int>((from >> 16) & 0xFF), static_cast<int>((from >> 8) & 0xFF),
+                  static_cast<int>(from & 0xFF));
+
+    if (received < 0) return;
+
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        // A unicast exchange takes replies only from the gateway it addressed, so no
+        // other host on the LAN can fill a row or complete a write.
+        const bool fromPeer = !m_peer || *m_peer == from;
+        const std::string sourceText(source);
+        const auto length = static_cast<std::size_t>(received);
+        if (fromPeer) {
+            switch (m_receiveMode) {
+                case ReceiveMode::Search: OnSearchReply(sourceText, buffer.get(), length); break;
+                case ReceiveMode::Identity: OnIdentityReply(sourceText, buffer.get(), length); break;
+                case ReceiveMode::Network: OnNetworkReply(sourceText, buffer.get(), length); break;
+                case ReceiveMode::Configuration: OnConfigReply(sourceText, buffer.get(), length); break;
+                case ReceiveMode::NetworkUpdate: OnNetworkUpdateReply(sourceText, buffer.get(), length); break;
+                case ReceiveMode::None:
+                case ReceiveMode::ConfigWrite:
+                case ReceiveMode::OemWrite: break;
+            }
+        }
+    }
+    buffer.reset();
+    CAsyncSocket::OnReceive(error);
+}
+
+void CTavrix_NetSocket::OnSearchReply(const std::string& source, const uint8_t* data, std::size_t length) {
+    const auto reply = DecodeSearchReply(data, length);
+    if (!reply || m_owner == nullptr) return;
+    GatewayTable& table = m_owner->Table();
+    const int row = table.AppendRow("???", RowIcon::Found, 0);
+    table.SetText(row, col::kIp, source);
+    table.SetText(row, col::kMac, reply->MacText());
+    table.SetText(row, col::kFirmware, reply->FirmwareText());
+    table.SetText(row, col::kFamily, std::to_string(reply->family));
+}
+
+void CTavrix_NetSocket::OnIdentityReply(const std::string& /*source*/, const uint8_t* data, std::size_t length) {
+    const auto reply = DecodeIdentityReply(data, length);
+    if (!reply || m_owner == nullptr) return;
+    const int nameString = LookupTypeName(reply->typeCode, m_owner->TypeFilter());
+    if (nameString == 0) return;
+    if (!IdentityOemMatches(data, length, OemIdentificationText())) return;
+    GatewayTable& table = m_owner->Table();
+    table.SetText(m_row, col::kType, Str(nameString));
+    table.SetItemData(m_row, reply->typeCode);
+    table.SetImage(m_row, RowIcon::NoPassword);
+    SendNetworkRequest();
+}
+
+void CTavrix_NetSocket::OnNetworkReply(const std::string& source, const uint8_t* data, std::size_t length) {
+    const auto reply = DecodeNetworkReply(data, length);
+    if (!reply || m_owner == nullptr) return;
+    GatewayTable& table = m_owner->Table();
+    table.SetText(m_row, col::kIp, NetworkAddressText(*reply, source));
+    table.SetText(m_row, col::kSubnet, NetworkSubnetText(*reply));
+    SendConfigRequest();
+}
+
+void CTavrix_NetSocket::OnConfigReply(const std::string& /*source*/, const uint8_t* data, std::size_t length) {
+    if (m_owner == nullptr) return;
+    GatewayTable& table = m_owner->Table();
+    const ConfigCheck check = CheckConfigReply(data, length, table.Text(m_row, col::kMac), table.ItemData(m_row),
+                                               m_owner->PasswordProtection() != 0, m_owner->ConfigPassword());
+    switch (check.result) {
+        case ConfigCheck::Result::NotThisReply: return;
+        case ConfigCheck::Result::BadRecord:
+        case ConfigCheck::Result::Locked:
+            if (check.icon) table.SetImage(m_row, *check.icon);
+            return;
+        case ConfigCheck::Result::Accepted: break;
+    }
+    if (check.icon) table.SetImage(m_row, *check.icon);
+    table.SetText(m_row, col::kMode, Str(104 + check.modeIndex));
+    table.SetText(m_row, col::kPort, check.port);
+    table.SetText(m_row, col::kRemoteIp, check.remoteIp);
+    if (check.allowedMask) table.SetText(m_row, col::kMask, *check.allowedMask);
+    table.SetText(m_row, col::kBaud, check.baud);
+    table.SetText(m_row, col::kDataBits, check.dataBits);
+    table.SetText(m_row, col::kStopBits, check.stopBits);
+    table.SetText(m_row, col::kParity, check.parity);
+    table.SetText(m_row, col::kFlow, check.flow);
+    m_owner->Post4294(kNetworkComplete);
+}
+
+void CTavrix_NetSocket::OnNetworkUpdateReply(const std::string& source, const uint8_t* data, std::size_t length) {
+    if (m_owner == nullptr) return;
+    if (length == 4) {
+        if (IsNetworkUpdateAck(data, length)) m_owner->Post4294(kNetworkComplete);
+        return;
+    }
+    if (length != 124 && length != 16) return;
+    const uint32_t mask = ParseDottedIPv4(m_owner->ControlText(ctl::kSubnetMask));
+    const uint32_t defaultGateway = ParseDottedIPv4(m_owner->ControlText(ctl::kDefaultGateway));
+    const auto update = BuildNetworkUpdate(data, length, mask, defaultGateway);
+    if (!update) return;
+    // Back to where the reply came from, on the port the reply's form names.
+    SendTo(update->bytes.data(), update->bytes.size(), update->port, source);
+}
+
+}  // namespace lanvero

@@ -1,0 +1,114 @@
+#include "MainWindowCore.h"
+
+#include "AddressText.h"
+#include "CTavrix_NetSocket.h"
+#include "Destinations.h"
+#include "platform/Clock.h"
+#include "platform/DatagramNetwork.h"
+#include "platform/UiThread.h"
+
+namespace lanvero {
+
+namespace {
+constexpr int kWaitStepMs = 10;
+constexpr int kCompletionGraceMs = 200;
+constexpr int kStatusSearching = 144;
+constexpr int kStatusReading = 148;
+}  // namespace
+
+CMainWindowCore::CMainWindowCore() = default;
+CMainWindowCore::~CMainWindowCore() = default;
+
+void CMainWindowCore::Post4294(uintptr_t wparam) {
+    std::weak_ptr<int> alive = alive_;
+    PostToUiThread([this, alive, wparam]() {
+        if (alive.lock()) OnMessage4294(wparam);
+    });
+}
+
+intptr_t CMainWindowCore::OnMessage4294(uintptr_t wparam) {
+    if (wparam == kNetworkRefresh) {
+        ListRefresh();
+    } else if (wparam == kNetworkComplete) {
+        completed_ = true;
+    }
+    return 0;
+}
+
+void CMainWindowCore::BuildAdapterBroadcastList() {
+    adapterBroadcasts_ = lanvero::BuildAdapterBroadcastList(ActiveNetwork().Adapters());
+}
+
+void CMainWindowCore::WaitForReply(int timeoutMs) {
+    BeginWaitCursor();
+    completed_ = false;
+    const int steps = timeoutMs / kWaitStepMs;
+    SetProgressRange(0, steps);
+    ShowProgress(true);
+    for (int step = 0; step < steps; ++step) {
+        SetProgressPos(step);
+        RestoreWaitCursor();
+        ActiveClock().SleepMs(kWaitStepMs);
+        PumpMessages();
+        if (completed_) {
+            // Grace for late datagrams of the exchange; nothing is dispatched meanwhile.
+            ActiveClock().SleepMs(kCompletionGraceMs);
+            break;
+        }
+    }
+    ShowProgress(false);
+    EndWaitCursor();
+}
+
+void CMainWindowCore::ListRefresh() {
+    SetBusy(true);
+    table_.DeleteAll();
+    ShowExportButton(false);
+    SetStatus(kStatusSearching);
+
+    const int searchWaits[2] = {kSearchWaitFamily0Ms, kSearchWaitFamily1Ms};
+    for (int family = 0; family < 2; ++family) {
+        auto socket = std::make_unique<CTavrix_NetSocket>();
+        socket->SetOwner(this);
+        socket->SendSearch(broadcastSetting_, adapterBroadcasts_, family);
+        WaitForReply(searchWaits[family]);
+        socket->Close();
+    }
+
+    if (table_.RowCount() > 0) {
+        SetStatus(kStatusReading);
+        for (int row = table_.RowCount() - 1; row >= 0; --row) {
+            ReadGatewayRow(row);
+            if (table_.ItemData(row) == 0) table_.SetImage(row, RowIcon::UnknownType);
+        }
+    }
+
+    SetBusy(false);
+    SetStatus(0);
+    FocusTable();
+    if (table_.RowCount() > 0) ShowExportButton(true);
+}
+
+void CMainWindowCore::ReadGatewayRow(int row) {
+    auto socket = std::make_unique<CTavrix_NetSocket>();
+    socket->SetOwner(this);
+    socket->SetRowIndex(row);
+    socket->SendIdentityRequest();
+    WaitForReply(kReadRowWaitMs);
+    socket->Close();
+}
+
+bool CMainWindowCore::NetworkParametersChanged(std::string_view macText) const {
+    const int row = table_.FindFirstByMac(macText);
+    if (row < 0) return false;
+    const std::string& subnetColumn = table_.Text(row, col::kSubnet);
+    if (subnetColumn.empty()) return false;
+    const HostBitsTexts current = SplitHostBitsText(subnetColumn);
+
+    const std::string maskText = ControlText(ctl::kSubnetMask);
+    if (!IsSubnetMask(ParseDottedIPv4(maskText))) return false;
+    if (maskText != current.mask) return true;
+    return ControlText(ctl::kDefaultGateway) != current.gateway;
+}
+
+}  // namespace lanvero

@@ -1,0 +1,88 @@
+#pragma once
+// The main window without its widgets: its state, the reply wait, message 4294,
+// the list refresh and the read sequence of one row. The real window derives from
+// it and renders the hooks; protocol tests derive a plain owner from it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "GatewayTable.h"
+#include "NetOwner.h"
+
+namespace lanvero {
+
+class CMainWindowCore : public CNetOwner {
+public:
+    // Time-outs of the reply wait.
+    static constexpr int kSearchWaitFamily0Ms = 1000;
+    static constexpr int kSearchWaitFamily1Ms = 100;
+    static constexpr int kReadRowWaitMs = 1000;
+
+    CMainWindowCore();
+    ~CMainWindowCore() override;
+    CMainWindowCore(const CMainWindowCore&) = delete;
+    CMainWindowCore& operator=(const CMainWindowCore&) = delete;
+
+    // CNetOwner: state the socket reads. ControlText / ControlSelection stay with
+    // the window (or the test owner).
+    GatewayTable& Table() override { return table_; }
+    const GatewayTable& Table() const { return table_; }
+    uint32_t TypeFilter() const override { return typeFilter_; }
+    int PasswordProtection() const override { return passwordProtection_; }
+    const std::string& ConfigPassword() const override { return password_; }
+    // Queued on the UI thread; dropped when this window is gone by then.
+    void Post4294(uintptr_t wparam) override;
+
+    int Edition() const { return edition_; }
+    void SetEdition(int edition) { edition_ = edition; }
+    void SetTypeFilter(uint32_t filter) { typeFilter_ = filter; }
+    void SetPasswordProtection(int on) { passwordProtection_ = on; }
+    void SetConfigPassword(std::string password) { password_ = std::move(password); }
+    const std::string& BroadcastSetting() const { return broadcastSetting_; }
+    void SetBroadcastSetting(std::string setting) { broadcastSetting_ = std::move(setting); }
+    const std::vector<std::string>& AdapterBroadcasts() const { return adapterBroadcasts_; }
+    bool CompletionFlag() const { return completed_; }
+
+    // Fills the adapter broadcast list from the active network's adapters (once,
+    // at set-up).
+    void BuildAdapterBroadcastList();
+
+    // Pumps messages in 10 ms steps until the time-out or until message 4294 with
+    // wparam 1 came; a completion ends the wait after a further 200 ms.
+    void WaitForReply(int timeoutMs);
+
+    // Message 4294: 0 runs the list refresh, 1 sets the completion flag. Returns 0.
+    intptr_t OnMessage4294(uintptr_t wparam);
+
+    // Empties the table, searches both families, reads every row last to first.
+    void ListRefresh();
+    // The read sequence of one row on a fresh socket, with a 1000 ms wait.
+    void ReadGatewayRow(int row);
+
+    // True when edit 1111 holds a mask and it or edit 1020 differs from what the
+    // gateway with this normalised MAC text reported (column 8).
+    bool NetworkParametersChanged(std::string_view macText) const;
+
+    // Window hooks; the defaults do nothing.
+    virtual void SetBusy(bool /*busy*/) {}
+    // String number for the status line 1091; 0 clears it.
+    virtual void SetStatus(int /*stringNumber*/) {}
+    virtual void ShowExportButton(bool /*visible*/) {}
+    virtual void FocusTable() {}
+
+private:
+    int edition_ = 0;
+    uint32_t typeFilter_ = 0;
+    int passwordProtection_ = 0;
+    std::string password_;
+    std::string broadcastSetting_ = "255.255.255.255";
+    std::vector<std::string> adapterBroadcasts_{"255.255.255.255"};
+    bool completed_ = false;
+    GatewayTable table_;
+    // Posted messages hold a weak reference and run only while this lives.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace lanvero
