@@ -15,4 +15,8 @@ void PumpMessages();
 // Number of posted calls not yet run.
 int PendingPosts();
 
+// Called by the socket layer each time it dispatches a readability notification,
+// so that PumpMessages takes another pass: a handler may have sent the next request.
+void NoteSocketNotification();
+
 }  // namespace lanvero

@@ -1,0 +1,15 @@
+#pragma once
+// The debugger output channel: the Qt logging category "lanvero.debug", silent
+// unless switched on, e.g. QT_LOGGING_RULES="lanvero.debug.debug=true".
+#include <string_view>
+
+class QLoggingCategory;
+
+namespace lanvero {
+
+const QLoggingCategory& DebugChannel();
+
+// One line on the channel; nothing happens while the channel is off.
+void DebugOutput(std::string_view text);
+
+}  // namespace lanvero
