@@ -1,0 +1,204 @@
+#include "platform/RealNetwork.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <climits>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+
+namespace lanvero {
+
+struct RealNetwork::Endpoint {
+    int fd = -1;
+    DatagramSink* sink = nullptr;
+    QSocketNotifier* notifier = nullptr;
+    int dispatchDepth = 0;
+    bool closed = false;
+};
+
+namespace {
+
+constexpr int kMaxEintrRetries = 100;
+
+std::string DottedOf(const sockaddr* sa) {
+    if (!sa || sa->sa_family != AF_INET) return "0.0.0.0";
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* in = reinterpret_cast<const sockaddr_in*>(sa);
+    if (!inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) return "0.0.0.0";
+    return text;
+}
+
+}  // namespace
+
+RealNetwork::RealNetwork() = default;
+
+RealNetwork::~RealNetwork() {
+    for (auto& [handle, ep] : endpoints_) {
+        delete ep->notifier;
+        ep->notifier = nullptr;
+        if (ep->fd >= 0) ::close(ep->fd);
+        ep->fd = -1;
+    }
+}
+
+RealNetwork::Endpoint* RealNetwork::Find(int handle) const {
+    auto it = endpoints_.find(handle);
+    if (it == endpoints_.end() || it->second->closed) return nullptr;
+    return it->second.get();
+}
+
+int RealNetwork::Open(uint16_t localPort, DatagramSink* sink) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    // No SO_REUSEADDR: a port another program holds must make this fail.
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_port = htons(localPort);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        ::close(fd);
+        return -1;
+    }
+
+    const int handle = nextHandle_++;
+    auto ep = std::make_shared<Endpoint>();
+    ep->fd = fd;
+    ep->sink = sink;
+    ep->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(ep->notifier, &QSocketNotifier::activated, ep->notifier,
+                     [this, handle] { Dispatch(handle); });
+    endpoints_.emplace(handle, std::move(ep));
+    return handle;
+}
+
+void RealNetwork::Dispatch(int handle) {
+    auto it = endpoints_.find(handle);
+    if (it == endpoints_.end() || it->second->closed) return;
+    std::shared_ptr<Endpoint> ep = it->second;  // survives a Close from the handler
+    ep->notifier->setEnabled(false);            // re-armed by ReceiveFrom
+    ++ep->dispatchDepth;
+    if (ep->sink) ep->sink->Readable();
+    --ep->dispatchDepth;
+    if (ep->closed && ep->dispatchDepth == 0 && ep->notifier) {
+        // Closed from inside its own notification: the notifier is still emitting.
+        ep->notifier->deleteLater();
+        ep->notifier = nullptr;
+    }
+}
+
+bool RealNetwork::SetBroadcast(int handle, bool enable) {
+    Endpoint* ep = Find(handle);
+    if (!ep) return false;
+    const int value = enable ? 1 : 0;
+    return ::setsockopt(ep->fd, SOL_SOCKET, SO_BROADCAST, &value, sizeof value) == 0;
+}
+
+bool RealNetwork::SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
+                         uint16_t port) {
+    Endpoint* ep = Find(handle);
+    if (!ep || (!data && length > 0)) return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(address);
+    to.sin_port = htons(port);
+    for (int attempt = 0; attempt < kMaxEintrRetries; ++attempt) {
+        const ssize_t sent = ::sendto(ep->fd, data, length, 0,
+                                      reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        if (sent >= 0) return static_cast<std::size_t>(sent) == length;
+        if (errno != EINTR) return false;
+    }
+    return false;
+}
+
+int RealNetwork::ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity,
+                             uint32_t* address, uint16_t* port) {
+    Endpoint* ep = Find(handle);
+    if (!ep) return -1;
+    if (ep->notifier) ep->notifier->setEnabled(true);
+    if (!buffer) capacity = 0;
+    if (capacity > static_cast<std::size_t>(INT_MAX)) capacity = INT_MAX;
+
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    ssize_t got = -1;
+    for (int attempt = 0; attempt < kMaxEintrRetries; ++attempt) {
+        // MSG_TRUNC makes recvfrom report the datagram's full length.
+        got = ::recvfrom(ep->fd, buffer, capacity, MSG_TRUNC,
+                         reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (got >= 0 || errno != EINTR) break;
+    }
+    if (got < 0) return -1;
+    if (static_cast<std::size_t>(got) > capacity) return -1;  // cut datagram: dropped
+    if (address) *address = from.sin_family == AF_INET ? ntohl(from.sin_addr.s_addr) : 0;
+    if (port) *port = from.sin_family == AF_INET ? ntohs(from.sin_port) : 0;
+    return static_cast<int>(got);
+}
+
+void RealNetwork::Close(int handle) {
+    auto it = endpoints_.find(handle);
+    if (it == endpoints_.end()) return;
+    std::shared_ptr<Endpoint> ep = it->second;
+    endpoints_.erase(it);
+    ep->closed = true;
+    if (ep->notifier) {
+        ep->notifier->setEnabled(false);
+        if (ep->dispatchDepth == 0) {
+            delete ep->notifier;
+            ep->notifier = nullptr;
+        }
+        // Otherwise Dispatch disposes of it once the handler has returned.
+    }
+    if (ep->fd >= 0) ::close(ep->fd);
+    ep->fd = -1;
+}
+
+std::vector<AdapterAddress> RealNetwork::Adapters() {
+    std::vector<AdapterAddress> result;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return result;
+
+    // One entry per interface name, in the order the names first appear; the
+    // first IPv4 address of each fills its entry.
+    std::vector<std::string> names;
+    std::vector<bool> filled;
+    for (const ifaddrs* ifa = list; ifa; ifa = ifa->ifa_next) {
+        if (!ifa->ifa_name || (ifa->ifa_flags & IFF_LOOPBACK)) continue;
+        std::size_t index = 0;
+        while (index < names.size() && names[index] != ifa->ifa_name) ++index;
+        if (index == names.size()) {
+            names.emplace_back(ifa->ifa_name);
+            filled.push_back(false);
+            result.push_back({"0.0.0.0", "0.0.0.0"});
+        }
+        if (filled[index] || !ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET) continue;
+        result[index] = {DottedOf(ifa->ifa_addr), DottedOf(ifa->ifa_netmask)};
+        filled[index] = true;
+    }
+    ::freeifaddrs(list);
+    return result;
+}
+
+namespace {
+DatagramNetwork* g_chosenNetwork = nullptr;
+
+RealNetwork& TheRealNetwork() {
+    static RealNetwork network;
+    return network;
+}
+}  // namespace
+
+DatagramNetwork& ActiveNetwork() {
+    return g_chosenNetwork ? *g_chosenNetwork : TheRealNetwork();
+}
+
+void UseNetwork(DatagramNetwork* network) {
+    g_chosenNetwork = network;
+}
+
+}  // namespace lanvero

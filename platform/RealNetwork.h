@@ -1,0 +1,39 @@
+#pragma once
+// The host's own datagram network: POSIX UDP sockets whose readability reaches the
+// UI thread through a QSocketNotifier, and the adapters from getifaddrs.
+#include <map>
+#include <memory>
+
+#include "platform/DatagramNetwork.h"
+
+namespace lanvero {
+
+class RealNetwork final : public DatagramNetwork {
+public:
+    RealNetwork();
+    ~RealNetwork() override;
+    RealNetwork(const RealNetwork&) = delete;
+    RealNetwork& operator=(const RealNetwork&) = delete;
+
+    // After a notification the endpoint stays quiet until the next ReceiveFrom on
+    // it, so a handler that leaves its datagram waiting is not called over and over.
+    int Open(uint16_t localPort, DatagramSink* sink) override;
+    bool SetBroadcast(int handle, bool enable) override;
+    bool SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
+                uint16_t port) override;
+    // A datagram longer than capacity is taken off the socket and reported as -1.
+    int ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
+                    uint16_t* port) override;
+    void Close(int handle) override;
+    std::vector<AdapterAddress> Adapters() override;
+
+private:
+    struct Endpoint;
+    void Dispatch(int handle);
+    Endpoint* Find(int handle) const;
+
+    std::map<int, std::shared_ptr<Endpoint>> endpoints_;
+    int nextHandle_ = 1;
+};
+
+}  // namespace lanvero
