@@ -1,0 +1,43 @@
+#pragma once
+// Per-user protection of stored secrets (the configuration password): a value
+// protected here opens only for the same user on the same machine.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lanvero {
+
+class SecretStore {
+ public:
+  // keyFile: the per-user random key (32 bytes, mode 0600, created on first
+  // Protect). machineIdFiles: tried in order; the first readable one is mixed
+  // into the key, none gives an empty machine id.
+  SecretStore(std::string keyFile, std::vector<std::string> machineIdFiles);
+
+  // $XDG_CONFIG_HOME/lanvero/secret.key (or ~/.config/lanvero/secret.key),
+  // /etc/machine-id, /var/lib/dbus/machine-id.
+  static SecretStore ForCurrentUser();
+
+  // "v1:" + base64(nonce || ciphertext); nullopt when no key can be had, so a
+  // secret is never stored in the clear by mistake.
+  std::optional<std::string> Protect(std::string_view text) const;
+
+  // The text, or nullopt when `stored` does not open: wrong prefix, bad
+  // base64, too short, another key or a changed value.
+  std::optional<std::string> Unprotect(std::string_view stored) const;
+
+  const std::string& KeyFile() const { return keyFile_; }
+
+ private:
+  bool DeriveKey(unsigned char* key, bool create) const;
+
+  std::string keyFile_;
+  std::vector<std::string> machineIdFiles_;
+};
+
+// The per-user configuration folder: $XDG_CONFIG_HOME when set and absolute,
+// else ~/.config.
+std::string UserConfigHome();
+
+}  // namespace lanvero

@@ -1,0 +1,96 @@
+#include "app/SecretStore.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "AppTestEnv.h"
+
+namespace lanvero {
+namespace {
+namespace fs = std::filesystem;
+
+class SecretStoreTest : public test::AppTest {
+ protected:
+  void SetUp() override {
+    test::AppTest::SetUp();
+    machineId_ = test::UserConfigDir() / "machine-id";
+    test::WriteFile(machineId_, "0123456789abcdef0123456789abcdef\n");
+  }
+  SecretStore Store(const std::string& keyName = "key") const {
+    return SecretStore((test::UserConfigDir() / "lanvero" / keyName).string(),
+                       {(test::UserConfigDir() / "absent-id").string(), machineId_.string()});
+  }
+  static mode_t ModeOf(const fs::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+  }
+  fs::path machineId_;
+};
+
+TEST_F(SecretStoreTest, RoundTripWithPrivateKeyFile) {
+  SecretStore store = Store();
+  std::optional<std::string> a = store.Protect("geheim Passwort");
+  std::optional<std::string> b = store.Protect("geheim Passwort");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->rfind("v1:", 0), 0u);
+  EXPECT_NE(*a, *b);  // fresh nonce each time
+  EXPECT_EQ(a->find("geheim"), std::string::npos);
+  EXPECT_EQ(store.Unprotect(*a), "geheim Passwort");
+  EXPECT_EQ(store.Unprotect(*store.Protect("")), "");
+
+  fs::path key = store.KeyFile();
+  EXPECT_EQ(fs::file_size(key), 32u);
+  EXPECT_EQ(ModeOf(key), 0600u);
+  EXPECT_EQ(ModeOf(key.parent_path()), 0700u);
+  // The same key file keeps opening it, also for a fresh store object.
+  EXPECT_EQ(Store().Unprotect(*a), "geheim Passwort");
+}
+
+TEST_F(SecretStoreTest, OpensOnlyWithTheSameKeyAndMachine) {
+  std::string sealed = *Store().Protect("pw");
+  EXPECT_EQ(Store("other-key").Unprotect(sealed), std::nullopt);  // no such key file
+  ASSERT_TRUE(Store("other-key").Protect("x"));
+  EXPECT_EQ(Store("other-key").Unprotect(sealed), std::nullopt);  // another user's key
+
+  test::WriteFile(machineId_, "ffffffffffffffffffffffffffffffff\n");
+  EXPECT_EQ(Store().Unprotect(sealed), std::nullopt);
+}
+
+TEST_F(SecretStoreTest, ValuesThatDoNotOpen) {
+  SecretStore store = Store();
+  std::string sealed = *store.Protect("password");
+  std::string tampered = sealed;
+  tampered[10] = tampered[10] == 'A' ? 'B' : 'A';
+  const std::string cases[] = {
+      "",         "password", "v2:" + sealed.substr(3), "v1:",  "v1:!!!!", "v1:AAAA",
+      sealed + "AAAA", sealed.substr(0, sealed.size() - 4), tampered, " " + sealed,
+  };
+  for (const std::string& value : cases) EXPECT_EQ(store.Unprotect(value), std::nullopt) << value;
+}
+
+TEST_F(SecretStoreTest, KeyFileIsKeptPrivateAndRepaired) {
+  SecretStore store = Store();
+  std::string sealed = *store.Protect("pw");
+  ::chmod(store.KeyFile().c_str(), 0644);
+  EXPECT_EQ(store.Unprotect(sealed), "pw");
+  EXPECT_EQ(ModeOf(store.KeyFile()), 0600u);
+
+  // A cut key file opens nothing; the next Protect puts a fresh key in place.
+  test::WriteFile(store.KeyFile(), "short");
+  ::chmod(store.KeyFile().c_str(), 0644);
+  EXPECT_EQ(store.Unprotect(sealed), std::nullopt);
+  std::optional<std::string> resealed = store.Protect("pw");
+  ASSERT_TRUE(resealed);
+  EXPECT_EQ(fs::file_size(store.KeyFile()), 32u);
+  EXPECT_EQ(ModeOf(store.KeyFile()), 0600u);
+  EXPECT_EQ(store.Unprotect(*resealed), "pw");
+}
+
+TEST_F(SecretStoreTest, DefaultKeyFileFollowsXdgConfigHome) {
+  EXPECT_EQ(SecretStore::ForCurrentUser().KeyFile(), (test::UserConfigDir() / "lanvero" / "secret.key").string());
+}
+
+}  // namespace
+}  // namespace lanvero
