@@ -1,0 +1,93 @@
+#include "app/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "AppTestEnv.h"
+
+namespace lanvero {
+namespace {
+namespace fs = std::filesystem;
+
+using Log = std::vector<std::string>;
+
+class FakeWindow : public IMainWindow {
+ public:
+  FakeWindow(Log& log, CTavrixLanveroApp*& app) : log_(log), app_(app) { log_.push_back("construct"); }
+  ~FakeWindow() override { log_.push_back("destroy"); }
+  void SetEdition(std::int32_t edition, std::uint32_t filter) override {
+    log_.push_back("edition " + std::to_string(edition) + " " + std::to_string(filter));
+  }
+  void SetPasswordProtection(int usePw) override { log_.push_back("usePw " + std::to_string(usePw)); }
+  void SetConfigPassword(const std::string& pw) override { log_.push_back("password " + pw); }
+  void SetBroadcastSetting(const std::string& b) override { log_.push_back("broadcast " + b); }
+  void SetProfile(const Settings* profile) override {
+    log_.push_back(profile ? "profile " + fs::path(profile->FileName()).parent_path().filename().string()
+                           : "profile none");
+  }
+  int RunModal() override {
+    log_.push_back(app_ && app_->MainWindow() == this ? "run as main window" : "run");
+    return 1;
+  }
+
+ private:
+  Log& log_;
+  CTavrixLanveroApp*& app_;
+};
+
+class StartupTest : public test::AppTest {
+ protected:
+  StartupHooks Hooks(bool socketsStart = true) {
+    StartupHooks h;
+    h.makeMainWindow = [this] { return std::make_unique<FakeWindow>(log_, app_); };
+    h.showMessage = [this](int id) { log_.push_back("message " + std::to_string(id)); };
+    h.applyLanguage = [this](Language l) { log_.push_back(l == Language::German ? "German" : "English"); };
+    h.startSockets = [this, socketsStart] {
+      log_.push_back("sockets");
+      return socketsStart;
+    };
+    h.languageSwitch.userFile = (test::UserConfigDir() / "switch.ini").string();
+    h.languageSwitch.machineFile = (test::SystemConfigDir() / "switch.ini").string();
+    test::WriteFile(*h.languageSwitch.userFile, "[General]\nLanguage=7\nSubLanguage=1\n");
+    return h;
+  }
+  bool Run(const std::string& argv0, StartupHooks hooks) {
+    CTavrixLanveroApp app(argv0, std::move(hooks));
+    app_ = &app;
+    bool result = app.InitInstance();
+    app_ = nullptr;
+    return result;
+  }
+  Log log_;
+  CTavrixLanveroApp* app_ = nullptr;
+};
+
+TEST_F(StartupTest, RunsTheMainWindowWithTheEditionsSettings) {
+  Settings profile(3, "brisaconfig");
+  ASSERT_TRUE(profile.WriteUsePw(1));
+  ASSERT_TRUE(profile.WritePassword("pw 3"));
+  ASSERT_TRUE(profile.WriteBroadcast(""));
+  std::string before = test::ReadFile(profile.FileName());
+
+  EXPECT_FALSE(Run("/opt/lanvero/bin/brisaconfig", Hooks()));
+  EXPECT_EQ(log_, (Log{"German", "sockets", "construct", "edition -1 0", "edition 3 131073", "profile TVXCNFG0003",
+                       "usePw 1", "password pw 3", "broadcast ", "run as main window", "destroy"}));
+  EXPECT_EQ(test::ReadFile(profile.FileName()), before);  // nothing saved at exit
+}
+
+TEST_F(StartupTest, NameInNoRowEndsSilentlyBeforeAnyWindow) {
+  EXPECT_FALSE(Run("/opt/lanvero/bin/brisaconfig-old", Hooks()));
+  EXPECT_EQ(log_, (Log{"German", "sockets", "construct", "edition -1 0", "destroy"}));
+  EXPECT_FALSE(fs::exists(test::UserConfigDir() / "TVXCNFG0003"));
+}
+
+TEST_F(StartupTest, SocketFailureShowsMessage103AndCreatesNoWindow) {
+  EXPECT_FALSE(Run("/opt/lanvero/bin/brisaconfig", Hooks(false)));
+  EXPECT_EQ(log_, (Log{"German", "sockets", "message 103"}));
+}
+
+TEST(StartSocketLibrary, DatagramSocketsAreAvailable) { EXPECT_TRUE(StartSocketLibrary()); }
+
+}  // namespace
+}  // namespace lanvero
