@@ -1,0 +1,509 @@
+#include "DialogView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeView>
+#include <algorithm>
+
+#include "GatewayTableModel.h"
+
+namespace lanvero {
+
+namespace {
+
+ViewResources& DefaultResources() {
+    static ViewResources resources;
+    return resources;
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+Qt::Alignment HorizontalAlignment(Align align) {
+    switch (align) {
+        case Align::Center:
+            return Qt::AlignHCenter;
+        case Align::Right:
+            return Qt::AlignRight;
+        case Align::Left:
+        default:
+            return Qt::AlignLeft;
+    }
+}
+
+bool IsButton(ControlKind kind) {
+    return kind == ControlKind::PushButton || kind == ControlKind::IconButton;
+}
+
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A check box reacts to a click anywhere in its rectangle, not only on its
+// indicator and text.
+class CheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+}  // namespace
+
+void DialogView::SetDefaultResources(ViewResources resources) {
+    DefaultResources() = std::move(resources);
+}
+
+DialogView::DialogView(DialogCore& core, QWidget* parent)
+    : DialogView(core, DefaultResources(), parent) {}
+
+DialogView::DialogView(DialogCore& core, ViewResources resources, QWidget* parent)
+    : QDialog(parent), core_(core), resources_(std::move(resources)) {
+    Build();
+    observerToken_ = core_.Model().AddObserver([this](const ModelEvent& e) { OnModelEvent(e); });
+    core_.SetEndHook([this](int result) { QDialog::done(result); });
+    qApp->installEventFilter(this);
+}
+
+DialogView::~DialogView() {
+    qApp->removeEventFilter(this);
+    core_.SetEndHook(nullptr);
+    core_.Model().RemoveObserver(observerToken_);
+}
+
+void DialogView::Build() {
+    const DialogTemplate& dialog = core_.Template();
+    const ControlModel& model = core_.Model();
+
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (dialog.minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+    if (dialog.maximizeBox) flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+    setModal(false);
+
+    // The system font stands in for the template's font; the units follow it.
+    setFont(QApplication::font());
+    units_ = DialogUnits::FromFont(font());
+    setFixedSize(units_.X(dialog.width), units_.Y(dialog.height));
+    setWindowTitle(Q(model.Title()));
+    if (model.WindowIcon() != 0 && resources_.icon) {
+        setWindowIcon(resources_.icon(model.WindowIcon()));
+    }
+
+    for (int i = 0; i < model.Count(); ++i) {
+        const ControlModel::Control* control = model.Find(model.IdAt(i));
+        QWidget* widget = BuildControl(*control);
+        if (!widget) continue;
+        widget->setObjectName(QStringLiteral("control%1").arg(control->id));
+        widget->setHidden(!control->visible);
+        widget->setEnabled(control->enabled);
+        widgets_[control->id] = widget;
+    }
+}
+
+QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
+    const ControlTemplate& t = c.layout;
+    const int id = c.id;
+    QRect rect = units_.Rect(t.x, t.y, t.w, t.h);
+    QWidget* widget = nullptr;
+
+    switch (t.kind) {
+        case ControlKind::Label:
+        case ControlKind::Hint: {
+            auto* label = new QLabel(Q(c.text), this);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setAlignment(HorizontalAlignment(t.align) | Qt::AlignTop);
+            if (t.border) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            widget = label;
+            break;
+        }
+        case ControlKind::Edit:
+        case ControlKind::PasswordEdit: {
+            auto* edit = new QLineEdit(Q(c.text), this);
+            edit->setFrame(true);
+            edit->setAlignment(HorizontalAlignment(t.align) | Qt::AlignVCenter);
+            if (t.kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
+            connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+                core_.Model().SetText(id, text.toStdString());
+            });
+            widget = edit;
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto* box = new CheckBox(Q(c.text), this);
+            box->setChecked(c.checked);
+            connect(box, &QCheckBox::clicked, this, [this, id](bool checked) {
+                core_.Model().SetChecked(id, checked);
+                core_.Notify(id, Notification::Clicked);
+            });
+            widget = box;
+            break;
+        }
+        case ControlKind::PushButton:
+        case ControlKind::IconButton: {
+            auto* button = new QPushButton(Q(c.text), this);
+            button->setDefault(t.isDefault);
+            button->setFlat(c.flat);
+            connect(button, &QPushButton::clicked, this,
+                    [this, id] { core_.Notify(id, ButtonNotification(id)); });
+            widget = button;
+            break;
+        }
+        case ControlKind::DropDownList: {
+            auto* combo = new QComboBox(this);
+            combo->setEditable(false);
+            for (const std::string& entry : c.entries) combo->addItem(Q(entry));
+            combo->setCurrentIndex(c.selection);
+            // The template height is the dropped-down height; the closed box is as
+            // high as the font needs.
+            int closed = combo->sizeHint().height();
+            int line = std::max(1, QFontMetrics(font()).height());
+            combo->setMaxVisibleItems(std::max(1, (rect.height() - closed) / line));
+            rect.setHeight(closed);
+            connect(combo, &QComboBox::activated, this, [this, id](int index) {
+                core_.Model().SetSelection(id, index);
+                core_.Notify(id, Notification::SelectionChanged);
+            });
+            widget = combo;
+            break;
+        }
+        case ControlKind::ListControl:
+            widget = BuildList(c);
+            break;
+        case ControlKind::ProgressBar: {
+            auto* bar = new QProgressBar(this);
+            bar->setTextVisible(false);
+            bar->setRange(c.rangeMin, c.rangeMax);
+            bar->setValue(c.pos);
+            widget = bar;
+            break;
+        }
+        case ControlKind::Frame:
+        case ControlKind::EtchedLine: {
+            auto* frame = new QFrame(this);
+            if (t.kind == ControlKind::Frame) {
+                frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+            } else if (t.h <= t.w) {
+                frame->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+                rect.setHeight(std::max(rect.height(), 2));
+            } else {
+                frame->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+                rect.setWidth(std::max(rect.width(), 2));
+            }
+            frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+            widget = frame;
+            break;
+        }
+        case ControlKind::Bitmap: {
+            auto* label = new QLabel(this);
+            widget = label;
+            break;
+        }
+    }
+    if (!widget) return nullptr;
+    widget->setGeometry(rect);
+    if (IsButton(t.kind) || t.kind == ControlKind::Bitmap) {
+        widgets_[id] = widget;
+        ApplyIcon(id);
+    }
+    return widget;
+}
+
+QWidget* DialogView::BuildList(const ControlModel::Control& c) {
+    const int id = c.id;
+    auto* view = new QTreeView(this);
+    auto* model = new GatewayTableModel(core_.Model(), id, resources_.rowImage, view);
+    view->setModel(model);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSortingEnabled(false);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setTextElideMode(Qt::ElideRight);
+    view->setIconSize(QSize(16, 16));
+    if (!c.layout.border) view->setFrameShape(QFrame::NoFrame);
+
+    QHeaderView* header = view->header();
+    header->setSectionsClickable(false);
+    header->setSectionsMovable(false);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+
+    // The selection keeps its colour while the list has no focus.
+    QPalette palette = view->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    }
+    view->setPalette(palette);
+
+    lists_[id] = ListBinding{view, model};
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this, id] { OnViewSelection(id); });
+    connect(view, &QAbstractItemView::doubleClicked, this,
+            [this, id] { core_.Notify(id, Notification::DoubleClicked); });
+    widgets_[id] = view;
+    ApplyColumns(id);
+    ApplyTableSelection(id);
+    return view;
+}
+
+QWidget* DialogView::Widget(int id) const {
+    auto it = widgets_.find(id);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+int DialogView::RunModal() {
+    core_.Restart();
+    core_.RunInit();
+    if (core_.Ended()) return core_.Result();
+    setModal(true);
+    exec();
+    return core_.Ended() ? core_.Result() : result();
+}
+
+void DialogView::Show() {
+    core_.Restart();
+    core_.RunInit();
+    if (core_.Ended()) return;
+    show();
+}
+
+void DialogView::accept() { core_.Notify(kIdOk, Notification::Ok); }
+
+void DialogView::reject() { core_.Notify(kIdCancel, Notification::Cancel); }
+
+int DialogView::DefaultButtonId() const {
+    const ControlModel& model = core_.Model();
+    for (int i = 0; i < model.Count(); ++i) {
+        const ControlModel::Control* c = model.Find(model.IdAt(i));
+        if (IsButton(c->layout.kind) && c->layout.isDefault) return c->id;
+    }
+    return kIdOk;
+}
+
+void DialogView::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            // Enter is the default button's command; the dialog stays open unless
+            // the logic ends it.
+            int id = DefaultButtonId();
+            QWidget* button = Widget(id);
+            if (button && (!button->isEnabled() || button->isHidden())) return;
+            core_.Notify(id, ButtonNotification(id));
+            return;
+        }
+        case Qt::Key_Escape:
+            reject();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void DialogView::closeEvent(QCloseEvent* event) {
+    // A disabled window does not react to its close box.
+    if (!core_.Model().WindowEnabled()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool DialogView::eventFilter(QObject* watched, QEvent* event) {
+    // While the window is disabled (the busy state) no keyboard or mouse input
+    // reaches it; the controls keep their own look.
+    if (!core_.Model().WindowEnabled() && IsUserInput(event->type()) && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget == this || isAncestorOf(widget)) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DialogView::OnModelEvent(const ModelEvent& event) {
+    if (event.id == kWindowId) {
+        const ControlModel& model = core_.Model();
+        if (event.property == Property::Title) {
+            setWindowTitle(Q(model.Title()));
+        } else if (event.property == Property::WindowIcon && resources_.icon) {
+            setWindowIcon(model.WindowIcon() ? resources_.icon(model.WindowIcon()) : QIcon());
+        }
+        return;
+    }
+    if (event.property == Property::Table) {
+        auto it = lists_.find(event.id);
+        if (it == lists_.end()) return;
+        it->second.model->TableChanged(event.tableChange, event.row);
+        if (!it->second.userSelecting) ApplyTableSelection(event.id);
+        return;
+    }
+    SyncWidget(event.id, event.property);
+}
+
+void DialogView::SyncWidget(int id, Property property) {
+    QWidget* widget = Widget(id);
+    if (!widget) return;
+    const ControlModel& model = core_.Model();
+    const QString text = Q(model.Text(id));
+
+    switch (property) {
+        case Property::Text:
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                label->setText(text);
+            } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                // The user's own typing is already there; keep the cursor.
+                if (edit->text() != text) edit->setText(text);
+            } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                button->setText(text);
+            }
+            break;
+        case Property::Visible:
+            widget->setHidden(!model.Visible(id));
+            break;
+        case Property::Enabled:
+            widget->setEnabled(model.Enabled(id));
+            break;
+        case Property::Checked:
+            if (auto* box = qobject_cast<QCheckBox*>(widget)) box->setChecked(model.Checked(id));
+            break;
+        case Property::Entries:
+        case Property::Selection:
+            if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+                QSignalBlocker block(combo);
+                if (property == Property::Entries) {
+                    combo->clear();
+                    for (const std::string& entry : model.Entries(id)) combo->addItem(Q(entry));
+                }
+                combo->setCurrentIndex(model.Selection(id));
+            }
+            break;
+        case Property::Progress:
+            if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+                bar->setRange(model.RangeMin(id), model.RangeMax(id));
+                bar->setValue(model.Pos(id));
+            }
+            break;
+        case Property::Icon:
+        case Property::Flat:
+            ApplyIcon(id);
+            break;
+        case Property::Columns:
+            ApplyColumns(id);
+            break;
+        case Property::Focus:
+            widget->setFocus(Qt::OtherFocusReason);
+            break;
+        default:
+            break;
+    }
+}
+
+void DialogView::ApplyIcon(int id) {
+    QWidget* widget = Widget(id);
+    const ControlModel& model = core_.Model();
+    const int number = model.Icon(id);
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        button->setFlat(model.Flat(id));
+        QIcon icon = (number && resources_.icon) ? resources_.icon(number) : QIcon();
+        button->setIcon(icon);
+        if (!icon.isNull()) {
+            // The icon's own size, as far as the button's face allows.
+            QList<QSize> sizes = icon.availableSizes();
+            QSize size = sizes.isEmpty() ? QSize(32, 32) : sizes.first();
+            int room = std::max(8, button->height() - 6);
+            button->setIconSize(size.height() > room ? size.scaled(room, room, Qt::KeepAspectRatio)
+                                                     : size);
+        }
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        QPixmap pixmap = (number && resources_.bitmap) ? resources_.bitmap(number) : QPixmap();
+        label->setPixmap(pixmap);
+        // A picture control takes the picture's size.
+        if (!pixmap.isNull()) label->resize(pixmap.deviceIndependentSize().toSize());
+    }
+}
+
+void DialogView::ApplyColumns(int id) {
+    auto it = lists_.find(id);
+    if (it == lists_.end()) return;
+    ListBinding& list = it->second;
+    list.model->ColumnsChanged();
+    const ControlModel& model = core_.Model();
+    QHeaderView* header = list.view->header();
+    for (int column = 0; column < model.ColumnCount(id); ++column) {
+        int width = model.ColumnWidth(id, column);
+        // Width 0 keeps the column for the program and out of the user's sight.
+        list.view->setColumnHidden(column, width == 0);
+        if (width > 0) header->resizeSection(column, width);
+    }
+    ApplyTableSelection(id);
+}
+
+void DialogView::ApplyTableSelection(int id) {
+    auto it = lists_.find(id);
+    if (it == lists_.end()) return;
+    ListBinding& list = it->second;
+    const GatewayTable* table = core_.Model().Table(id);
+    int row = table ? table->Selected() : -1;
+    QItemSelectionModel* selection = list.view->selectionModel();
+    list.applying = true;
+    if (row >= 0 && row < list.model->rowCount()) {
+        QModelIndex index = list.model->index(row, 0);
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                              QItemSelectionModel::Rows);
+    } else if (selection->hasSelection()) {
+        selection->clearSelection();
+    }
+    list.applying = false;
+}
+
+void DialogView::OnViewSelection(int id) {
+    auto it = lists_.find(id);
+    if (it == lists_.end() || it->second.applying) return;
+    QModelIndexList rows = it->second.view->selectionModel()->selectedRows();
+    int row = rows.isEmpty() ? -1 : rows.first().row();
+    // Each step of the table's selection reaches the routing table; the view is
+    // set once from the outcome, which a handler may have changed again.
+    it->second.userSelecting = true;
+    core_.Model().SelectRow(id, row);
+    it->second.userSelecting = false;
+    ApplyTableSelection(id);
+}
+
+}  // namespace lanvero
