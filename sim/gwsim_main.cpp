@@ -103,16 +103,17 @@ int InterfacePrefix(const std::string& ifname, uint32_t address) {
     return prefix;
 }
 
-bool IsInterfaceBroadcast(uint32_t address) {
+// One of this host's own addresses. A datagram to any other address can only have
+// come as a broadcast (to 255.255.255.255, a subnet's broadcast address or one that
+// a local broadcast route admits).
+bool IsLocalAddress(uint32_t address) {
+    if ((address >> 24) == 127) return true;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool found = false;
     for (ifaddrs* i = list; i != nullptr && !found; i = i->ifa_next) {
-        if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_BROADCAST) ||
-            i->ifa_broadaddr == nullptr) {
-            continue;
-        }
-        found = ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr) == address;
+        if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
+        found = ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr) == address;
     }
     freeifaddrs(list);
     return found;
@@ -312,12 +313,8 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
 
                 const int family = f;
-                bool viaBroadcast = dst == 0xFFFFFFFFu || (dst != 0 && IsInterfaceBroadcast(dst));
+                const bool viaBroadcast = dst == 0xFFFFFFFFu || (dst != 0 && !IsLocalAddress(dst));
                 std::vector<SimGateway*> targets;
-                for (auto& g : gateways) {
-                    if (g.Family() != family) continue;
-                    if (!viaBroadcast && dst != 0 && dst == g.SubnetBroadcast()) viaBroadcast = true;
-                }
                 for (auto& g : gateways) {
                     if (g.Family() == family && (viaBroadcast || g.Ip() == dst)) targets.push_back(&g);
                 }
