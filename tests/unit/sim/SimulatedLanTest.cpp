@@ -213,14 +213,11 @@ TEST_F(Lan, RepliesArriveInTheOrderTheyComeDue) {
 
 // A sink that must never be called after it is gone.
 struct Tripwire : DatagramSink {
-    bool* alive;
-    explicit Tripwire(bool* a) : alive(a) {}
     void Readable() override { ADD_FAILURE() << "notification after close"; }
 };
 
 TEST_F(Lan, AClosedHandleGetsNothingAndItsQueueIsDropped) {
-    bool alive = true;
-    auto sink = std::make_unique<Tripwire>(&alive);
+    auto sink = std::make_unique<Tripwire>();
     int h = lan.Open(30718, sink.get());
     ASSERT_GE(h, 0);
     lan.SendTo(h, kIdentity0.data(), 4, Ip(192, 168, 1, 20), 30718);  // latency 0: queued, notification posted
@@ -311,8 +308,7 @@ TEST(SimulatedLan, HostWithoutAddressedAdapterCannotSend) {
 TEST(SimulatedLan, WorkPostedOrScheduledOutlivesTheLanHarmlessly) {
     VirtualClock clock;
     PostQueue posts;
-    bool alive = true;
-    Tripwire sink(&alive);
+    Tripwire sink;
     {
         SimulatedLan lan(clock, posts.Poster());
         lan.AddAdapter(Ip(192, 168, 1, 10), 0xFFFFFF00u, 0);
