@@ -1,0 +1,175 @@
+#pragma once
+// Protocol flows on the simulated LAN under the virtual clock, with a plain owner
+// window whose controls are two maps.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/DatagramNetwork.h"
+#include "platform/UiThread.h"
+#include "protocol/AddressText.h"
+#include "protocol/CTavrix_NetSocket.h"
+#include "protocol/MainWindowCore.h"
+#include "resources/Strings.h"
+#include "sim/SimulatedLan.h"
+
+namespace lanvero::test {
+
+constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return (a << 24) | (b << 16) | (c << 8) | d; }
+
+// The main window without widgets: form values in maps, hooks recorded in order.
+class TestOwner : public CMainWindowCore {
+public:
+    std::map<int, std::string> texts;
+    std::map<int, int> selections;
+    std::vector<std::string> events;  // busy / status / export / focus hooks
+
+    struct WaitTrace {
+        int begins = 0, restores = 0, ends = 0;
+        std::vector<std::pair<int, int>> ranges;
+        std::vector<bool> shown;
+        std::vector<int> positions;
+    } wait;
+
+    std::string ControlText(int id) const override {
+        auto it = texts.find(id);
+        return it == texts.end() ? std::string() : it->second;
+    }
+    int ControlSelection(int id) const override {
+        auto it = selections.find(id);
+        return it == selections.end() ? -1 : it->second;
+    }
+
+    void SetBusy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
+    void SetStatus(int number) override { events.push_back("status " + std::to_string(number)); }
+    void ShowExportButton(bool visible) override { events.push_back(visible ? "export shown" : "export hidden"); }
+    void FocusTable() override { events.push_back("focus table"); }
+
+    void BeginWaitCursor() override { ++wait.begins; }
+    void RestoreWaitCursor() override { ++wait.restores; }
+    void EndWaitCursor() override { ++wait.ends; }
+    void ShowProgress(bool visible) override { wait.shown.push_back(visible); }
+    void SetProgressRange(int lower, int upper) override { wait.ranges.emplace_back(lower, upper); }
+    void SetProgressPos(int position) override { wait.positions.push_back(position); }
+};
+
+// A gateway that answers everything correctly, with a recognisable configuration.
+inline sim::GatewaySettings Gateway(int family, uint32_t ip, uint8_t macLast, uint32_t type = 0x00000001) {
+    sim::GatewaySettings s;
+    s.name = "gw" + std::to_string(macLast);
+    s.family = family;
+    s.typeCode = type;
+    s.mac = {0x00, 0x11, 0x22, 0x33, 0x44, macLast};
+    s.ip = ip;
+    s.mask = 0xFFFFFF00u;
+    s.defaultGateway = Ip(192, 168, 1, 1);
+    s.firmwareMajor = 2;
+    s.firmwareMinor = 0x0A;
+    if (family == 0) s.oemText = std::string(OemIdentificationText());
+    s.config.mode = 2;
+    s.config.port = 10001;
+    s.config.remoteIp = Ip(192, 168, 1, 5);
+    s.config.allowedMask = Ip(255, 255, 255, 0);
+    s.config.baud = 19200;
+    s.config.dataBits = 7;
+    s.config.stopBits = 2;
+    s.config.parity = 1;
+    s.config.flow = 1;
+    s.latencyMs = 20;
+    return s;
+}
+
+// Literal bytes as hex pairs separated by blanks.
+inline std::vector<uint8_t> Hex(std::string_view text) {
+    std::vector<uint8_t> out;
+    int high = -1;
+    for (char c : text) {
+        if (c == ' ') continue;
+        const int d = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        if (high < 0) {
+            high = d;
+        } else {
+            out.push_back(static_cast<uint8_t>(high * 16 + d));
+            high = -1;
+        }
+    }
+    return out;
+}
+
+// One row of the table as text, for comparing whole tables.
+inline std::vector<std::string> Snapshot(const GatewayTable& table) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < table.RowCount(); ++r) {
+        std::string line = std::to_string(static_cast<int>(table.Image(r))) + "|" + std::to_string(table.ItemData(r));
+        for (int c = 0; c < kColumnCount; ++c) line += "|" + table.Text(r, c);
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+class NetTest : public ::testing::Test {
+protected:
+    NetTest() {
+        UseClock(&clock);
+        UseNetwork(&lan);
+        lan.AddAdapter(Ip(192, 168, 1, 10), 0xFFFFFF00u, 0);
+    }
+    ~NetTest() override {
+        PumpMessages();
+        UseNetwork(nullptr);
+        UseClock(nullptr);
+    }
+
+    // A row as the search reply of this gateway leaves it.
+    int AddRowFor(const sim::SimGateway& gw) {
+        GatewayTable& t = owner.Table();
+        int row = t.AppendRow("???", RowIcon::Found, 0);
+        t.SetText(row, col::kIp, FormatDotted(gw.Ip()));
+        t.SetText(row, col::kMac, gw.MacText());
+        t.SetText(row, col::kFamily, std::to_string(gw.Family()));
+        return row;
+    }
+
+    void Refresh() {
+        owner.BuildAdapterBroadcastList();
+        owner.ListRefresh();
+    }
+
+    // The telegrams one gateway received, by kind, in order.
+    std::vector<sim::Telegram> Received(int gateway) const {
+        std::vector<sim::Telegram> kinds;
+        for (const auto& d : lan.GatewayLog()) {
+            if (d.gateway == gateway) kinds.push_back(sim::Classify(d.bytes.data(), d.bytes.size(), gw(gateway).Family()));
+        }
+        return kinds;
+    }
+    const sim::SimulatedLan::GatewayDatagram* LastReceived(int gateway) const {
+        const sim::SimulatedLan::GatewayDatagram* last = nullptr;
+        for (const auto& d : lan.GatewayLog()) {
+            if (d.gateway == gateway) last = &d;
+        }
+        return last;
+    }
+    const sim::SimGateway& gw(int index) const { return const_cast<sim::SimulatedLan&>(lan).Gateway(index); }
+
+    // Virtual milliseconds one call takes.
+    template <typename F>
+    int64_t Elapsed(F&& f) {
+        const int64_t start = clock.NowMs();
+        f();
+        return clock.NowMs() - start;
+    }
+
+    VirtualClock clock;
+    sim::SimulatedLan lan{clock, PostToUiThread};
+    TestOwner owner;
+};
+
+}  // namespace lanvero::test
