@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "protocol/ByteOrder.h"
 #include "protocol/Telegrams.h"
 
 namespace lanvero::sim {
@@ -14,24 +15,6 @@ constexpr std::size_t kOemTextField = 122;  // offsets 8..129: text and its zero
 
 bool Header(const uint8_t* d, uint8_t b1, uint8_t b2, uint8_t cmd) {
     return d[0] == 0x00 && d[1] == b1 && d[2] == b2 && d[3] == cmd;
-}
-
-uint32_t ReadBe32(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
-void WriteBe32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
-
-void WriteLe32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
 }
 
 uint32_t MaskOfHostBits(int hostBits) {
