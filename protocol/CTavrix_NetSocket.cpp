@@ -124,7 +124,7 @@ int CTavrix_NetSocket::SendOemWrite(std::string_view ipText, int family) {
 }
 
 void CTavrix_NetSocket::OnReceive(int error) {
-    auto buffer = std::make_unique<uint8_t[]>(kReceiveBufferSize);
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kReceiveBufferSize);
     uint32_t from = 0;
     uint16_t fromPort = 0;
     const int received = ReceiveFrom(buffer.get(), kReceiveBufferSize, from, fromPort);
@@ -138,8 +138,7 @@ void CTavrix_NetSocket::OnReceive(int error) {
 
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
-        // A unicast exchange takes replies only from the gateway it addressed, so no
-        // other host on the LAN can fill a row or complete a write.
+        // Unicast exchanges take only the addressed gateway's datagrams: no other host may fill a row or ack a write.
         const bool fromPeer = !m_peer || *m_peer == from;
         const std::string sourceText(source);
         const auto length = static_cast<std::size_t>(received);
