@@ -12,7 +12,8 @@ constexpr int kPauseAfterFamily0Ms = 250;
 constexpr int kPauseAfterFamily1Ms = 50;
 
 // False when broadcast permission was refused: the call then ends at once.
-bool SendOneFamily(int family, uint32_t newAddress, uint16_t macTail, std::string_view destination) {
+bool SendOneFamily(int family, uint32_t newAddress, uint16_t macTail,
+                   std::string_view destination) {
     CAsyncSocket socket;
     const uint16_t port = FamilyPort(family);
     if (socket.Create(port)) {
@@ -25,7 +26,8 @@ bool SendOneFamily(int family, uint32_t newAddress, uint16_t macTail, std::strin
 }
 }  // namespace
 
-void BroadcastIpSetup(std::string_view newAddressText, std::string_view destination, uint8_t mac5, uint8_t mac6) {
+void BroadcastIpSetup(std::string_view newAddressText, std::string_view destination, uint8_t mac5,
+                      uint8_t mac6) {
     const uint32_t newAddress = ParseDottedIPv4(newAddressText);
     const auto macTail = static_cast<uint16_t>((mac5 << 8) | mac6);
     if (!SendOneFamily(0, newAddress, macTail, destination)) return;

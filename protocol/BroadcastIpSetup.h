@@ -7,6 +7,7 @@
 
 namespace lanvero {
 
-void BroadcastIpSetup(std::string_view newAddressText, std::string_view destination, uint8_t mac5, uint8_t mac6);
+void BroadcastIpSetup(std::string_view newAddressText, std::string_view destination, uint8_t mac5,
+                      uint8_t mac6);
 
 }  // namespace lanvero

@@ -10,13 +10,9 @@
 
 namespace lanvero {
 
-CTavrix_NetSocket::~CTavrix_NetSocket() {
-    Close();
-}
+CTavrix_NetSocket::~CTavrix_NetSocket() { Close(); }
 
-bool CTavrix_NetSocket::EnsureCreated(uint16_t port) {
-    return IsOpen() || Create(port);
-}
+bool CTavrix_NetSocket::EnsureCreated(uint16_t port) { return IsOpen() || Create(port); }
 
 int CTavrix_NetSocket::SendUnicast(const uint8_t* data, std::size_t length, uint16_t port,
                                    std::string_view address) {
@@ -41,7 +37,8 @@ int CTavrix_NetSocket::SendSearch(std::string_view broadcastSetting,
     const uint16_t port = FamilyPort(family);
     if (!EnsureCreated(port)) return 0;
     if (!SetBroadcast(true)) return 0;
-    return SendToAll(header.data(), header.size(), port, ChooseDestinations(broadcastSetting, adapterBroadcasts));
+    return SendToAll(header.data(), header.size(), port,
+                     ChooseDestinations(broadcastSetting, adapterBroadcasts));
 }
 
 int CTavrix_NetSocket::SendRowRequest(Request request) {
@@ -71,8 +68,8 @@ int CTavrix_NetSocket::SendConfigRequest() {
     return SendRowRequest(Request::Config);
 }
 
-int CTavrix_NetSocket::SendConfigWrite(std::string_view ipText, std::string_view macText, uint32_t typeCode,
-                                       int family) {
+int CTavrix_NetSocket::SendConfigWrite(std::string_view ipText, std::string_view macText,
+                                       uint32_t typeCode, int family) {
     m_receiveMode = ReceiveMode::ConfigWrite;
     const RandomByteSource random = TimeSeededRandom();
     const uint16_t port = FamilyPort(family);
@@ -90,8 +87,9 @@ int CTavrix_NetSocket::SendConfigWrite(std::string_view ipText, std::string_view
     form.parityIndex = m_owner->ControlSelection(ctl::kParity);
     form.flowIndex = m_owner->ControlSelection(ctl::kFlow);
 
-    const auto telegram = BuildConfigWrite(family == 1 ? 1 : 0, macText, typeCode, form,
-                                           m_owner->PasswordProtection() != 0, m_owner->ConfigPassword(), random);
+    const auto telegram =
+        BuildConfigWrite(family == 1 ? 1 : 0, macText, typeCode, form,
+                         m_owner->PasswordProtection() != 0, m_owner->ConfigPassword(), random);
     return SendUnicast(telegram.data(), telegram.size(), port, ipText);
 }
 
@@ -102,7 +100,8 @@ int CTavrix_NetSocket::SendIpSetup(std::string_view broadcastSetting,
     const uint16_t port = FamilyPort(family);
     if (!EnsureCreated(port)) return 0;
     if (!SetBroadcast(true)) return 0;
-    return SendToAll(telegram.data(), telegram.size(), port, ChooseDestinations(broadcastSetting, adapterBroadcasts));
+    return SendToAll(telegram.data(), telegram.size(), port,
+                     ChooseDestinations(broadcastSetting, adapterBroadcasts));
 }
 
 int CTavrix_NetSocket::SendNetworkUpdateRequest(std::string_view ipText, int family) {
@@ -138,20 +137,31 @@ void CTavrix_NetSocket::OnReceive(int error) {
 
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
-        // Unicast exchanges take only the addressed gateway's datagrams: no other host may fill a row or ack a write.
+        // A unicast exchange hears only its gateway: no other host may fill a row or ack a write.
         const bool fromPeer = !m_peer || *m_peer == from;
         const std::string sourceText(source);
         const auto length = static_cast<std::size_t>(received);
         if (fromPeer) {
             switch (m_receiveMode) {
-                case ReceiveMode::Search: OnSearchReply(sourceText, buffer.get(), length); break;
-                case ReceiveMode::Identity: OnIdentityReply(sourceText, buffer.get(), length); break;
-                case ReceiveMode::Network: OnNetworkReply(sourceText, buffer.get(), length); break;
-                case ReceiveMode::Configuration: OnConfigReply(sourceText, buffer.get(), length); break;
-                case ReceiveMode::NetworkUpdate: OnNetworkUpdateReply(sourceText, buffer.get(), length); break;
+                case ReceiveMode::Search:
+                    OnSearchReply(sourceText, buffer.get(), length);
+                    break;
+                case ReceiveMode::Identity:
+                    OnIdentityReply(sourceText, buffer.get(), length);
+                    break;
+                case ReceiveMode::Network:
+                    OnNetworkReply(sourceText, buffer.get(), length);
+                    break;
+                case ReceiveMode::Configuration:
+                    OnConfigReply(sourceText, buffer.get(), length);
+                    break;
+                case ReceiveMode::NetworkUpdate:
+                    OnNetworkUpdateReply(sourceText, buffer.get(), length);
+                    break;
                 case ReceiveMode::None:
                 case ReceiveMode::ConfigWrite:
-                case ReceiveMode::OemWrite: break;
+                case ReceiveMode::OemWrite:
+                    break;
             }
         }
     }
@@ -159,7 +169,8 @@ void CTavrix_NetSocket::OnReceive(int error) {
     CAsyncSocket::OnReceive(error);
 }
 
-void CTavrix_NetSocket::OnSearchReply(const std::string& source, const uint8_t* data, std::size_t length) {
+void CTavrix_NetSocket::OnSearchReply(const std::string& source, const uint8_t* data,
+                                      std::size_t length) {
     const auto reply = DecodeSearchReply(data, length);
     if (!reply || m_owner == nullptr) return;
     GatewayTable& table = m_owner->Table();
@@ -170,7 +181,8 @@ void CTavrix_NetSocket::OnSearchReply(const std::string& source, const uint8_t* 
     table.SetText(row, col::kFamily, std::to_string(reply->family));
 }
 
-void CTavrix_NetSocket::OnIdentityReply(const std::string& /*source*/, const uint8_t* data, std::size_t length) {
+void CTavrix_NetSocket::OnIdentityReply(const std::string& /*source*/, const uint8_t* data,
+                                        std::size_t length) {
     const auto reply = DecodeIdentityReply(data, length);
     if (!reply || m_owner == nullptr) return;
     const int nameString = LookupTypeName(reply->typeCode, m_owner->TypeFilter());
@@ -183,7 +195,8 @@ void CTavrix_NetSocket::OnIdentityReply(const std::string& /*source*/, const uin
     SendNetworkRequest();
 }
 
-void CTavrix_NetSocket::OnNetworkReply(const std::string& source, const uint8_t* data, std::size_t length) {
+void CTavrix_NetSocket::OnNetworkReply(const std::string& source, const uint8_t* data,
+                                       std::size_t length) {
     const auto reply = DecodeNetworkReply(data, length);
     if (!reply || m_owner == nullptr) return;
     GatewayTable& table = m_owner->Table();
@@ -192,18 +205,22 @@ void CTavrix_NetSocket::OnNetworkReply(const std::string& source, const uint8_t*
     SendConfigRequest();
 }
 
-void CTavrix_NetSocket::OnConfigReply(const std::string& /*source*/, const uint8_t* data, std::size_t length) {
+void CTavrix_NetSocket::OnConfigReply(const std::string& /*source*/, const uint8_t* data,
+                                      std::size_t length) {
     if (m_owner == nullptr) return;
     GatewayTable& table = m_owner->Table();
-    const ConfigCheck check = CheckConfigReply(data, length, table.Text(m_row, col::kMac), table.ItemData(m_row),
-                                               m_owner->PasswordProtection() != 0, m_owner->ConfigPassword());
+    const ConfigCheck check =
+        CheckConfigReply(data, length, table.Text(m_row, col::kMac), table.ItemData(m_row),
+                         m_owner->PasswordProtection() != 0, m_owner->ConfigPassword());
     switch (check.result) {
-        case ConfigCheck::Result::NotThisReply: return;
+        case ConfigCheck::Result::NotThisReply:
+            return;
         case ConfigCheck::Result::BadRecord:
         case ConfigCheck::Result::Locked:
             if (check.icon) table.SetImage(m_row, *check.icon);
             return;
-        case ConfigCheck::Result::Accepted: break;
+        case ConfigCheck::Result::Accepted:
+            break;
     }
     if (check.icon) table.SetImage(m_row, *check.icon);
     table.SetText(m_row, col::kMode, Str(104 + check.modeIndex));
@@ -218,7 +235,8 @@ void CTavrix_NetSocket::OnConfigReply(const std::string& /*source*/, const uint8
     m_owner->Post4294(kNetworkComplete);
 }
 
-void CTavrix_NetSocket::OnNetworkUpdateReply(const std::string& source, const uint8_t* data, std::size_t length) {
+void CTavrix_NetSocket::OnNetworkUpdateReply(const std::string& source, const uint8_t* data,
+                                             std::size_t length) {
     if (m_owner == nullptr) return;
     if (length == 4) {
         if (IsNetworkUpdateAck(data, length)) m_owner->Post4294(kNetworkComplete);

@@ -36,17 +36,18 @@ public:
     ReceiveMode Mode() const { return m_receiveMode; }
 
     // Send operations: 1 when the telegram was handed to the network, else 0.
-    int SendSearch(std::string_view broadcastSetting, const std::vector<std::string>& adapterBroadcasts,
-                   int family);
+    int SendSearch(std::string_view broadcastSetting,
+                   const std::vector<std::string>& adapterBroadcasts, int family);
     // Read sequence of the socket's row: identity, then network and configuration
     // requests sent by the parsers on the same socket.
     int SendIdentityRequest();
     int SendNetworkRequest();
     int SendConfigRequest();
     // macText: 12 hex digits without separators.
-    int SendConfigWrite(std::string_view ipText, std::string_view macText, uint32_t typeCode, int family);
-    int SendIpSetup(std::string_view broadcastSetting, const std::vector<std::string>& adapterBroadcasts,
-                    int family);
+    int SendConfigWrite(std::string_view ipText, std::string_view macText, uint32_t typeCode,
+                        int family);
+    int SendIpSetup(std::string_view broadcastSetting,
+                    const std::vector<std::string>& adapterBroadcasts, int family);
     int SendNetworkUpdateRequest(std::string_view ipText, int family);
     int SendOemWrite(std::string_view ipText, int family);
 
@@ -63,7 +64,8 @@ private:
     // Creates the platform socket on the family's port unless this object has one.
     bool EnsureCreated(uint16_t port);
     int SendRowRequest(Request request);
-    int SendUnicast(const uint8_t* data, std::size_t length, uint16_t port, std::string_view address);
+    int SendUnicast(const uint8_t* data, std::size_t length, uint16_t port,
+                    std::string_view address);
     int SendToAll(const uint8_t* data, std::size_t length, uint16_t port,
                   const std::vector<std::string>& destinations);
 

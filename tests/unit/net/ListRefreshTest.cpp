@@ -88,10 +88,11 @@ TEST_F(NetTest, RefreshSearchesBothFamiliesThroughEveryAdapterAndReadsRowsLastTo
         if (d.bytes.size() == 4 && (d.bytes[3] == 0xF6 || d.bytes[3] == 0xBB))
             searches.emplace_back(FormatDotted(d.dstAddress), d.dstPort);
     }
-    EXPECT_EQ(searches, (std::vector<std::pair<std::string, uint16_t>>{{"192.168.1.255", kPortFamily0},
-                                                                        {"10.255.255.255", kPortFamily0},
-                                                                        {"192.168.1.255", kPortFamily1},
-                                                                        {"10.255.255.255", kPortFamily1}}));
+    EXPECT_EQ(searches,
+              (std::vector<std::pair<std::string, uint16_t>>{{"192.168.1.255", kPortFamily0},
+                                                             {"10.255.255.255", kPortFamily0},
+                                                             {"192.168.1.255", kPortFamily1},
+                                                             {"10.255.255.255", kPortFamily1}}));
 
     const GatewayTable& t = owner.Table();
     ASSERT_EQ(t.RowCount(), 3);  // in reply order, family 0 first
@@ -103,13 +104,15 @@ TEST_F(NetTest, RefreshSearchesBothFamiliesThroughEveryAdapterAndReadsRowsLastTo
 
     std::vector<int> identityOrder;
     for (const auto& d : lan.GatewayLog()) {
-        if (sim::Classify(d.bytes.data(), d.bytes.size(), gw(d.gateway).Family()) == Telegram::Identity)
+        if (sim::Classify(d.bytes.data(), d.bytes.size(), gw(d.gateway).Family()) ==
+            Telegram::Identity)
             identityOrder.push_back(d.gateway);
     }
     EXPECT_EQ(identityOrder, (std::vector<int>{c, b, a}));
 
-    EXPECT_EQ(owner.events, (std::vector<std::string>{"busy", "export hidden", "status 144", "status 148", "idle",
-                                                      "status 0", "focus table", "export shown"}));
+    EXPECT_EQ(owner.events,
+              (std::vector<std::string>{"busy", "export hidden", "status 144", "status 148", "idle",
+                                        "status 0", "focus table", "export shown"}));
 }
 
 TEST_F(NetTest, RefreshWithASpecificBroadcastAddressSendsOnlyThere) {
@@ -127,19 +130,21 @@ TEST_F(NetTest, RefreshWithASpecificBroadcastAddressSendsOnlyThere) {
         if (d.bytes.size() == 4 && (d.bytes[3] == 0xF6 || d.bytes[3] == 0xBB))
             searches.emplace_back(FormatDotted(d.dstAddress), d.dstPort);
     }
-    EXPECT_EQ(searches, (std::vector<std::pair<std::string, uint16_t>>{{"192.168.1.255", kPortFamily0},
-                                                                        {"192.168.1.255", kPortFamily1}}));
+    EXPECT_EQ(searches, (std::vector<std::pair<std::string, uint16_t>>{
+                            {"192.168.1.255", kPortFamily0}, {"192.168.1.255", kPortFamily1}}));
     ASSERT_EQ(owner.Table().RowCount(), 1);
     EXPECT_EQ(owner.Table().Text(0, col::kIp), "192.168.1.20");
 }
 
 TEST_F(NetTest, GatewayReachedThroughTwoBroadcastsIsListedTwice) {
-    lan.AddAdapter(Ip(192, 168, 1, 11), 0xFFFFFF00u, 0);  // same subnet: the list holds its broadcast twice
+    lan.AddAdapter(Ip(192, 168, 1, 11), 0xFFFFFF00u,
+                   0);  // same subnet: the list holds its broadcast twice
     lan.AddGateway(Gateway(0, Ip(192, 168, 1, 20), 1), 0);
 
     Refresh();
 
-    EXPECT_EQ(owner.AdapterBroadcasts(), (std::vector<std::string>{"192.168.1.255", "192.168.1.255"}));
+    EXPECT_EQ(owner.AdapterBroadcasts(),
+              (std::vector<std::string>{"192.168.1.255", "192.168.1.255"}));
     const auto rows = Snapshot(owner.Table());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], rows[1]);
@@ -150,8 +155,8 @@ TEST_F(NetTest, RefreshThatFindsNothingLeavesTheExportButtonHidden) {
     const int64_t elapsed = Elapsed([&] { Refresh(); });
     EXPECT_EQ(elapsed, 1100);
     EXPECT_EQ(owner.Table().RowCount(), 0);
-    EXPECT_EQ(owner.events,
-              (std::vector<std::string>{"busy", "export hidden", "status 144", "idle", "status 0", "focus table"}));
+    EXPECT_EQ(owner.events, (std::vector<std::string>{"busy", "export hidden", "status 144", "idle",
+                                                      "status 0", "focus table"}));
 }
 
 TEST_F(NetTest, TakenLocalPortLosesOnlyThatFamily) {
@@ -186,11 +191,21 @@ TEST_P(SendFailure, EverySendReturnsZero) {
 
     using Op = std::function<int(CTavrix_NetSocket&)>;
     const std::vector<std::pair<const char*, Op>> ops = {
-        {"search", [&](CTavrix_NetSocket& s) { return s.SendSearch(owner.BroadcastSetting(), owner.AdapterBroadcasts(), 0); }},
-        {"ip-setup", [&](CTavrix_NetSocket& s) { return s.SendIpSetup(owner.BroadcastSetting(), owner.AdapterBroadcasts(), 0); }},
+        {"search",
+         [&](CTavrix_NetSocket& s) {
+             return s.SendSearch(owner.BroadcastSetting(), owner.AdapterBroadcasts(), 0);
+         }},
+        {"ip-setup",
+         [&](CTavrix_NetSocket& s) {
+             return s.SendIpSetup(owner.BroadcastSetting(), owner.AdapterBroadcasts(), 0);
+         }},
         {"identity", [&](CTavrix_NetSocket& s) { return s.SendIdentityRequest(); }},
-        {"config-write", [&](CTavrix_NetSocket& s) { return s.SendConfigWrite("192.168.1.20", "001122334401", 1, 0); }},
-        {"network-update", [&](CTavrix_NetSocket& s) { return s.SendNetworkUpdateRequest("192.168.1.20", 0); }},
+        {"config-write",
+         [&](CTavrix_NetSocket& s) {
+             return s.SendConfigWrite("192.168.1.20", "001122334401", 1, 0);
+         }},
+        {"network-update",
+         [&](CTavrix_NetSocket& s) { return s.SendNetworkUpdateRequest("192.168.1.20", 0); }},
         {"oem-write", [&](CTavrix_NetSocket& s) { return s.SendOemWrite("192.168.1.20", 0); }},
     };
     for (const auto& [name, op] : ops) {
@@ -211,9 +226,11 @@ TEST_P(SendFailure, EverySendReturnsZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SendFailure,
-    ::testing::Values(FailureCase{"port_taken", [](sim::SimulatedLan& l) { l.TakePort(kPortFamily0); }, false},
-                      FailureCase{"sends_fail", [](sim::SimulatedLan& l) { l.FailSends(true); }, false},
-                      FailureCase{"broadcast_refused", [](sim::SimulatedLan& l) { l.RefuseBroadcast(true); }, true}),
+    ::testing::Values(
+        FailureCase{"port_taken", [](sim::SimulatedLan& l) { l.TakePort(kPortFamily0); }, false},
+        FailureCase{"sends_fail", [](sim::SimulatedLan& l) { l.FailSends(true); }, false},
+        FailureCase{"broadcast_refused", [](sim::SimulatedLan& l) { l.RefuseBroadcast(true); },
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,7 +22,9 @@
 
 namespace lanvero::test {
 
-constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return (a << 24) | (b << 16) | (c << 8) | d; }
+constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    return (a << 24) | (b << 16) | (c << 8) | d;
+}
 
 // The main window without widgets: form values in maps, hooks recorded in order.
 class TestOwner : public CMainWindowCore {
@@ -49,7 +51,9 @@ public:
 
     void SetBusy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
     void SetStatus(int number) override { events.push_back("status " + std::to_string(number)); }
-    void ShowExportButton(bool visible) override { events.push_back(visible ? "export shown" : "export hidden"); }
+    void ShowExportButton(bool visible) override {
+        events.push_back(visible ? "export shown" : "export hidden");
+    }
     void FocusTable() override { events.push_back("focus table"); }
 
     void BeginWaitCursor() override { ++wait.begins; }
@@ -61,7 +65,8 @@ public:
 };
 
 // A gateway that answers everything correctly, with a recognisable configuration.
-inline sim::GatewaySettings Gateway(int family, uint32_t ip, uint8_t macLast, uint32_t type = 0x00000001) {
+inline sim::GatewaySettings Gateway(int family, uint32_t ip, uint8_t macLast,
+                                    uint32_t type = 0x00000001) {
     sim::GatewaySettings s;
     s.name = "gw" + std::to_string(macLast);
     s.family = family;
@@ -107,7 +112,8 @@ inline std::vector<uint8_t> Hex(std::string_view text) {
 inline std::vector<std::string> Snapshot(const GatewayTable& table) {
     std::vector<std::string> rows;
     for (int r = 0; r < table.RowCount(); ++r) {
-        std::string line = std::to_string(static_cast<int>(table.Image(r))) + "|" + std::to_string(table.ItemData(r));
+        std::string line = std::to_string(static_cast<int>(table.Image(r))) + "|" +
+                           std::to_string(table.ItemData(r));
         for (int c = 0; c < kColumnCount; ++c) line += "|" + table.Text(r, c);
         rows.push_back(line);
     }
@@ -146,7 +152,9 @@ protected:
     std::vector<sim::Telegram> Received(int gateway) const {
         std::vector<sim::Telegram> kinds;
         for (const auto& d : lan.GatewayLog()) {
-            if (d.gateway == gateway) kinds.push_back(sim::Classify(d.bytes.data(), d.bytes.size(), gw(gateway).Family()));
+            if (d.gateway == gateway)
+                kinds.push_back(
+                    sim::Classify(d.bytes.data(), d.bytes.size(), gw(gateway).Family()));
         }
         return kinds;
     }
@@ -157,7 +165,9 @@ protected:
         }
         return last;
     }
-    const sim::SimGateway& gw(int index) const { return const_cast<sim::SimulatedLan&>(lan).Gateway(index); }
+    const sim::SimGateway& gw(int index) const {
+        return const_cast<sim::SimulatedLan&>(lan).Gateway(index);
+    }
 
     // Virtual milliseconds one call takes.
     template <typename F>

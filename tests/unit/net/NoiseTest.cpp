@@ -1,11 +1,12 @@
 // Random datagrams flood the host sockets while a refresh and every write mode run:
 // nothing crashes, the table holds exactly what the gateways' own replies give, and
 // memory does not grow from one flood to the next.
+#include <unistd.h>
+
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
-#include <unistd.h>
 
 #include "NetFixture.h"
 #include "protocol/TypeCatalogue.h"
@@ -21,9 +22,12 @@ bool IsAReply(const std::vector<uint8_t>& d) {
     const std::size_t n = d.size();
     if (n == 4) return d[3] == 0xFB;
     if (n < 4) return false;
-    auto h = [&d](uint8_t b1, uint8_t b2, uint8_t b3) { return d[0] == 0 && d[1] == b1 && d[2] == b2 && d[3] == b3; };
-    return (n == 30 && h(0, 0, 0xF7)) || (n == 12 && h(1, 1, 0xBB)) || (n == 130 && h(0, 0, 0xD5)) ||
-           (n == 10 && h(1, 1, 0xBC)) || (n == 124 && h(0, 0, 0xF9)) || (n == 16 && h(1, 1, 0xBD)) ||
+    auto h = [&d](uint8_t b1, uint8_t b2, uint8_t b3) {
+        return d[0] == 0 && d[1] == b1 && d[2] == b2 && d[3] == b3;
+    };
+    return (n == 30 && h(0, 0, 0xF7)) || (n == 12 && h(1, 1, 0xBB)) ||
+           (n == 130 && h(0, 0, 0xD5)) || (n == 10 && h(1, 1, 0xBC)) ||
+           (n == 124 && h(0, 0, 0xF9)) || (n == 16 && h(1, 1, 0xBD)) ||
            (n == 130 && (h(0, 0, 0xD6) || h(1, 1, 0xBE)));
 }
 
@@ -32,9 +36,9 @@ bool IsAReply(const std::vector<uint8_t>& d) {
 // about the receive buffer's size.
 std::vector<uint8_t> Junk(std::mt19937& rng) {
     static const std::vector<std::pair<std::size_t, std::array<uint8_t, 4>>> kReplies = {
-        {30, {0, 0, 0, 0xF7}},  {12, {0, 1, 1, 0xBB}}, {130, {0, 0, 0, 0xD5}}, {10, {0, 1, 1, 0xBC}},
-        {124, {0, 0, 0, 0xF9}}, {16, {0, 1, 1, 0xBD}}, {130, {0, 0, 0, 0xD6}}, {130, {0, 1, 1, 0xBE}},
-        {4, {0, 0, 0, 0xFB}}};
+        {30, {0, 0, 0, 0xF7}},  {12, {0, 1, 1, 0xBB}},  {130, {0, 0, 0, 0xD5}},
+        {10, {0, 1, 1, 0xBC}},  {124, {0, 0, 0, 0xF9}}, {16, {0, 1, 1, 0xBD}},
+        {130, {0, 0, 0, 0xD6}}, {130, {0, 1, 1, 0xBE}}, {4, {0, 0, 0, 0xFB}}};
     const unsigned kind = rng() % 1000;
     const auto& model = kReplies[rng() % kReplies.size()];
     std::vector<uint8_t> d;
@@ -84,15 +88,18 @@ protected:
         UseNetwork(lan.get());
         lan->AddAdapter(Ip(192, 168, 1, 10), 0xFFFFFF00u, 0);
         std::vector<uint32_t> sources = {Ip(192, 168, 1, 250)};
-        auto add = [&](sim::GatewaySettings s, const std::function<void(sim::SimGateway&)>& tweak = nullptr) {
+        auto add = [&](sim::GatewaySettings s,
+                       const std::function<void(sim::SimGateway&)>& tweak = nullptr) {
             const int g = lan->AddGateway(s, 0);
             if (tweak) tweak(lan->Gateway(g));
             sources.push_back(s.ip);
         };
         add(Gateway(0, Ip(192, 168, 1, 20), 1));
-        add(Gateway(0, Ip(192, 168, 1, 21), 2), [](sim::SimGateway& g) { g.LockWithPassword("pw"); });
+        add(Gateway(0, Ip(192, 168, 1, 21), 2),
+            [](sim::SimGateway& g) { g.LockWithPassword("pw"); });
         add(Gateway(1, Ip(192, 168, 1, 22), 3, 0x01100100));
-        add(Gateway(1, Ip(192, 168, 1, 23), 4, 0x01100100), [](sim::SimGateway& g) { g.Faults().badChecksum = true; });
+        add(Gateway(1, Ip(192, 168, 1, 23), 4, 0x01100100),
+            [](sim::SimGateway& g) { g.Faults().badChecksum = true; });
         add(Gateway(0, Ip(192, 168, 1, 24), 5, 0x00000002));
 
         if (seed) {
@@ -100,7 +107,8 @@ protected:
             for (int i = 0; i < kDatagramsPerFlood; ++i) {
                 // Half from the gateways themselves, so the junk also passes the sender check.
                 const bool fromGateway = rng() % 2 == 0;
-                const uint32_t from = fromGateway ? sources[rng() % sources.size()] : static_cast<uint32_t>(rng());
+                const uint32_t from =
+                    fromGateway ? sources[rng() % sources.size()] : static_cast<uint32_t>(rng());
                 const uint16_t port = rng() % 2 ? kPortFamily0 : kPortFamily1;
                 const int delay = static_cast<int>(rng() % kFloodSpanMs);
                 lan->InjectToHost(from, port, port, Junk(rng), delay);
@@ -110,7 +118,8 @@ protected:
         auto owner = std::make_unique<TestOwner>();
         owner->SetPasswordProtection(1);
         owner->SetConfigPassword("pw");
-        owner->texts = {{ctl::kOemType, "00 00 00 01 (Arvel Gateway)"}, {ctl::kSubnetMask, "255.255.0.0"}};
+        owner->texts = {{ctl::kOemType, "00 00 00 01 (Arvel Gateway)"},
+                        {ctl::kSubnetMask, "255.255.0.0"}};
         owner->BuildAdapterBroadcastList();
         owner->ListRefresh();
 
@@ -122,10 +131,19 @@ protected:
             socket->SetMacTail(0xFFFF);
             const int family = step % 2;
             switch (step) {
-                case 0: socket->SendIpSetup(owner->BroadcastSetting(), owner->AdapterBroadcasts(), family); break;
-                case 1: socket->SendConfigWrite(nobody, "001122334401", 1, family); break;
-                case 2: socket->SendOemWrite(nobody, family); break;
-                case 3: socket->SendNetworkUpdateRequest(nobody, family); break;
+                case 0:
+                    socket->SendIpSetup(owner->BroadcastSetting(), owner->AdapterBroadcasts(),
+                                        family);
+                    break;
+                case 1:
+                    socket->SendConfigWrite(nobody, "001122334401", 1, family);
+                    break;
+                case 2:
+                    socket->SendOemWrite(nobody, family);
+                    break;
+                case 3:
+                    socket->SendNetworkUpdateRequest(nobody, family);
+                    break;
             }
             owner->WaitForReply(500);
         }

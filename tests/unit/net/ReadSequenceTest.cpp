@@ -30,7 +30,8 @@ TEST_P(ReadChain, FillsTheRowOnOneSocketAndEndsTheWait200MsAfterCompletion) {
     owner.ReadGatewayRow(row);
     const int64_t end = clock.NowMs();
 
-    EXPECT_EQ(Received(g), (std::vector<Telegram>{Telegram::Identity, Telegram::Network, Telegram::Config}));
+    EXPECT_EQ(Received(g),
+              (std::vector<Telegram>{Telegram::Identity, Telegram::Network, Telegram::Config}));
     for (const auto& d : lan.GatewayLog()) {
         EXPECT_EQ(d.srcPort, FamilyPort(c.gateway.family));  // one socket on the family's port
         EXPECT_FALSE(d.viaBroadcast);
@@ -72,14 +73,14 @@ sim::GatewaySettings Family1(uint32_t mask, uint32_t defaultGateway) {
 
 INSTANTIATE_TEST_SUITE_P(
     Families, ReadChain,
-    ::testing::Values(
-        ChainCase{"f0_fixed", Gateway(0, Ip(192, 168, 1, 20), 1), "192.168.1.20", "Host-Bits: 8 / GW: 192.168.1.1",
-                  153},
-        // The chained requests still reach the gateway through " (DHCP)" in column 1.
-        ChainCase{"f0_dhcp", Dhcp(), "192.168.1.20 (DHCP)", "Host-Bits: 0", 153},
-        ChainCase{"f1_mask16", Family1(0xFFFF0000u, Ip(192, 168, 1, 1)), "192.168.1.21",
-                  "Host-Bits: 16 / GW: 192.168.1.1", 160},
-        ChainCase{"f1_broken_mask", Family1(0xFF00FF00u, 0), "192.168.1.21", "Host-Bits: -1", 160}),
+    ::testing::Values(ChainCase{"f0_fixed", Gateway(0, Ip(192, 168, 1, 20), 1), "192.168.1.20",
+                                "Host-Bits: 8 / GW: 192.168.1.1", 153},
+                      // The chained requests still reach the gateway through " (DHCP)" in column 1.
+                      ChainCase{"f0_dhcp", Dhcp(), "192.168.1.20 (DHCP)", "Host-Bits: 0", 153},
+                      ChainCase{"f1_mask16", Family1(0xFFFF0000u, Ip(192, 168, 1, 1)),
+                                "192.168.1.21", "Host-Bits: 16 / GW: 192.168.1.1", 160},
+                      ChainCase{"f1_broken_mask", Family1(0xFF00FF00u, 0), "192.168.1.21",
+                                "Host-Bits: -1", 160}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every row image a refresh can leave, with how far the chain got.
@@ -96,7 +97,8 @@ class RowImage : public NetTest, public ::testing::WithParamInterface<IconCase> 
 
 TEST_P(RowImage, RefreshLeavesTheImageOfTheOutcome) {
     const IconCase& c = GetParam();
-    const int g = lan.AddGateway(Gateway(c.family, Ip(192, 168, 1, 20), 1, c.family == 0 ? 0x00000001 : 0x01100100), 0);
+    const int g = lan.AddGateway(
+        Gateway(c.family, Ip(192, 168, 1, 20), 1, c.family == 0 ? 0x00000001 : 0x01100100), 0);
     if (c.setup) c.setup(lan.Gateway(g), owner);
 
     const int64_t elapsed = Elapsed([&] { Refresh(); });
@@ -156,15 +158,19 @@ INSTANTIATE_TEST_SUITE_P(
                      o.SetConfigPassword("secret");
                  },
                  RowIcon::NoPassword, 3, true},
-        IconCase{"bad_marker", 0, [](sim::SimGateway& g, TestOwner&) { g.Faults().badMarker = true; },
+        IconCase{"bad_marker", 0,
+                 [](sim::SimGateway& g, TestOwner&) { g.Faults().badMarker = true; },
                  RowIcon::BadRecord, 3, false},
         IconCase{"wrong_mac", 1, [](sim::SimGateway& g, TestOwner&) { g.Faults().wrongMac = true; },
                  RowIcon::BadRecord, 3, false},
-        IconCase{"wrong_type", 0, [](sim::SimGateway& g, TestOwner&) { g.Faults().wrongType = true; },
+        IconCase{"wrong_type", 0,
+                 [](sim::SimGateway& g, TestOwner&) { g.Faults().wrongType = true; },
                  RowIcon::BadRecord, 3, false},
-        IconCase{"bad_checksum", 1, [](sim::SimGateway& g, TestOwner&) { g.Faults().badChecksum = true; },
+        IconCase{"bad_checksum", 1,
+                 [](sim::SimGateway& g, TestOwner&) { g.Faults().badChecksum = true; },
                  RowIcon::BadRecord, 3, false},
-        IconCase{"type_not_catalogued", 0, [](sim::SimGateway& g, TestOwner&) { g.SetTypeCode(0x00000002); },
+        IconCase{"type_not_catalogued", 0,
+                 [](sim::SimGateway& g, TestOwner&) { g.SetTypeCode(0x00000002); },
                  RowIcon::UnknownType, 1, false},
         IconCase{"type_filtered_by_edition", 1,
                  [](sim::SimGateway& g, TestOwner& o) {
@@ -178,16 +184,21 @@ INSTANTIATE_TEST_SUITE_P(
                      o.SetTypeFilter(0x00030002);
                  },
                  RowIcon::NoPassword, 3, true},
-        IconCase{"oem_text_differs", 0, [](sim::SimGateway& g, TestOwner&) { g.SetOemText("Somebody Else"); },
+        IconCase{"oem_text_differs", 0,
+                 [](sim::SimGateway& g, TestOwner&) { g.SetOemText("Somebody Else"); },
                  RowIcon::UnknownType, 1, false},
         IconCase{"no_identity_reply", 0,
-                 [](sim::SimGateway& g, TestOwner&) { g.Faults().muted = sim::MuteBit(Telegram::Identity); },
+                 [](sim::SimGateway& g, TestOwner&) {
+                     g.Faults().muted = sim::MuteBit(Telegram::Identity);
+                 },
                  RowIcon::UnknownType, 1, false},
         IconCase{"no_network_reply", 1,
-                 [](sim::SimGateway& g, TestOwner&) { g.Faults().muted = sim::MuteBit(Telegram::Network); },
+                 [](sim::SimGateway& g,
+                    TestOwner&) { g.Faults().muted = sim::MuteBit(Telegram::Network); },
                  RowIcon::NoPassword, 2, false},
         IconCase{"no_configuration_reply", 0,
-                 [](sim::SimGateway& g, TestOwner&) { g.Faults().muted = sim::MuteBit(Telegram::Config); },
+                 [](sim::SimGateway& g,
+                    TestOwner&) { g.Faults().muted = sim::MuteBit(Telegram::Config); },
                  RowIcon::NoPassword, 3, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -226,16 +237,20 @@ TEST_P(PeerCheck, ReadSequenceTakesRepliesOnlyFromTheAddressedGateway) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, PeerCheck,
     ::testing::Values(
-        PeerCase{"identity", Telegram::Identity, 5, [](const sim::SimGateway& g) { return g.BuildIdentityReply(); },
+        PeerCase{"identity", Telegram::Identity, 5,
+                 [](const sim::SimGateway& g) { return g.BuildIdentityReply(); },
                  [](const GatewayTable& t) { return t.ItemData(0) != 0; }},
-        PeerCase{"network", Telegram::Network, 25, [](const sim::SimGateway& g) { return g.BuildNetworkReply(); },
+        PeerCase{"network", Telegram::Network, 25,
+                 [](const sim::SimGateway& g) { return g.BuildNetworkReply(); },
                  [](const GatewayTable& t) { return !t.Text(0, col::kSubnet).empty(); }},
-        PeerCase{"configuration", Telegram::Config, 50, [](const sim::SimGateway& g) { return g.BuildConfigReply(); },
+        PeerCase{"configuration", Telegram::Config, 50,
+                 [](const sim::SimGateway& g) { return g.BuildConfigReply(); },
                  [](const GatewayTable& t) { return !t.Text(0, col::kPort).empty(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetTest, SearchTakesRepliesFromAnySender) {
-    std::vector<uint8_t> reply = {0x00, 0x01, 0x01, 0xBB, 0x00, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x02, 0x0A};
+    std::vector<uint8_t> reply = {0x00, 0x01, 0x01, 0xBB, 0x00, 0x0A,
+                                  0x0B, 0x0C, 0x0D, 0x0E, 0x02, 0x0A};
     lan.InjectToHost(Ip(10, 1, 2, 3), kPortFamily1, kPortFamily1, reply, 30);
     CTavrix_NetSocket socket;
     socket.SetOwner(&owner);

@@ -12,10 +12,12 @@ namespace {
 using sim::Telegram;
 
 std::vector<uint8_t> Bytes(const std::vector<uint8_t>& v, std::size_t from, std::size_t n) {
-    return {v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(from + n)};
+    return {v.begin() + static_cast<std::ptrdiff_t>(from),
+            v.begin() + static_cast<std::ptrdiff_t>(from + n)};
 }
 uint32_t Le32(const std::vector<uint8_t>& v, std::size_t at) {
-    return uint32_t{v[at]} | (uint32_t{v[at + 1]} << 8) | (uint32_t{v[at + 2]} << 16) | (uint32_t{v[at + 3]} << 24);
+    return uint32_t{v[at]} | (uint32_t{v[at + 1]} << 8) | (uint32_t{v[at + 2]} << 16) |
+           (uint32_t{v[at + 3]} << 24);
 }
 int Timeout(int family) { return family == 1 ? 500 : 8000; }
 
@@ -34,8 +36,12 @@ TEST_P(ConfigWrite, GatewayReceivesTheFormAsARecordAndReadsItBack) {
     const uint32_t type = c.family == 0 ? 0x00000001 : 0x01100100;  // both allow every mode
     const int g = lan.AddGateway(Gateway(c.family, Ip(192, 168, 1, 20), 1, type), 0);
     owner.selections = {{ctl::kMode, c.mode}, {ctl::kParity, 2}, {ctl::kFlow, 1}};
-    owner.texts = {{ctl::kPort, "4001"},   {ctl::kRemoteIp, "192.168.1.10"}, {ctl::kAllowedMask, "255.255.0.0"},
-                   {ctl::kBaud, "115200"}, {ctl::kDataBits, "8"},            {ctl::kStopBits, "1"}};
+    owner.texts = {{ctl::kPort, "4001"},
+                   {ctl::kRemoteIp, "192.168.1.10"},
+                   {ctl::kAllowedMask, "255.255.0.0"},
+                   {ctl::kBaud, "115200"},
+                   {ctl::kDataBits, "8"},
+                   {ctl::kStopBits, "1"}};
     owner.SetPasswordProtection(c.protection);
     owner.SetConfigPassword(c.password);
 
@@ -86,17 +92,19 @@ TEST_P(ConfigWrite, GatewayReceivesTheFormAsARecordAndReadsItBack) {
     EXPECT_EQ(t.Text(row, col::kParity), "2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, ConfigWrite,
-                         ::testing::Values(ConfigWriteCase{"f0_udp_active_open", 0, 2, 0, "secret"},
-                                           ConfigWriteCase{"f1_tcp_client_locked", 1, 1, 1, "secret"},
-                                           ConfigWriteCase{"f0_udp_passive_empty_password", 0, 3, 1, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ConfigWrite,
+    ::testing::Values(ConfigWriteCase{"f0_udp_active_open", 0, 2, 0, "secret"},
+                      ConfigWriteCase{"f1_tcp_client_locked", 1, 1, 1, "secret"},
+                      ConfigWriteCase{"f0_udp_passive_empty_password", 0, 3, 1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class OemWrite : public NetTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(OemWrite, StoresTypeAndOemTextThatTheNextReadRecognises) {
     const int family = GetParam();
-    const int g = lan.AddGateway(Gateway(family, Ip(192, 168, 1, 20), 1, family == 0 ? 0x00000001 : 0x01100100), 0);
+    const int g = lan.AddGateway(
+        Gateway(family, Ip(192, 168, 1, 20), 1, family == 0 ? 0x00000001 : 0x01100100), 0);
     if (family == 0) lan.Gateway(g).SetOemText("");
     owner.texts[ctl::kOemType] = OemTypeEntryText(0x01100200, "Garno Gateway");
 
@@ -109,12 +117,15 @@ TEST_P(OemWrite, StoresTypeAndOemTextThatTheNextReadRecognises) {
     ASSERT_EQ(Received(g), std::vector<Telegram>{Telegram::OemWrite});
     const std::vector<uint8_t>& b = LastReceived(g)->bytes;
     ASSERT_EQ(b.size(), 130u);
-    EXPECT_EQ(Bytes(b, 0, 8), family == 0 ? Hex("00 00 00 C5 00 02 10 01") : Hex("00 01 00 CC 00 02 10 01"));
+    EXPECT_EQ(Bytes(b, 0, 8),
+              family == 0 ? Hex("00 00 00 C5 00 02 10 01") : Hex("00 01 00 CC 00 02 10 01"));
     const std::string_view oem = OemIdentificationText();
     ASSERT_FALSE(oem.empty());
-    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 8 + static_cast<std::ptrdiff_t>(oem.size())), oem);
-    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 8 + static_cast<std::ptrdiff_t>(oem.size()), b.end()),
-              std::vector<uint8_t>(122 - oem.size(), 0));
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 8 + static_cast<std::ptrdiff_t>(oem.size())),
+              oem);
+    EXPECT_EQ(
+        std::vector<uint8_t>(b.begin() + 8 + static_cast<std::ptrdiff_t>(oem.size()), b.end()),
+        std::vector<uint8_t>(122 - oem.size(), 0));
 
     const int row = AddRowFor(gw(g));
     owner.ReadGatewayRow(row);
@@ -149,7 +160,8 @@ TEST_P(IpSetup, GoesToTheChosenDestinationsAndReaddressesByMacTail) {
     socket->SetOwner(&owner);
     socket->SetNewAddress(ParseDottedIPv4(c.newAddress));
     socket->SetMacTail(MacTailFromText("001122334455"));
-    EXPECT_EQ(socket->SendIpSetup(owner.BroadcastSetting(), owner.AdapterBroadcasts(), c.family), 1);
+    EXPECT_EQ(socket->SendIpSetup(owner.BroadcastSetting(), owner.AdapterBroadcasts(), c.family),
+              1);
     EXPECT_EQ(socket->Mode(), ReceiveMode::None);
     EXPECT_EQ(Elapsed([&] { owner.WaitForReply(Timeout(c.family)); }), Timeout(c.family));
     socket.reset();
@@ -169,17 +181,21 @@ TEST_P(IpSetup, GoesToTheChosenDestinationsAndReaddressesByMacTail) {
     }
 }
 
-const std::vector<std::string> kThreeAdapters = {"192.168.1.255", "10.255.255.255", "172.16.255.255"};
+const std::vector<std::string> kThreeAdapters = {"192.168.1.255", "10.255.255.255",
+                                                 "172.16.255.255"};
 
 INSTANTIATE_TEST_SUITE_P(
     Destinations, IpSetup,
-    ::testing::Values(
-        IpSetupCase{"f0_specific_setting", "192.168.1.255", 0, "192.168.1.20", {"192.168.1.255"},
-                    "00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 44 55 C0 A8 01 14"},
-        IpSetupCase{"f1_default_setting", "255.255.255.255", 1, "192.168.1.20", kThreeAdapters,
-                    "00 01 00 CD 44 55 C0 A8 01 14"},
-        IpSetupCase{"f0_setting_not_an_address", "letters", 0, "DHCP", kThreeAdapters,
-                    "00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 44 55 00 00 00 00"}),
+    ::testing::Values(IpSetupCase{"f0_specific_setting",
+                                  "192.168.1.255",
+                                  0,
+                                  "192.168.1.20",
+                                  {"192.168.1.255"},
+                                  "00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 44 55 C0 A8 01 14"},
+                      IpSetupCase{"f1_default_setting", "255.255.255.255", 1, "192.168.1.20",
+                                  kThreeAdapters, "00 01 00 CD 44 55 C0 A8 01 14"},
+                      IpSetupCase{"f0_setting_not_an_address", "letters", 0, "DHCP", kThreeAdapters,
+                                  "00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 44 55 00 00 00 00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BroadcastCase {
@@ -214,13 +230,19 @@ TEST_P(BroadcastReset, SendsFamily0ThenFamily1WithItsPauses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BroadcastReset,
-    ::testing::Values(
-        BroadcastCase{"both", nullptr, {{0, kPortFamily0}, {250, kPortFamily1}}, 300},
-        BroadcastCase{"family0_port_taken", [](sim::SimulatedLan& l) { l.TakePort(kPortFamily0); },
-                      {{250, kPortFamily1}}, 300},
-        BroadcastCase{"family1_port_taken", [](sim::SimulatedLan& l) { l.TakePort(kPortFamily1); },
-                      {{0, kPortFamily0}}, 300},
-        BroadcastCase{"broadcast_refused", [](sim::SimulatedLan& l) { l.RefuseBroadcast(true); }, {}, 0}),
+    ::testing::Values(BroadcastCase{"both", nullptr, {{0, kPortFamily0}, {250, kPortFamily1}}, 300},
+                      BroadcastCase{"family0_port_taken",
+                                    [](sim::SimulatedLan& l) { l.TakePort(kPortFamily0); },
+                                    {{250, kPortFamily1}},
+                                    300},
+                      BroadcastCase{"family1_port_taken",
+                                    [](sim::SimulatedLan& l) { l.TakePort(kPortFamily1); },
+                                    {{0, kPortFamily0}},
+                                    300},
+                      BroadcastCase{"broadcast_refused",
+                                    [](sim::SimulatedLan& l) { l.RefuseBroadcast(true); },
+                                    {},
+                                    0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class NetworkUpdate : public NetTest, public ::testing::WithParamInterface<int> {};
@@ -310,18 +332,22 @@ TEST_P(ParametersChanged, ComparesTheFormWithTheListedNetworkText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParametersChanged,
-    ::testing::Values(ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.0", "10.0.0.1", "001122334455", false},
-                      ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.0", "", "001122334455", true},
-                      ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.0.0", "10.0.0.1", "001122334455", true},
-                      ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.000", "10.0.0.1", "001122334455", true},
-                      ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "", "10.0.0.2", "001122334455", false},
-                      ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.0.255", "10.0.0.2", "001122334455", false},
-                      ChangeCase{"Host-Bits: 8", "255.255.255.0", "", "001122334455", false},
-                      ChangeCase{"Host-Bits: 0", "255.255.255.0", "", "001122334455", true},
-                      ChangeCase{"", "255.255.0.0", "", "001122334455", false},
-                      ChangeCase{"Host-Bits: 8", "255.255.0.0", "", "001122334466", false},
-                      // Rows match by exact case: "aa" in the table is not "AA".
-                      ChangeCase{"Host-Bits: 8", "255.255.0.0", "", "0011223344AA", false}));
+    ::testing::Values(
+        ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.0", "10.0.0.1", "001122334455",
+                   false},
+        ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.0", "", "001122334455", true},
+        ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.0.0", "10.0.0.1", "001122334455", true},
+        ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.000", "10.0.0.1", "001122334455",
+                   true},
+        ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "", "10.0.0.2", "001122334455", false},
+        ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.0.255", "10.0.0.2", "001122334455",
+                   false},
+        ChangeCase{"Host-Bits: 8", "255.255.255.0", "", "001122334455", false},
+        ChangeCase{"Host-Bits: 0", "255.255.255.0", "", "001122334455", true},
+        ChangeCase{"", "255.255.0.0", "", "001122334455", false},
+        ChangeCase{"Host-Bits: 8", "255.255.0.0", "", "001122334466", false},
+        // Rows match by exact case: "aa" in the table is not "AA".
+        ChangeCase{"Host-Bits: 8", "255.255.0.0", "", "0011223344AA", false}));
 
 // Replies in the modes without a parser change nothing and complete nothing.
 class Unparsed : public NetTest, public ::testing::WithParamInterface<ReceiveMode> {};
@@ -339,15 +365,22 @@ TEST_P(Unparsed, ModeDropsEveryDatagram) {
     socket->SetMacTail(0xFFFF);  // no gateway's tail
     const char* nobody = "192.168.1.250";
     switch (GetParam()) {
-        case ReceiveMode::None: socket->SendIpSetup(owner.BroadcastSetting(), owner.AdapterBroadcasts(), 0); break;
-        case ReceiveMode::ConfigWrite: socket->SendConfigWrite(nobody, "001122334401", 1, 0); break;
-        default: socket->SendOemWrite(nobody, 0); break;
+        case ReceiveMode::None:
+            socket->SendIpSetup(owner.BroadcastSetting(), owner.AdapterBroadcasts(), 0);
+            break;
+        case ReceiveMode::ConfigWrite:
+            socket->SendConfigWrite(nobody, "001122334401", 1, 0);
+            break;
+        default:
+            socket->SendOemWrite(nobody, 0);
+            break;
     }
     ASSERT_EQ(socket->Mode(), GetParam());
     const auto& s = gw(g);
     for (uint32_t from : {ParseDottedIPv4(nobody), s.Ip()}) {
-        for (const auto& bytes : {s.BuildSearchReply(), s.BuildIdentityReply(), s.BuildNetworkReply(),
-                                  s.BuildConfigReply(), Hex("00 00 00 FB")}) {
+        for (const auto& bytes :
+             {s.BuildSearchReply(), s.BuildIdentityReply(), s.BuildNetworkReply(),
+              s.BuildConfigReply(), Hex("00 00 00 FB")}) {
             lan.InjectToHost(from, kPortFamily0, kPortFamily0, bytes, 10);
         }
     }
@@ -357,7 +390,8 @@ TEST_P(Unparsed, ModeDropsEveryDatagram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Unparsed,
-                         ::testing::Values(ReceiveMode::None, ReceiveMode::ConfigWrite, ReceiveMode::OemWrite));
+                         ::testing::Values(ReceiveMode::None, ReceiveMode::ConfigWrite,
+                                           ReceiveMode::OemWrite));
 
 }  // namespace
 }  // namespace lanvero::test
