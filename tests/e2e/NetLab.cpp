@@ -1,0 +1,311 @@
+#include "NetLab.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "sim/LanJson.h"
+
+#ifndef LANVERO_E2E_NETLAB
+#error "LANVERO_E2E_NETLAB must name netlab.sh"
+#endif
+#ifndef LANVERO_E2E_GWSIM
+#error "LANVERO_E2E_GWSIM must name lanvero-gwsim"
+#endif
+
+namespace lanvero::e2e {
+
+namespace {
+
+constexpr int kLabCommandTimeoutMs = 30000;
+constexpr int kIpCommandTimeoutMs = 5000;
+constexpr int kReapWaitMs = 3000;
+
+using Steady = std::chrono::steady_clock;
+
+int64_t MsSince(Steady::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
+}
+
+// The namespace this process started in, kept open to come back to.
+int OriginalNamespace() {
+    static const int fd = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    return fd;
+}
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/sbin:/usr/bin:/sbin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Children of the lab script (the simulators) that were handed to this process.
+bool ReapChild(pid_t pid, int timeoutMs, int& status) {
+    const auto start = Steady::now();
+    for (;;) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) return true;
+        if (r < 0 || MsSince(start) >= timeoutMs) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string* output) {
+    if (argv.empty()) return -1;
+    int pipeFds[2] = {-1, -1};
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_RDONLY);
+        if (devNull >= 0) ::dup2(devNull, 0);
+        ::dup2(pipeFds[1], 1);
+        ::dup2(pipeFds[1], 2);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+
+    std::string text;
+    int status = 0;
+    bool exited = false;
+    const auto start = Steady::now();
+    char chunk[4096];
+    bool open = true;
+    while (!exited) {
+        if (open) {
+            pollfd p{pipeFds[0], POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) {
+                const ssize_t n = ::read(pipeFds[0], chunk, sizeof chunk);
+                if (n > 0) {
+                    text.append(chunk, static_cast<std::size_t>(n));
+                } else {
+                    open = false;  // EOF: the program and its children closed their output
+                }
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (::waitpid(pid, &status, WNOHANG) == pid) exited = true;
+        if (!exited && MsSince(start) > timeoutMs) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ::close(pipeFds[0]);
+            if (output) *output = text + "\n(killed after " + std::to_string(timeoutMs) + " ms)";
+            return -1;
+        }
+    }
+    // What is left in the pipe; a background child may keep it open, so no blocking read.
+    ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+    for (ssize_t n; open && (n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string LabUnavailableReason() {
+    if (::geteuid() != 0) return "needs root and iproute2: not running as root (uid " + std::to_string(::geteuid()) + ")";
+    if (!OnPath("ip")) return "needs root and iproute2: no ip command on PATH";
+    if (OriginalNamespace() < 0) return "needs root and iproute2: no /proc/thread-self/ns/net";
+    return {};
+}
+
+std::string HexText(const std::vector<uint8_t>& bytes) {
+    std::string out;
+    for (uint8_t b : bytes) {
+        char h[4];
+        std::snprintf(h, sizeof h, out.empty() ? "%02X" : " %02X", b);
+        out += h;
+    }
+    return out;
+}
+
+NetLab::NetLab() {
+    static std::atomic<int> counter{0};
+    name_ = "lve2e-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+NetLab::~NetLab() {
+    if (up_ || entered_) Down();
+}
+
+bool NetLab::Up(const std::map<std::string, sim::LanDescription>& gateways, std::string& error, bool& skip) {
+    skip = false;
+    std::string reason = LabUnavailableReason();
+    if (!reason.empty()) {
+        error = reason;
+        skip = true;
+        return false;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name_ + "-XXXXXX";
+    if (::mkdtemp(templ.data()) == nullptr) {
+        error = "cannot make a state directory: " + std::string(std::strerror(errno));
+        return false;
+    }
+    dir_ = templ;
+    for (const auto& [host, lan] : gateways) {
+        std::string why;
+        if (!sim::SaveLanJson(dir_ + "/" + host + ".json", lan, why)) {
+            error = why;
+            return false;
+        }
+    }
+
+    std::string output;
+    up_ = true;  // from here on Down() cleans up, whatever the script managed
+    const int rc = RunProgram({"bash", LANVERO_E2E_NETLAB, "up", name_, dir_, LANVERO_E2E_GWSIM},
+                              kLabCommandTimeoutMs, &output);
+    if (rc != 0) {
+        error = "netlab.sh up failed (" + std::to_string(rc) + "): " + output;
+        if (rc == 77) {
+            skip = true;
+            error = "needs root and iproute2: " + output;
+        }
+        return false;
+    }
+    for (const char* host : kHosts) {
+        const std::string text = ReadFile(dir_ + "/" + host + ".pid");
+        if (!text.empty()) pids_[host] = std::atoi(text.c_str());
+    }
+
+    const std::string path = "/run/netns/" + Namespace("pc");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const int r = ::setns(fd, CLONE_NEWNET);
+    const int setnsErrno = errno;
+    ::close(fd);
+    if (r != 0) {
+        error = "setns into " + path + " failed: " + std::strerror(setnsErrno);
+        return false;
+    }
+    entered_ = true;
+    return true;
+}
+
+std::string NetLab::Down() {
+    std::string problems;
+    if (entered_) {
+        if (::setns(OriginalNamespace(), CLONE_NEWNET) != 0) {
+            problems += "cannot return to the original namespace: " + std::string(std::strerror(errno)) + "\n";
+        }
+        entered_ = false;
+    }
+    if (up_) {
+        std::string output;
+        const int rc = RunProgram({"bash", LANVERO_E2E_NETLAB, "down", name_, dir_}, kLabCommandTimeoutMs, &output);
+        if (rc != 0) problems += "netlab.sh down failed (" + std::to_string(rc) + "): " + output + "\n";
+        if (!output.empty() && rc == 0) problems += output;  // e.g. a simulator that had to be killed
+        for (const auto& [host, pid] : pids_) {
+            int status = 0;
+            if (!ReapChild(pid, kReapWaitMs, status)) continue;  // not ours to reap
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                problems += "lanvero-gwsim on " + host + " did not end cleanly on SIGTERM (status " +
+                            std::to_string(status) + ")\n";
+            }
+        }
+        pids_.clear();
+        up_ = false;
+    }
+    if (!dir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+        dir_.clear();
+    }
+    return problems;
+}
+
+std::vector<ReceivedDatagram> NetLab::Received(const std::string& host) const {
+    std::vector<ReceivedDatagram> out;
+    std::istringstream lines(ReadFile(dir_ + "/" + host + ".log"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        // "192.168.77.10:30718 4 00 00 00 F6"
+        std::istringstream in(line);
+        std::string from;
+        std::size_t length = 0;
+        if (!(in >> from >> length)) continue;
+        const auto colon = from.rfind(':');
+        if (colon == std::string::npos) continue;
+        ReceivedDatagram d;
+        d.sender = from.substr(0, colon);
+        d.port = static_cast<uint16_t>(std::atoi(from.c_str() + colon + 1));
+        std::string byte;
+        while (in >> byte) d.bytes.push_back(static_cast<uint8_t>(std::strtoul(byte.c_str(), nullptr, 16)));
+        if (d.bytes.size() != length) continue;  // a line still being written
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+std::string NetLab::Report() const {
+    std::string out;
+    for (const char* host : kHosts) {
+        const std::string err = ReadFile(dir_ + "/" + host + ".err");
+        const std::string log = ReadFile(dir_ + "/" + host + ".log");
+        if (err.empty() && log.empty()) continue;
+        out += "--- " + std::string(host) + " ---\n" + err;
+        // The last lines are the interesting ones.
+        constexpr std::size_t kTail = 4000;
+        out += log.size() > kTail ? "...\n" + log.substr(log.size() - kTail) : log;
+    }
+    return out;
+}
+
+std::vector<std::string> NetLab::Addresses(const std::string& host) const {
+    std::string output;
+    std::vector<std::string> out;
+    if (RunProgram({"ip", "-n", Namespace(host), "-4", "-o", "addr", "show", "dev", "eth0"}, kIpCommandTimeoutMs,
+                   &output) != 0) {
+        return out;
+    }
+    std::istringstream words(output);
+    std::string word;
+    while (words >> word) {
+        if (word == "inet" && words >> word) out.push_back(word);
+    }
+    return out;
+}
+
+}  // namespace lanvero::e2e

@@ -1,0 +1,70 @@
+#pragma once
+// The end-to-end LAN of network namespaces (built by netlab.sh) as the tests see it:
+// set up, enter the program's host, read what each gateway received, tear down.
+// The test process stays in the root namespace except for its UI thread, which
+// setns(2)s into the program's host for the test's duration: every socket the
+// program opens is then made there, and the lab commands still run from outside.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sim/LanDescription.h"
+
+namespace lanvero::e2e {
+
+// Exit status, or -1 when the program could not run or was killed after timeoutMs.
+int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string* output = nullptr);
+
+// Why this machine cannot run the lab (empty when it can, as far as can be told
+// before trying): "needs root and iproute2: ...".
+std::string LabUnavailableReason();
+
+// One datagram a gateway host received, from lanvero-gwsim's log.
+struct ReceivedDatagram {
+    std::string sender;  // dotted
+    uint16_t port = 0;   // the sender's port
+    std::vector<uint8_t> bytes;
+};
+
+class NetLab {
+public:
+    // Gateway hosts of netlab.sh.
+    static constexpr const char* kHosts[] = {"g0", "g1", "g2", "gx"};
+
+    NetLab();
+    ~NetLab();  // Down() if still up
+    NetLab(const NetLab&) = delete;
+    NetLab& operator=(const NetLab&) = delete;
+
+    // Writes one description per host (hosts without one run no simulator), builds
+    // the LAN and moves this thread into the program's host. On failure returns
+    // false with the reason; skip is set when the machine cannot make namespaces.
+    bool Up(const std::map<std::string, sim::LanDescription>& gateways, std::string& error, bool& skip);
+    // Back to the original namespace, simulators stopped (their exit checked),
+    // namespaces removed. Returns the problems found, empty when clean.
+    std::string Down();
+
+    const std::string& Name() const { return name_; }
+    std::string Namespace(const std::string& host) const { return name_ + "-" + host; }
+
+    // Every datagram the host's simulator has logged so far, in order.
+    std::vector<ReceivedDatagram> Received(const std::string& host) const;
+    // The host's simulator output (telegram log and messages), for failure reports.
+    std::string Report() const;
+
+    // IPv4 addresses with prefix ("192.168.77.50/24") of the host's eth0.
+    std::vector<std::string> Addresses(const std::string& host) const;
+
+private:
+    std::string name_;
+    std::string dir_;
+    bool up_ = false;
+    bool entered_ = false;
+    std::map<std::string, int> pids_;
+};
+
+// "00 01 0A" for bytes.
+std::string HexText(const std::vector<uint8_t>& bytes);
+
+}  // namespace lanvero::e2e
