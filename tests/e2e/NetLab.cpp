@@ -48,14 +48,16 @@ int OriginalNamespace() {
     return fd;
 }
 
-bool OnPath(const std::string& program) {
+// ip(8) from PATH or sbin (which a plain user PATH may lack); empty when absent.
+std::string IpCommand() {
     const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/sbin:/usr/bin:/sbin:/bin");
+    std::stringstream dirs(std::string(path ? path : "") + ":/usr/sbin:/sbin:/usr/bin:/bin");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        const std::string candidate = dir + "/ip";
+        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
-    return false;
+    return {};
 }
 
 std::string ReadFile(const std::string& path) {
@@ -143,7 +145,7 @@ int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string*
 
 std::string LabUnavailableReason() {
     if (::geteuid() != 0) return "needs root and iproute2: not running as root (uid " + std::to_string(::geteuid()) + ")";
-    if (!OnPath("ip")) return "needs root and iproute2: no ip command on PATH";
+    if (IpCommand().empty()) return "needs root and iproute2: no ip command found";
     if (OriginalNamespace() < 0) return "needs root and iproute2: no /proc/thread-self/ns/net";
     return {};
 }
@@ -296,7 +298,7 @@ std::string NetLab::Report() const {
 std::vector<std::string> NetLab::Addresses(const std::string& host) const {
     std::string output;
     std::vector<std::string> out;
-    if (RunProgram({"ip", "-n", Namespace(host), "-4", "-o", "addr", "show", "dev", "eth0"}, kIpCommandTimeoutMs,
+    if (RunProgram({IpCommand(), "-n", Namespace(host), "-4", "-o", "addr", "show", "dev", "eth0"}, kIpCommandTimeoutMs,
                    &output) != 0) {
         return out;
     }

@@ -22,6 +22,8 @@
 # with reverse-path filtering off. Segment B (bridge brB): the program at
 # 10.77.0.10/24 (eth-b) and gateway g2.
 set -euo pipefail
+# ip(8) lives in sbin, which a plain user PATH may lack; lanvero-gwsim inherits this.
+export PATH="$PATH:/usr/sbin:/sbin"
 
 readonly GATEWAY_HOSTS=(
     "g0 a 192.168.77.20/24"
@@ -189,8 +191,9 @@ up() {
     attach "$lab" brB pb pc eth-b
     ip -n "$lab-pc" addr add "$PC_A" dev eth-a
     ip -n "$lab-pc" addr add "$PC_B" dev eth-b
-    ip netns exec "$lab-pc" sysctl -qw net.ipv4.conf.all.rp_filter=0 net.ipv4.conf.default.rp_filter=0 \
-        net.ipv4.conf.eth-a.rp_filter=0 net.ipv4.conf.eth-b.rp_filter=0
+    # Replies from gx come from outside eth-a's subnet.
+    ip netns exec "$lab-pc" bash -c \
+        'for f in /proc/sys/net/ipv4/conf/{all,default,eth-a,eth-b}/rp_filter; do echo 0 >"$f"; done'
 
     local spec name seg cidr brd
     for spec in "${GATEWAY_HOSTS[@]}"; do
