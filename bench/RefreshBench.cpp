@@ -11,6 +11,7 @@
 #include "protocol/MainWindowCore.h"
 #include "resources/Strings.h"
 #include "sim/SimulatedLan.h"
+#include "tests/support/MapOwner.h"
 
 namespace lanvero::bench {
 
@@ -21,12 +22,8 @@ constexpr double kPerRowMs = 200.0 + 10.0;  // completion grace + one wait step
 
 constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return (a << 24) | (b << 16) | (c << 8) | d; }
 
-// The main window without widgets; the form is empty.
-class Owner : public CMainWindowCore {
-public:
-    std::string ControlText(int) const override { return {}; }
-    int ControlSelection(int) const override { return -1; }
-};
+// The main window without widgets; the form stays empty.
+using Owner = test::MapOwner;
 
 double NowMs() {
     using namespace std::chrono;

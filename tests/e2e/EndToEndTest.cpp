@@ -27,6 +27,7 @@
 #include "protocol/CTavrix_NetSocket.h"
 #include "protocol/MainWindowCore.h"
 #include "resources/Strings.h"
+#include "tests/support/MapOwner.h"
 
 namespace lanvero::e2e {
 namespace {
@@ -101,20 +102,7 @@ std::map<std::string, sim::LanDescription> LabGateways() {
     return hosts;
 }
 
-// The main window without widgets; the form is two maps.
-class Owner : public CMainWindowCore {
-public:
-    std::map<int, std::string> texts;
-    std::map<int, int> selections;
-    std::string ControlText(int id) const override {
-        auto it = texts.find(id);
-        return it == texts.end() ? std::string() : it->second;
-    }
-    int ControlSelection(int id) const override {
-        auto it = selections.find(id);
-        return it == selections.end() ? -1 : it->second;
-    }
-};
+using Owner = test::MapOwner;
 
 using Steady = std::chrono::steady_clock;
 

@@ -19,6 +19,7 @@
 #include "protocol/MainWindowCore.h"
 #include "resources/Strings.h"
 #include "sim/SimulatedLan.h"
+#include "tests/support/MapOwner.h"
 
 namespace lanvero::test {
 
@@ -27,10 +28,8 @@ constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 }
 
 // The main window without widgets: form values in maps, hooks recorded in order.
-class TestOwner : public CMainWindowCore {
+class TestOwner : public MapOwner {
 public:
-    std::map<int, std::string> texts;
-    std::map<int, int> selections;
     std::vector<std::string> events;  // busy / status / export / focus hooks
 
     struct WaitTrace {
@@ -40,14 +39,6 @@ public:
         std::vector<int> positions;
     } wait;
 
-    std::string ControlText(int id) const override {
-        auto it = texts.find(id);
-        return it == texts.end() ? std::string() : it->second;
-    }
-    int ControlSelection(int id) const override {
-        auto it = selections.find(id);
-        return it == selections.end() ? -1 : it->second;
-    }
 
     void SetBusy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
     void SetStatus(int number) override { events.push_back("status " + std::to_string(number)); }
