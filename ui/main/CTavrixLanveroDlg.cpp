@@ -1,0 +1,463 @@
+#include "ui/main/CTavrixLanveroDlg.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QObject>
+#include <QStyle>
+#include <QTreeView>
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "platform/UiThread.h"
+#include "platform/dialog/DialogView.h"
+#include "platform/dialog/UiServices.h"
+#include "protocol/AddressText.h"
+#include "protocol/Telegrams.h"
+#include "protocol/TypeCatalogue.h"
+#include "resources/Icons.h"
+#include "resources/Strings.h"
+
+namespace lanvero {
+
+namespace {
+
+constexpr int kStringFirstMode = 104;
+constexpr int kStringFirstModeDescription = 114;
+constexpr int kStringFirstTitle = 173;
+constexpr int kStringPasswordOff = 196;
+constexpr int kStringPasswordOn = 197;
+constexpr int kStringAllowedRemote = 203;
+constexpr int kStringRemoteConnection = 205;
+constexpr int kStringPortHintSingle = 209;
+constexpr int kStringPortHintAdmin = 210;
+
+constexpr int kModeTcpServer = 0;
+constexpr int kModeTcpClient = 1;
+constexpr int kModeUdpActive = 2;
+constexpr int kModeUdpPassive = 3;
+
+constexpr uint32_t kSerialGatewayType = 0x00030002;
+constexpr uint32_t kUdpActiveOemType = 0x00030001;
+
+// The edition that only re-reads one gateway and keeps its mode fixed.
+constexpr int kEditionFixedMode = 5;
+
+struct Column {
+    int header;
+    int width;  // pixels; 0 keeps the column out of sight
+};
+constexpr std::array<Column, kColumnCount> kColumns{{
+    {135, 127}, {136, 110}, {137, 110}, {138, 75}, {139, 50}, {140, 110}, {141, 110}, {142, 0},
+    {143, 0},   {185, 0},   {186, 0},   {187, 0},  {188, 0},  {189, 0},   {190, 0},
+}};
+
+struct IconButton {
+    int control;
+    int icon;
+};
+// Attached in this order; the first two show the busy state.
+constexpr std::array<IconButton, 6> kIconButtons{{
+    {idc::kRefresh, CTavrixLanveroDlg::kRefreshIcon},
+    {idc::kSetConfig, CTavrixLanveroDlg::kSetConfigIcon},
+    {idc::kExport, 137},
+    {idc::kPassword, 139},
+    {idc::kBroadcast, 150},
+    {idc::kResetIp, 153},
+}};
+
+constexpr std::array<int, 5> kSerialLists{idc::kBaud, idc::kDataBits, idc::kStopBits, idc::kParity, idc::kFlow};
+constexpr std::array<int, 11> kSerialGroup{idc::kBaud,      idc::kDataBits,      idc::kStopBits,     idc::kParity,
+                                           idc::kFlow,      idc::kBaudLabel,     idc::kDataBitsLabel, idc::kStopBitsLabel,
+                                           idc::kParityLabel, idc::kFlowLabel, idc::kSerialLine};
+
+bool OffersOneMode(int edition) { return edition == 1 || edition == 7; }
+
+// Runs `fn` once, after the widget's first paint has been handled.
+class FirstPaintWatcher : public QObject {
+public:
+    FirstPaintWatcher(QObject* watched, std::function<void()> fn) : QObject(watched), fn_(std::move(fn)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && fn_) {
+            PostToUiThread(std::exchange(fn_, nullptr));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+}  // namespace
+
+CTavrixLanveroDlg::CTavrixLanveroDlg(QWidget* parent)
+    : parent_(parent), dialog_(std::make_unique<DialogCore>(Dialog102(UiLanguage()))) {
+    largeIcon_ = kLargeIcon;
+    smallIcon_ = kSmallIcon;
+    dialog_->SetInitHandler([this] {
+        OnInitDialog();
+        FitColumnsToFont();
+    });
+    BuildRoutes();
+}
+
+CTavrixLanveroDlg::~CTavrixLanveroDlg() {
+    view_.reset();
+    // The table outlives the model in the base class; it reports nowhere from here on.
+    Model().AttachTable(idc::kTable, nullptr);
+}
+
+void CTavrixLanveroDlg::BuildRoutes() {
+    // Message 4294 reaches the window through Post4294; painting and the drag icon
+    // are the window system's own (the window icon is large icon 128).
+    RoutingTable& routes = dialog_->Routes();
+    routes.Add(idc::kRefresh, Notification::Clicked, [this] { OnRefreshButton(); });
+    routes.Add(idc::kTable, Notification::DoubleClicked, [] {});
+    routes.Add(idc::kTable, Notification::ItemChanged, [this] { OnGatewayItemChanged(); });
+    routes.Add(idc::kMode, Notification::SelectionChanged, [this] { ApplyModeRules(); });
+    routes.Add(idc::kExport, Notification::Clicked, [this] { OnExportList(); });
+    routes.Add(idc::kOemCheck, Notification::Clicked, [this] { OnOemCheckClicked(); });
+    routes.Add(idc::kPassword, Notification::Clicked, [this] { OnPasswordButton(); });
+    routes.Add(idc::kBroadcast, Notification::Clicked, [this] { OnBroadcastButton(); });
+    routes.Add(idc::kOemType, Notification::SelectionChanged, [this] { ApplyOemTypeRule(); });
+    routes.Add(idc::kResetIp, Notification::Clicked, [this] { OnResetIpButton(); });
+    routes.Add(kIdOk, Notification::Ok, [this] { OnOK(); });
+    // Cancel has no route: the dialog ends and with it the program.
+}
+
+void CTavrixLanveroDlg::SetEdition(std::int32_t edition, std::uint32_t typeFilter) {
+    CMainWindowCore::SetEdition(edition);
+    SetTypeFilter(typeFilter);
+}
+
+void CTavrixLanveroDlg::SetPasswordProtection(int usePw) { CMainWindowCore::SetPasswordProtection(usePw); }
+
+void CTavrixLanveroDlg::SetConfigPassword(const std::string& password) {
+    CMainWindowCore::SetConfigPassword(password);
+}
+
+void CTavrixLanveroDlg::SetBroadcastSetting(const std::string& broadcast) {
+    CMainWindowCore::SetBroadcastSetting(broadcast);
+}
+
+// ---------------------------------------------------------------------------
+// Window
+
+ViewResources CTavrixLanveroDlg::Resources() {
+    ViewResources resources;
+    // The busy state swaps button icons; each picture is drawn once.
+    auto icons = std::make_shared<std::map<int, QIcon>>();
+    resources.icon = [icons](int number) {
+        auto it = icons->find(number);
+        if (it == icons->end()) it = icons->emplace(number, LoadIcon(number)).first;
+        return it->second;
+    };
+    resources.bitmap = [](int number) { return LegendBitmap(number); };
+    resources.rowImage = [this](int image) {
+        if (image < 0 || image >= static_cast<int>(imageList_.size())) return QPixmap();
+        return imageList_[static_cast<std::size_t>(image)];
+    };
+    return resources;
+}
+
+void CTavrixLanveroDlg::MakeView() {
+    view_.reset();
+    view_ = std::make_unique<DialogView>(*dialog_, Resources(), parent_);
+    std::weak_ptr<int> alive = alive_;
+    new FirstPaintWatcher(view_.get(), [this, alive] {
+        if (alive.lock() && shownObserver_) shownObserver_();
+    });
+}
+
+void CTavrixLanveroDlg::FitColumnsToFont() {
+    // Column widths are pixels of the template's 8-point font, whose average letter
+    // is 6 pixels wide; they grow with the dialog units, as the list control does.
+    auto* list = view_ ? view_->WidgetAs<QTreeView>(idc::kTable) : nullptr;
+    if (!list) return;
+    const ControlModel& m = Model();
+    int total = 0;
+    for (int column = 0; column < m.ColumnCount(idc::kTable); ++column) total += m.ColumnWidth(idc::kTable, column);
+    // Never so wide that the visible columns need a horizontal scroll bar next to
+    // the vertical one.
+    const int room = list->width() - 2 * list->frameWidth() -
+                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) - 1;
+    double scale = view_->Units().baseX / 6.0;
+    if (total > 0 && total * scale > room) scale = std::max(1.0, static_cast<double>(room) / total);
+    for (int column = 0; column < m.ColumnCount(idc::kTable); ++column) {
+        const int width = m.ColumnWidth(idc::kTable, column);
+        if (width > 0) list->header()->resizeSection(column, static_cast<int>(width * scale + 0.5));
+    }
+}
+
+int CTavrixLanveroDlg::RunModal() {
+    MakeView();
+    const int result = view_->RunModal();
+    view_.reset();
+    return result;
+}
+
+void CTavrixLanveroDlg::Show() {
+    MakeView();
+    view_->Show();
+}
+
+void CTavrixLanveroDlg::InitHeadless() {
+    dialog_->Restart();
+    dialog_->RunInit();
+}
+
+void CTavrixLanveroDlg::EndDialog(int result) { dialog_->EndDialog(result); }
+
+bool CTavrixLanveroDlg::OnInitDialog() {
+    ControlModel& m = Model();
+    const int edition = Edition();
+
+    m.SetWindowIcon(largeIcon_);  // the icon carries the small picture of icon 129 too
+
+    for (std::size_t i = 0; i < kIconButtons.size(); ++i) {
+        buttons_[i].Attach(m, kIconButtons[i].control);
+        buttons_[i].SetIcon(kIconButtons[i].icon);
+        buttons_[i].SetFlat(false);
+    }
+
+    BuildAdapterBroadcastList();
+
+    if (edition == 0) {
+        m.ClearEntries(idc::kOemType);
+        for (const GatewayType& type : kGatewayTypes) {
+            m.AddEntry(idc::kOemType, OemTypeEntryText(type.code, Str(type.nameString)));
+        }
+        m.SetSelection(idc::kOemType, 0);
+        m.SetVisible(idc::kOemType, true);
+        m.SetVisible(idc::kOemCheck, true);
+        m.SetText(idc::kPortHint, Str(kStringPortHintAdmin));
+    } else if (OffersOneMode(edition)) {
+        m.SetText(idc::kPortHint, Str(kStringPortHintSingle));
+        if (edition == 7) m.SetVisible(idc::kDhcpHint, false);
+    } else {
+        m.SetVisible(idc::kOemType, false);
+        m.SetVisible(idc::kOemCheck, false);
+    }
+
+    m.SetVisible(idc::kProgress, false);
+    m.SetTitle(Str(kStringFirstTitle + edition));
+
+    // Gateway table: row images and columns. The view always selects whole rows.
+    imageList_.clear();
+    if (qGuiApp) {
+        for (int image = 0; image < 6; ++image) imageList_.push_back(RowImage(image));
+    }
+    m.AttachTable(idc::kTable, &Table());
+    if (m.ColumnCount(idc::kTable) == 0) {
+        for (int column = 0; column < kColumnCount; ++column) {
+            const Column& c = kColumns[static_cast<std::size_t>(column)];
+            m.InsertColumn(idc::kTable, column, Str(c.header), c.width);
+        }
+    }
+
+    m.ClearEntries(idc::kMode);
+    const int modes = OffersOneMode(edition) ? 1 : 4;
+    for (int mode = 0; mode < modes; ++mode) m.AddEntry(idc::kMode, Str(kStringFirstMode + mode));
+    m.SetSelection(idc::kMode, edition == kEditionFixedMode ? kModeUdpActive : kModeTcpServer);
+
+    ApplyModeRules();
+    UpdatePasswordStatus();
+    OnGatewayItemChanged();
+
+    // The first refresh runs once the window is on the screen.
+    Post4294(kNetworkRefresh);
+    return true;
+}
+
+void CTavrixLanveroDlg::UpdatePasswordStatus() {
+    Model().SetText(idc::kPasswordStatus, Str(PasswordProtection() ? kStringPasswordOn : kStringPasswordOff));
+}
+
+// ---------------------------------------------------------------------------
+// Configuration form
+
+void CTavrixLanveroDlg::SetSerialGroupVisible(bool visible) {
+    for (int id : kSerialGroup) Model().SetVisible(id, visible);
+}
+
+void CTavrixLanveroDlg::SetCommunicationFieldsVisible(bool visible) {
+    for (int id : {idc::kModeLabel, idc::kMode, idc::kPortLabel, idc::kPort, idc::kPortHint}) {
+        Model().SetVisible(id, visible);
+    }
+}
+
+void CTavrixLanveroDlg::OnGatewayItemChanged() {
+    ControlModel& m = Model();
+    const GatewayTable& table = Table();
+    const int row = table.Selected();
+
+    SetCommunicationFieldsVisible(true);
+
+    if (row < 0) {
+        for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kMode, idc::kPort,
+                       idc::kAllowedMask, idc::kRemoteIp}) {
+            m.SetEnabled(id, false);
+        }
+        for (int id : kSerialLists) {
+            m.SetSelection(id, -1);
+            m.SetEnabled(id, false);
+        }
+        SetSerialGroupVisible(false);
+        for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kPort, idc::kAllowedMask,
+                       idc::kRemoteIp}) {
+            m.SetText(id, "");
+        }
+        ApplyModeRules();
+        return;
+    }
+
+    m.SetEnabled(idc::kMode, Edition() != kEditionFixedMode);
+    for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kPort, idc::kAllowedMask,
+                   idc::kRemoteIp}) {
+        m.SetEnabled(id, true);
+    }
+    m.SetText(idc::kIp, table.Text(row, col::kIp));
+    m.SetText(idc::kMac, table.Text(row, col::kMac));
+    HostBitsTexts network = SplitHostBitsText(table.Text(row, col::kSubnet));
+    m.SetText(idc::kSubnetMask, std::move(network.mask));
+    m.SetText(idc::kDefaultGateway, std::move(network.gateway));
+
+    const int port = LeadingInt(table.Text(row, col::kPort));
+    const uint32_t type = table.ItemData(row);
+
+    if (type != 0 || (Edition() == 2 && port != 0)) {
+        if (m.SelectNoCase(idc::kMode, table.Text(row, col::kMode)) < 0) m.SetSelection(idc::kMode, 0);
+        m.SetText(idc::kPort, table.Text(row, col::kPort));
+        m.SetText(idc::kRemoteIp, table.Text(row, col::kRemoteIp));
+        m.SetText(idc::kAllowedMask, table.Text(row, col::kMask));
+        if (Edition() == 0 || type == kSerialGatewayType) FillSerialGroup(row);
+        ApplyModeRules();
+        return;
+    }
+
+    // A gateway of unknown type: only its address fields are offered.
+    m.SetText(idc::kModeDescription, "");
+    SetCommunicationFieldsVisible(false);
+    for (int id : {idc::kRemoteLabel, idc::kRemoteIp, idc::kMaskLabel, idc::kAllowedMask, idc::kRemoteHint,
+                   idc::kMaskHint}) {
+        m.SetVisible(id, false);
+    }
+    SetSerialGroupVisible(false);
+}
+
+void CTavrixLanveroDlg::FillSerialGroup(int row) {
+    ControlModel& m = Model();
+    const GatewayTable& table = Table();
+    SetSerialGroupVisible(true);
+    for (int id : kSerialLists) m.SetEnabled(id, true);
+
+    const std::pair<int, int> byText[] = {
+        {idc::kBaud, col::kBaud}, {idc::kDataBits, col::kDataBits}, {idc::kStopBits, col::kStopBits}};
+    for (const auto& [list, column] : byText) {
+        if (m.SelectExact(list, table.Text(row, column)) < 0) m.SetSelection(list, 0);
+    }
+    // An index beyond the list's end leaves it without a selection.
+    const std::pair<int, int> byIndex[] = {{idc::kParity, col::kParity}, {idc::kFlow, col::kFlow}};
+    for (const auto& [list, column] : byIndex) {
+        const int index = LeadingInt(table.Text(row, column));
+        m.SetSelection(list, index < 0 ? 0 : index);
+    }
+}
+
+void CTavrixLanveroDlg::ApplyModeRules() {
+    ControlModel& m = Model();
+    int mode = m.Selection(idc::kMode);
+    if (mode < 0) mode = 0;
+
+    m.SetVisible(idc::kRemoteLabel, true);
+    m.SetVisible(idc::kRemoteIp, true);
+    bool maskShown = true;
+    if (Edition() == kEditionFixedMode) {
+        m.SetText(idc::kModeDescription, "");
+        maskShown = false;
+    } else {
+        m.SetText(idc::kModeDescription, Str(kStringFirstModeDescription + mode));
+        maskShown = mode != kModeTcpClient;
+    }
+    for (int id : {idc::kMaskLabel, idc::kAllowedMask, idc::kMaskHint}) m.SetVisible(id, maskShown);
+
+    m.SetVisible(idc::kRemoteHint, false);
+    const bool allowedRemote = mode == kModeTcpServer || mode == kModeUdpPassive;
+    m.SetText(idc::kRemoteLabel, Str(allowedRemote ? kStringAllowedRemote : kStringRemoteConnection));
+}
+
+void CTavrixLanveroDlg::OnOemCheckClicked() {
+    ControlModel& m = Model();
+    if (!m.Checked(idc::kOemCheck)) return;
+    m.SetSelection(idc::kMode, kModeTcpServer);
+    ApplyModeRules();
+    m.SetText(idc::kPort, std::to_string(10001));
+    m.SetText(idc::kAllowedMask, "0.0.0.0");
+    m.SetText(idc::kRemoteIp, "0.0.0.0");
+    ApplyOemTypeRule();
+}
+
+void CTavrixLanveroDlg::ApplyOemTypeRule() {
+    if (TypeCodeFromOemEntry(Model().CurText(idc::kOemType)) != kUdpActiveOemType) return;
+    Model().SetSelection(idc::kMode, kModeUdpActive);
+    ApplyModeRules();
+}
+
+// ---------------------------------------------------------------------------
+// What the socket and the refresh ask of the window
+
+std::string CTavrixLanveroDlg::ControlText(int id) const {
+    const ControlModel& m = Model();
+    if (m.Kind(id) == ControlKind::DropDownList) return m.CurText(id);
+    return m.Text(id);
+}
+
+int CTavrixLanveroDlg::ControlSelection(int id) const { return Model().Selection(id); }
+
+void CTavrixLanveroDlg::SetBusy(bool busy) {
+    ControlModel& m = Model();
+    if (busy) {
+        m.SetWindowEnabled(false);
+        m.SetEnabled(idc::kRefresh, false);
+        m.SetEnabled(idc::kSetConfig, false);
+        buttons_[0].SetIcon(kRefreshBusyIcon);
+        buttons_[1].SetIcon(kSetConfigBusyIcon);
+    } else {
+        buttons_[0].SetIcon(kRefreshIcon);
+        buttons_[1].SetIcon(kSetConfigIcon);
+        m.SetWindowEnabled(true);
+        m.SetEnabled(idc::kRefresh, true);
+        m.SetEnabled(idc::kSetConfig, true);
+    }
+}
+
+void CTavrixLanveroDlg::SetStatus(int stringNumber) { Model().SetText(idc::kStatus, Str(stringNumber)); }
+
+void CTavrixLanveroDlg::ShowExportButton(bool visible) { Model().SetVisible(idc::kExport, visible); }
+
+void CTavrixLanveroDlg::FocusTable() {
+    Model().SetFocus(idc::kTable);
+    // The refresh ends right after this; observers run once it has returned.
+    if (refreshObserver_) {
+        std::weak_ptr<int> alive = alive_;
+        PostToUiThread([this, alive] {
+            if (alive.lock() && refreshObserver_) refreshObserver_();
+        });
+    }
+}
+
+void CTavrixLanveroDlg::BeginWaitCursor() { CurrentUiServices().BeginWaitCursor(); }
+void CTavrixLanveroDlg::RestoreWaitCursor() { CurrentUiServices().RestoreWaitCursor(); }
+void CTavrixLanveroDlg::EndWaitCursor() { CurrentUiServices().EndWaitCursor(); }
+
+void CTavrixLanveroDlg::ShowProgress(bool visible) { Model().SetVisible(idc::kProgress, visible); }
+void CTavrixLanveroDlg::SetProgressRange(int lower, int upper) { Model().SetRange(idc::kProgress, lower, upper); }
+void CTavrixLanveroDlg::SetProgressPos(int position) { Model().SetPos(idc::kProgress, position); }
+
+}  // namespace lanvero

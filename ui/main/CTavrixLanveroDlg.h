@@ -1,0 +1,137 @@
+#pragma once
+// The main window (dialog 102): gateway table, configuration form, status line
+// and the command buttons. All form logic works on the dialog's control model,
+// so it runs with or without widgets; RunModal and Show put a DialogView on it.
+#include <QPixmap>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Startup.h"
+#include "platform/dialog/CButtonST.h"
+#include "platform/dialog/DialogCore.h"
+#include "protocol/MainWindowCore.h"
+#include "resources/Dialog102.h"
+
+class QWidget;
+
+namespace lanvero {
+
+class DialogView;
+struct ViewResources;
+
+class CTavrixLanveroDlg : public CMainWindowCore, public IMainWindow {
+public:
+    // Icon resources of the window.
+    static constexpr int kLargeIcon = 128;
+    static constexpr int kSmallIcon = 129;
+    // Icons of the refresh and set-configuration buttons, idle and busy.
+    static constexpr int kRefreshIcon = 134, kRefreshBusyIcon = 136;
+    static constexpr int kSetConfigIcon = 133, kSetConfigBusyIcon = 135;
+
+    // The template comes in the language chosen at start; nothing is shown yet.
+    explicit CTavrixLanveroDlg(QWidget* parent = nullptr);
+    ~CTavrixLanveroDlg() override;
+
+    // IMainWindow: what start-up gives the window before it runs.
+    using CMainWindowCore::SetEdition;
+    void SetEdition(std::int32_t edition, std::uint32_t typeFilter) override;
+    void SetPasswordProtection(int usePw) override;
+    void SetConfigPassword(const std::string& password) override;
+    void SetBroadcastSetting(const std::string& broadcast) override;
+    void SetProfile(const Settings* profile) override { profile_ = profile; }
+    const Settings* Profile() const { return profile_; }
+    // Shows the window modally until Escape or the close box ends it.
+    int RunModal() override;
+
+    // Set-up and a window without a modal loop (tests, developer probes).
+    void Show();
+    // Set-up without any window: the logic runs on the control model alone.
+    void InitHeadless();
+    // The dialog's end, as Cancel does it.
+    void EndDialog(int result);
+
+    DialogCore& Dialog() { return *dialog_; }
+    ControlModel& Model() { return dialog_->Model(); }
+    const ControlModel& Model() const { return dialog_->Model(); }
+    // The window while it is shown, else nullptr.
+    DialogView* View() const { return view_.get(); }
+    // Row images 0..5 of the gateway table once set up.
+    const std::vector<QPixmap>& ImageList() const { return imageList_; }
+    const CButtonST& Button(int index) const { return buttons_[static_cast<std::size_t>(index)]; }
+
+    // Set-up when the dialog opens; posts the first refresh.
+    bool OnInitDialog();
+    // The icon shown while the window is dragged minimised.
+    int OnQueryDragIcon() const { return kLargeIcon; }
+
+    // Configuration form.
+    // Rebuilds the form from the selected row (item changed of the table).
+    void OnGatewayItemChanged();
+    // Mode description, remote-address label and field visibility by mode.
+    void ApplyModeRules();
+    // Check box 1013: when ticked, the defaults of an OEM gateway.
+    void OnOemCheckClicked();
+    // OEM type list 1012: type 00 03 00 01 runs UDP active.
+    void ApplyOemTypeRule();
+    // Password status text 1016 from the password protection flag.
+    void UpdatePasswordStatus();
+
+    // Commands.
+    void OnRefreshButton() { ListRefresh(); }
+    void OnOK();  // set configuration; never closes the window
+    void OnExportList();
+    void OnPasswordButton();
+    void OnBroadcastButton();
+    void OnResetIpButton();
+
+    // CNetOwner: form values the socket reads.
+    std::string ControlText(int id) const override;
+    int ControlSelection(int id) const override;
+
+    // CMainWindowCore hooks.
+    void SetBusy(bool busy) override;
+    void SetStatus(int stringNumber) override;
+    void ShowExportButton(bool visible) override;
+    void FocusTable() override;
+    void BeginWaitCursor() override;
+    void RestoreWaitCursor() override;
+    void EndWaitCursor() override;
+    void ShowProgress(bool visible) override;
+    void SetProgressRange(int lower, int upper) override;
+    void SetProgressPos(int position) override;
+
+    // Called once the window has been painted for the first time, and after
+    // every list refresh has ended (posted, so the refresh is over by then).
+    void SetShownObserver(std::function<void()> observer) { shownObserver_ = std::move(observer); }
+    void SetRefreshObserver(std::function<void()> observer) { refreshObserver_ = std::move(observer); }
+
+private:
+    void BuildRoutes();
+    void MakeView();
+    void FitColumnsToFont();
+    ViewResources Resources();
+    void FillSerialGroup(int row);
+    void SetSerialGroupVisible(bool visible);
+    void SetCommunicationFieldsVisible(bool visible);
+
+    // Member order as the window's state is built: the image list, the six icon
+    // buttons, the two icons (kLargeIcon / kSmallIcon, by number).
+    std::vector<QPixmap> imageList_;
+    std::array<CButtonST, 6> buttons_{};
+    int largeIcon_ = 0;
+    int smallIcon_ = 0;
+
+    QWidget* parent_ = nullptr;
+    const Settings* profile_ = nullptr;
+    std::unique_ptr<DialogCore> dialog_;
+    std::unique_ptr<DialogView> view_;
+    std::function<void()> shownObserver_;
+    std::function<void()> refreshObserver_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace lanvero

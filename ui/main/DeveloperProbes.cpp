@@ -1,0 +1,74 @@
+#include "ui/main/DeveloperProbes.h"
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/dialog/DialogView.h"
+#include "ui/main/CTavrixLanveroDlg.h"
+
+namespace lanvero {
+
+namespace {
+
+long MsSince(std::chrono::steady_clock::time_point start) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+const char* Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+long PeakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
+bool InstallDeveloperProbes(CTavrixLanveroDlg& window, std::chrono::steady_clock::time_point start) {
+    const bool probe = Env("LANVERO_STARTUP_PROBE") != nullptr;
+    const char* shotFile = Env("LANVERO_SCREENSHOT");
+    if (!probe && !shotFile) return false;
+
+    CTavrixLanveroDlg* w = &window;
+    if (probe) {
+        w->SetShownObserver([start] {
+            std::printf("shown %ld\n", MsSince(start));
+            std::fflush(stdout);
+        });
+    }
+    const std::string file = shotFile ? shotFile : "";
+    const int row = Env("LANVERO_SCREENSHOT_ROW") ? std::atoi(Env("LANVERO_SCREENSHOT_ROW")) : 0;
+    auto done = std::make_shared<bool>(false);
+    w->SetRefreshObserver([w, probe, file, row, start, done] {
+        if (*done) return;
+        *done = true;
+        if (!file.empty() && w->View()) {
+            w->Model().SelectRow(idc::kTable, row);
+            const QPixmap picture = w->View()->grab();
+            if (!picture.save(QString::fromStdString(file), "PNG")) {
+                std::fprintf(stderr, "lanvero: cannot write the screenshot %s\n", file.c_str());
+            }
+        }
+        if (probe) {
+            std::printf("refreshed %ld vmhwm_kb=%ld\n", MsSince(start), PeakResidentKb());
+            std::fflush(stdout);
+        }
+        w->EndDialog(kIdCancel);
+    });
+    return true;
+}
+
+}  // namespace lanvero
