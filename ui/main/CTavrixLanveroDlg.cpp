@@ -151,11 +151,22 @@ void CTavrixLanveroDlg::SetBroadcastSetting(const std::string& broadcast) {
 
 ViewResources CTavrixLanveroDlg::Resources() {
     ViewResources resources;
-    // The busy state swaps button icons; each picture is drawn once.
+    // The busy state swaps button icons; each picture is drawn once. The icons'
+    // own size, 32 pixels, comes first: buttons show an icon at its first size.
     auto icons = std::make_shared<std::map<int, QIcon>>();
     resources.icon = [icons](int number) {
         auto it = icons->find(number);
-        if (it == icons->end()) it = icons->emplace(number, LoadIcon(number)).first;
+        if (it == icons->end()) {
+            const QIcon drawn = LoadIcon(number);
+            QIcon icon;
+            if (!drawn.isNull()) {
+                icon.addPixmap(drawn.pixmap(32));
+                for (const QSize& size : drawn.availableSizes()) {
+                    if (size.width() != 32) icon.addPixmap(drawn.pixmap(size));
+                }
+            }
+            it = icons->emplace(number, icon).first;
+        }
         return it->second;
     };
     resources.bitmap = [](int number) { return LegendBitmap(number); };

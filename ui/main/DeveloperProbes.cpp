@@ -44,9 +44,13 @@ bool InstallDeveloperProbes(CTavrixLanveroDlg& window, std::chrono::steady_clock
 
     CTavrixLanveroDlg* w = &window;
     if (probe) {
-        w->SetShownObserver([start] {
+        const bool endAtShown = std::string(Env("LANVERO_STARTUP_PROBE")) == "shown";
+        w->SetShownObserver([start, endAtShown] {
             std::printf("shown %ld\n", MsSince(start));
             std::fflush(stdout);
+            // The first refresh may already be running; a measurement of the start
+            // alone does not wait for it.
+            if (endAtShown) std::_Exit(0);
         });
     }
     const std::string file = shotFile ? shotFile : "";

@@ -4,7 +4,8 @@
 //
 //   LANVERO_STARTUP_PROBE=1     prints "shown <ms>" when the window is first painted
 //                               and "refreshed <ms> vmhwm_kb=<kB>" after the first list
-//                               refresh (milliseconds since `start`), then closes it.
+//                               refresh (milliseconds since `start`), then closes it;
+//                               LANVERO_STARTUP_PROBE=shown ends the program once shown.
 //   LANVERO_SCREENSHOT=<file>   after the first refresh selects row
 //                               LANVERO_SCREENSHOT_ROW (default 0), saves the window
 //                               as a PNG file and closes it.
