@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Screenshots of the admin edition on the built-in demo LAN, after the first
+# refresh with the first gateway selected, in German and English:
+# docs/screenshot-de.png and docs/screenshot-en.png. Needs no display (offscreen).
+# Builds with the default preset; LANVERO_BUILD_DIR names an existing build
+# folder to use instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -n "${LANVERO_BUILD_DIR:-}" ]; then
+  build="$LANVERO_BUILD_DIR"
+else
+  bash scripts/deps.sh
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j "$(nproc)" --target lanvero
+  build=build
+fi
+program="$build/app/tavrixgwadmin"
+[ -x "$program" ] || { echo "No program at $program; build the target lanvero first." >&2; exit 1; }
+
+mkdir -p docs
+for lang in de en; do
+  case "$lang" in
+    de) language=7 ;;
+    en) language=9 ;;
+  esac
+  # The per-user language switch in a configuration folder of its own, so the
+  # user's settings are neither read nor touched.
+  config=$(mktemp -d)
+  trap 'rm -rf "$config"' EXIT
+  mkdir -p "$config/Tavrix GmbH"
+  printf '[General]\nLanguage=%d\nSubLanguage=1\n' "$language" >"$config/Tavrix GmbH/TavrixLanguageSwitch.ini"
+
+  out="docs/screenshot-$lang.png"
+  rm -f "$out"
+  XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=offscreen LANVERO_SIMLAN=demo \
+    LANVERO_SCREENSHOT="$out" LANVERO_SCREENSHOT_ROW=0 \
+    timeout 120 "$program" 2> >(grep -v 'XDG_RUNTIME_DIR' >&2)
+  [ -s "$out" ] || { echo "No screenshot was written to $out" >&2; exit 1; }
+  echo "Wrote $out"
+  rm -rf "$config"
+  trap - EXIT
+done
