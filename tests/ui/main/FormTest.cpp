@@ -2,6 +2,7 @@
 // states, the mode rules and the OEM controls.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "MainWindowFixture.h"
@@ -123,6 +124,7 @@ struct SerialCase {
     uint32_t type;
     bool shown;
 };
+void PrintTo(const SerialCase& c, std::ostream* os) { *os << "edition " << c.edition << " type " << std::hex << c.type; }
 
 class SerialGroupTest : public MainWindowTest, public ::testing::WithParamInterface<SerialCase> {};
 
@@ -221,6 +223,7 @@ struct ModeCase {
     int remoteLabel;
     bool maskShown;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << "mode " << c.index; }
 
 class ModeRulesTest : public MainWindowTest, public ::testing::WithParamInterface<ModeCase> {};
 

@@ -2,6 +2,8 @@
 // refresh and the reply wait drive.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "MainWindowFixture.h"
 #include "platform/dialog/UiServices.h"
 
@@ -16,6 +18,7 @@ struct EditionCase {
     bool oemControls;
     bool dhcpHint;
 };
+void PrintTo(const EditionCase& c, std::ostream* os) { *os << "edition " << c.edition; }
 
 class EditionSetUpTest : public MainWindowTest, public ::testing::WithParamInterface<EditionCase> {};
 

@@ -119,6 +119,17 @@ TEST_F(MainWindowWidgetTest, EnterKeepsTheWindowOpenAndEscapeClosesIt) {
     EXPECT_FALSE(view.isVisible());
 }
 
+TEST_F(MainWindowWidgetTest, CloseBoxEndsTheDialogButNotWhileBusy) {
+    DialogView& view = ShowWindow(0);
+    window->SetBusy(true);
+    EXPECT_FALSE(view.close());
+    EXPECT_FALSE(window->Dialog().Ended());
+    window->SetBusy(false);
+    EXPECT_TRUE(view.close());
+    EXPECT_TRUE(window->Dialog().Ended());
+    EXPECT_EQ(window->Dialog().Result(), kIdCancel);
+}
+
 TEST_F(MainWindowWidgetTest, LongPasteIntoAnEditIsTakenWhole) {
     ShowWindow(0);
     RunFirstRefresh();
