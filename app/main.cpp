@@ -45,15 +45,16 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        lan = std::make_unique<lanvero::sim::SimulatedLan>(lanvero::ActiveClock(), lanvero::PostToUiThread,
-                                                           description);
+        lan = std::make_unique<lanvero::sim::SimulatedLan>(lanvero::ActiveClock(),
+                                                           lanvero::PostToUiThread, description);
         lanvero::UseNetwork(lan.get());
     }
 
     lanvero::StartupHooks hooks;
     hooks.applyLanguage = lanvero::SetUiLanguage;
     hooks.showMessage = [](int id) {
-        lanvero::ShowMessageBox(QString::fromStdString(lanvero::Str(id)), QApplication::applicationName(), false);
+        lanvero::ShowMessageBox(QString::fromStdString(lanvero::Str(id)),
+                                QApplication::applicationName(), false);
     };
     hooks.makeMainWindow = [start]() -> std::unique_ptr<lanvero::IMainWindow> {
         auto window = std::make_unique<lanvero::CTavrixLanveroDlg>();

@@ -54,7 +54,9 @@ ControlTemplate Bitmap(int image, int x, int y) {
 
 DialogTemplate Dialog102(Language language) {
     const bool de = language == Language::German;
-    auto T = [de](const char* german, const char* english) { return std::string(de ? german : english); };
+    auto T = [de](const char* german, const char* english) {
+        return std::string(de ? german : english);
+    };
     // The English captions of the top buttons are shorter: the row starts further left
     // and leaves the password status text more room.
     const int top = de ? 82 : 67;
@@ -67,15 +69,17 @@ DialogTemplate Dialog102(Language language) {
 
     std::vector<ControlTemplate>& c = d.controls;
     c.push_back(Control(kNoId, ControlKind::Label, "Gateways:", 7, 6, 35, 11));
-    c.push_back(Control(idc::kExport, ControlKind::IconButton, T("Export Liste", "Export list"), top, 3, 74, 14));
-    c.push_back(Control(idc::kResetIp, ControlKind::IconButton, "Reset IP-Adr.", top + 76, 3, 74, 14));
-    c.push_back(Control(idc::kBroadcast, ControlKind::IconButton, T("Broadcast Adr.", "Broadcast addr."),
-                        top + 152, 3, 74, 14));
-    c.push_back(Control(idc::kPassword, ControlKind::IconButton, T("Passwortschutz", "Password"), top + 228, 3,
-                        74, 14));
+    c.push_back(Control(idc::kExport, ControlKind::IconButton, T("Export Liste", "Export list"),
+                        top, 3, 74, 14));
+    c.push_back(
+        Control(idc::kResetIp, ControlKind::IconButton, "Reset IP-Adr.", top + 76, 3, 74, 14));
+    c.push_back(Control(idc::kBroadcast, ControlKind::IconButton,
+                        T("Broadcast Adr.", "Broadcast addr."), top + 152, 3, 74, 14));
+    c.push_back(Control(idc::kPassword, ControlKind::IconButton, T("Passwortschutz", "Password"),
+                        top + 228, 3, 74, 14));
     c.push_back(Control(idc::kPasswordStatus, ControlKind::Label,
-                        T("Passwortschutz nicht aktiv", "Password protection not active"), top + 306, 6,
-                        de ? 94 : 109, 8));
+                        T("Passwortschutz nicht aktiv", "Password protection not active"),
+                        top + 306, 6, de ? 94 : 109, 8));
 
     ControlTemplate table = Control(idc::kTable, ControlKind::ListControl, "", 7, 21, 469, 114);
     table.border = true;
@@ -92,76 +96,89 @@ DialogTemplate Dialog102(Language language) {
     for (int i = 0; i < 4; ++i) {
         const int next = i < 3 ? legendX[i + 1] : 476;
         c.push_back(Bitmap(kLegendBitmaps[i], legendX[i], 137));
-        c.push_back(Control(kNoId, ControlKind::Label, legendText[i], legendX[i] + 14, 139, next - legendX[i] - 16, 8));
+        c.push_back(Control(kNoId, ControlKind::Label, legendText[i], legendX[i] + 14, 139,
+                            next - legendX[i] - 16, 8));
     }
 
-    c.push_back(Control(idc::kRefresh, ControlKind::IconButton, T("Liste auffrischen", "Refresh list"), 105, 155,
-                        274, 21));
+    c.push_back(Control(idc::kRefresh, ControlKind::IconButton,
+                        T("Liste auffrischen", "Refresh list"), 105, 155, 274, 21));
 
     // Configuration form.
     c.push_back(Control(kNoId, ControlKind::Frame, "", 7, 179, 470, 166));
-    c.push_back(Control(kNoId, ControlKind::Label, T("Gateway Konfiguration:", "Gateway configuration:"), 22, 190,
-                        75, 10));
+    c.push_back(Control(kNoId, ControlKind::Label,
+                        T("Gateway Konfiguration:", "Gateway configuration:"), 22, 190, 75, 10));
     c.push_back(RightAligned(Control(kNoId, ControlKind::Label,
-                                     T("MAC-Adresse des Gateways:", "MAC address of the Gateway:"), 98, 190, 94, 8)));
+                                     T("MAC-Adresse des Gateways:", "MAC address of the Gateway:"),
+                                     98, 190, 94, 8)));
     c.push_back(Edit(idc::kMac, 196, 188, 86, 12));
-    c.push_back(Hidden(Control(idc::kOemCheck, ControlKind::CheckBox,
-                               T("Tavrix OEM Kennung setzen", "Set Tavrix OEM"), 336, 190, 123, 10)));
+    c.push_back(
+        Hidden(Control(idc::kOemCheck, ControlKind::CheckBox,
+                       T("Tavrix OEM Kennung setzen", "Set Tavrix OEM"), 336, 190, 123, 10)));
     c.push_back(Hidden(DropDown(idc::kOemType, 336, 203, 134, 107, true)));
     c.push_back(RightAligned(Control(kNoId, ControlKind::Label,
-                                     T("IP-Adresse des Gateways:", "IP address of the Gateway:"), 64, 205, 128, 8)));
+                                     T("IP-Adresse des Gateways:", "IP address of the Gateway:"),
+                                     64, 205, 128, 8)));
     c.push_back(Edit(idc::kIp, 196, 203, 86, 12));
-    c.push_back(Control(idc::kDhcpHint, ControlKind::Hint, T("leer=DHCP", "empty=DHCP"), 292, 205, 43, 8));
-    c.push_back(RightAligned(Control(kNoId, ControlKind::Label, T("Subnetz-Maske:", "Subnet-Mask:"), 64, 219, 128,
-                                     9)));
+    c.push_back(
+        Control(idc::kDhcpHint, ControlKind::Hint, T("leer=DHCP", "empty=DHCP"), 292, 205, 43, 8));
+    c.push_back(RightAligned(
+        Control(kNoId, ControlKind::Label, T("Subnetz-Maske:", "Subnet-Mask:"), 64, 219, 128, 9)));
     c.push_back(Edit(idc::kSubnetMask, 196, 218, 86, 12));
-    c.push_back(Control(idc::kSubnetHint, ControlKind::Hint, T("leer=automatisch", "empty=Auto"), 292, 219, 63, 9));
+    c.push_back(Control(idc::kSubnetHint, ControlKind::Hint, T("leer=automatisch", "empty=Auto"),
+                        292, 219, 63, 9));
     c.push_back(RightAligned(Control(kNoId, ControlKind::Label,
-                                     T("IP-Adresse Standard-GW:", "IP address Default-GW:"), 64, 235, 128, 8)));
+                                     T("IP-Adresse Standard-GW:", "IP address Default-GW:"), 64,
+                                     235, 128, 8)));
     c.push_back(Edit(idc::kDefaultGateway, 196, 233, 86, 12));
-    c.push_back(Control(idc::kGatewayHint, ControlKind::Hint, T("leer=kein Std-GW", "empty=No Def-GW"), 292, 235,
-                        63, 8));
+    c.push_back(Control(idc::kGatewayHint, ControlKind::Hint,
+                        T("leer=kein Std-GW", "empty=No Def-GW"), 292, 235, 63, 8));
     c.push_back(Control(kNoId, ControlKind::EtchedLine, "", 15, 250, 455, 1));
 
-    c.push_back(RightAligned(Control(idc::kModeLabel, ControlKind::Label,
-                                     T("Kommunikationsmodus:", "Communication mode:"), 65, 256, 127, 8)));
+    c.push_back(
+        RightAligned(Control(idc::kModeLabel, ControlKind::Label,
+                             T("Kommunikationsmodus:", "Communication mode:"), 65, 256, 127, 8)));
     c.push_back(DropDown(idc::kMode, 196, 254, 86, 48, false));
     c.push_back(Control(idc::kModeDescription, ControlKind::Hint, "???", 292, 255, 178, 11));
-    c.push_back(RightAligned(Control(idc::kPortLabel, ControlKind::Label, T("Netzwerk-Port:", "Network port:"), 65,
-                                     271, 127, 10)));
+    c.push_back(RightAligned(Control(idc::kPortLabel, ControlKind::Label,
+                                     T("Netzwerk-Port:", "Network port:"), 65, 271, 127, 10)));
     c.push_back(Edit(idc::kPort, 196, 270, 86, 12));
-    c.push_back(Control(idc::kPortHint, ControlKind::Hint, T("Standard=10001", "Default=10001"), 292, 271, 178, 9));
-    c.push_back(RightAligned(Control(idc::kRemoteLabel, ControlKind::Label,
-                                     T("IP-Adresse Remote-Verbindung:", "Remote connection IP address:"), 65, 287,
-                                     127, 10)));
+    c.push_back(Control(idc::kPortHint, ControlKind::Hint, T("Standard=10001", "Default=10001"),
+                        292, 271, 178, 9));
+    c.push_back(RightAligned(Control(
+        idc::kRemoteLabel, ControlKind::Label,
+        T("IP-Adresse Remote-Verbindung:", "Remote connection IP address:"), 65, 287, 127, 10)));
     c.push_back(Edit(idc::kRemoteIp, 196, 286, 86, 12));
-    c.push_back(Control(idc::kRemoteHint, ControlKind::Hint, "BC=255.255.255.255", 292, 287, 178, 10));
-    c.push_back(RightAligned(Control(idc::kMaskLabel, ControlKind::Label,
-                                     T("Maske erlaubter IP-Adressen:", "Mask of allowed IP addresses:"), 65, 302,
-                                     127, 12)));
+    c.push_back(
+        Control(idc::kRemoteHint, ControlKind::Hint, "BC=255.255.255.255", 292, 287, 178, 10));
+    c.push_back(RightAligned(Control(
+        idc::kMaskLabel, ControlKind::Label,
+        T("Maske erlaubter IP-Adressen:", "Mask of allowed IP addresses:"), 65, 302, 127, 12)));
     c.push_back(Edit(idc::kAllowedMask, 196, 302, 86, 12));
-    c.push_back(Control(idc::kMaskHint, ControlKind::Hint, T("Alles erlaubt=0.0.0.0", "All allowed=0.0.0.0"), 292,
-                        302, 178, 12));
+    c.push_back(Control(idc::kMaskHint, ControlKind::Hint,
+                        T("Alles erlaubt=0.0.0.0", "All allowed=0.0.0.0"), 292, 302, 178, 12));
 
     // Serial group, shown only for gateways with a serial line.
     c.push_back(Hidden(Control(idc::kSerialLine, ControlKind::EtchedLine, "", 15, 320, 455, 1)));
-    c.push_back(Hidden(Control(idc::kBaudLabel, ControlKind::Label, T("Baudrate:", "Baud rate:"), 11, 325, 35, 8)));
+    c.push_back(Hidden(Control(idc::kBaudLabel, ControlKind::Label, T("Baudrate:", "Baud rate:"),
+                               11, 325, 35, 8)));
     c.push_back(Hidden(DropDown(idc::kBaud, 47, 325, 44, 120, false,
-                                {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200",
-                                 "230400", "460800", "921600"})));
-    c.push_back(
-        Hidden(Control(idc::kDataBitsLabel, ControlKind::Label, T("Datenbits:", "Data bits:"), 99, 325, 36, 8)));
+                                {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400",
+                                 "57600", "115200", "230400", "460800", "921600"})));
+    c.push_back(Hidden(Control(idc::kDataBitsLabel, ControlKind::Label,
+                               T("Datenbits:", "Data bits:"), 99, 325, 36, 8)));
     c.push_back(Hidden(DropDown(idc::kDataBits, 136, 325, 25, 40, false, {"7", "8"})));
-    c.push_back(
-        Hidden(Control(idc::kStopBitsLabel, ControlKind::Label, T("Stoppbits:", "Stop bits:"), 170, 325, 35, 8)));
+    c.push_back(Hidden(Control(idc::kStopBitsLabel, ControlKind::Label,
+                               T("Stoppbits:", "Stop bits:"), 170, 325, 35, 8)));
     c.push_back(Hidden(DropDown(idc::kStopBits, 206, 325, 25, 40, false, {"1", "2"})));
-    c.push_back(Hidden(Control(idc::kParityLabel, ControlKind::Label, T("Parität:", "Parity:"), 239, 325, 27, 8)));
-    c.push_back(Hidden(DropDown(idc::kParity, 267, 325, 59, 50, false,
-                                {T("N (keine)", "N (none)"), T("E (gerade)", "E (even)"),
-                                 T("O (ungerade)", "O (odd)")})));
     c.push_back(Hidden(
-        Control(idc::kFlowLabel, ControlKind::Label, T("Flußsteuerung:", "Flow Control:"), 334, 325, 51, 8)));
-    c.push_back(Hidden(DropDown(idc::kFlow, 386, 325, 86, 40, false, {T("Keine", "None"), "Hardware (RTS/CTS)"})));
+        Control(idc::kParityLabel, ControlKind::Label, T("Parität:", "Parity:"), 239, 325, 27, 8)));
+    c.push_back(Hidden(DropDown(
+        idc::kParity, 267, 325, 59, 50, false,
+        {T("N (keine)", "N (none)"), T("E (gerade)", "E (even)"), T("O (ungerade)", "O (odd)")})));
+    c.push_back(Hidden(Control(idc::kFlowLabel, ControlKind::Label,
+                               T("Flußsteuerung:", "Flow Control:"), 334, 325, 51, 8)));
+    c.push_back(Hidden(
+        DropDown(idc::kFlow, 386, 325, 86, 40, false, {T("Keine", "None"), "Hardware (RTS/CTS)"})));
 
     ControlTemplate status = Control(idc::kStatus, ControlKind::Label, "", 7, 349, 470, 16);
     status.align = Align::Center;

@@ -39,7 +39,7 @@ constexpr int kRefreshTimeoutMs = 120000;
 
 struct RunResult {
     bool ok = false;
-    double shownS = 0;         // from just before the spawn to the "shown" line
+    double shownS = 0;           // from just before the spawn to the "shown" line
     long inProcessShownMs = -1;  // as the program measured it from main()
     long vmhwmKb = -1;           // from the "refreshed" line
 };
@@ -54,7 +54,8 @@ std::vector<std::string> Environment(const std::string& configHome, const char* 
     env.push_back("XDG_CONFIG_HOME=" + configHome);
     env.push_back("LANVERO_SIMLAN=demo");
     env.push_back(std::string("LANVERO_STARTUP_PROBE=") + probe);
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
         env.push_back("QT_QPA_PLATFORM=offscreen");
     }
     return env;
@@ -163,7 +164,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         RunResult r = RunOnce(program, configHome, false);
         if (!r.ok) {
-            std::fprintf(stderr, "lanvero-bench-startup: run %d did not report its window\n", i + 1);
+            std::fprintf(stderr, "lanvero-bench-startup: run %d did not report its window\n",
+                         i + 1);
             std::filesystem::remove_all(configHome);
             return 2;
         }
@@ -182,12 +184,15 @@ int main(int argc, char** argv) {
     const double mb = memory.vmhwmKb / 1024.0;
     const bool shownMet = worst <= kShownTargetS;
     const bool memoryMet = mb <= kMemoryTargetMb;
-    std::printf("lanvero-bench-startup: %s on the demo LAN, platform %s, %d runs\n", program.c_str(),
+    std::printf("lanvero-bench-startup: %s on the demo LAN, platform %s, %d runs\n",
+                program.c_str(),
                 platform ? platform : (std::getenv("DISPLAY") ? "xcb" : "offscreen"), runs);
-    std::printf("  start to window shown:   median %.3f s, worst %.3f s (from main(): median %.3f s)"
-                "   target <= %.1f s: %s\n",
-                Median(shown), worst, Median(inProcess), kShownTargetS, shownMet ? "met" : "MISSED");
-    std::printf("  peak memory after the first refresh: %.1f MB (VmHWM %ld kB)   target <= %.0f MB: %s\n", mb,
-                memory.vmhwmKb, kMemoryTargetMb, memoryMet ? "met" : "MISSED");
+    std::printf(
+        "  start to window shown:   median %.3f s, worst %.3f s (from main(): median %.3f s)"
+        "   target <= %.1f s: %s\n",
+        Median(shown), worst, Median(inProcess), kShownTargetS, shownMet ? "met" : "MISSED");
+    std::printf(
+        "  peak memory after the first refresh: %.1f MB (VmHWM %ld kB)   target <= %.0f MB: %s\n",
+        mb, memory.vmhwmKb, kMemoryTargetMb, memoryMet ? "met" : "MISSED");
     return shownMet && memoryMet ? 0 : 1;
 }

@@ -50,8 +50,21 @@ struct Column {
     int width;  // pixels; 0 keeps the column out of sight
 };
 constexpr std::array<Column, kColumnCount> kColumns{{
-    {135, 127}, {136, 110}, {137, 110}, {138, 75}, {139, 50}, {140, 110}, {141, 110}, {142, 0},
-    {143, 0},   {185, 0},   {186, 0},   {187, 0},  {188, 0},  {189, 0},   {190, 0},
+    {135, 127},
+    {136, 110},
+    {137, 110},
+    {138, 75},
+    {139, 50},
+    {140, 110},
+    {141, 110},
+    {142, 0},
+    {143, 0},
+    {185, 0},
+    {186, 0},
+    {187, 0},
+    {188, 0},
+    {189, 0},
+    {190, 0},
 }};
 
 struct IconButton {
@@ -68,17 +81,20 @@ constexpr std::array<IconButton, 6> kIconButtons{{
     {idc::kResetIp, 153},
 }};
 
-constexpr std::array<int, 5> kSerialLists{idc::kBaud, idc::kDataBits, idc::kStopBits, idc::kParity, idc::kFlow};
-constexpr std::array<int, 11> kSerialGroup{idc::kBaud,      idc::kDataBits,      idc::kStopBits,     idc::kParity,
-                                           idc::kFlow,      idc::kBaudLabel,     idc::kDataBitsLabel, idc::kStopBitsLabel,
-                                           idc::kParityLabel, idc::kFlowLabel, idc::kSerialLine};
+constexpr std::array<int, 5> kSerialLists{idc::kBaud, idc::kDataBits, idc::kStopBits, idc::kParity,
+                                          idc::kFlow};
+constexpr std::array<int, 11> kSerialGroup{
+    idc::kBaud,        idc::kDataBits,  idc::kStopBits,      idc::kParity,
+    idc::kFlow,        idc::kBaudLabel, idc::kDataBitsLabel, idc::kStopBitsLabel,
+    idc::kParityLabel, idc::kFlowLabel, idc::kSerialLine};
 
 bool OffersOneMode(int edition) { return edition == 1 || edition == 7; }
 
 // Runs `fn` once, after the widget's first paint has been handled.
 class FirstPaintWatcher : public QObject {
 public:
-    FirstPaintWatcher(QObject* watched, std::function<void()> fn) : QObject(watched), fn_(std::move(fn)) {
+    FirstPaintWatcher(QObject* watched, std::function<void()> fn)
+        : QObject(watched), fn_(std::move(fn)) {
         watched->installEventFilter(this);
     }
 
@@ -136,7 +152,9 @@ void CTavrixLanveroDlg::SetEdition(std::int32_t edition, std::uint32_t typeFilte
     SetTypeFilter(typeFilter);
 }
 
-void CTavrixLanveroDlg::SetPasswordProtection(int usePw) { CMainWindowCore::SetPasswordProtection(usePw); }
+void CTavrixLanveroDlg::SetPasswordProtection(int usePw) {
+    CMainWindowCore::SetPasswordProtection(usePw);
+}
 
 void CTavrixLanveroDlg::SetConfigPassword(const std::string& password) {
     CMainWindowCore::SetConfigPassword(password);
@@ -193,7 +211,8 @@ void CTavrixLanveroDlg::FitColumnsToFont() {
     if (!list) return;
     const ControlModel& m = Model();
     int total = 0;
-    for (int column = 0; column < m.ColumnCount(idc::kTable); ++column) total += m.ColumnWidth(idc::kTable, column);
+    for (int column = 0; column < m.ColumnCount(idc::kTable); ++column)
+        total += m.ColumnWidth(idc::kTable, column);
     // Never so wide that the visible columns need a horizontal scroll bar next to
     // the vertical one.
     const int room = list->width() - 2 * list->frameWidth() -
@@ -287,7 +306,8 @@ bool CTavrixLanveroDlg::OnInitDialog() {
 }
 
 void CTavrixLanveroDlg::UpdatePasswordStatus() {
-    Model().SetText(idc::kPasswordStatus, Str(PasswordProtection() ? kStringPasswordOn : kStringPasswordOff));
+    Model().SetText(idc::kPasswordStatus,
+                    Str(PasswordProtection() ? kStringPasswordOn : kStringPasswordOff));
 }
 
 // ---------------------------------------------------------------------------
@@ -311,8 +331,8 @@ void CTavrixLanveroDlg::OnGatewayItemChanged() {
     SetCommunicationFieldsVisible(true);
 
     if (row < 0) {
-        for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kMode, idc::kPort,
-                       idc::kAllowedMask, idc::kRemoteIp}) {
+        for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kMode,
+                       idc::kPort, idc::kAllowedMask, idc::kRemoteIp}) {
             m.SetEnabled(id, false);
         }
         for (int id : kSerialLists) {
@@ -320,8 +340,8 @@ void CTavrixLanveroDlg::OnGatewayItemChanged() {
             m.SetEnabled(id, false);
         }
         SetSerialGroupVisible(false);
-        for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kPort, idc::kAllowedMask,
-                       idc::kRemoteIp}) {
+        for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kPort,
+                       idc::kAllowedMask, idc::kRemoteIp}) {
             m.SetText(id, "");
         }
         ApplyModeRules();
@@ -329,8 +349,8 @@ void CTavrixLanveroDlg::OnGatewayItemChanged() {
     }
 
     m.SetEnabled(idc::kMode, Edition() != kEditionFixedMode);
-    for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kPort, idc::kAllowedMask,
-                   idc::kRemoteIp}) {
+    for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kPort,
+                   idc::kAllowedMask, idc::kRemoteIp}) {
         m.SetEnabled(id, true);
     }
     m.SetText(idc::kIp, table.Text(row, col::kIp));
@@ -343,7 +363,8 @@ void CTavrixLanveroDlg::OnGatewayItemChanged() {
     const uint32_t type = table.ItemData(row);
 
     if (type != 0 || (Edition() == 2 && port != 0)) {
-        if (m.SelectNoCase(idc::kMode, table.Text(row, col::kMode)) < 0) m.SetSelection(idc::kMode, 0);
+        if (m.SelectNoCase(idc::kMode, table.Text(row, col::kMode)) < 0)
+            m.SetSelection(idc::kMode, 0);
         m.SetText(idc::kPort, table.Text(row, col::kPort));
         m.SetText(idc::kRemoteIp, table.Text(row, col::kRemoteIp));
         m.SetText(idc::kAllowedMask, table.Text(row, col::kMask));
@@ -355,8 +376,8 @@ void CTavrixLanveroDlg::OnGatewayItemChanged() {
     // A gateway of unknown type: only its address fields are offered.
     m.SetText(idc::kModeDescription, "");
     SetCommunicationFieldsVisible(false);
-    for (int id : {idc::kRemoteLabel, idc::kRemoteIp, idc::kMaskLabel, idc::kAllowedMask, idc::kRemoteHint,
-                   idc::kMaskHint}) {
+    for (int id : {idc::kRemoteLabel, idc::kRemoteIp, idc::kMaskLabel, idc::kAllowedMask,
+                   idc::kRemoteHint, idc::kMaskHint}) {
         m.SetVisible(id, false);
     }
     SetSerialGroupVisible(false);
@@ -368,8 +389,9 @@ void CTavrixLanveroDlg::FillSerialGroup(int row) {
     SetSerialGroupVisible(true);
     for (int id : kSerialLists) m.SetEnabled(id, true);
 
-    const std::pair<int, int> byText[] = {
-        {idc::kBaud, col::kBaud}, {idc::kDataBits, col::kDataBits}, {idc::kStopBits, col::kStopBits}};
+    const std::pair<int, int> byText[] = {{idc::kBaud, col::kBaud},
+                                          {idc::kDataBits, col::kDataBits},
+                                          {idc::kStopBits, col::kStopBits}};
     for (const auto& [list, column] : byText) {
         if (m.SelectExact(list, table.Text(row, column)) < 0) m.SetSelection(list, 0);
     }
@@ -400,7 +422,8 @@ void CTavrixLanveroDlg::ApplyModeRules() {
 
     m.SetVisible(idc::kRemoteHint, false);
     const bool allowedRemote = mode == kModeTcpServer || mode == kModeUdpPassive;
-    m.SetText(idc::kRemoteLabel, Str(allowedRemote ? kStringAllowedRemote : kStringRemoteConnection));
+    m.SetText(idc::kRemoteLabel,
+              Str(allowedRemote ? kStringAllowedRemote : kStringRemoteConnection));
 }
 
 void CTavrixLanveroDlg::OnOemCheckClicked() {
@@ -448,9 +471,13 @@ void CTavrixLanveroDlg::SetBusy(bool busy) {
     }
 }
 
-void CTavrixLanveroDlg::SetStatus(int stringNumber) { Model().SetText(idc::kStatus, Str(stringNumber)); }
+void CTavrixLanveroDlg::SetStatus(int stringNumber) {
+    Model().SetText(idc::kStatus, Str(stringNumber));
+}
 
-void CTavrixLanveroDlg::ShowExportButton(bool visible) { Model().SetVisible(idc::kExport, visible); }
+void CTavrixLanveroDlg::ShowExportButton(bool visible) {
+    Model().SetVisible(idc::kExport, visible);
+}
 
 void CTavrixLanveroDlg::FocusTable() {
     Model().SetFocus(idc::kTable);
@@ -468,7 +495,9 @@ void CTavrixLanveroDlg::RestoreWaitCursor() { CurrentUiServices().RestoreWaitCur
 void CTavrixLanveroDlg::EndWaitCursor() { CurrentUiServices().EndWaitCursor(); }
 
 void CTavrixLanveroDlg::ShowProgress(bool visible) { Model().SetVisible(idc::kProgress, visible); }
-void CTavrixLanveroDlg::SetProgressRange(int lower, int upper) { Model().SetRange(idc::kProgress, lower, upper); }
+void CTavrixLanveroDlg::SetProgressRange(int lower, int upper) {
+    Model().SetRange(idc::kProgress, lower, upper);
+}
 void CTavrixLanveroDlg::SetProgressPos(int position) { Model().SetPos(idc::kProgress, position); }
 
 }  // namespace lanvero

@@ -107,7 +107,9 @@ public:
     // Called once the window has been painted for the first time, and after
     // every list refresh has ended (posted, so the refresh is over by then).
     void SetShownObserver(std::function<void()> observer) { shownObserver_ = std::move(observer); }
-    void SetRefreshObserver(std::function<void()> observer) { refreshObserver_ = std::move(observer); }
+    void SetRefreshObserver(std::function<void()> observer) {
+        refreshObserver_ = std::move(observer);
+    }
 
 private:
     void BuildRoutes();

@@ -17,8 +17,9 @@ namespace lanvero {
 namespace {
 
 long MsSince(std::chrono::steady_clock::time_point start) {
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
 }
 
 const char* Env(const char* name) {
@@ -37,7 +38,8 @@ long PeakResidentKb() {
     return 0;
 }
 
-bool InstallDeveloperProbes(CTavrixLanveroDlg& window, std::chrono::steady_clock::time_point start) {
+bool InstallDeveloperProbes(CTavrixLanveroDlg& window,
+                            std::chrono::steady_clock::time_point start) {
     const bool probe = Env("LANVERO_STARTUP_PROBE") != nullptr;
     const char* shotFile = Env("LANVERO_SCREENSHOT");
     if (!probe && !shotFile) return false;

@@ -10,12 +10,12 @@
 namespace lanvero::test {
 namespace {
 
-constexpr int kCommunication[] = {idc::kModeLabel, idc::kMode,     idc::kPortLabel,  idc::kPort,
-                                  idc::kPortHint,  idc::kRemoteLabel, idc::kRemoteIp, idc::kMaskLabel,
-                                  idc::kAllowedMask, idc::kMaskHint};
-constexpr int kSerial[] = {idc::kSerialLine, idc::kBaud, idc::kBaudLabel, idc::kDataBits, idc::kDataBitsLabel,
-                           idc::kStopBits, idc::kStopBitsLabel, idc::kParity, idc::kParityLabel, idc::kFlow,
-                           idc::kFlowLabel};
+constexpr int kCommunication[] = {
+    idc::kModeLabel,   idc::kMode,     idc::kPortLabel, idc::kPort,        idc::kPortHint,
+    idc::kRemoteLabel, idc::kRemoteIp, idc::kMaskLabel, idc::kAllowedMask, idc::kMaskHint};
+constexpr int kSerial[] = {idc::kSerialLine,    idc::kBaud,     idc::kBaudLabel,     idc::kDataBits,
+                           idc::kDataBitsLabel, idc::kStopBits, idc::kStopBitsLabel, idc::kParity,
+                           idc::kParityLabel,   idc::kFlow,     idc::kFlowLabel};
 
 TEST_F(MainWindowTest, RecognisedGatewayFillsTheWholeForm) {
     Open(0);
@@ -33,8 +33,8 @@ TEST_F(MainWindowTest, RecognisedGatewayFillsTheWholeForm) {
     EXPECT_EQ(M().Text(idc::kPort), "10001");
     EXPECT_EQ(M().Text(idc::kRemoteIp), "192.168.10.1");
     EXPECT_EQ(M().Text(idc::kAllowedMask), "255.255.255.0");
-    for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kMode, idc::kPort,
-                   idc::kRemoteIp, idc::kAllowedMask}) {
+    for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kMode,
+                   idc::kPort, idc::kRemoteIp, idc::kAllowedMask}) {
         EXPECT_TRUE(M().Enabled(id)) << id;
     }
     for (int id : kCommunication) EXPECT_TRUE(M().Visible(id)) << id;
@@ -103,7 +103,8 @@ TEST_F(MainWindowTest, EditionFiveShowsTheModeDisabledAndTheRemoteAddressWithout
     EXPECT_TRUE(M().Visible(idc::kRemoteLabel));
     EXPECT_TRUE(M().Visible(idc::kRemoteIp));
     EXPECT_EQ(M().Text(idc::kRemoteLabel), Str(203));
-    for (int id : {idc::kMaskLabel, idc::kAllowedMask, idc::kMaskHint}) EXPECT_FALSE(M().Visible(id)) << id;
+    for (int id : {idc::kMaskLabel, idc::kAllowedMask, idc::kMaskHint})
+        EXPECT_FALSE(M().Visible(id)) << id;
     EXPECT_FALSE(M().Visible(idc::kBaud));
 }
 
@@ -124,7 +125,9 @@ struct SerialCase {
     uint32_t type;
     bool shown;
 };
-void PrintTo(const SerialCase& c, std::ostream* os) { *os << "edition " << c.edition << " type " << std::hex << c.type; }
+void PrintTo(const SerialCase& c, std::ostream* os) {
+    *os << "edition " << c.edition << " type " << std::hex << c.type;
+}
 
 class SerialGroupTest : public MainWindowTest, public ::testing::WithParamInterface<SerialCase> {};
 
@@ -138,21 +141,22 @@ TEST_P(SerialGroupTest, ShownForTheAdminEditionAndTheSerialType) {
     for (int id : kSerial) EXPECT_EQ(M().Visible(id), c.shown) << id;
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, SerialGroupTest,
-                         ::testing::Values(SerialCase{0, 0x00000001, true}, SerialCase{0, 0x01100200, true},
-                                           SerialCase{6, 0x00030002, true}, SerialCase{2, 0x00030002, true},
-                                           SerialCase{2, 0x00000001, false}, SerialCase{1, 0x00010001, false},
-                                           SerialCase{3, 0x00020001, false}, SerialCase{4, 0x00000003, false},
-                                           SerialCase{5, 0x00030001, false}, SerialCase{7, 0x01100200, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Editions, SerialGroupTest,
+    ::testing::Values(SerialCase{0, 0x00000001, true}, SerialCase{0, 0x01100200, true},
+                      SerialCase{6, 0x00030002, true}, SerialCase{2, 0x00030002, true},
+                      SerialCase{2, 0x00000001, false}, SerialCase{1, 0x00010001, false},
+                      SerialCase{3, 0x00020001, false}, SerialCase{4, 0x00000003, false},
+                      SerialCase{5, 0x00030001, false}, SerialCase{7, 0x01100200, false}));
 
 TEST_F(MainWindowTest, SerialListsPickByTextOrIndexWithTheirFallbacks) {
     Open(0);
     RowSpec r;
-    r.baud = "0";       // no such entry: the first
-    r.dataBits = "9";   // likewise
+    r.baud = "0";      // no such entry: the first
+    r.dataBits = "9";  // likewise
     r.stopBits = "1";
-    r.parity = "3";     // beyond the end: no entry
-    r.flow = "-1";      // negative: the first
+    r.parity = "3";  // beyond the end: no entry
+    r.flow = "-1";   // negative: the first
     AddRow(r);
     Select(0);
     EXPECT_EQ(M().CurText(idc::kBaud), "300");
@@ -240,7 +244,8 @@ TEST_P(ModeRulesTest, DescriptionLabelAndFieldsFollowTheMode) {
     EXPECT_EQ(M().Text(idc::kRemoteLabel), Str(c.remoteLabel));
     EXPECT_TRUE(M().Visible(idc::kRemoteLabel));
     EXPECT_TRUE(M().Visible(idc::kRemoteIp));
-    for (int id : {idc::kMaskLabel, idc::kAllowedMask, idc::kMaskHint}) EXPECT_EQ(M().Visible(id), c.maskShown) << id;
+    for (int id : {idc::kMaskLabel, idc::kAllowedMask, idc::kMaskHint})
+        EXPECT_EQ(M().Visible(id), c.maskShown) << id;
     EXPECT_FALSE(M().Visible(idc::kRemoteHint));
     // The rules only show, hide and relabel.
     EXPECT_EQ(M().Text(idc::kRemoteIp), "10.0.0.1");
@@ -248,8 +253,10 @@ TEST_P(ModeRulesTest, DescriptionLabelAndFieldsFollowTheMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModeRulesTest,
-                         ::testing::Values(ModeCase{0, 114, 203, true}, ModeCase{1, 115, 205, false},
-                                           ModeCase{2, 116, 205, true}, ModeCase{3, 117, 203, true}));
+                         ::testing::Values(ModeCase{0, 114, 203, true},
+                                           ModeCase{1, 115, 205, false},
+                                           ModeCase{2, 116, 205, true},
+                                           ModeCase{3, 117, 203, true}));
 
 TEST_F(MainWindowTest, ModeRulesInEditionFiveKeepTheDescriptionEmptyWhateverTheMode) {
     Open(5);

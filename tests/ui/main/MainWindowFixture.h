@@ -75,10 +75,18 @@ protected:
         GatewayTable& t = window->Table();
         const int row = t.AppendRow(r.type, r.image, r.typeCode);
         const std::pair<int, const std::string*> cells[] = {
-            {col::kIp, &r.ip},         {col::kMac, &r.mac},         {col::kMode, &r.mode},
-            {col::kPort, &r.port},     {col::kRemoteIp, &r.remote}, {col::kMask, &r.mask},
-            {col::kSubnet, &r.subnet}, {col::kBaud, &r.baud},       {col::kDataBits, &r.dataBits},
-            {col::kStopBits, &r.stopBits}, {col::kParity, &r.parity}, {col::kFlow, &r.flow},
+            {col::kIp, &r.ip},
+            {col::kMac, &r.mac},
+            {col::kMode, &r.mode},
+            {col::kPort, &r.port},
+            {col::kRemoteIp, &r.remote},
+            {col::kMask, &r.mask},
+            {col::kSubnet, &r.subnet},
+            {col::kBaud, &r.baud},
+            {col::kDataBits, &r.dataBits},
+            {col::kStopBits, &r.stopBits},
+            {col::kParity, &r.parity},
+            {col::kFlow, &r.flow},
         };
         for (const auto& [column, text] : cells) t.SetText(row, column, *text);
         t.SetText(row, col::kFirmware, "2.A");

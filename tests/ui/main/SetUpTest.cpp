@@ -20,7 +20,8 @@ struct EditionCase {
 };
 void PrintTo(const EditionCase& c, std::ostream* os) { *os << "edition " << c.edition; }
 
-class EditionSetUpTest : public MainWindowTest, public ::testing::WithParamInterface<EditionCase> {};
+class EditionSetUpTest : public MainWindowTest,
+                         public ::testing::WithParamInterface<EditionCase> {};
 
 TEST_P(EditionSetUpTest, ShowsTheEditionsTitleModesHintsAndControls) {
     const EditionCase& c = GetParam();
@@ -41,18 +42,21 @@ TEST_P(EditionSetUpTest, ShowsTheEditionsTitleModesHintsAndControls) {
     EXPECT_FALSE(M().Visible(idc::kRemoteHint));
     EXPECT_FALSE(M().Visible(idc::kProgress));
     EXPECT_EQ(M().Text(idc::kPasswordStatus), "Passwortschutz nicht aktiv");
-    for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kMode, idc::kPort,
-                   idc::kRemoteIp, idc::kAllowedMask, idc::kBaud, idc::kFlow}) {
+    for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kMode,
+                   idc::kPort, idc::kRemoteIp, idc::kAllowedMask, idc::kBaud, idc::kFlow}) {
         EXPECT_FALSE(M().Enabled(id)) << id;
     }
-    for (int id : {idc::kMac, idc::kIp, idc::kPort, idc::kRemoteIp}) EXPECT_EQ(M().Text(id), "") << id;
-    for (int id : {idc::kSerialLine, idc::kBaud, idc::kBaudLabel, idc::kFlow}) EXPECT_FALSE(M().Visible(id)) << id;
+    for (int id : {idc::kMac, idc::kIp, idc::kPort, idc::kRemoteIp})
+        EXPECT_EQ(M().Text(id), "") << id;
+    for (int id : {idc::kSerialLine, idc::kBaud, idc::kBaudLabel, idc::kFlow})
+        EXPECT_FALSE(M().Visible(id)) << id;
 
     if (c.edition == 5) {
         EXPECT_EQ(M().Text(idc::kModeDescription), "");
         EXPECT_TRUE(M().Visible(idc::kRemoteLabel));
         EXPECT_TRUE(M().Visible(idc::kRemoteIp));
-        for (int id : {idc::kMaskLabel, idc::kAllowedMask, idc::kMaskHint}) EXPECT_FALSE(M().Visible(id)) << id;
+        for (int id : {idc::kMaskLabel, idc::kAllowedMask, idc::kMaskHint})
+            EXPECT_FALSE(M().Visible(id)) << id;
     } else {
         EXPECT_EQ(M().Text(idc::kModeDescription), Str(114 + c.selectedMode));
     }
@@ -92,8 +96,9 @@ TEST_F(MainWindowTest, AdminEditionListsEveryTypeSortedWithTheLowestSelected) {
 TEST_F(MainWindowTest, SetUpBindsIconsColumnsAndTheTableAndPostsTheFirstRefresh) {
     Open(0);
     EXPECT_EQ(M().WindowIcon(), 128);
-    const std::pair<int, int> icons[] = {{idc::kRefresh, 134}, {idc::kSetConfig, 133}, {idc::kExport, 137},
-                                         {idc::kPassword, 139}, {idc::kBroadcast, 150}, {idc::kResetIp, 153}};
+    const std::pair<int, int> icons[] = {{idc::kRefresh, 134},   {idc::kSetConfig, 133},
+                                         {idc::kExport, 137},    {idc::kPassword, 139},
+                                         {idc::kBroadcast, 150}, {idc::kResetIp, 153}};
     for (const auto& [id, icon] : icons) {
         EXPECT_EQ(M().Icon(id), icon) << id;
         EXPECT_FALSE(M().Flat(id)) << id;
@@ -102,7 +107,8 @@ TEST_F(MainWindowTest, SetUpBindsIconsColumnsAndTheTableAndPostsTheFirstRefresh)
     EXPECT_EQ(M().Table(idc::kTable), &window->Table());
 
     const int widths[kColumnCount] = {127, 110, 110, 75, 50, 110, 110, 0, 0, 0, 0, 0, 0, 0, 0};
-    const int headers[kColumnCount] = {135, 136, 137, 138, 139, 140, 141, 142, 143, 185, 186, 187, 188, 189, 190};
+    const int headers[kColumnCount] = {135, 136, 137, 138, 139, 140, 141, 142,
+                                       143, 185, 186, 187, 188, 189, 190};
     ASSERT_EQ(M().ColumnCount(idc::kTable), kColumnCount);
     for (int c = 0; c < kColumnCount; ++c) {
         EXPECT_EQ(M().ColumnWidth(idc::kTable, c), widths[c]) << c;

@@ -49,7 +49,9 @@ protected:
         lan.Build(sim::DemoLan());
         QSettings(ProfileFile(), QSettings::IniFormat).clear();
     }
-    static QString ProfileFile() { return QString::fromStdString(Settings(0, "tavrixgwadmin").FileName()); }
+    static QString ProfileFile() {
+        return QString::fromStdString(Settings(0, "tavrixgwadmin").FileName());
+    }
     static void Store(const char* name, const QVariant& value) {
         QSettings profile(ProfileFile(), QSettings::IniFormat);
         profile.setValue(QStringLiteral("Settings/") + name, value);
@@ -87,8 +89,8 @@ TEST_F(StartupInputTest, OverlongBroadcastIsKeptAndTheSearchUsesTheAdapters) {
     Seen seen = Start();
     EXPECT_EQ(seen.broadcast, longText);
     // Both demo adapters' subnet broadcasts, nothing else.
-    EXPECT_EQ(seen.searchDestinations,
-              (std::set<uint32_t>{ParseDottedIPv4("192.168.10.255"), ParseDottedIPv4("10.1.255.255")}));
+    EXPECT_EQ(seen.searchDestinations, (std::set<uint32_t>{ParseDottedIPv4("192.168.10.255"),
+                                                           ParseDottedIPv4("10.1.255.255")}));
     EXPECT_GT(seen.rows, 0);
 }
 

@@ -62,10 +62,11 @@ TEST_F(MainWindowWidgetTest, FirstRefreshFillsTheTableWithTheRowStates) {
 
     // Demo gateways by MAC tail, password protection off.
     const std::map<std::string, RowIcon> expected = {
-        {"01-01", RowIcon::NoPassword}, {"01-02", RowIcon::NoPassword}, {"01-03", RowIcon::NoPassword},
-        {"01-04", RowIcon::Locked},     {"01-05", RowIcon::Locked},     {"02-01", RowIcon::NoPassword},
-        {"02-02", RowIcon::BadRecord},  {"03-01", RowIcon::UnknownType}, {"03-02", RowIcon::UnknownType},
-        {"04-01", RowIcon::BadRecord},
+        {"01-01", RowIcon::NoPassword},  {"01-02", RowIcon::NoPassword},
+        {"01-03", RowIcon::NoPassword},  {"01-04", RowIcon::Locked},
+        {"01-05", RowIcon::Locked},      {"02-01", RowIcon::NoPassword},
+        {"02-02", RowIcon::BadRecord},   {"03-01", RowIcon::UnknownType},
+        {"03-02", RowIcon::UnknownType}, {"04-01", RowIcon::BadRecord},
     };
     QAbstractItemModel* rows = Table()->model();
     ASSERT_EQ(rows->rowCount(), static_cast<int>(expected.size()));
@@ -74,7 +75,8 @@ TEST_F(MainWindowWidgetTest, FirstRefreshFillsTheTableWithTheRowStates) {
         ASSERT_EQ(mac.size(), 17u);
         const RowIcon image = expected.at(mac.substr(12));
         const QPixmap shown = rows->index(row, 0).data(Qt::DecorationRole).value<QPixmap>();
-        EXPECT_EQ(shown.toImage(), window->ImageList()[static_cast<std::size_t>(image)].toImage()) << mac;
+        EXPECT_EQ(shown.toImage(), window->ImageList()[static_cast<std::size_t>(image)].toImage())
+            << mac;
     }
     for (int c = 7; c < kColumnCount; ++c) EXPECT_TRUE(Table()->isColumnHidden(c)) << c;
     EXPECT_FALSE(Table()->isColumnHidden(6));
