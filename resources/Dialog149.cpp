@@ -1,0 +1,71 @@
+#include "resources/Dialog149.h"
+
+#include <string>
+#include <utility>
+
+namespace lanvero {
+namespace {
+
+ControlTemplate Control(int id, ControlKind kind, std::string text, int x, int y, int w, int h) {
+    ControlTemplate c;
+    c.id = id;
+    c.kind = kind;
+    c.text = std::move(text);
+    c.x = x;
+    c.y = y;
+    c.w = w;
+    c.h = h;
+    return c;
+}
+
+}  // namespace
+
+DialogTemplate Dialog149(Language language) {
+    const bool de = language == Language::German;
+    auto T = [de](const char* german, const char* english) {
+        return std::string(de ? german : english);
+    };
+    // The English layout has lower buttons and its field row sits a little higher.
+    const int buttonHeight = de ? 18 : 14;
+    const int fieldRise = de ? 0 : 5;
+
+    DialogTemplate d;
+    d.title = T("Broadcast Adresse", "Broadcast address");
+    d.width = 283;
+    d.height = 97;
+
+    auto& c = d.controls;
+    ControlTemplate ok = Control(kIdOk, ControlKind::PushButton, "OK", 226, 7, 50, buttonHeight);
+    ok.isDefault = true;
+    c.push_back(ok);
+    c.push_back(Control(kIdCancel, ControlKind::PushButton, T("Abbruch", "Cancel"), 226, 29, 50,
+                        buttonHeight));
+    c.push_back(Control(
+        kNoId, ControlKind::Label,
+        T("Zum Auflisten der Gateways muss ein Netzwerk-Broadcast versendet werden. In manchen "
+          "Netzwerk-Konstellationen ist die Verwendung von 255.255.255.255 nicht erlaubt, es muss "
+          "dann die lokale Broadcast-Adresse angegeben werden!",
+          "A network broadcast telegram has to be sent to list all available Gateways. In some "
+          "networks the global broadcast address 255.255.255.255 is not allowed. In this case you "
+          "have to specify your local broadcast address!"),
+        5, 5, 204, 34));
+    c.push_back(Control(
+        kNoId, ControlKind::Label,
+        T("Hat man mehrere Netzwerk-Adapter in Windows aktiv, so bestimmt die angegebene "
+          "Broadcast-Adresse zudem, über welchen Adapter das Telegramm versendet wird.",
+          "If there are multiple active network adapters in Windows,  the broadcast address will "
+          "also determine on which adapter the telegram is send."),
+        5, 40, 204, 26));
+    c.push_back(Control(kNoId, ControlKind::Label,
+                        T("Broadcast-Adresse (z.B. 192.168.1.255):",
+                          "Broadcast address (e.g. 192.168.1.255):"),
+                        8, 77 - fieldRise, 128, 8));
+    ControlTemplate edit =
+        Control(idc::kBroadcastAddress, ControlKind::Edit, "", 139, 75 - fieldRise, 67, 12);
+    edit.border = true;
+    c.push_back(edit);
+    c.push_back(Control(kNoId, ControlKind::EtchedLine, "", 217, 0, 1, 97));
+    return d;
+}
+
+}  // namespace lanvero
