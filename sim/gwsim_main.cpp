@@ -1,6 +1,7 @@
 // lanvero-gwsim: serves the gateways of a LAN description on real UDP ports 30718
 // and 15556, logs every datagram it receives as one line on stdout and answers the
 // sender. Usage: lanvero-gwsim --config FILE [--bind ADDR] [--apply-address IFNAME]
+// [--log-time]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,18 +41,28 @@ void OnSignal(int) {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: lanvero-gwsim --config FILE [--bind ADDR] [--apply-address IFNAME]\n"
+                 "usage: lanvero-gwsim --config FILE [--bind ADDR] [--apply-address IFNAME] [--log-time]\n"
                  "  --config FILE           LAN description (JSON); all its gateways answer\n"
                  "  --bind ADDR             local IPv4 address to bind (default 0.0.0.0; a specific\n"
                  "                          address receives no broadcasts)\n"
                  "  --apply-address IFNAME  on an IP-SETUP that changes a gateway's address, move\n"
-                 "                          the interface's address with ip(8)\n");
+                 "                          the interface's address with ip(8)\n"
+                 "  --log-time              start each log line with the receive time, microseconds\n"
+                 "                          of CLOCK_MONOTONIC (comparable across processes)\n");
 }
 
 std::string Dotted(uint32_t v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
     return buf;
+}
+
+// The monotonic clock is one for the whole machine, so logs of several simulators
+// can be merged in time order.
+int64_t MonotonicUs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
 int64_t NowMs() {
@@ -191,6 +203,7 @@ int main(int argc, char** argv) {
     std::string config;
     std::string bindText = "0.0.0.0";
     std::string applyIf;
+    bool logTime = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if ((a == "--config" || a == "--bind" || a == "--apply-address") && i + 1 < argc) {
@@ -198,6 +211,8 @@ int main(int argc, char** argv) {
             if (a == "--config") config = v;
             if (a == "--bind") bindText = v;
             if (a == "--apply-address") applyIf = v;
+        } else if (a == "--log-time") {
+            logTime = true;
         } else if (a == "--help" || a == "-h") {
             Usage();
             return 0;
@@ -293,6 +308,7 @@ int main(int argc, char** argv) {
                 msg.msg_controllen = sizeof control;
                 ssize_t n = recvmsg(fds[f], &msg, 0);
                 if (n < 0) break;  // EAGAIN: drained
+                const int64_t receivedUs = MonotonicUs();
                 uint32_t dst = 0;
                 for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
                     if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
@@ -303,7 +319,8 @@ int main(int argc, char** argv) {
                 }
                 const auto len = static_cast<std::size_t>(n);
                 const uint32_t from = ntohl(src.sin_addr.s_addr);
-                std::string line = Dotted(from) + ":" + std::to_string(ntohs(src.sin_port)) + " " + std::to_string(len);
+                std::string line = logTime ? std::to_string(receivedUs) + " " : std::string();
+                line += Dotted(from) + ":" + std::to_string(ntohs(src.sin_port)) + " " + std::to_string(len);
                 for (std::size_t i = 0; i < len; ++i) {
                     char hex[4];
                     std::snprintf(hex, sizeof hex, " %02X", buffer[i]);
