@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "LabGateways.h"
 #include "NetLab.h"
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
@@ -31,76 +32,6 @@
 
 namespace lanvero::e2e {
 namespace {
-
-constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return (a << 24) | (b << 16) | (c << 8) | d; }
-
-constexpr const char* kPcA = "192.168.77.10";
-constexpr const char* kPcB = "10.77.0.10";
-constexpr const char* kLabPassword = "lab-pass";  // g2's configuration password
-
-// The MAC texts of the lab's gateways, as the table prints them; the tails differ,
-// so an IP-SETUP moves exactly one of them.
-constexpr const char* kMacG0 = "00-20-4A-77-00-20";
-constexpr const char* kMacG1 = "00-20-4A-77-00-21";
-constexpr const char* kMacG2 = "00-20-4A-0A-00-14";
-constexpr const char* kMacGx = "00-20-4A-AC-00-05";
-
-sim::LanDescription One(sim::GatewaySettings g, std::optional<std::string> password = std::nullopt) {
-    sim::LanDescription lan;
-    sim::GatewayDescription d;
-    if (g.family == 0) g.oemText = std::string(OemIdentificationText());
-    d.gateway = std::move(g);
-    d.lockPassword = std::move(password);
-    lan.gateways.push_back(std::move(d));
-    return lan;
-}
-
-sim::GatewaySettings Base(const char* name, int family, uint32_t type, const char* mac, uint32_t ip) {
-    sim::GatewaySettings g;
-    g.name = name;
-    g.family = family;
-    g.typeCode = type;
-    sim::ParseMacText(mac, g.mac);
-    g.ip = ip;
-    g.mask = 0xFFFFFF00u;
-    return g;
-}
-
-std::map<std::string, sim::LanDescription> LabGateways() {
-    std::map<std::string, sim::LanDescription> hosts;
-
-    auto g0 = Base("g0", 0, 0x00000001, kMacG0, Ip(192, 168, 77, 20));  // Arvel Gateway
-    g0.defaultGateway = Ip(192, 168, 77, 1);
-    g0.firmwareMajor = 1;
-    g0.firmwareMinor = 0x0A;
-    g0.config = {.mode = 0, .port = 10001, .remoteIp = Ip(192, 168, 77, 10), .allowedMask = Ip(255, 255, 255, 0),
-                 .baud = 9600, .dataBits = 8, .stopBits = 1, .parity = 0, .flow = 0, .digest = 0};
-    hosts["g0"] = One(g0);
-
-    auto g1 = Base("g1", 1, 0x00030002, kMacG1, Ip(192, 168, 77, 21));  // Feldo IP Gateway
-    g1.firmwareMajor = 2;
-    g1.firmwareMinor = 3;
-    g1.config = {.mode = 2, .port = 20001, .remoteIp = Ip(192, 168, 77, 99), .allowedMask = Ip(255, 255, 0, 0),
-                 .baud = 19200, .dataBits = 7, .stopBits = 2, .parity = 1, .flow = 1, .digest = 0};
-    hosts["g1"] = One(g1);
-
-    auto g2 = Base("g2", 0, 0x01100100, kMacG2, Ip(10, 77, 0, 20));  // Halvo Gateway
-    g2.dhcp = true;
-    g2.defaultGateway = Ip(10, 77, 0, 1);
-    g2.firmwareMajor = 3;
-    g2.firmwareMinor = 0;
-    g2.config = {.mode = 1, .port = 4001, .remoteIp = Ip(10, 77, 0, 99), .allowedMask = Ip(255, 255, 255, 0),
-                 .baud = 115200, .dataBits = 8, .stopBits = 1, .parity = 2, .flow = 0, .digest = 0};
-    hosts["g2"] = One(g2, kLabPassword);
-
-    auto gx = Base("gx", 0, 0x00030001, kMacGx, Ip(172, 31, 77, 5));  // Eskar IP Gateway
-    gx.firmwareMajor = 1;
-    gx.firmwareMinor = 0;
-    gx.config = {.mode = 2, .port = 30001, .remoteIp = Ip(192, 168, 77, 10), .allowedMask = Ip(255, 255, 255, 255),
-                 .baud = 9600, .dataBits = 8, .stopBits = 1, .parity = 0, .flow = 0, .digest = 0};
-    hosts["gx"] = One(gx);
-    return hosts;
-}
 
 using Owner = test::MapOwner;
 

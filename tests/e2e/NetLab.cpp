@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -150,6 +151,12 @@ std::string LabUnavailableReason() {
     return {};
 }
 
+int64_t MonotonicUs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
 std::string HexText(const std::vector<uint8_t>& bytes) {
     std::string out;
     for (uint8_t b : bytes) {
@@ -263,14 +270,16 @@ std::vector<ReceivedDatagram> NetLab::Received(const std::string& host) const {
     std::istringstream lines(ReadFile(dir_ + "/" + host + ".log"));
     std::string line;
     while (std::getline(lines, line)) {
-        // "192.168.77.10:30718 4 00 00 00 F6"
+        // "5183920441 192.168.77.10:30718 4 00 00 00 F6"
         std::istringstream in(line);
+        int64_t timeUs = -1;
         std::string from;
         std::size_t length = 0;
-        if (!(in >> from >> length)) continue;
+        if (!(in >> timeUs >> from >> length)) continue;
         const auto colon = from.rfind(':');
         if (colon == std::string::npos) continue;
         ReceivedDatagram d;
+        d.timeUs = timeUs;
         d.sender = from.substr(0, colon);
         d.port = static_cast<uint16_t>(std::atoi(from.c_str() + colon + 1));
         std::string byte;

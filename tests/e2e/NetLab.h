@@ -22,7 +22,8 @@ std::string LabUnavailableReason();
 
 // One datagram a gateway host received, from lanvero-gwsim's log.
 struct ReceivedDatagram {
-    std::string sender;  // dotted
+    int64_t timeUs = -1;  // receive time, microseconds of CLOCK_MONOTONIC (MonotonicUs)
+    std::string sender;   // dotted
     uint16_t port = 0;   // the sender's port
     std::vector<uint8_t> bytes;
 };
@@ -63,6 +64,9 @@ private:
     bool entered_ = false;
     std::map<std::string, int> pids_;
 };
+
+// Now on the clock of ReceivedDatagram::timeUs, which is one for every namespace.
+int64_t MonotonicUs();
 
 // "00 01 0A" for bytes.
 std::string HexText(const std::vector<uint8_t>& bytes);

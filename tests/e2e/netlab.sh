@@ -5,7 +5,8 @@
 #
 #   netlab.sh up LAB STATEDIR GWSIM   build the LAN and start lanvero-gwsim on every
 #                                     gateway host whose description STATEDIR/HOST.json
-#                                     exists; logs go to STATEDIR/HOST.log (telegrams)
+#                                     exists; logs go to STATEDIR/HOST.log (telegrams,
+#                                     each with its receive time)
 #                                     and STATEDIR/HOST.err, the pid to STATEDIR/HOST.pid
 #   netlab.sh down LAB [STATEDIR]     stop those simulators and remove every namespace
 #                                     of LAB
@@ -210,7 +211,8 @@ up() {
 
     for h in $(host_names); do
         [ -f "$dir/$h.json" ] || continue
-        ip netns exec "$lab-$h" "$gwsim" --config "$dir/$h.json" --apply-address eth0 \
+        # Receive times on the one monotonic clock let the tests merge the logs in order.
+        ip netns exec "$lab-$h" "$gwsim" --config "$dir/$h.json" --apply-address eth0 --log-time \
             >"$dir/$h.log" 2>"$dir/$h.err" </dev/null &
         echo $! >"$dir/$h.pid"
     done
