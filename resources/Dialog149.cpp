@@ -56,10 +56,10 @@ DialogTemplate Dialog149(Language language) {
           "If there are multiple active network adapters in Windows,  the broadcast address will "
           "also determine on which adapter the telegram is send."),
         5, 40, 204, 26));
-    c.push_back(Control(kNoId, ControlKind::Label,
-                        T("Broadcast-Adresse (z.B. 192.168.1.255):",
-                          "Broadcast address (e.g. 192.168.1.255):"),
-                        8, 77 - fieldRise, 128, 8));
+    c.push_back(Control(
+        kNoId, ControlKind::Label,
+        T("Broadcast-Adresse (z.B. 192.168.1.255):", "Broadcast address (e.g. 192.168.1.255):"), 8,
+        77 - fieldRise, 128, 8));
     ControlTemplate edit =
         Control(idc::kBroadcastAddress, ControlKind::Edit, "", 139, 75 - fieldRise, 67, 12);
     edit.border = true;

@@ -71,16 +71,16 @@ DialogTemplate Dialog152(Language language) {
           "press OK."),
         5, de ? 34 : 29, 219, 34));
     c.push_back(Control(kNoId, ControlKind::EtchedLine, "", 228, 0, 1, 114));
-    c.push_back(Aligned(Control(kNoId, ControlKind::Label,
-                                T("Neue IP-Adresse (z.B. 192.168.1.100):",
-                                  "New IP address (e.g. 192.168.1.100):"),
-                                4, 94, 132, 8),
-                        Align::Right));
     c.push_back(Aligned(
         Control(kNoId, ControlKind::Label,
-                T("Geräte-MAC-Adresse: XX-XX-XX-XX-", "Device MAC address: XX-XX-XX-XX-"), 15,
-                76, 120, 8),
+                T("Neue IP-Adresse (z.B. 192.168.1.100):", "New IP address (e.g. 192.168.1.100):"),
+                4, 94, 132, 8),
         Align::Right));
+    c.push_back(
+        Aligned(Control(kNoId, ControlKind::Label,
+                        T("Geräte-MAC-Adresse: XX-XX-XX-XX-", "Device MAC address: XX-XX-XX-XX-"),
+                        15, 76, 120, 8),
+                Align::Right));
     c.push_back(Aligned(Control(kNoId, ControlKind::Label, "-", 159, 76, 8, 8), Align::Center));
     return d;
 }
