@@ -1,0 +1,71 @@
+#include "ui/dialogs/CResetIPDlg.h"
+
+#include <QCoreApplication>
+
+#include "platform/Clock.h"
+#include "platform/dialog/UiServices.h"
+#include "protocol/AddressText.h"
+#include "protocol/BroadcastIpSetup.h"
+#include "ui/dialogs/ModalRunner.h"
+
+namespace lanvero {
+
+CResetIPDlg::CResetIPDlg(const std::vector<std::string>& adapterBroadcasts)
+    : adapterBroadcasts_(adapterBroadcasts), dialog_(Dialog152(UiLanguage())) {
+    dialog_.SetInitHandler([this] { OnInitDialog(); });
+    dialog_.Routes().Add(kIdOk, Notification::Ok, [this] { OnOK(); });
+}
+
+bool CResetIPDlg::OnInitDialog() { return true; }
+
+uint8_t CResetIPDlg::MacByte(std::string_view text) {
+    return static_cast<uint8_t>(LeadingHex(text) & 0xFFu);
+}
+
+void CResetIPDlg::ShowMessage(int stringNumber) {
+    CurrentUiServices().MessageBox(Str(stringNumber),
+                                   QCoreApplication::applicationName().toStdString(), false);
+}
+
+void CResetIPDlg::OnOK() {
+    // Empty means no text at all: a field of blanks is sent as 0.
+    const std::string fifth = Model().Text(idc::kMacByte5);
+    if (fifth.empty()) {
+        ShowMessage(kStringMacMissing);
+        return;
+    }
+    const uint8_t mac5 = MacByte(fifth);
+    const std::string sixth = Model().Text(idc::kMacByte6);
+    if (sixth.empty()) {
+        ShowMessage(kStringMacMissing);
+        return;
+    }
+    const uint8_t mac6 = MacByte(sixth);
+    const std::string newAddress = Model().Text(idc::kNewAddress);
+    if (newAddress.empty()) {
+        ShowMessage(kStringAddressMissing);
+        return;
+    }
+
+    // The pauses block the UI thread; the wait cursor says so until the dialog is gone.
+    WaitCursorScope wait;
+    for (const std::string& destination : adapterBroadcasts_) {
+        BroadcastIpSetup(newAddress, destination, mac5, mac6);
+    }
+    ActiveClock().SleepMs(kSettleMs);
+    dialog_.EndDialog(kIdOk);
+}
+
+int CResetIPDlg::DoModal(QWidget* parent) { return RunDialogModal(dialog_, parent); }
+
+void CResetIPDlg::BroadcastIpSetup(std::string_view newAddressText, std::string_view destination,
+                                   uint8_t mac5, uint8_t mac6) {
+    ::lanvero::BroadcastIpSetup(newAddressText, destination, mac5, mac6);
+}
+
+bool RunResetIpDialog(const std::vector<std::string>& adapterBroadcasts, QWidget* parent) {
+    CResetIPDlg dialog(adapterBroadcasts);
+    return dialog.DoModal(parent) == kIdOk;
+}
+
+}  // namespace lanvero
