@@ -3,11 +3,14 @@
 // and the command buttons. All form logic works on the dialog's control model,
 // so it runs with or without widgets; RunModal and Show put a DialogView on it.
 #include <QPixmap>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Startup.h"
@@ -16,10 +19,12 @@
 #include "protocol/MainWindowCore.h"
 #include "resources/Dialog102.h"
 
+class QByteArray;
 class QWidget;
 
 namespace lanvero {
 
+class CTavrix_NetSocket;
 class DialogView;
 struct ViewResources;
 
@@ -88,6 +93,25 @@ public:
     void OnBroadcastButton();
     void OnResetIpButton();
 
+    // Set configuration: the gateway's state for a normalised MAC text, 0 to go
+    // ahead, 1 locked, 2 type not recognised, 3 not listed, 4 bad record.
+    int CheckGatewayState(std::string_view macText, uint32_t& typeCode) const;
+    // First row of the MAC text; with an IP text only when its address matches
+    // (or both are DHCP). -1 when there is none.
+    int FindGatewayRow(std::optional<std::string_view> ipText, std::string_view macText) const;
+    // Edition 5: reads one row again at the IP text; true when it answered with a
+    // configuration the command can stand on.
+    bool RereadGatewayRow(int row, const std::string& ipText);
+
+    // The export's save dialog: the chosen path, or empty when cancelled. Unset,
+    // the window asks with a file dialog of its own.
+    using ExportPathChooser = std::function<QString()>;
+    void SetExportPathChooser(ExportPathChooser chooser) {
+        exportPathChooser_ = std::move(chooser);
+    }
+    // The export file's bytes for the current table, password line included.
+    QByteArray ExportText() const;
+
     // CNetOwner: form values the socket reads.
     std::string ControlText(int id) const override;
     int ControlSelection(int id) const override;
@@ -119,6 +143,9 @@ private:
     void FillSerialGroup(int row);
     void SetSerialGroupVisible(bool visible);
     void SetCommunicationFieldsVisible(bool visible);
+    QString AskExportPath();
+    // Runs one write on a fresh socket, then the reply wait of the family.
+    int SendOnFreshSocket(int family, const std::function<int(CTavrix_NetSocket&)>& send);
 
     // Member order as the window's state is built: the image list, the six icon
     // buttons, the two icons (kLargeIcon / kSmallIcon, by number).
@@ -133,6 +160,7 @@ private:
     std::unique_ptr<DialogView> view_;
     std::function<void()> shownObserver_;
     std::function<void()> refreshObserver_;
+    ExportPathChooser exportPathChooser_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
