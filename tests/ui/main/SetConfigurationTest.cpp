@@ -1,0 +1,600 @@
+// Set configuration on the simulated LAN under the virtual clock: what the
+// gateways receive, in which order and when, and what the form and the status
+// line show afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "MainWindowFixture.h"
+#include "protocol/AddressText.h"
+#include "sim/LanDescription.h"
+
+namespace lanvero::test {
+namespace {
+
+uint32_t Ip(const char* dotted) { return ParseDottedIPv4(dotted); }
+
+// Gateways of the test LAN (index = gateway index in the LAN), all on 192.168.1.0/24.
+enum Gw { kArvel, kHalvo, kBrisa, kUnknown, kDhcp, kLocked, kBadRecord, kGatewayCount };
+
+sim::GatewayDescription Gateway(int family, uint32_t type, uint8_t fifth, uint8_t sixth,
+                                const char* ip) {
+    sim::GatewayDescription d;
+    sim::GatewaySettings& g = d.gateway;
+    g.family = family;
+    g.typeCode = type;
+    g.mac = {0x02, 0x4C, 0x56, 0x00, fifth, sixth};
+    g.ip = Ip(ip);
+    g.mask = 0xFFFFFF00u;
+    g.defaultGateway = Ip("192.168.1.1");
+    g.firmwareMajor = 2;
+    g.firmwareMinor = 1;
+    g.oemText = std::string(OemIdentificationText());
+    g.latencyMs = 2;
+    g.config.mode = 0;
+    g.config.port = 10001;
+    g.config.remoteIp = Ip("192.168.1.5");
+    return d;
+}
+
+sim::LanDescription TestLan() {
+    sim::LanDescription lan;
+    lan.adapters.push_back({Ip("192.168.1.1"), 0xFFFFFF00u, 0});
+    lan.gateways.push_back(Gateway(0, 0x00000001, 0x01, 0x20, "192.168.1.20"));  // any mode
+    lan.gateways.push_back(Gateway(1, 0x01100100, 0x02, 0x21, "192.168.1.21"));  // any mode
+    lan.gateways.push_back(Gateway(0, 0x00020001, 0x01, 0x22, "192.168.1.22"));  // TCP-Server
+    lan.gateways.push_back(Gateway(0, 0x00000002, 0x03, 0x30, "192.168.1.30"));  // not catalogued
+    auto dhcp = Gateway(0, 0x00010001, 0x01, 0x50, "192.168.1.50");
+    dhcp.gateway.dhcp = true;
+    lan.gateways.push_back(dhcp);
+    auto locked = Gateway(0, 0x00030001, 0x01, 0x14, "192.168.1.14");
+    locked.gateway.config.mode = 2;
+    locked.gateway.config.digest = 0x5A17C0DEu;
+    lan.gateways.push_back(locked);
+    auto bad = Gateway(1, 0x01100200, 0x02, 0x23, "192.168.1.23");
+    bad.gateway.faults.badChecksum = true;
+    lan.gateways.push_back(bad);
+    return lan;
+}
+
+const char* const kMacs[kGatewayCount] = {"024C56000120", "024C56000221", "024C56000122",
+                                          "024C56000330", "024C56000150", "024C56000114",
+                                          "024C56000223"};
+
+// One datagram the program sent, as the gateways read it.
+struct Sent {
+    sim::Telegram telegram;
+    uint32_t to;
+    uint16_t port;
+    int64_t atMs;
+    std::vector<uint8_t> bytes;
+};
+
+class SetConfigTest : public MainWindowTest {
+protected:
+    // The window after its first refresh of `description`; logs cleared.
+    void Start(int edition, uint32_t typeFilter = 0,
+               const sim::LanDescription& description = TestLan()) {
+        lan.Build(description);
+        Open(edition, typeFilter);
+        PumpMessages();
+        ASSERT_EQ(window->Table().RowCount(), static_cast<int>(description.gateways.size()));
+        M().AddObserver([this](const ModelEvent& e) {
+            if (e.id == idc::kStatus && e.property == Property::Text)
+                statusTrail.push_back(M().Text(idc::kStatus));
+        });
+        lan.ClearLogs();
+    }
+    int RowOf(Gw gateway) const { return window->Table().FindFirstByMac(kMacs[gateway]); }
+    void SelectGateway(Gw gateway) {
+        ASSERT_GE(RowOf(gateway), 0);
+        Select(RowOf(gateway));
+    }
+    sim::SimGateway& Sim(Gw gateway) { return lan.Gateway(gateway); }
+    std::string Status() { return M().Text(idc::kStatus); }
+
+    // Everything the program sent, classified by the family of the port.
+    std::vector<Sent> SentLog() const {
+        std::vector<Sent> out;
+        for (const auto& d : lan.HostLog()) {
+            const int family = d.dstPort == kPortFamily1 ? 1 : 0;
+            out.push_back({sim::Classify(d.bytes.data(), d.bytes.size(), family), d.dstAddress,
+                           d.dstPort, d.atMs, d.bytes});
+        }
+        return out;
+    }
+    // The writes in order; a run of searches counts as one "refresh", reads are left out.
+    std::vector<std::string> Steps() const {
+        std::vector<std::string> steps;
+        for (const Sent& s : SentLog()) {
+            std::string step;
+            switch (s.telegram) {
+                case sim::Telegram::Search:
+                    step = "refresh";
+                    break;
+                case sim::Telegram::Identity:
+                case sim::Telegram::Network:
+                case sim::Telegram::Config:
+                    continue;
+                default:
+                    step = std::string(sim::TelegramName(s.telegram));
+            }
+            if (steps.empty() || steps.back() != step) steps.push_back(step);
+        }
+        return steps;
+    }
+    std::optional<Sent> First(sim::Telegram telegram) const {
+        for (const Sent& s : SentLog())
+            if (s.telegram == telegram) return s;
+        return std::nullopt;
+    }
+
+    std::vector<std::string> statusTrail;
+};
+
+using StepList = std::vector<std::string>;
+
+TEST_F(SetConfigTest, MacTextOfElevenDigitsChangesNothing) {
+    Start(0);
+    SelectGateway(kArvel);
+    M().SetText(idc::kMac, "02-4C-56-00-01-2");
+    M().SetText(idc::kIp, "192.168.001.020");
+    window->OnOK();
+
+    EXPECT_EQ(Status(), Str(132));
+    EXPECT_EQ(M().Text(idc::kIp), "192.168.001.020");
+    EXPECT_TRUE(lan.HostLog().empty());
+    EXPECT_TRUE(M().WindowEnabled());
+    EXPECT_EQ(window->Table().Selected(), RowOf(kArvel));
+}
+
+// Letter case and separators of the MAC text do not matter; the IP text is
+// rebuilt, and as it is the listed address no IP-SETUP telegram goes out.
+class MacSpellingTest : public SetConfigTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MacSpellingTest, WritesTheListedGatewayAndSelectsItAgain) {
+    Start(0);
+    SelectGateway(kArvel);
+    M().SetText(idc::kMac, GetParam());
+    M().SetText(idc::kIp, "192.168.001.020");
+    M().SetText(idc::kPort, "4321");
+    window->OnOK();
+
+    EXPECT_EQ(Steps(), (StepList{"config-write", "refresh"}));
+    const auto write = First(sim::Telegram::ConfigWrite);
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->to, Ip("192.168.1.20"));
+    EXPECT_EQ(Sim(kArvel).Config().port, 4321);
+    // The refresh reads it back; the row is selected and fills the form again.
+    ASSERT_EQ(window->Table().Selected(), RowOf(kArvel));
+    EXPECT_EQ(M().Text(idc::kPort), "4321");
+    EXPECT_EQ(M().Text(idc::kMac), "02-4C-56-00-01-20");
+    EXPECT_EQ(M().Text(idc::kIp), "192.168.1.20");
+    EXPECT_EQ(Status(), "");
+    EXPECT_TRUE(M().WindowEnabled());
+    EXPECT_EQ(M().Icon(idc::kSetConfig), 133);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, MacSpellingTest,
+                         ::testing::Values("02-4C-56-00-01-20", "02-4c-56-00-01-20",
+                                           "02 4c 56 00 01 20", " 024C5600-0120 "));
+
+struct NewAddressCase {
+    Gw gateway;
+    const char* newIp;
+    std::size_t ipSetupSize;
+    int waitMs;
+};
+void PrintTo(const NewAddressCase& c, std::ostream* os) { *os << c.newIp; }
+
+class NewAddressTest : public SetConfigTest,
+                       public ::testing::WithParamInterface<NewAddressCase> {};
+
+TEST_P(NewAddressTest, IpSetupThenTheWritesToTheNewAddressEachFollowedByTheFamilysWait) {
+    const NewAddressCase& c = GetParam();
+    Start(0);
+    SelectGateway(c.gateway);
+    M().SetText(idc::kIp, c.newIp);
+    window->OnOK();
+
+    EXPECT_EQ(Steps(), (StepList{"ip-setup", "config-write", "refresh"}));
+    const auto setup = First(sim::Telegram::IpSetup);
+    const auto write = First(sim::Telegram::ConfigWrite);
+    ASSERT_TRUE(setup && write);
+    EXPECT_EQ(setup->bytes.size(), c.ipSetupSize);
+    EXPECT_EQ(setup->to, Ip("192.168.1.255"));
+    EXPECT_EQ(write->to, Ip(c.newIp));
+    // No completion is signalled for these writes: each wait runs its full time.
+    EXPECT_EQ(write->atMs - setup->atMs, c.waitMs);
+    const auto& log = SentLog();
+    const auto after = std::find_if(
+        log.begin(), log.end(), [](const Sent& s) { return s.telegram == sim::Telegram::Search; });
+    ASSERT_NE(after, log.end());
+    EXPECT_EQ(after->atMs - write->atMs, c.waitMs);
+
+    EXPECT_EQ(Sim(c.gateway).Ip(), Ip(c.newIp));
+    ASSERT_EQ(window->Table().Selected(), RowOf(c.gateway));
+    EXPECT_EQ(window->Table().Text(RowOf(c.gateway), col::kIp), c.newIp);
+    const std::vector<std::string> expectedTrail = {Str(149), Str(134), Str(145), Str(134),
+                                                    Str(144), Str(148), ""};
+    EXPECT_EQ(statusTrail, expectedTrail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, NewAddressTest,
+                         ::testing::Values(NewAddressCase{kArvel, "192.168.1.40", 20, 8000},
+                                           NewAddressCase{kHalvo, "192.168.1.41", 10, 500}));
+
+TEST_F(SetConfigTest, EmptyIpTakesDhcpAndWritesToTheAddressTheGatewayIsFoundAt) {
+    Start(0);
+    SelectGateway(kArvel);
+    M().SetText(idc::kIp, "");
+    M().SetText(idc::kPort, "4321");
+    M().SetText(idc::kRemoteIp, "192.168.1.99");
+    M().SetText(idc::kDefaultGateway, "192.168.1.254");  // lost with the refresh
+    M().SetSelection(idc::kBaud, M().FindExact(idc::kBaud, "57600"));
+    M().SetSelection(idc::kParity, 2);
+    std::string ipAfterRewrite;
+    M().AddObserver([&](const ModelEvent& e) {
+        if (e.id == idc::kIp && e.property == Property::Text && ipAfterRewrite.empty())
+            ipAfterRewrite = M().Text(idc::kIp);
+    });
+    window->OnOK();
+
+    EXPECT_EQ(ipAfterRewrite, "DHCP");
+    EXPECT_EQ(Steps(), (StepList{"ip-setup", "refresh", "config-write", "refresh"}));
+    const auto setup = First(sim::Telegram::IpSetup);
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(std::vector<uint8_t>(setup->bytes.begin() + 14, setup->bytes.end()),
+              (std::vector<uint8_t>{0x01, 0x20, 0, 0, 0, 0}));
+    const auto write = First(sim::Telegram::ConfigWrite);
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->to, Ip("192.168.1.20"));  // looked up by MAC, no DHCP mark
+    EXPECT_FALSE(First(sim::Telegram::NetworkUpdate));
+
+    // What was typed before the refresh reached the gateway.
+    const sim::GatewayConfig config = Sim(kArvel).Config();
+    EXPECT_EQ(config.port, 4321);
+    EXPECT_EQ(config.remoteIp, Ip("192.168.1.99"));
+    EXPECT_EQ(config.baud, 57600);
+    EXPECT_EQ(config.parity, 2);
+    EXPECT_EQ(Sim(kArvel).DefaultGateway(), Ip("192.168.1.1"));
+    EXPECT_TRUE(Sim(kArvel).Dhcp());
+
+    // Listed with the mark, so the plain address text selects nothing.
+    EXPECT_EQ(window->Table().Text(RowOf(kArvel), col::kIp), "192.168.1.20 (DHCP)");
+    EXPECT_EQ(window->Table().Selected(), -1);
+    EXPECT_EQ(M().Text(idc::kMac), "");
+    EXPECT_EQ(Status(), "");
+    EXPECT_TRUE(M().WindowEnabled());
+}
+
+TEST_F(SetConfigTest, DhcpGatewayKeepsItsAddressSettingWhateverDhcpAddressIsTyped) {
+    Start(0);
+    SelectGateway(kDhcp);
+    ASSERT_EQ(M().Text(idc::kIp), "192.168.1.50 (DHCP)");
+
+    M().SetText(idc::kIp, "");
+    window->OnOK();
+    EXPECT_EQ(Status(), Str(147));
+    EXPECT_EQ(M().Text(idc::kIp), "DHCP");
+    EXPECT_TRUE(lan.HostLog().empty());
+    EXPECT_TRUE(M().WindowEnabled());
+
+    // Another address with the mark: no IP-SETUP, the writes go to the typed address.
+    M().SetText(idc::kIp, "192.168.1.51 (DHCP)");
+    window->OnOK();
+    EXPECT_EQ(Steps(), (StepList{"config-write", "refresh"}));
+    EXPECT_EQ(First(sim::Telegram::ConfigWrite)->to, Ip("192.168.1.51"));
+}
+
+TEST_F(SetConfigTest, MacNotListedIsRefusedBeforeSendingWhileTheModeIsOffered) {
+    Start(2);
+    SelectGateway(kArvel);
+    M().SetText(idc::kMac, "02-4C-56-00-09-99");
+    window->OnOK();
+    EXPECT_EQ(Status(), Str(201));
+    EXPECT_TRUE(lan.HostLog().empty());
+}
+
+TEST_F(SetConfigTest, MacNotListedWithTheModeHiddenStillGetsItsAddress) {
+    Start(2);
+    SelectGateway(kUnknown);
+    ASSERT_FALSE(M().Visible(idc::kMode));
+    M().SetText(idc::kMac, "02-4C-56-00-09-99");
+    M().SetText(idc::kIp, "192.168.1.77");
+    window->OnOK();
+
+    EXPECT_EQ(Steps(), (StepList{"ip-setup", "refresh"}));
+    const auto setup = First(sim::Telegram::IpSetup);
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->port, kPortFamily0);
+    EXPECT_EQ(First(sim::Telegram::Search)->atMs - setup->atMs, 8000);
+    EXPECT_EQ(Status(), Str(201));
+    EXPECT_TRUE(M().WindowEnabled());
+}
+
+struct RefusalCase {
+    Gw listed;          // the row the form comes from
+    Gw macOf;           // the MAC address typed
+    const char* ip;     // typed; rewritten before the check
+    const char* shown;  // edit 1106 afterwards
+    int status;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << "status " << c.status; }
+
+class RefusalTest : public SetConfigTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, NothingIsSent) {
+    const RefusalCase& c = GetParam();
+    Start(2);
+    SelectGateway(c.listed);
+    M().SetText(idc::kMac, kMacs[c.macOf]);
+    M().SetText(idc::kIp, c.ip);
+    window->OnOK();
+
+    EXPECT_EQ(Status(), Str(c.status));
+    EXPECT_EQ(M().Text(idc::kIp), c.shown);
+    EXPECT_TRUE(lan.HostLog().empty());
+    EXPECT_TRUE(M().WindowEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RefusalTest,
+    ::testing::Values(RefusalCase{kLocked, kLocked, "192.168.001.014", "192.168.1.14", 199},
+                      RefusalCase{kBadRecord, kBadRecord, "192.168.1.023", "192.168.1.23", 202},
+                      // The form still offers the mode of the row it came from.
+                      RefusalCase{kArvel, kUnknown, "192.168.1.30", "192.168.1.30", 200},
+                      // Mode hidden: checked after the IP step, which has nothing to send.
+                      RefusalCase{kUnknown, kUnknown, "192.168.1.30", "192.168.1.30", 200}));
+
+TEST_F(SetConfigTest, AdminEditionWritesWhateverTheRowsImage) {
+    Start(0);
+    for (Gw gateway : {kLocked, kBadRecord}) {
+        lan.ClearLogs();
+        SelectGateway(gateway);
+        ASSERT_NE(window->Table().Image(RowOf(gateway)), RowIcon::NoPassword);
+        // Its record was not read: choose the one mode of the locked type.
+        if (gateway == kLocked) M().SetSelection(idc::kMode, 2);
+        window->OnOK();
+        EXPECT_EQ(Steps(), (StepList{"config-write", "refresh"})) << gateway;
+    }
+}
+
+struct ModeCase {
+    Gw gateway;
+    uint8_t firmwareMajor, firmwareMinor;
+    int mode;  // -1: no selection
+    bool allowed;
+};
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << "firmware " << int(c.firmwareMajor) << '.' << int(c.firmwareMinor) << " mode " << c.mode;
+}
+
+class ModeCheckTest : public SetConfigTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ModeCheckTest, OnlyAllowedModesAreSent) {
+    const ModeCase& c = GetParam();
+    sim::LanDescription description = TestLan();
+    description.gateways[c.gateway].gateway.firmwareMajor = c.firmwareMajor;
+    description.gateways[c.gateway].gateway.firmwareMinor = c.firmwareMinor;
+    Start(2, 0, description);
+    SelectGateway(c.gateway);
+    M().SetSelection(idc::kMode, c.mode);
+    window->OnOK();
+
+    if (c.allowed) {
+        EXPECT_EQ(Steps(), (StepList{"config-write", "refresh"}));
+        EXPECT_EQ(Status(), "");
+    } else {
+        EXPECT_TRUE(lan.HostLog().empty());
+        EXPECT_EQ(Status(), Str(208));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ModeCheckTest,
+    ::testing::Values(ModeCase{kBrisa, 1, 4, 2, true}, ModeCase{kBrisa, 1, 4, -1, true},
+                      ModeCase{kBrisa, 2, 0, 2, false}, ModeCase{kBrisa, 2, 0, 0, true},
+                      ModeCase{kBrisa, 0x1A, 4, 1, false}, ModeCase{kArvel, 1, 4, 3, true},
+                      ModeCase{kArvel, 2, 1, -1, false}));
+
+// The same MAC address answering in both families: two rows.
+class DuplicateMacTest : public SetConfigTest {
+protected:
+    void StartWithTwins(bool firstLocked) {
+        sim::LanDescription description;
+        description.adapters.push_back({Ip("192.168.1.1"), 0xFFFFFF00u, 0});
+        auto first = Gateway(0, 0x00020001, 0x07, 0x77, "192.168.1.60");
+        first.gateway.firmwareMajor = 2;
+        first.gateway.firmwareMinor = 0;
+        auto last = Gateway(1, 0x00020001, 0x07, 0x77, "192.168.1.61");
+        last.gateway.firmwareMajor = 1;
+        last.gateway.firmwareMinor = 4;
+        (firstLocked ? first : last).gateway.config.digest = 0x12345678u;
+        description.gateways = {first, last};
+        Start(2, 0, description);
+        ASSERT_EQ(window->Table().Text(0, col::kFamily), "0");
+        ASSERT_EQ(window->Table().Text(1, col::kFamily), "1");
+    }
+};
+
+TEST_F(DuplicateMacTest, StateAndSelectionFromTheFirstRowFamilyAndFirmwareFromTheLast) {
+    StartWithTwins(false);
+    Select(0);
+    M().SetSelection(idc::kMode, 2);  // only firmware 1.x of the type allows it
+    window->OnOK();
+
+    EXPECT_EQ(Steps(), (StepList{"config-write", "refresh"}));
+    const auto write = First(sim::Telegram::ConfigWrite);
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->port, kPortFamily1);
+    EXPECT_EQ(write->to, Ip("192.168.1.60"));
+    EXPECT_EQ(write->bytes.size(), 130u);
+    EXPECT_EQ(window->Table().Selected(), 0);
+    EXPECT_EQ(Status(), "");
+}
+
+TEST_F(DuplicateMacTest, FirstRowLockedRefuses) {
+    StartWithTwins(true);
+    Select(1);  // the unlocked twin's form; the first row decides
+    window->OnOK();
+    EXPECT_EQ(Status(), Str(199));
+    EXPECT_TRUE(lan.HostLog().empty());
+}
+
+TEST_F(SetConfigTest, OemWriteMakesAnUnrecognisedGatewayKnownWithoutAConfigurationWrite) {
+    Start(0);
+    SelectGateway(kUnknown);
+    ASSERT_FALSE(M().Visible(idc::kMode));
+    M().SetChecked(idc::kOemCheck, true);
+    ASSERT_EQ(M().CurText(idc::kOemType), "00 00 00 01 (Arvel Gateway)");
+    window->OnOK();
+
+    EXPECT_EQ(Steps(), (StepList{"oem-write", "refresh"}));
+    const auto oem = First(sim::Telegram::OemWrite);
+    ASSERT_TRUE(oem);
+    EXPECT_EQ(oem->to, Ip("192.168.1.30"));
+    EXPECT_FALSE(M().Checked(idc::kOemCheck));
+    EXPECT_EQ(Sim(kUnknown).TypeCode(), 0x00000001u);
+    // Identified by the refresh and selected again: the whole form is offered now.
+    ASSERT_EQ(window->Table().Selected(), RowOf(kUnknown));
+    EXPECT_EQ(window->Table().Text(RowOf(kUnknown), col::kType), "Arvel Gateway");
+    EXPECT_TRUE(M().Visible(idc::kMode));
+    EXPECT_EQ(Status(), "");
+}
+
+// Edition 5 reads the one gateway again instead of the whole table.
+class RereadTest : public SetConfigTest {
+protected:
+    static constexpr uint32_t kEskar = 0x00030001;
+    void StartEdition5() {
+        sim::LanDescription description = TestLan();
+        auto eskar = Gateway(0, kEskar, 0x01, 0x60, "192.168.1.60");
+        eskar.gateway.config.mode = 2;  // the only mode of the type
+        description.gateways = {eskar};
+        Start(5, kEskar, description);
+        Select(0);
+        M().SetText(idc::kPort, "5555");
+        M().SetText(idc::kRemoteIp, "192.168.1.99");
+    }
+};
+
+TEST_F(RereadTest, AnsweringGatewayFillsPortAndRemoteAddressFromItsReplyWithoutRefresh) {
+    StartEdition5();
+    window->OnOK();
+
+    EXPECT_EQ(Steps(), (StepList{"config-write"}));
+    EXPECT_TRUE(First(sim::Telegram::Config));  // read back
+    EXPECT_EQ(M().Text(idc::kPort), "5555");
+    EXPECT_EQ(M().Text(idc::kRemoteIp), "192.168.1.99");
+    EXPECT_EQ(window->Table().Text(0, col::kPort), "5555");
+    EXPECT_EQ(window->Table().Image(0), RowIcon::NoPassword);
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(statusTrail.back(), "");
+    EXPECT_NE(std::find(statusTrail.begin(), statusTrail.end(), Str(148)), statusTrail.end());
+    EXPECT_TRUE(M().WindowEnabled());
+}
+
+struct RereadFault {
+    bool muteIdentity;
+    bool badChecksum;
+    RowIcon image;  // after the refresh
+};
+void PrintTo(const RereadFault& c, std::ostream* os) { *os << "image " << int(c.image); }
+
+class RereadFaultTest : public RereadTest, public ::testing::WithParamInterface<RereadFault> {};
+
+TEST_P(RereadFaultTest, GatewayWithoutAUsableAnswerIsListedAgainWithTheTable) {
+    const RereadFault& c = GetParam();
+    StartEdition5();
+    if (c.muteIdentity) lan.Gateway(0).Faults().muted = sim::MuteBit(sim::Telegram::Identity);
+    lan.Gateway(0).Faults().badChecksum = c.badChecksum;
+    window->OnOK();
+
+    EXPECT_EQ(Steps(), (StepList{"config-write", "refresh"}));
+    ASSERT_EQ(window->Table().RowCount(), 1);
+    EXPECT_EQ(window->Table().Image(0), c.image);
+    if (c.muteIdentity) {
+        EXPECT_EQ(window->Table().ItemData(0), 0u);
+    }
+    EXPECT_EQ(Status(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RereadFaultTest,
+                         ::testing::Values(RereadFault{true, false, RowIcon::UnknownType},
+                                           RereadFault{false, true, RowIcon::BadRecord}));
+
+TEST_F(SetConfigTest, FailedConfigurationWriteKeepsItsMessageAndSkipsTheRefresh) {
+    Start(0);
+    SelectGateway(kArvel);
+    M().SetText(idc::kIp, "192.168.1.40");
+    // Another program takes the port once the IP-SETUP telegram is out.
+    clock.AddSleepListener([this] {
+        if (First(sim::Telegram::IpSetup)) lan.TakePort(kPortFamily0);
+    });
+    window->OnOK();
+
+    EXPECT_EQ(Steps(), (StepList{"ip-setup"}));
+    EXPECT_EQ(Sim(kArvel).Ip(), Ip("192.168.1.40"));
+    EXPECT_EQ(Status(), Str(133));
+    EXPECT_EQ(window->Table().Text(RowOf(kArvel), col::kIp), "192.168.1.20");
+    EXPECT_TRUE(M().WindowEnabled());
+    lan.ReleasePort(kPortFamily0);
+}
+
+TEST_F(SetConfigTest, FailedIpSetupEndsTheCommand) {
+    Start(0);
+    SelectGateway(kArvel);
+    M().SetText(idc::kIp, "192.168.1.40");
+    lan.RefuseBroadcast(true);
+    window->OnOK();
+    EXPECT_TRUE(lan.HostLog().empty());
+    EXPECT_EQ(Status(), Str(133));
+    EXPECT_TRUE(M().WindowEnabled());
+}
+
+struct NetworkCase {
+    const char* mask;
+    const char* gateway;
+    bool written;
+};
+void PrintTo(const NetworkCase& c, std::ostream* os) { *os << c.mask << " / " << c.gateway; }
+
+class NetworkStepTest : public SetConfigTest, public ::testing::WithParamInterface<NetworkCase> {};
+
+TEST_P(NetworkStepTest, NetworkWriteOnlyWhenMaskOrDefaultGatewayChanged) {
+    const NetworkCase& c = GetParam();
+    Start(0);
+    SelectGateway(kArvel);
+    M().SetText(idc::kSubnetMask, c.mask);
+    M().SetText(idc::kDefaultGateway, c.gateway);
+    window->OnOK();
+
+    if (c.written) {
+        EXPECT_EQ(Steps(), (StepList{"network-update", "config-write", "refresh"}));
+        EXPECT_EQ(Sim(kArvel).Mask(), ParseDottedIPv4(c.mask));
+        EXPECT_EQ(Sim(kArvel).DefaultGateway(), ParseDottedIPv4(c.gateway));
+        // No result of its own: the status line is cleared before the next write.
+        ASSERT_GE(statusTrail.size(), 3u);
+        EXPECT_EQ((std::vector<std::string>(statusTrail.begin(), statusTrail.begin() + 3)),
+                  (std::vector<std::string>{Str(211), "", Str(145)}));
+    } else {
+        EXPECT_EQ(Steps(), (StepList{"config-write", "refresh"}));
+        // Not even the request that starts the exchange; only the refresh reads.
+        EXPECT_GT(First(sim::Telegram::Network)->atMs, First(sim::Telegram::ConfigWrite)->atMs);
+    }
+    EXPECT_EQ(Status(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Network, NetworkStepTest,
+                         ::testing::Values(NetworkCase{"255.255.255.0", "192.168.1.1", false},
+                                           NetworkCase{"255.255.255.0", "192.168.1.254", true},
+                                           NetworkCase{"255.255.0.0", "192.168.1.1", true},
+                                           NetworkCase{"", "192.168.1.254", false}));
+
+}  // namespace
+}  // namespace lanvero::test
