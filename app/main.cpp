@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
+#include "platform/DebugOutput.h"
 #include "platform/UiThread.h"
 #include "platform/dialog/QtUiServices.h"
 #include "resources/Strings.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
         dialogFont.setPointSizeF(8);
         QApplication::setFont(dialogFont);
     }
+    lanvero::TraceRecordsToDebugChannel();
     lanvero::QtUiServices services;
     lanvero::SetUiServices(&services);
 

@@ -2,6 +2,9 @@
 
 #include <QLoggingCategory>
 #include <QString>
+#include <cstdio>
+
+#include "protocol/ConfigRecord.h"
 
 namespace lanvero {
 
@@ -16,6 +19,17 @@ void DebugOutput(std::string_view text) {
     if (!lcDebugChannel().isDebugEnabled()) return;
     qCDebug(lcDebugChannel).noquote()
         << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void TraceRecordsToDebugChannel() {
+    SetRecordTraceHook([](const uint8_t* record) {
+        if (!lcDebugChannel().isDebugEnabled()) return;
+        for (std::size_t i = 0; i < kRecordSize; ++i) {
+            char line[8];
+            std::snprintf(line, sizeof line, "0x%02X", static_cast<unsigned>(record[i]));
+            DebugOutput(line);
+        }
+    });
 }
 
 }  // namespace lanvero

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DebugOutput.h"
+#include "protocol/ConfigRecord.h"
 
 namespace lanvero {
 namespace {
@@ -46,6 +47,23 @@ TEST_F(DebugChannelTest, RuleSwitchesItOn) {
     const std::vector<std::pair<std::string, std::string>> expected{
         {"lanvero.debug", "0x00"}, {"lanvero.debug", "0xFF"}};
     EXPECT_EQ(g_lines, expected);
+}
+
+TEST_F(DebugChannelTest, DigestTracesTheRecordBytesButNotThePassword) {
+    QLoggingCategory::setFilterRules(QStringLiteral("lanvero.debug.debug=true"));
+    TraceRecordsToDebugChannel();
+    ConfigRecord record;
+    record.Bytes()[0] = 0xAB;
+    record.Bytes()[129] = 0x07;
+    PasswordDigest(record.Bytes().data(), "PW");
+    SetRecordTraceHook({});
+
+    ASSERT_EQ(g_lines.size(), kRecordSize);
+    EXPECT_EQ(g_lines.front().second, "0xAB");
+    EXPECT_EQ(g_lines[1].second, "0x00");
+    EXPECT_EQ(g_lines.back().second, "0x07");
+    // 'P' and 'W' would show as 0x50 / 0x57 where the password is laid over the copy.
+    EXPECT_EQ(g_lines[rec::kPasswordArea].second, "0x00");
 }
 
 }  // namespace
