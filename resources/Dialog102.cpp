@@ -7,18 +7,6 @@
 namespace lanvero {
 namespace {
 
-ControlTemplate Control(int id, ControlKind kind, std::string text, int x, int y, int w, int h) {
-    ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    c.text = std::move(text);
-    c.x = x;
-    c.y = y;
-    c.w = w;
-    c.h = h;
-    return c;
-}
-
 ControlTemplate Hidden(ControlTemplate c) {
     c.visible = false;
     return c;

@@ -1,24 +1,8 @@
 #include "resources/Dialog149.h"
 
 #include <string>
-#include <utility>
 
 namespace lanvero {
-namespace {
-
-ControlTemplate Control(int id, ControlKind kind, std::string text, int x, int y, int w, int h) {
-    ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    c.text = std::move(text);
-    c.x = x;
-    c.y = y;
-    c.w = w;
-    c.h = h;
-    return c;
-}
-
-}  // namespace
 
 DialogTemplate Dialog149(Language language) {
     const bool de = language == Language::German;

@@ -1,22 +1,9 @@
 #include "resources/Dialog152.h"
 
 #include <string>
-#include <utility>
 
 namespace lanvero {
 namespace {
-
-ControlTemplate Control(int id, ControlKind kind, std::string text, int x, int y, int w, int h) {
-    ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    c.text = std::move(text);
-    c.x = x;
-    c.y = y;
-    c.w = w;
-    c.h = h;
-    return c;
-}
 
 ControlTemplate Edit(int id, int x, int y, int w, int h) {
     ControlTemplate c = Control(id, ControlKind::Edit, "", x, y, w, h);

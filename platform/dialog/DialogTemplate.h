@@ -3,6 +3,7 @@
 // units. Plain data; the control model is built from it and the Qt view lays
 // the widgets out from it.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lanvero {
@@ -47,6 +48,19 @@ struct ControlTemplate {
     int image = 0;           // bitmap (Bitmap) or icon (IconButton) resource number, 0 = none
     std::vector<std::string> entries{};  // initial entries of a drop-down list
 };
+
+// A control at its place; every other field keeps its default.
+inline ControlTemplate Control(int id, ControlKind kind, std::string text, int x, int y, int w, int h) {
+    ControlTemplate c;
+    c.id = id;
+    c.kind = kind;
+    c.text = std::move(text);
+    c.x = x;
+    c.y = y;
+    c.w = w;
+    c.h = h;
+    return c;
+}
 
 struct DialogTemplate {
     std::string title{};
