@@ -1,5 +1,5 @@
-// Main-window tests run on the offscreen platform, with their own per-user
-// configuration folder (profile, key file, language switch).
+// Widget tests run on the offscreen platform, with a per-user configuration
+// folder of their own (profile, key file, language switch).
 #include <gtest/gtest.h>
 
 #include <QApplication>
