@@ -123,6 +123,11 @@ constexpr Entry kTable[] = {
      "housing)!"},
     {213, "Bitte die gewünschte IP Adresse im eigenen Netzwerk angeben!",
      "Please enter the new IP address in your local network!"},
+
+    // Export failures, our own: %1 is the file's path.
+    {230, "Die Datei \"%1\" kann nicht angelegt werden.", "The file \"%1\" cannot be created."},
+    {231, "In die Datei \"%1\" kann nicht geschrieben werden.", "The file \"%1\" cannot be written."},
+    {232, "Die Datei \"%1\" kann nicht gespeichert werden.", "The file \"%1\" cannot be saved."},
 };
 
 constexpr bool IsSortedUnique() {

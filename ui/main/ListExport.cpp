@@ -24,27 +24,11 @@ constexpr int kStringHeader = 152;  // ends in CRLF
 constexpr int kStringPasswordLabel = 195;
 constexpr int kExportedColumns = 7;
 
-enum class FileStep { Create, Write, Replace };
+// Export failures by the step that failed; "%1" stands for the file's path.
+enum class FileStep { Create = 230, Write = 231, Replace = 232 };
 
-// The failed step and the file, in the window's language.
 std::string FailureText(FileStep step, const QString& path, const QString& reason) {
-    const bool german = UiLanguage() == Language::German;
-    QString what;
-    switch (step) {
-        case FileStep::Create:
-            what = german ? QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.")
-                          : QStringLiteral("The file \"%1\" cannot be created.");
-            break;
-        case FileStep::Write:
-            what = german ? QStringLiteral("In die Datei \"%1\" kann nicht geschrieben werden.")
-                          : QStringLiteral("The file \"%1\" cannot be written.");
-            break;
-        case FileStep::Replace:
-            what = german ? QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden.")
-                          : QStringLiteral("The file \"%1\" cannot be saved.");
-            break;
-    }
-    QString text = what.arg(path);
+    QString text = QString::fromStdString(Str(static_cast<int>(step))).arg(path);
     if (!reason.isEmpty()) text += QStringLiteral("\n") + reason;
     return text.toStdString();
 }
