@@ -115,22 +115,6 @@ int InterfacePrefix(const std::string& ifname, uint32_t address) {
     return prefix;
 }
 
-// One of this host's own addresses. A datagram to any other address can only have
-// come as a broadcast (to 255.255.255.255, a subnet's broadcast address or one that
-// a local broadcast route admits).
-bool IsLocalAddress(uint32_t address) {
-    if ((address >> 24) == 127) return true;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
-    bool found = false;
-    for (ifaddrs* i = list; i != nullptr && !found; i = i->ifa_next) {
-        if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
-        found = ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr) == address;
-    }
-    freeifaddrs(list);
-    return found;
-}
-
 // Moves the interface from the old to the new address. The old one goes first, so
 // that the kernel does not drop the new one with it when both share a subnet.
 void ApplyAddress(const std::string& ifname, uint32_t oldIp, uint32_t newIp, uint32_t mask) {
@@ -309,12 +293,14 @@ int main(int argc, char** argv) {
                 ssize_t n = recvmsg(fds[f], &msg, 0);
                 if (n < 0) break;  // EAGAIN: drained
                 const int64_t receivedUs = MonotonicUs();
-                uint32_t dst = 0;
+                uint32_t dst = 0;       // the datagram's destination
+                uint32_t localDst = 0;  // the local address it was taken in at
                 for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
                     if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
                         in_pktinfo info;
                         std::memcpy(&info, CMSG_DATA(c), sizeof info);
                         dst = ntohl(info.ipi_addr.s_addr);
+                        localDst = ntohl(info.ipi_spec_dst.s_addr);
                     }
                 }
                 const auto len = static_cast<std::size_t>(n);
@@ -330,7 +316,14 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
 
                 const int family = f;
-                const bool viaBroadcast = dst == 0xFFFFFFFFu || (dst != 0 && !IsLocalAddress(dst));
+                // The kernel names the local address the datagram was taken in at: its
+                // destination when sent to one of this host's addresses, another one when it
+                // came as a broadcast (to 255.255.255.255, a subnet's broadcast address or one
+                // that a local broadcast route admits). Listing the host's addresses instead
+                // would wait on the kernel's network configuration lock, which a busy host
+                // (other labs being built or removed) holds for hundreds of milliseconds.
+                const bool viaBroadcast =
+                    dst == 0xFFFFFFFFu || (dst != 0 && (dst >> 24) != 127 && dst != localDst);
                 std::vector<SimGateway*> targets;
                 for (auto& g : gateways) {
                     if (g.Family() == family && (viaBroadcast || g.Ip() == dst)) targets.push_back(&g);
