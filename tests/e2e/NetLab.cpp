@@ -267,7 +267,12 @@ std::string NetLab::Down() {
 
 std::vector<ReceivedDatagram> NetLab::Received(const std::string& host) const {
     std::vector<ReceivedDatagram> out;
-    std::istringstream lines(ReadFile(dir_ + "/" + host + ".log"));
+    // Whole lines only: the simulator may be writing the last one right now, and a line
+    // cut inside its last byte would still hold as many bytes as its length says.
+    std::string text = ReadFile(dir_ + "/" + host + ".log");
+    const auto lastNewline = text.rfind('\n');
+    text.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
+    std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         // "5183920441 192.168.77.10:30718 4 00 00 00 F6"
@@ -284,7 +289,7 @@ std::vector<ReceivedDatagram> NetLab::Received(const std::string& host) const {
         d.port = static_cast<uint16_t>(std::atoi(from.c_str() + colon + 1));
         std::string byte;
         while (in >> byte) d.bytes.push_back(static_cast<uint8_t>(std::strtoul(byte.c_str(), nullptr, 16)));
-        if (d.bytes.size() != length) continue;  // a line still being written
+        if (d.bytes.size() != length) continue;
         out.push_back(std::move(d));
     }
     return out;
