@@ -8,7 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
-#include "protocol/MainWindowCore.h"
+#include "core/MainWindowCore.h"
 #include "resources/Strings.h"
 #include "sim/SimulatedLan.h"
 #include "tests/support/MapOwner.h"

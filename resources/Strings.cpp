@@ -128,6 +128,22 @@ constexpr Entry kTable[] = {
     {230, "Die Datei \"%1\" kann nicht angelegt werden.", "The file \"%1\" cannot be created."},
     {231, "In die Datei \"%1\" kann nicht geschrieben werden.", "The file \"%1\" cannot be written."},
     {232, "Die Datei \"%1\" kann nicht gespeichert werden.", "The file \"%1\" cannot be saved."},
+
+    // Command line, 3000 to 3499.
+
+    // (end of the command line's texts)
+
+    // Fast read, 3500 to 3599.
+
+    // (end of the fast read's texts)
+
+    // Settings, secrets, start-up and export safety, 3600 to 3799.
+
+    // (end of the settings texts)
+
+    // The window on a plant: typed-value checks, table, states, 3800 to 3999.
+
+    // (end of the window's plant texts)
 };
 
 constexpr bool IsSortedUnique() {

@@ -24,9 +24,9 @@
 #include "NetLab.h"
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
-#include "protocol/BroadcastIpSetup.h"
-#include "protocol/CTavrix_NetSocket.h"
-#include "protocol/MainWindowCore.h"
+#include "core/BroadcastIpSetup.h"
+#include "core/CTavrix_NetSocket.h"
+#include "core/MainWindowCore.h"
 #include "resources/Strings.h"
 #include "tests/support/MapOwner.h"
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "protocol/MainWindowCore.h"
+#include "core/MainWindowCore.h"
 
 namespace lanvero::test {
 

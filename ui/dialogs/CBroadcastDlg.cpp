@@ -1,7 +1,7 @@
 #include "ui/dialogs/CBroadcastDlg.h"
 
 #include "app/Settings.h"
-#include "protocol/MainWindowCore.h"
+#include "core/MainWindowCore.h"
 #include "ui/dialogs/ModalRunner.h"
 
 namespace lanvero {

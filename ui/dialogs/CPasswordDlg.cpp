@@ -2,7 +2,7 @@
 
 #include "app/Settings.h"
 #include "platform/dialog/UiServices.h"
-#include "protocol/MainWindowCore.h"
+#include "core/MainWindowCore.h"
 #include "ui/dialogs/ModalRunner.h"
 
 namespace lanvero {

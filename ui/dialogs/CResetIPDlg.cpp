@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/dialog/UiServices.h"
 #include "protocol/AddressText.h"
-#include "protocol/BroadcastIpSetup.h"
+#include "core/BroadcastIpSetup.h"
 #include "ui/dialogs/ModalRunner.h"
 
 namespace lanvero {

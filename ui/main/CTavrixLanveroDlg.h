@@ -16,7 +16,7 @@
 #include "app/Startup.h"
 #include "platform/dialog/CButtonST.h"
 #include "platform/dialog/DialogCore.h"
-#include "protocol/MainWindowCore.h"
+#include "core/MainWindowCore.h"
 #include "resources/Dialog102.h"
 
 class QByteArray;

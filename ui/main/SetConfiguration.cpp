@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "protocol/AddressText.h"
-#include "protocol/CTavrix_NetSocket.h"
+#include "core/CTavrix_NetSocket.h"
 #include "protocol/Telegrams.h"
 #include "protocol/TypeCatalogue.h"
 #include "ui/main/CTavrixLanveroDlg.h"

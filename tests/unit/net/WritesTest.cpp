@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "NetFixture.h"
-#include "protocol/BroadcastIpSetup.h"
+#include "core/BroadcastIpSetup.h"
 
 namespace lanvero::test {
 namespace {

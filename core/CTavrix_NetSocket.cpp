@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "AddressText.h"
-#include "Destinations.h"
-#include "TypeCatalogue.h"
+#include "protocol/AddressText.h"
+#include "protocol/Destinations.h"
+#include "protocol/TypeCatalogue.h"
 #include "resources/Strings.h"
 
 namespace lanvero {

@@ -1,7 +1,7 @@
 #include "BroadcastIpSetup.h"
 
-#include "AddressText.h"
-#include "Telegrams.h"
+#include "protocol/AddressText.h"
+#include "protocol/Telegrams.h"
 #include "platform/CAsyncSocket.h"
 #include "platform/Clock.h"
 

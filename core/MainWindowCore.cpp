@@ -1,8 +1,8 @@
 #include "MainWindowCore.h"
 
-#include "AddressText.h"
+#include "protocol/AddressText.h"
 #include "CTavrix_NetSocket.h"
-#include "Destinations.h"
+#include "protocol/Destinations.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"

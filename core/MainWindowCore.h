@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "GatewayTable.h"
+#include "protocol/GatewayTable.h"
 #include "NetOwner.h"
 
 namespace lanvero {

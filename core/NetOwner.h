@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "GatewayTable.h"
+#include "protocol/GatewayTable.h"
 
 namespace lanvero {
 

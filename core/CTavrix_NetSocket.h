@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "NetOwner.h"
-#include "Telegrams.h"
+#include "protocol/Telegrams.h"
 #include "platform/CAsyncSocket.h"
 
 namespace lanvero {
