@@ -80,8 +80,9 @@ public:
     // Presentation hooks; the defaults do nothing (a plain form follows no table).
     // The DHCP path lists the gateways again, which empties a form that follows the
     // table's selection: what was typed for port, remote address, allowed mask and
-    // the serial lists is saved before and put back after (mask and default gateway
-    // are not: no network write follows on that path).
+    // the serial lists is saved before and put back after. Mask and default gateway
+    // are not: after that refresh the command sends no network parameter write and
+    // takes the mode list as offered, for every form alike.
     virtual void SaveCommunicationSettings() {}
     virtual void RestoreCommunicationSettings() {}
     // Edition 5's re-read has ended (the window moves the focus to the table).
