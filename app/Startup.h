@@ -27,7 +27,7 @@ class IMainWindow {
   virtual int RunModal() = 0;
 };
 
-// Message 103: "Error initializing Windows sockets."
+// Message 103: "Error initializing network sockets: no UDP socket can be created."
 inline constexpr int kSocketStartupFailedMessage = 103;
 
 struct StartupHooks {
