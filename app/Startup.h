@@ -39,6 +39,8 @@ struct StartupHooks {
   // The socket library's start-up; StartSocketLibrary unless replaced.
   std::function<bool()> startSockets;
   LanguageSwitchOptions languageSwitch;
+  // The program runs on a simulated LAN: the profile is Settings::ForSimulatedLan.
+  bool simulatedLan = false;
 };
 
 // Whether datagram sockets can be used: an AF_INET datagram socket can be
