@@ -3,7 +3,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "resources/Strings.h"
+
 namespace lanvero {
+namespace {
+// The stored password does not open: protection on / off.
+constexpr int kPasswordUnavailableMessage = 3610;
+constexpr int kPasswordUnavailableOffMessage = 3611;
+}  // namespace
 
 bool StartSocketLibrary() {
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -31,17 +38,22 @@ bool CTavrixLanveroApp::InitInstance() {
   if (!window) return false;
 
   window->SetEdition(-1, 0);
-  std::string programPath = StartedProgramPath(argv0_);
   EditionMatch edition = DetectEdition(argv0_);
   if (!edition.matched) return false;  // silently; the window was never shown
   window->SetEdition(edition.edition, edition.typeFilter);
 
-  Settings profile(edition.edition, ProgramBaseName(programPath));
+  // One profile per edition, whatever the case of the name it was started by.
+  Settings profile(edition.edition, EditionProfileName(edition.edition));
   ProfileValues values = profile.Read();
   window->SetProfile(&profile);
   window->SetPasswordProtection(values.usePw);
   window->SetConfigPassword(values.password);
   window->SetBroadcastSetting(values.broadcast);
+  if (values.passwordUnavailable && hooks_.showText) {
+    std::string text = Str(values.usePw != 0 ? kPasswordUnavailableMessage : kPasswordUnavailableOffMessage);
+    if (!values.passwordProblem.empty()) text += "\n" + values.passwordProblem;
+    hooks_.showText(text);
+  }
 
   mainWindow_ = window.get();
   window->RunModal();
