@@ -23,11 +23,17 @@ struct ProfileValues {
 
 class Settings {
  public:
-  // appName: the program's file name without extension (ProgramBaseName).
+  // appName: the profile's application name (EditionProfileName).
   Settings(std::int32_t edition, std::string appName, SecretStore secrets = SecretStore::ForCurrentUser());
 
   // "TVXCNFG%04d".
   static std::string ProfileKey(std::int32_t edition);
+
+  // The profile of a run on a simulated LAN: the same values in a folder of its
+  // own, organisation "TVXCNFG%04d-simlan", so a password or broadcast address
+  // tried on the demo never reaches the edition's real profile.
+  static Settings ForSimulatedLan(std::int32_t edition, std::string appName,
+                                  SecretStore secrets = SecretStore::ForCurrentUser());
 
   // The three values; defaults only where a value is absent, a value that
   // exists is read as it stands (also with commas in it). A "PW" without the

@@ -43,7 +43,9 @@ bool CTavrixLanveroApp::InitInstance() {
   window->SetEdition(edition.edition, edition.typeFilter);
 
   // One profile per edition, whatever the case of the name it was started by.
-  Settings profile(edition.edition, EditionProfileName(edition.edition));
+  const std::string appName = EditionProfileName(edition.edition);
+  Settings profile = hooks_.simulatedLan ? Settings::ForSimulatedLan(edition.edition, appName)
+                                         : Settings(edition.edition, appName);
   ProfileValues values = profile.Read();
   window->SetProfile(&profile);
   window->SetPasswordProtection(values.usePw);
