@@ -41,6 +41,12 @@ std::string Settings::ProfileKey(std::int32_t edition) {
   return key;
 }
 
+Settings Settings::ForSimulatedLan(std::int32_t edition, std::string appName, SecretStore secrets) {
+  Settings settings(edition, std::move(appName), std::move(secrets));
+  settings.organisation_ += "-simlan";
+  return settings;
+}
+
 ProfileValues Settings::Read() const {
   Profile profile(organisation_, application_);
   ProfileValues values;

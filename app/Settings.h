@@ -25,6 +25,12 @@ class Settings {
   // "TVXCNFG%04d".
   static std::string ProfileKey(std::int32_t edition);
 
+  // The profile of a run on a simulated LAN: the same values in a folder of its
+  // own, organisation "TVXCNFG%04d-simlan", so a password or broadcast address
+  // tried on the demo never reaches the edition's real profile.
+  static Settings ForSimulatedLan(std::int32_t edition, std::string appName,
+                                  SecretStore secrets = SecretStore::ForCurrentUser());
+
   // The three values; defaults only where a value is absent. A "PW" that does
   // not open is taken as plain password text.
   ProfileValues Read() const;

@@ -36,7 +36,9 @@ bool CTavrixLanveroApp::InitInstance() {
   if (!edition.matched) return false;  // silently; the window was never shown
   window->SetEdition(edition.edition, edition.typeFilter);
 
-  Settings profile(edition.edition, ProgramBaseName(programPath));
+  const std::string appName = ProgramBaseName(programPath);
+  Settings profile = hooks_.simulatedLan ? Settings::ForSimulatedLan(edition.edition, appName)
+                                         : Settings(edition.edition, appName);
   ProfileValues values = profile.Read();
   window->SetProfile(&profile);
   window->SetPasswordProtection(values.usePw);

@@ -27,7 +27,7 @@ class IMainWindow {
   virtual int RunModal() = 0;
 };
 
-// Message 103: "Error initializing Windows sockets."
+// Message 103: "Error initializing network sockets: no UDP socket can be created."
 inline constexpr int kSocketStartupFailedMessage = 103;
 
 struct StartupHooks {
@@ -39,6 +39,8 @@ struct StartupHooks {
   // The socket library's start-up; StartSocketLibrary unless replaced.
   std::function<bool()> startSockets;
   LanguageSwitchOptions languageSwitch;
+  // The program runs on a simulated LAN: the profile is Settings::ForSimulatedLan.
+  bool simulatedLan = false;
 };
 
 // Whether datagram sockets can be used: an AF_INET datagram socket can be

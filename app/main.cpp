@@ -1,6 +1,7 @@
 // The desktop program: one executable, started under the name of an edition.
 // LANVERO_SIMLAN=demo runs it on the built-in demo LAN, LANVERO_SIMLAN=<file>
-// on the simulated LAN that JSON file describes, instead of the real network.
+// on the simulated LAN that JSON file describes, instead of the real network;
+// either keeps its settings apart from the edition's real profile.
 #include <QApplication>
 #include <QFont>
 #include <chrono>
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     }
 
     lanvero::StartupHooks hooks;
+    hooks.simulatedLan = lan != nullptr;  // a profile of its own, never the real one
     hooks.applyLanguage = lanvero::SetUiLanguage;
     hooks.showMessage = [](int id) {
         lanvero::ShowMessageBox(QString::fromStdString(lanvero::Str(id)),

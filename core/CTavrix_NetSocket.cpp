@@ -5,7 +5,7 @@
 
 #include "protocol/AddressText.h"
 #include "protocol/Destinations.h"
-#include "protocol/TypeCatalogue.h"
+#include "ReadSteps.h"
 #include "resources/Strings.h"
 
 namespace lanvero {
@@ -173,66 +173,34 @@ void CTavrix_NetSocket::OnSearchReply(const std::string& source, const uint8_t* 
                                       std::size_t length) {
     const auto reply = DecodeSearchReply(data, length);
     if (!reply || m_owner == nullptr) return;
-    GatewayTable& table = m_owner->Table();
-    const int row = table.AppendRow("???", RowIcon::Found, 0);
-    table.SetText(row, col::kIp, source);
-    table.SetText(row, col::kMac, reply->MacText());
-    table.SetText(row, col::kFirmware, reply->FirmwareText());
-    table.SetText(row, col::kFamily, std::to_string(reply->family));
+    AppendSearchRow(m_owner->Table(), source, *reply);
 }
 
 void CTavrix_NetSocket::OnIdentityReply(const std::string& /*source*/, const uint8_t* data,
                                         std::size_t length) {
-    const auto reply = DecodeIdentityReply(data, length);
-    if (!reply || m_owner == nullptr) return;
-    const int nameString = LookupTypeName(reply->typeCode, m_owner->TypeFilter());
-    if (nameString == 0) return;
-    if (!IdentityOemMatches(data, length, OemIdentificationText())) return;
-    GatewayTable& table = m_owner->Table();
-    table.SetText(m_row, col::kType, Str(nameString));
-    table.SetItemData(m_row, reply->typeCode);
-    table.SetImage(m_row, RowIcon::NoPassword);
-    SendNetworkRequest();
+    if (m_owner == nullptr) return;
+    if (ApplyIdentityReply(m_owner->Table(), m_row, m_owner->TypeFilter(), data, length) ==
+        StepOutcome::Accepted) {
+        SendNetworkRequest();
+    }
 }
 
 void CTavrix_NetSocket::OnNetworkReply(const std::string& source, const uint8_t* data,
                                        std::size_t length) {
-    const auto reply = DecodeNetworkReply(data, length);
-    if (!reply || m_owner == nullptr) return;
-    GatewayTable& table = m_owner->Table();
-    table.SetText(m_row, col::kIp, NetworkAddressText(*reply, source));
-    table.SetText(m_row, col::kSubnet, NetworkSubnetText(*reply));
-    SendConfigRequest();
+    if (m_owner == nullptr) return;
+    if (ApplyNetworkReply(m_owner->Table(), m_row, source, data, length) ==
+        StepOutcome::Accepted) {
+        SendConfigRequest();
+    }
 }
 
 void CTavrix_NetSocket::OnConfigReply(const std::string& /*source*/, const uint8_t* data,
                                       std::size_t length) {
     if (m_owner == nullptr) return;
-    GatewayTable& table = m_owner->Table();
-    const ConfigCheck check =
-        CheckConfigReply(data, length, table.Text(m_row, col::kMac), table.ItemData(m_row),
-                         m_owner->PasswordProtection() != 0, m_owner->ConfigPassword());
-    switch (check.result) {
-        case ConfigCheck::Result::NotThisReply:
-            return;
-        case ConfigCheck::Result::BadRecord:
-        case ConfigCheck::Result::Locked:
-            if (check.icon) table.SetImage(m_row, *check.icon);
-            return;
-        case ConfigCheck::Result::Accepted:
-            break;
+    if (ApplyConfigReply(m_owner->Table(), m_row, m_owner->PasswordProtection() != 0,
+                         m_owner->ConfigPassword(), data, length) == StepOutcome::Accepted) {
+        m_owner->Post4294(kNetworkComplete);
     }
-    if (check.icon) table.SetImage(m_row, *check.icon);
-    table.SetText(m_row, col::kMode, Str(104 + check.modeIndex));
-    table.SetText(m_row, col::kPort, check.port);
-    table.SetText(m_row, col::kRemoteIp, check.remoteIp);
-    if (check.allowedMask) table.SetText(m_row, col::kMask, *check.allowedMask);
-    table.SetText(m_row, col::kBaud, check.baud);
-    table.SetText(m_row, col::kDataBits, check.dataBits);
-    table.SetText(m_row, col::kStopBits, check.stopBits);
-    table.SetText(m_row, col::kParity, check.parity);
-    table.SetText(m_row, col::kFlow, check.flow);
-    m_owner->Post4294(kNetworkComplete);
 }
 
 void CTavrix_NetSocket::OnNetworkUpdateReply(const std::string& source, const uint8_t* data,

@@ -1,11 +1,11 @@
 #include "MainWindowCore.h"
 
-#include "protocol/AddressText.h"
 #include "CTavrix_NetSocket.h"
-#include "protocol/Destinations.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
+#include "protocol/AddressText.h"
+#include "protocol/Destinations.h"
 
 namespace lanvero {
 
@@ -99,16 +99,21 @@ void CMainWindowCore::ReadGatewayRow(int row) {
 }
 
 bool CMainWindowCore::NetworkParametersChanged(std::string_view macText) const {
+    return NetworkParametersChanged(macText, ControlText(ctl::kSubnetMask),
+                                    ControlText(ctl::kDefaultGateway));
+}
+
+bool CMainWindowCore::NetworkParametersChanged(std::string_view macText, std::string_view maskText,
+                                               std::string_view gatewayText) const {
     const int row = table_.FindFirstByMac(macText);
     if (row < 0) return false;
     const std::string& subnetColumn = table_.Text(row, col::kSubnet);
     if (subnetColumn.empty()) return false;
     const HostBitsTexts current = SplitHostBitsText(subnetColumn);
 
-    const std::string maskText = ControlText(ctl::kSubnetMask);
     if (!IsSubnetMask(ParseDottedIPv4(maskText))) return false;
     if (maskText != current.mask) return true;
-    return ControlText(ctl::kDefaultGateway) != current.gateway;
+    return gatewayText != current.gateway;
 }
 
 }  // namespace lanvero

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/GatewayTable.h"
 #include "NetOwner.h"
+#include "protocol/GatewayTable.h"
 
 namespace lanvero {
 
@@ -64,6 +64,9 @@ public:
     // True when edit 1111 holds a mask and it or edit 1020 differs from what the
     // gateway with this normalised MAC text reported (column 8).
     bool NetworkParametersChanged(std::string_view macText) const;
+    // The same for a mask and default gateway text given by the caller.
+    bool NetworkParametersChanged(std::string_view macText, std::string_view maskText,
+                                  std::string_view gatewayText) const;
 
     // Window hooks; the defaults do nothing.
     virtual void SetBusy(bool /*busy*/) {}

@@ -35,10 +35,12 @@ DialogTemplate Dialog149(Language language) {
         5, 5, 204, 34));
     c.push_back(Control(
         kNoId, ControlKind::Label,
-        T("Hat man mehrere Netzwerk-Adapter in Windows aktiv, so bestimmt die angegebene "
-          "Broadcast-Adresse zudem, über welchen Adapter das Telegramm versendet wird.",
-          "If there are multiple active network adapters in Windows,  the broadcast address will "
-          "also determine on which adapter the telegram is send."),
+        // Linux: the default setting reaches every adapter through its own broadcast
+        // address; any other address leaves by the route the kernel picks for it.
+        T("Bei mehreren Netzwerk-Adaptern geht 255.255.255.255 an die Broadcast-Adresse jedes "
+          "Adapters, jede andere Adresse nur über den Adapter ihres Netzes.",
+          "With several network adapters, 255.255.255.255 goes to every adapter's broadcast "
+          "address, any other address only through the adapter of its network."),
         5, 40, 204, 26));
     c.push_back(Control(
         kNoId, ControlKind::Label,

@@ -17,7 +17,9 @@ struct Entry {
 // Sorted by number. Texts that are the same in both languages are written twice
 // on purpose, so that every row reads on its own.
 constexpr Entry kTable[] = {
-    {103, "Fehler beim Initialisieren der Windows-Sockets.", "Error initializing Windows sockets."},
+    // Shown when no UDP socket can be created at start.
+    {103, "Fehler beim Initialisieren der Netzwerk-Sockets: es kann kein UDP-Socket angelegt werden.",
+     "Error initializing network sockets: no UDP socket can be created."},
 
     // Communication modes, by mode index.
     {104, "TCP-Server", "TCP-Server"},
@@ -142,6 +144,26 @@ constexpr Entry kTable[] = {
     // (end of the settings texts)
 
     // The window on a plant: typed-value checks, table, states, 3800 to 3999.
+    // Typed values refused: %1 is the field's name (3900 and up), %2 the text typed.
+    {3800, "%1: \"%2\" ist keine gültige IP-Adresse. Bitte vier Zahlen von 0 bis 255 mit Punkten "
+           "dazwischen eingeben (z.B. 192.168.1.100)!",
+     "%1: \"%2\" is not a valid IP address. Please enter four numbers from 0 to 255 separated by "
+     "dots (e.g. 192.168.1.100)!"},
+    {3801, "%1: \"%2\" ist keine gültige Subnetz-Maske. Bitte eine Maske wie 255.255.255.0 eingeben "
+           "oder das Feld leer lassen (automatisch)!",
+     "%1: \"%2\" is not a valid subnet mask. Please enter a mask such as 255.255.255.0, or leave "
+     "the field empty (automatic)!"},
+    {3802, "%1: \"%2\" ist kein gültiger Port. Bitte eine Zahl von 0 bis 65535 eingeben!",
+     "%1: \"%2\" is not a valid port. Please enter a number from 0 to 65535!"},
+    {3803, "%1: \"%2\" ist ungültig. Bitte genau zwei Hexadezimalziffern (0-9, A-F) eingeben, wie "
+           "auf dem Aufkleber auf dem Geräte-Gehäuse!",
+     "%1: \"%2\" is not valid. Please enter exactly two hexadecimal digits (0-9, A-F), as on the "
+     "label on the device housing!"},
+
+    // Field names for the messages above.
+    {3900, "Fünftes Byte der MAC-Adresse", "Fifth byte of the MAC address"},
+    {3901, "Sechstes Byte der MAC-Adresse", "Sixth byte of the MAC address"},
+    {3902, "Neue IP-Adresse", "New IP address"},
 
     // (end of the window's plant texts)
 };
@@ -192,6 +214,23 @@ const std::string& LoadString(int id, Language language) {
 void SetUiLanguage(Language language) { g_uiLanguage.store(language, std::memory_order_relaxed); }
 
 Language UiLanguage() { return g_uiLanguage.load(std::memory_order_relaxed); }
+
+std::string StrWith(int id, std::initializer_list<std::string_view> args) {
+  const std::string& text = Str(id);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    const auto index = static_cast<std::size_t>(next - '1');
+    if (text[i] == '%' && next >= '1' && next <= '9' && index < args.size()) {
+      out += *(args.begin() + index);
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
 
 std::string_view OemIdentificationText() {
   return LoadString(kOemIdentificationString, Language::German);

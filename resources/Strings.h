@@ -1,5 +1,6 @@
 #pragma once
 // The numbered string table in German and English.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ void SetUiLanguage(Language language);
 Language UiLanguage();
 // LoadString in the chosen language.
 inline const std::string& Str(int id) { return LoadString(id, UiLanguage()); }
+// Str(id) with "%1" to "%9" replaced by the arguments in order; a number that has
+// no argument stays as it is.
+std::string StrWith(int id, std::initializer_list<std::string_view> args);
 
 // String 146: the OEM identification text, the same in both languages; the
 // identity check and the OEM write use this one value.

@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+# Only the program and what it links: the tests are built by scripts/test.sh.
+cmake --build --preset default -j "$(nproc)" --target lanvero
 
 edition=tavrixgwadmin
 real=0

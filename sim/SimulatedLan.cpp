@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <random>
 #include <set>
 
 #include "protocol/AddressText.h"
@@ -64,6 +65,9 @@ struct SimulatedLan::Core {
     bool refuseBroadcast = false;
     bool failSends = false;
     bool loopback = true;
+    uint32_t lossThreshold = 0;  // of the generator's 32-bit draws; 0 loses nothing
+    std::mt19937 lossDraws;
+    std::size_t lost = 0;
     std::vector<GatewayDatagram> gatewayLog;
     std::vector<HostDatagram> hostLog;
 
@@ -118,13 +122,21 @@ struct SimulatedLan::Core {
         for (auto& f : due) Arrive(f.dstPort, std::move(f.datagram));
     }
 
+    bool Lose() {
+        if (lossThreshold == 0 || lossDraws() >= lossThreshold) return false;
+        ++lost;
+        return true;
+    }
+
     void DeliverToGateway(int index, uint32_t srcAddress, uint16_t srcPort, uint32_t dstAddress, uint16_t dstPort,
                           bool viaBroadcast, const uint8_t* data, std::size_t length) {
+        if (Lose()) return;
         SimGateway& gw = *gateways[static_cast<std::size_t>(index)].gateway;
         gatewayLog.push_back(GatewayDatagram{index, srcAddress, srcPort, dstAddress, dstPort, viaBroadcast,
                                              clock.NowMs(), std::vector<uint8_t>(data, data + length)});
         const uint32_t replyFrom = gw.Ip();
         for (auto& reply : gw.Handle(data, length, viaBroadcast)) {
+            if (Lose()) continue;
             Schedule(gw.LatencyMs(), srcPort, Datagram{replyFrom, gw.Port(), std::move(reply.bytes)});
         }
     }
@@ -215,6 +227,15 @@ void SimulatedLan::ReleasePort(uint16_t port) { core_->taken.erase(port); }
 void SimulatedLan::RefuseBroadcast(bool refuse) { core_->refuseBroadcast = refuse; }
 void SimulatedLan::FailSends(bool fail) { core_->failSends = fail; }
 void SimulatedLan::SetBroadcastLoopback(bool on) { core_->loopback = on; }
+
+void SimulatedLan::SetLoss(double probability, uint32_t seed) {
+    const double p = std::clamp(probability, 0.0, 1.0);
+    // mt19937 draws are the same everywhere, so a seed means the same losses on every machine.
+    core_->lossThreshold = p >= 1.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(p * 4294967296.0);
+    core_->lossDraws.seed(seed);
+}
+
+std::size_t SimulatedLan::LostCount() const { return core_->lost; }
 
 void SimulatedLan::InjectToHost(uint32_t srcAddress, uint16_t srcPort, uint16_t dstPort, std::vector<uint8_t> bytes,
                                 int delayMs) {

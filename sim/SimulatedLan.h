@@ -67,6 +67,12 @@ public:
     void FailSends(bool fail);
     // Broadcast loop-back to the host's own socket (on by default).
     void SetBroadcastLoopback(bool on);
+    // Each datagram between the host and a gateway, either way, is lost with this
+    // probability (0 to 1), drawn from a generator with this seed: the same run loses
+    // the same datagrams. Off (0) by default.
+    void SetLoss(double probability, uint32_t seed);
+    // Datagrams lost so far.
+    std::size_t LostCount() const;
 
     // A datagram for the host's socket on dstPort, from any sender, after delayMs.
     void InjectToHost(uint32_t srcAddress, uint16_t srcPort, uint16_t dstPort, std::vector<uint8_t> bytes,

@@ -2,10 +2,11 @@
 
 #include <QCoreApplication>
 
+#include "core/BroadcastIpSetup.h"
+#include "core/TypedValues.h"
 #include "platform/Clock.h"
 #include "platform/dialog/UiServices.h"
 #include "protocol/AddressText.h"
-#include "core/BroadcastIpSetup.h"
 #include "ui/dialogs/ModalRunner.h"
 
 namespace lanvero {
@@ -27,23 +28,41 @@ void CResetIPDlg::ShowMessage(int stringNumber) {
                                    QCoreApplication::applicationName().toStdString(), false);
 }
 
+bool CResetIPDlg::Refuse(int field, int fieldName, int message, const std::string& typed) {
+    CurrentUiServices().MessageBox(StrWith(message, {Str(fieldName), typed}),
+                                   QCoreApplication::applicationName().toStdString(), false);
+    Model().SetFocus(field);
+    return false;
+}
+
+bool CResetIPDlg::CheckMacByte(int field, int fieldName, const std::string& typed) {
+    // A byte typed wrong would re-address the gateway with another MAC tail.
+    return IsTypedMacByte(typed) || Refuse(field, fieldName, kStringBadMacByte, typed);
+}
+
 void CResetIPDlg::OnOK() {
-    // Empty means no text at all: a field of blanks is sent as 0.
+    // Empty means no text at all; anything else must be exactly what it reads as.
     const std::string fifth = Model().Text(idc::kMacByte5);
     if (fifth.empty()) {
         ShowMessage(kStringMacMissing);
         return;
     }
+    if (!CheckMacByte(idc::kMacByte5, kStringFifthByte, fifth)) return;
     const uint8_t mac5 = MacByte(fifth);
     const std::string sixth = Model().Text(idc::kMacByte6);
     if (sixth.empty()) {
         ShowMessage(kStringMacMissing);
         return;
     }
+    if (!CheckMacByte(idc::kMacByte6, kStringSixthByte, sixth)) return;
     const uint8_t mac6 = MacByte(sixth);
     const std::string newAddress = Model().Text(idc::kNewAddress);
     if (newAddress.empty()) {
         ShowMessage(kStringAddressMissing);
+        return;
+    }
+    if (!IsTypedAddress(newAddress)) {
+        Refuse(idc::kNewAddress, kStringNewAddress, kStringBadAddress, newAddress);
         return;
     }
 

@@ -19,6 +19,12 @@ public:
     // String numbers of the input messages.
     static constexpr int kStringMacMissing = 212;
     static constexpr int kStringAddressMissing = 213;
+    // Typed values refused (field name, then the text as typed) and the field names.
+    static constexpr int kStringBadAddress = 3800;
+    static constexpr int kStringBadMacByte = 3803;
+    static constexpr int kStringFifthByte = 3900;
+    static constexpr int kStringSixthByte = 3901;
+    static constexpr int kStringNewAddress = 3902;
     // Time the gateway gets to take its new address before the list is searched again.
     static constexpr int kSettleMs = 5000;
 
@@ -30,8 +36,9 @@ public:
 
     // The three edits start empty every time.
     bool OnInitDialog();
-    // Checks the three edits (message box and stays open when one is empty),
-    // sends, pauses and closes with OK.
+    // Checks the three edits (message box, focus on the field and stays open when
+    // one is empty, a MAC byte is not two hexadecimal digits or the address is not
+    // four fields of 0 to 255), sends, pauses and closes with OK.
     void OnOK();
     // Runs the dialog modally (ModalRunner.h); kIdOk or kIdCancel.
     int DoModal(QWidget* parent = nullptr);
@@ -45,6 +52,9 @@ public:
 
 private:
     void ShowMessage(int stringNumber);
+    // Message `message` naming the field and the text typed; the field gets the focus.
+    bool Refuse(int field, int fieldName, int message, const std::string& typed);
+    bool CheckMacByte(int field, int fieldName, const std::string& typed);
 
     const std::vector<std::string>& adapterBroadcasts_;
     DialogCore dialog_;

@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/Startup.h"
@@ -19,12 +17,10 @@
 #include "core/MainWindowCore.h"
 #include "resources/Dialog102.h"
 
-class QByteArray;
 class QWidget;
 
 namespace lanvero {
 
-class CTavrix_NetSocket;
 class DialogView;
 struct ViewResources;
 
@@ -87,21 +83,12 @@ public:
 
     // Commands.
     void OnRefreshButton() { ListRefresh(); }
-    void OnOK();  // set configuration; never closes the window
+    // Set configuration (core/SetConfiguration.h) over the form; never closes the window.
+    void OnOK();
     void OnExportList();
     void OnPasswordButton();
     void OnBroadcastButton();
     void OnResetIpButton();
-
-    // Set configuration: the gateway's state for a normalised MAC text, 0 to go
-    // ahead, 1 locked, 2 type not recognised, 3 not listed, 4 bad record.
-    int CheckGatewayState(std::string_view macText, uint32_t& typeCode) const;
-    // First row of the MAC text; with an IP text only when its address matches
-    // (or both are DHCP). -1 when there is none.
-    int FindGatewayRow(std::optional<std::string_view> ipText, std::string_view macText) const;
-    // Edition 5: reads one row again at the IP text; true when it answered with a
-    // configuration the command can stand on.
-    bool RereadGatewayRow(int row, const std::string& ipText);
 
     // The export's save dialog: the chosen path, or empty when cancelled. Unset,
     // the window asks with a file dialog of its own.
@@ -109,8 +96,6 @@ public:
     void SetExportPathChooser(ExportPathChooser chooser) {
         exportPathChooser_ = std::move(chooser);
     }
-    // The export file's bytes for the current table, password line included.
-    QByteArray ExportText() const;
 
     // CNetOwner: form values the socket reads.
     std::string ControlText(int id) const override;
@@ -144,8 +129,6 @@ private:
     void SetSerialGroupVisible(bool visible);
     void SetCommunicationFieldsVisible(bool visible);
     QString AskExportPath();
-    // Runs one write on a fresh socket, then the reply wait of the family.
-    int SendOnFreshSocket(int family, const std::function<int(CTavrix_NetSocket&)>& send);
 
     // Member order as the window's state is built: the image list, the six icon
     // buttons, the two icons (kLargeIcon / kSmallIcon, by number).

@@ -1,5 +1,7 @@
 // Dialog 152: the IP-SETUP telegrams of both families to every adapter
-// broadcast address, the input messages and the pause before the refresh.
+// broadcast address, the input messages, the refusal of values that do not read
+// as two hexadecimal digits or four fields of 0 to 255, and the pause before the
+// refresh.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -87,7 +89,7 @@ TEST_F(ResetIPDlgTest, SendsBothFamiliesToEveryAdapterThenWaitsFiveSeconds) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
-struct ConversionCase {
+struct AcceptedCase {
     const char* name;
     const char* mac5;
     const char* mac6;
@@ -96,11 +98,10 @@ struct ConversionCase {
     std::vector<uint8_t> sentAddress;
 };
 
-class ResetConversion : public ResetIPDlgTest,
-                        public ::testing::WithParamInterface<ConversionCase> {};
+class ResetAccepted : public ResetIPDlgTest, public ::testing::WithParamInterface<AcceptedCase> {};
 
-TEST_P(ResetConversion, FieldsAreConvertedNotRefused) {
-    const ConversionCase& c = GetParam();
+TEST_P(ResetAccepted, TwoHexDigitsAndFourFieldsAreSent) {
+    const AcceptedCase& c = GetParam();
     ASSERT_TRUE(RunWith({c.mac5, c.mac6, c.address}));
     ASSERT_EQ(lan.HostLog().size(), 4u);
     EXPECT_EQ(lan.HostLog()[0].bytes, Family0(c.byte5, c.byte6, c.sentAddress));
@@ -109,39 +110,142 @@ TEST_P(ResetConversion, FieldsAreConvertedNotRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, ResetConversion,
+    Fields, ResetAccepted,
     ::testing::Values(
-        ConversionCase{"three_digits_keep_the_low_byte",
-                       "1FF",
-                       "55",
-                       "192.168.1.20",
-                       0xFF,
-                       0x55,
-                       {0xC0, 0xA8, 0x01, 0x14}},
-        ConversionCase{"letters_beyond_f_give_0",
-                       "44",
-                       "xyz",
-                       "192.168.1.20",
-                       0x44,
-                       0x00,
-                       {0xC0, 0xA8, 0x01, 0x14}},
-        ConversionCase{"blanks_prefix_and_sign",
-                       " 0x1a",
-                       "-1",
-                       "10.0.0.7",
-                       0x1A,
-                       0xFF,
-                       {0x0A, 0x00, 0x00, 0x07}},
-        ConversionCase{
-            "blanks_only_give_0", "  ", " ", "192.168.1.20", 0x00, 0x00, {0xC0, 0xA8, 0x01, 0x14}},
-        ConversionCase{"address_of_letters_asks_for_dhcp",
-                       "44",
-                       "55",
-                       "neu",
-                       0x44,
-                       0x55,
-                       {0x00, 0x00, 0x00, 0x00}}),
+        AcceptedCase{
+            "lower_case_digits", "1a", "ff", "10.0.0.7", 0x1A, 0xFF, {0x0A, 0x00, 0x00, 0x07}},
+        AcceptedCase{"blanks_around_the_values",
+                     " 44",
+                     "55 ",
+                     " 192.168.1.20 ",
+                     0x44,
+                     0x55,
+                     {0xC0, 0xA8, 0x01, 0x14}},
+        AcceptedCase{"leading_zeros_in_the_address",
+                     "00",
+                     "0A",
+                     "192.168.001.020",
+                     0x00,
+                     0x0A,
+                     {0xC0, 0xA8, 0x01, 0x14}},
+        // 0.0.0.0 asks the gateway to take its address by DHCP.
+        AcceptedCase{"zero_address", "44", "55", "0.0.0.0", 0x44, 0x55, {0x00, 0x00, 0x00, 0x00}},
+        AcceptedCase{
+            "highest_values", "FF", "FF", "255.255.255.255", 0xFF, 0xFF, {0xFF, 0xFF, 0xFF, 0xFF}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    const char* mac5;
+    const char* mac6;
+    const char* address;
+    int field;      // named in the message, then focused
+    int fieldName;  // string number of its name
+    int message;
+    const char* typed;  // the text the message quotes
+};
+
+class ResetRefused : public ResetIPDlgTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(ResetRefused, ValueIsNamedFocusedAndNothingIsSent) {
+    const RefusedCase& c = GetParam();
+    Script([&](DialogCore& d) {
+        Fill(d, {c.mac5, c.mac6, c.address});
+        d.Notify(kIdOk, Notification::Ok);
+        ASSERT_FALSE(d.Ended());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const std::string name = LoadString(c.fieldName, Language::German);
+        EXPECT_EQ(ui.messages[0].text, StrWith(c.message, {name, c.typed}));
+        EXPECT_NE(ui.messages[0].text.find(name), std::string::npos);
+        EXPECT_NE(ui.messages[0].text.find(std::string("\"") + c.typed + "\""), std::string::npos);
+        EXPECT_EQ(d.Model().FocusRequest(), c.field);
+        EXPECT_TRUE(lan.HostLog().empty());
+        EXPECT_EQ(clock.NowMs(), 0);
+        EXPECT_EQ(ui.waitBegun, 0);
+
+        // Corrected, the next OK sends as usual.
+        Fill(d, {"44", "55", "192.168.1.20"});
+        d.Notify(kIdOk, Notification::Ok);
+    });
+    EXPECT_TRUE(RunResetIpDialog(window.AdapterBroadcasts()));
+    EXPECT_EQ(lan.HostLog().size(), 4u);
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+constexpr int kMacByte = CResetIPDlg::kStringBadMacByte;
+constexpr int kAddress = CResetIPDlg::kStringBadAddress;
+constexpr int kFifth = CResetIPDlg::kStringFifthByte;
+constexpr int kSixth = CResetIPDlg::kStringSixthByte;
+constexpr int kNew = CResetIPDlg::kStringNewAddress;
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ResetRefused,
+    ::testing::Values(
+        // Each of these used to go out for another MAC tail or address.
+        RefusedCase{"three_digits", "1FF", "55", "192.168.1.20", idc::kMacByte5, kFifth, kMacByte,
+                    "1FF"},
+        RefusedCase{"one_digit", "4", "55", "192.168.1.20", idc::kMacByte5, kFifth, kMacByte, "4"},
+        RefusedCase{"letters_beyond_f", "44", "ZZ", "192.168.1.20", idc::kMacByte6, kSixth,
+                    kMacByte, "ZZ"},
+        RefusedCase{"hex_prefix", "0x1a", "55", "192.168.1.20", idc::kMacByte5, kFifth, kMacByte,
+                    "0x1a"},
+        RefusedCase{"sign", "44", "-1", "192.168.1.20", idc::kMacByte6, kSixth, kMacByte, "-1"},
+        RefusedCase{"blanks_only", "  ", "55", "192.168.1.20", idc::kMacByte5, kFifth, kMacByte,
+                    "  "},
+        RefusedCase{"blank_between_digits", "4 4", "55", "192.168.1.20", idc::kMacByte5, kFifth,
+                    kMacByte, "4 4"},
+        RefusedCase{"address_of_letters", "44", "55", "neu", idc::kNewAddress, kNew, kAddress,
+                    "neu"},
+        RefusedCase{"field_above_255", "44", "55", "192.168.10.300", idc::kNewAddress, kNew,
+                    kAddress, "192.168.10.300"},
+        RefusedCase{"three_fields", "44", "55", "192.168.1", idc::kNewAddress, kNew, kAddress,
+                    "192.168.1"},
+        RefusedCase{"five_fields", "44", "55", "1.2.3.4.5", idc::kNewAddress, kNew, kAddress,
+                    "1.2.3.4.5"},
+        RefusedCase{"negative_field", "44", "55", "1.2.3.-2", idc::kNewAddress, kNew, kAddress,
+                    "1.2.3.-2"},
+        RefusedCase{"blank_inside", "44", "55", "192.168. 1.20", idc::kNewAddress, kNew, kAddress,
+                    "192.168. 1.20"},
+        RefusedCase{"text_after_the_address", "44", "55", "10.0.0.1 (DHCP)", idc::kNewAddress, kNew,
+                    kAddress, "10.0.0.1 (DHCP)"},
+        // The first field in tab order is reported, even when a later one is wrong too.
+        RefusedCase{"first_wrong_field_first", "G0", "H0", "x", idc::kMacByte5, kFifth, kMacByte,
+                    "G0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ResetIPDlgTest, RefusalReadsAsAMessageInBothLanguages) {
+    for (Language language : {Language::German, Language::English}) {
+        SetUiLanguage(language);
+        ui.messages.clear();
+        Script([](DialogCore& d) {
+            Fill(d, {"44", "ZZ", "192.168.1.20"});
+            d.Notify(kIdOk, Notification::Ok);
+            Fill(d, {"44", "55", "192.168.10.300"});
+            d.Notify(kIdOk, Notification::Ok);
+            d.Notify(kIdCancel, Notification::Cancel);
+        });
+        EXPECT_FALSE(RunResetIpDialog(window.AdapterBroadcasts()));
+        ASSERT_EQ(ui.messages.size(), 2u);
+        if (language == Language::German) {
+            EXPECT_EQ(ui.messages[0].text,
+                      "Sechstes Byte der MAC-Adresse: \"ZZ\" ist ungültig. Bitte genau zwei "
+                      "Hexadezimalziffern (0-9, A-F) eingeben, wie auf dem Aufkleber auf dem "
+                      "Geräte-Gehäuse!");
+            EXPECT_EQ(ui.messages[1].text,
+                      "Neue IP-Adresse: \"192.168.10.300\" ist keine gültige IP-Adresse. Bitte "
+                      "vier Zahlen von 0 bis 255 mit Punkten dazwischen eingeben (z.B. "
+                      "192.168.1.100)!");
+        } else {
+            EXPECT_EQ(ui.messages[0].text,
+                      "Sixth byte of the MAC address: \"ZZ\" is not valid. Please enter exactly "
+                      "two hexadecimal digits (0-9, A-F), as on the label on the device housing!");
+            EXPECT_EQ(ui.messages[1].text,
+                      "New IP address: \"192.168.10.300\" is not a valid IP address. Please "
+                      "enter four numbers from 0 to 255 separated by dots (e.g. 192.168.1.100)!");
+        }
+    }
+    EXPECT_TRUE(lan.HostLog().empty());
+}
 
 struct MissingCase {
     const char* name;

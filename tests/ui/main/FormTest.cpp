@@ -2,7 +2,9 @@
 // states, the mode rules and the OEM controls.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "MainWindowFixture.h"
@@ -147,7 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SerialCase{6, 0x00030002, true}, SerialCase{2, 0x00030002, true},
                       SerialCase{2, 0x00000001, false}, SerialCase{1, 0x00010001, false},
                       SerialCase{3, 0x00020001, false}, SerialCase{4, 0x00000003, false},
-                      SerialCase{5, 0x00030001, false}, SerialCase{7, 0x01100200, false}));
+                      SerialCase{5, 0x00030001, false}, SerialCase{7, 0x01100200, false}),
+    [](const auto& info) {
+        char name[32];
+        std::snprintf(name, sizeof name, "edition%d_type%08X", info.param.edition,
+                      static_cast<unsigned>(info.param.type));
+        return std::string(name);
+    });
 
 TEST_F(MainWindowTest, SerialListsPickByTextOrIndexWithTheirFallbacks) {
     Open(0);
@@ -229,6 +237,11 @@ struct ModeCase {
 };
 void PrintTo(const ModeCase& c, std::ostream* os) { *os << "mode " << c.index; }
 
+std::string ModeName(const ::testing::TestParamInfo<ModeCase>& info) {
+    static const char* const kNames[] = {"tcp_server", "tcp_client", "udp_active", "udp_passive"};
+    return kNames[info.param.index];
+}
+
 class ModeRulesTest : public MainWindowTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ModeRulesTest, DescriptionLabelAndFieldsFollowTheMode) {
@@ -256,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeRulesTest,
                          ::testing::Values(ModeCase{0, 114, 203, true},
                                            ModeCase{1, 115, 205, false},
                                            ModeCase{2, 116, 205, true},
-                                           ModeCase{3, 117, 203, true}));
+                                           ModeCase{3, 117, 203, true}),
+                         ModeName);
 
 TEST_F(MainWindowTest, ModeRulesInEditionFiveKeepTheDescriptionEmptyWhateverTheMode) {
     Open(5);

@@ -138,6 +138,14 @@ protected:
 
 using StepList = std::vector<std::string>;
 
+// Parameterised cases are named by their `name` member.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return info.param.name;
+    }
+};
+
 TEST_F(SetConfigTest, MacTextOfElevenDigitsChangesNothing) {
     Start(0);
     SelectGateway(kArvel);
@@ -179,11 +187,18 @@ TEST_P(MacSpellingTest, WritesTheListedGatewayAndSelectsItAgain) {
     EXPECT_EQ(M().Icon(idc::kSetConfig), 133);
 }
 
+std::string SpellingName(const ::testing::TestParamInfo<const char*>& info) {
+    static const char* const kNames[] = {"as_listed", "lower_case", "blanks", "mixed_separators"};
+    return kNames[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Spellings, MacSpellingTest,
                          ::testing::Values("02-4C-56-00-01-20", "02-4c-56-00-01-20",
-                                           "02 4c 56 00 01 20", " 024C5600-0120 "));
+                                           "02 4c 56 00 01 20", " 024C5600-0120 "),
+                         SpellingName);
 
 struct NewAddressCase {
+    const char* name;
     Gw gateway;
     const char* newIp;
     std::size_t ipSetupSize;
@@ -224,9 +239,11 @@ TEST_P(NewAddressTest, IpSetupThenTheWritesToTheNewAddressEachFollowedByTheFamil
     EXPECT_EQ(statusTrail, expectedTrail);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, NewAddressTest,
-                         ::testing::Values(NewAddressCase{kArvel, "192.168.1.40", 20, 8000},
-                                           NewAddressCase{kHalvo, "192.168.1.41", 10, 500}));
+INSTANTIATE_TEST_SUITE_P(
+    Families, NewAddressTest,
+    ::testing::Values(NewAddressCase{"family0", kArvel, "192.168.1.40", 20, 8000},
+                      NewAddressCase{"family1", kHalvo, "192.168.1.41", 10, 500}),
+    CaseName());
 
 TEST_F(SetConfigTest, EmptyIpTakesDhcpAndWritesToTheAddressTheGatewayIsFoundAt) {
     Start(0);
@@ -318,6 +335,7 @@ TEST_F(SetConfigTest, MacNotListedWithTheModeHiddenStillGetsItsAddress) {
 }
 
 struct RefusalCase {
+    const char* name;
     Gw listed;          // the row the form comes from
     Gw macOf;           // the MAC address typed
     const char* ip;     // typed; rewritten before the check
@@ -344,12 +362,16 @@ TEST_P(RefusalTest, NothingIsSent) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, RefusalTest,
-    ::testing::Values(RefusalCase{kLocked, kLocked, "192.168.001.014", "192.168.1.14", 199},
-                      RefusalCase{kBadRecord, kBadRecord, "192.168.1.023", "192.168.1.23", 202},
-                      // The form still offers the mode of the row it came from.
-                      RefusalCase{kArvel, kUnknown, "192.168.1.30", "192.168.1.30", 200},
-                      // Mode hidden: checked after the IP step, which has nothing to send.
-                      RefusalCase{kUnknown, kUnknown, "192.168.1.30", "192.168.1.30", 200}));
+    ::testing::Values(
+        RefusalCase{"locked", kLocked, kLocked, "192.168.001.014", "192.168.1.14", 199},
+        RefusalCase{"bad_record", kBadRecord, kBadRecord, "192.168.1.023", "192.168.1.23", 202},
+        // The form still offers the mode of the row it came from.
+        RefusalCase{"unknown_type_mode_offered", kArvel, kUnknown, "192.168.1.30", "192.168.1.30",
+                    200},
+        // Mode hidden: checked after the IP step, which has nothing to send.
+        RefusalCase{"unknown_type_mode_hidden", kUnknown, kUnknown, "192.168.1.30", "192.168.1.30",
+                    200}),
+    CaseName());
 
 TEST_F(SetConfigTest, AdminEditionWritesWhateverTheRowsImage) {
     Start(0);
@@ -365,6 +387,7 @@ TEST_F(SetConfigTest, AdminEditionWritesWhateverTheRowsImage) {
 }
 
 struct ModeCase {
+    const char* name;
     Gw gateway;
     uint8_t firmwareMajor, firmwareMinor;
     int mode;  // -1: no selection
@@ -395,12 +418,15 @@ TEST_P(ModeCheckTest, OnlyAllowedModesAreSent) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ModeCheckTest,
-    ::testing::Values(ModeCase{kBrisa, 1, 4, 2, true}, ModeCase{kBrisa, 1, 4, -1, true},
-                      ModeCase{kBrisa, 2, 0, 2, false}, ModeCase{kBrisa, 2, 0, 0, true},
-                      ModeCase{kBrisa, 0x1A, 4, 1, false}, ModeCase{kArvel, 1, 4, 3, true},
-                      ModeCase{kArvel, 2, 1, -1, false}));
+INSTANTIATE_TEST_SUITE_P(Modes, ModeCheckTest,
+                         ::testing::Values(ModeCase{"v1_any_mode", kBrisa, 1, 4, 2, true},
+                                           ModeCase{"v1_no_mode_selected", kBrisa, 1, 4, -1, true},
+                                           ModeCase{"v2_udp_active", kBrisa, 2, 0, 2, false},
+                                           ModeCase{"v2_tcp_server", kBrisa, 2, 0, 0, true},
+                                           ModeCase{"v1a_is_not_v1", kBrisa, 0x1A, 4, 1, false},
+                                           ModeCase{"every_mode_type", kArvel, 1, 4, 3, true},
+                                           ModeCase{"no_mode_selected", kArvel, 2, 1, -1, false}),
+                         CaseName());
 
 // The same MAC address answering in both families: two rows.
 class DuplicateMacTest : public SetConfigTest {
@@ -500,6 +526,7 @@ TEST_F(RereadTest, AnsweringGatewayFillsPortAndRemoteAddressFromItsReplyWithoutR
 }
 
 struct RereadFault {
+    const char* name;
     bool muteIdentity;
     bool badChecksum;
     RowIcon image;  // after the refresh
@@ -524,9 +551,11 @@ TEST_P(RereadFaultTest, GatewayWithoutAUsableAnswerIsListedAgainWithTheTable) {
     EXPECT_EQ(Status(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, RereadFaultTest,
-                         ::testing::Values(RereadFault{true, false, RowIcon::UnknownType},
-                                           RereadFault{false, true, RowIcon::BadRecord}));
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RereadFaultTest,
+    ::testing::Values(RereadFault{"no_identity_reply", true, false, RowIcon::UnknownType},
+                      RereadFault{"bad_checksum", false, true, RowIcon::BadRecord}),
+    CaseName());
 
 TEST_F(SetConfigTest, FailedConfigurationWriteKeepsItsMessageAndSkipsTheRefresh) {
     Start(0);
@@ -558,6 +587,7 @@ TEST_F(SetConfigTest, FailedIpSetupEndsTheCommand) {
 }
 
 struct NetworkCase {
+    const char* name;
     const char* mask;
     const char* gateway;
     bool written;
@@ -590,11 +620,13 @@ TEST_P(NetworkStepTest, NetworkWriteOnlyWhenMaskOrDefaultGatewayChanged) {
     EXPECT_EQ(Status(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Network, NetworkStepTest,
-                         ::testing::Values(NetworkCase{"255.255.255.0", "192.168.1.1", false},
-                                           NetworkCase{"255.255.255.0", "192.168.1.254", true},
-                                           NetworkCase{"255.255.0.0", "192.168.1.1", true},
-                                           NetworkCase{"", "192.168.1.254", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Network, NetworkStepTest,
+    ::testing::Values(NetworkCase{"unchanged", "255.255.255.0", "192.168.1.1", false},
+                      NetworkCase{"gateway_changed", "255.255.255.0", "192.168.1.254", true},
+                      NetworkCase{"mask_changed", "255.255.0.0", "192.168.1.1", true},
+                      NetworkCase{"mask_empty", "", "192.168.1.254", false}),
+    CaseName());
 
 }  // namespace
 }  // namespace lanvero::test

@@ -76,6 +76,32 @@ TEST_F(StartupTest, RunsTheMainWindowWithTheEditionsSettings) {
   EXPECT_EQ(test::ReadFile(profile.FileName()), before);  // nothing saved at exit
 }
 
+TEST_F(StartupTest, SimulatedLanReadsAndWritesAProfileOfItsOwn) {
+  Settings real(0, "tavrixgwadmin");
+  ASSERT_TRUE(real.WriteUsePw(1));
+  ASSERT_TRUE(real.WritePassword("plant"));
+  ASSERT_TRUE(real.WriteBroadcast("10.1.255.255"));
+  const std::string before = test::ReadFile(real.FileName());
+
+  Settings demo = Settings::ForSimulatedLan(0, "tavrixgwadmin");
+  EXPECT_NE(fs::path(demo.FileName()).parent_path(), fs::path(real.FileName()).parent_path());
+  ASSERT_TRUE(demo.WriteBroadcast("192.168.77.255"));
+
+  StartupHooks hooks = Hooks();
+  hooks.simulatedLan = true;
+  EXPECT_FALSE(Run("/usr/bin/tavrixgwadmin", std::move(hooks)));
+  EXPECT_EQ(log_, (Log{"German", "sockets", "construct", "edition -1 0", "edition 0 0",
+                       "profile TVXCNFG0000-simlan", "usePw 0", "password ", "broadcast 192.168.77.255",
+                       "run as main window", "destroy"}));
+
+  // What the dialogs write on the demo stays there.
+  ASSERT_TRUE(demo.WriteUsePw(1));
+  ASSERT_TRUE(demo.WritePassword("demo"));
+  EXPECT_EQ(test::ReadFile(real.FileName()), before);
+  EXPECT_EQ(real.Read().password, "plant");
+  EXPECT_EQ(demo.Read().password, "demo");
+}
+
 TEST_F(StartupTest, NameInNoRowEndsSilentlyBeforeAnyWindow) {
   EXPECT_FALSE(Run("/opt/lanvero/bin/brisaconfig-old", Hooks()));
   EXPECT_EQ(log_, (Log{"German", "sockets", "construct", "edition -1 0", "destroy"}));

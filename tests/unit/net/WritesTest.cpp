@@ -20,6 +20,9 @@ uint32_t Le32(const std::vector<uint8_t>& v, std::size_t at) {
            (uint32_t{v[at + 3]} << 24);
 }
 int Timeout(int family) { return family == 1 ? 500 : 8000; }
+std::string FamilyName(const ::testing::TestParamInfo<int>& info) {
+    return "family" + std::to_string(info.param);
+}
 
 struct ConfigWriteCase {
     const char* name;
@@ -133,7 +136,7 @@ TEST_P(OemWrite, StoresTypeAndOemTextThatTheNextReadRecognises) {
     EXPECT_EQ(owner.Table().ItemData(row), 0x01100200u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, OemWrite, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Families, OemWrite, ::testing::Values(0, 1), FamilyName);
 
 struct IpSetupCase {
     const char* name;
@@ -285,7 +288,7 @@ TEST_P(NetworkUpdate, PatchesTheReplyAndTheAckCompletesTheWait) {
     EXPECT_LT(end - start, Timeout(family));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, NetworkUpdate, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Families, NetworkUpdate, ::testing::Values(0, 1), FamilyName);
 
 TEST_F(NetTest, NetworkUpdateTakesNoReplyOrAckFromAStranger) {
     const int g = lan.AddGateway(Gateway(0, Ip(192, 168, 1, 20), 1), 0);
@@ -306,6 +309,7 @@ TEST_F(NetTest, NetworkUpdateTakesNoReplyOrAckFromAStranger) {
 }
 
 struct ChangeCase {
+    const char* name;
     const char* column8;
     const char* mask;
     const char* gateway;
@@ -333,21 +337,27 @@ TEST_P(ParametersChanged, ComparesTheFormWithTheListedNetworkText) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParametersChanged,
     ::testing::Values(
-        ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.0", "10.0.0.1", "001122334455",
+        ChangeCase{"unchanged", "Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.0", "10.0.0.1",
+                   "001122334455", false},
+        ChangeCase{"gateway_emptied", "Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.0", "",
+                   "001122334455", true},
+        ChangeCase{"mask_changed", "Host-Bits: 8 / GW: 10.0.0.1", "255.255.0.0", "10.0.0.1",
+                   "001122334455", true},
+        ChangeCase{"mask_spelled_with_zeros", "Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.000",
+                   "10.0.0.1", "001122334455", true},
+        ChangeCase{"mask_empty", "Host-Bits: 8 / GW: 10.0.0.1", "", "10.0.0.2", "001122334455",
                    false},
-        ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.0", "", "001122334455", true},
-        ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.0.0", "10.0.0.1", "001122334455", true},
-        ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.000", "10.0.0.1", "001122334455",
+        ChangeCase{"mask_not_one_run", "Host-Bits: 8 / GW: 10.0.0.1", "255.255.0.255", "10.0.0.2",
+                   "001122334455", false},
+        ChangeCase{"same_mask_without_gateway", "Host-Bits: 8", "255.255.255.0", "", "001122334455",
+                   false},
+        ChangeCase{"zero_host_bits_listed", "Host-Bits: 0", "255.255.255.0", "", "001122334455",
                    true},
-        ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "", "10.0.0.2", "001122334455", false},
-        ChangeCase{"Host-Bits: 8 / GW: 10.0.0.1", "255.255.0.255", "10.0.0.2", "001122334455",
-                   false},
-        ChangeCase{"Host-Bits: 8", "255.255.255.0", "", "001122334455", false},
-        ChangeCase{"Host-Bits: 0", "255.255.255.0", "", "001122334455", true},
-        ChangeCase{"", "255.255.0.0", "", "001122334455", false},
-        ChangeCase{"Host-Bits: 8", "255.255.0.0", "", "001122334466", false},
+        ChangeCase{"nothing_listed", "", "255.255.0.0", "", "001122334455", false},
+        ChangeCase{"mac_not_listed", "Host-Bits: 8", "255.255.0.0", "", "001122334466", false},
         // Rows match by exact case: "aa" in the table is not "AA".
-        ChangeCase{"Host-Bits: 8", "255.255.0.0", "", "0011223344AA", false}));
+        ChangeCase{"mac_case_differs", "Host-Bits: 8", "255.255.0.0", "", "0011223344AA", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Replies in the modes without a parser change nothing and complete nothing.
 class Unparsed : public NetTest, public ::testing::WithParamInterface<ReceiveMode> {};
@@ -391,7 +401,17 @@ TEST_P(Unparsed, ModeDropsEveryDatagram) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, Unparsed,
                          ::testing::Values(ReceiveMode::None, ReceiveMode::ConfigWrite,
-                                           ReceiveMode::OemWrite));
+                                           ReceiveMode::OemWrite),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case ReceiveMode::None:
+                                     return std::string("none");
+                                 case ReceiveMode::ConfigWrite:
+                                     return std::string("config_write");
+                                 default:
+                                     return std::string("oem_write");
+                             }
+                         });
 
 }  // namespace
 }  // namespace lanvero::test

@@ -18,7 +18,8 @@ struct Sample {
 // "ß" and the neighbours that callers reach by arithmetic (133 + result,
 // 198 + state code, 173 + edition, 114 + mode, 104 + mode).
 const Sample kSamples[] = {
-    {103, "Fehler beim Initialisieren der Windows-Sockets.", "Error initializing Windows sockets."},
+    {103, "Fehler beim Initialisieren der Netzwerk-Sockets: es kann kein UDP-Socket angelegt werden.",
+     "Error initializing network sockets: no UDP socket can be created."},
     {104, "TCP-Server", "TCP-Server"},
     {106, "UDP Aktiv", "UDP Active"},
     {107, "UDP Passiv", "UDP Passive"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "SimTestUtil.h"
 #include "platform/Clock.h"
@@ -164,6 +165,46 @@ TEST_F(Lan, RepliesGoToTheSendersPort) {
     posts.RunAll();
     EXPECT_EQ(ephemeral.received.size(), 1u);
     EXPECT_TRUE(family.received.empty());
+}
+
+// Loss hits requests (the gateway never sees them) and replies (the host never gets
+// them) alike, and a seed repeats the same losses.
+TEST_F(Lan, LossDropsBothWaysAndRepeatsWithItsSeed) {
+    constexpr int kRequests = 2000;
+    auto run = [&](double probability, uint32_t seed) {
+        VirtualClock c;
+        PostQueue q;
+        SimulatedLan l(c, q.Poster());
+        l.AddAdapter(Ip(192, 168, 1, 10), 0xFFFFFF00u, 0);
+        l.AddGateway(Gw(0, Ip(192, 168, 1, 20), 0xFFFFFF00u, 0x20), 0);
+        l.SetLoss(probability, seed);
+        HostSocket s(l, 30718);
+        std::vector<bool> answered;
+        for (int i = 0; i < kRequests; ++i) {
+            const std::size_t before = s.received.size();
+            s.Send(kIdentity0, Ip(192, 168, 1, 20), 30718);
+            q.RunAll();
+            answered.push_back(s.received.size() > before);
+        }
+        const std::size_t seen = l.GatewayLog().size();
+        return std::make_tuple(answered, seen, l.LostCount(), s.received.size());
+    };
+
+    const auto [none, seenNone, lostNone, gotNone] = run(0.0, 1);
+    EXPECT_EQ(seenNone, static_cast<std::size_t>(kRequests));
+    EXPECT_EQ(gotNone, static_cast<std::size_t>(kRequests));
+    EXPECT_EQ(lostNone, 0u);
+
+    const auto [some, seen, lost, got] = run(0.1, 7);
+    // Requests the gateway saw, replies that came back: each about 90%.
+    EXPECT_GT(seen, kRequests * 85u / 100);
+    EXPECT_LT(seen, kRequests * 95u / 100);
+    EXPECT_GT(got, seen * 85 / 100);
+    EXPECT_LT(got, seen * 95 / 100);
+    EXPECT_EQ(lost, (kRequests - seen) + (seen - got));
+
+    EXPECT_EQ(std::get<0>(run(0.1, 7)), some);
+    EXPECT_NE(std::get<0>(run(0.1, 8)), some);
 }
 
 TEST_F(Lan, TakenAndOpenPortsCannotBeOpened) {

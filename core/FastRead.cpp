@@ -1,0 +1,351 @@
+#include "FastRead.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "ReadSteps.h"
+#include "platform/CAsyncSocket.h"
+#include "platform/Clock.h"
+#include "platform/UiThread.h"
+#include "protocol/AddressText.h"
+#include "protocol/Destinations.h"
+#include "protocol/Telegrams.h"
+
+namespace lanvero {
+
+namespace {
+
+// Datagrams taken per readability notification; the rest wait for the next one.
+constexpr int kMaxDatagramsPerNotification = 256;
+constexpr std::size_t kReceiveBufferSize = 32000;
+
+std::string DottedText(uint32_t address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%d.%d.%d", static_cast<int>((address >> 24) & 0xFF),
+                  static_cast<int>((address >> 16) & 0xFF), static_cast<int>((address >> 8) & 0xFF),
+                  static_cast<int>(address & 0xFF));
+    return text;
+}
+
+}  // namespace
+
+// One family's socket: its datagrams go to the engine.
+class CFastRead::FamilySocket final : public CAsyncSocket {
+public:
+    FamilySocket(Engine& engine, int family) : engine_(engine), family_(family) {}
+    void OnReceive(int error) override;
+
+private:
+    Engine& engine_;
+    int family_;
+};
+
+struct CFastRead::Row {
+    enum class Step { Queued, Identity, Network, Config, Done };
+    int family = 0;        // the socket it is read on, its scratch table
+    int index = 0;         // row in that scratch table
+    uint32_t address = 0;  // where it is asked, and the only sender it hears
+    std::string source;    // the same as text
+    Step step = Step::Queued;
+    bool complete = false;
+    bool waitingToSend = false;  // in the send queue
+    int sends = 0;               // of the current request
+    int64_t deadline = 0;        // end of the row's budget, from its identity request
+    int64_t resendAt = 0;
+};
+
+struct CFastRead::Engine {
+    Engine(CNetOwner& o, const FastReadTiming& t, const Progress& p)
+        : owner(o), timing(t), progress(p), clock(ActiveClock()) {}
+
+    CNetOwner& owner;
+    const FastReadTiming& timing;
+    const Progress& progress;
+    Clock& clock;
+
+    std::unique_ptr<FamilySocket> sockets[2];
+    GatewayTable scratch[2];  // each family's rows in the order they were found
+    std::vector<Row> rows;
+    // (family, address) -> rows asked there, in order; the first not done is read.
+    std::map<std::pair<int, uint32_t>, std::deque<int>> byAddress;
+    // (family, MAC) already listed.
+    std::map<std::pair<int, std::array<uint8_t, 6>>, int> byMac;
+    std::deque<int> sendQueue;
+    bool searching = true;
+    int done = 0;
+    int rowsCut = 0;
+    double tokens = 0;
+    int64_t tokensAt = 0;
+    FastReadResult result;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kReceiveBufferSize);
+
+    void Report() {
+        if (progress) progress(done, static_cast<int>(rows.size()));
+    }
+
+    void OpenSockets() {
+        for (int family = 0; family < 2; ++family) {
+            auto socket = std::make_unique<FamilySocket>(*this, family);
+            if (socket->Create(FamilyPort(family))) {
+                result.familyOpen[family] = true;
+                sockets[family] = std::move(socket);
+            }
+        }
+    }
+
+    void CloseSockets() {
+        for (auto& socket : sockets) {
+            if (socket) socket->Close();
+            socket.reset();
+        }
+    }
+
+    void SendSearchRound(const std::vector<std::string>& destinations) {
+        for (int family = 0; family < 2; ++family) {
+            FamilySocket* socket = sockets[family].get();
+            if (socket == nullptr || !socket->SetBroadcast(true)) continue;
+            const auto header = RequestHeader(Request::Search, family);
+            for (const std::string& destination : destinations) {
+                socket->SendTo(header.data(), header.size(), FamilyPort(family), destination);
+            }
+        }
+    }
+
+    // The search reply of a gateway not listed yet makes its row.
+    void OnSearchReply(uint32_t from, const SearchReply& reply) {
+        if (!searching) return;
+        const auto key = std::make_pair(reply.family, reply.mac);
+        if (byMac.count(key) != 0) return;
+        if (timing.rowLimit > 0 && scratch[reply.family].RowCount() >= timing.rowLimit) {
+            ++rowsCut;
+            return;
+        }
+        Row row;
+        row.family = reply.family;
+        row.address = from;
+        row.source = DottedText(from);
+        row.index = AppendSearchRow(scratch[row.family], row.source, reply);
+        const int id = static_cast<int>(rows.size());
+        rows.push_back(std::move(row));
+        byMac.emplace(key, id);
+        auto& sharing = byAddress[{rows[id].family, from}];
+        sharing.push_back(id);
+        if (sharing.size() == 1) Begin(id);
+        Report();
+    }
+
+    void Begin(int id) {
+        Row& row = rows[static_cast<std::size_t>(id)];
+        if (!sockets[row.family]) {
+            Finish(id);  // its family's port could not be bound
+            return;
+        }
+        row.step = Row::Step::Identity;
+        row.deadline = -1;  // starts with the first identity request
+        Queue(id);
+    }
+
+    void Queue(int id) {
+        Row& row = rows[static_cast<std::size_t>(id)];
+        if (row.waitingToSend) return;
+        row.waitingToSend = true;
+        sendQueue.push_back(id);
+    }
+
+    void Advance(int id, Row::Step next) {
+        Row& row = rows[static_cast<std::size_t>(id)];
+        row.step = next;
+        row.sends = 0;
+        Queue(id);
+    }
+
+    void Finish(int id) {
+        Row& row = rows[static_cast<std::size_t>(id)];
+        if (row.step == Row::Step::Done) return;
+        row.step = Row::Step::Done;
+        ++done;
+        auto& sharing = byAddress[{row.family, row.address}];
+        while (!sharing.empty() && rows[static_cast<std::size_t>(sharing.front())].step ==
+                                       Row::Step::Done) {
+            sharing.pop_front();
+        }
+        if (!sharing.empty()) Begin(sharing.front());
+        Report();
+    }
+
+    void SendRequest(int id, int64_t now) {
+        Row& row = rows[static_cast<std::size_t>(id)];
+        Request request = Request::Identity;
+        if (row.step == Row::Step::Network) request = Request::Network;
+        if (row.step == Row::Step::Config) request = Request::Config;
+        const auto header = RequestHeader(request, row.family);
+        sockets[row.family]->SendTo(header.data(), header.size(), FamilyPort(row.family),
+                                    row.address);
+        if (row.deadline < 0) row.deadline = now + timing.rowBudgetMs;
+        ++row.sends;
+        ++result.requests;
+        if (row.sends > 1) ++result.retries;
+        row.resendAt = now + timing.retryAfterMs;
+    }
+
+    void ServiceSends(int64_t now) {
+        tokens = std::min<double>(timing.burst,
+                                  tokens + static_cast<double>(now - tokensAt) * timing.sendsPerMs);
+        tokensAt = now;
+        while (!sendQueue.empty() && tokens >= 1.0) {
+            const int id = sendQueue.front();
+            sendQueue.pop_front();
+            Row& row = rows[static_cast<std::size_t>(id)];
+            row.waitingToSend = false;
+            if (row.step == Row::Step::Done || row.step == Row::Step::Queued) continue;
+            SendRequest(id, now);
+            tokens -= 1.0;
+        }
+    }
+
+    // Rows past their budget finish as they are; requests without a reply go again.
+    void Expire(int64_t now) {
+        for (std::size_t id = 0; id < rows.size(); ++id) {
+            Row& row = rows[id];
+            if (row.step == Row::Step::Done || row.step == Row::Step::Queued) continue;
+            if (row.deadline < 0 || row.waitingToSend) continue;
+            if (now >= row.deadline) {
+                Finish(static_cast<int>(id));
+            } else if (now >= row.resendAt && row.sends < timing.maxSends) {
+                Queue(static_cast<int>(id));
+            }
+        }
+    }
+
+    void OnDatagram(int family, uint32_t from, const uint8_t* data, std::size_t length) {
+        if (const auto search = DecodeSearchReply(data, length)) {
+            OnSearchReply(from, *search);
+            return;
+        }
+        auto it = byAddress.find({family, from});
+        if (it == byAddress.end() || it->second.empty()) return;
+        const int id = it->second.front();
+        Row& row = rows[static_cast<std::size_t>(id)];
+        // A request that is still waiting to go (or went after its deadline) has no reply.
+        if (row.deadline < 0 || clock.NowMs() > row.deadline) return;
+        GatewayTable& table = scratch[row.family];
+        switch (row.step) {
+            case Row::Step::Identity:
+                switch (ApplyIdentityReply(table, row.index, owner.TypeFilter(), data, length)) {
+                    case StepOutcome::NotThisReply:
+                        return;
+                    case StepOutcome::Rejected:
+                        Finish(id);
+                        return;
+                    case StepOutcome::Accepted:
+                        Advance(id, Row::Step::Network);
+                        return;
+                }
+                return;
+            case Row::Step::Network:
+                if (ApplyNetworkReply(table, row.index, row.source, data, length) ==
+                    StepOutcome::Accepted) {
+                    Advance(id, Row::Step::Config);
+                }
+                return;
+            case Row::Step::Config:
+                switch (ApplyConfigReply(table, row.index, owner.PasswordProtection() != 0,
+                                         owner.ConfigPassword(), data, length)) {
+                    case StepOutcome::NotThisReply:
+                        return;
+                    case StepOutcome::Rejected:
+                        Finish(id);
+                        return;
+                    case StepOutcome::Accepted:
+                        rows[static_cast<std::size_t>(id)].complete = true;
+                        ++result.complete;
+                        Finish(id);
+                        return;
+                }
+                return;
+            case Row::Step::Queued:
+            case Row::Step::Done:
+                return;
+        }
+    }
+
+    void OnReadable(FamilySocket& socket, int family) {
+        for (int n = 0; n < kMaxDatagramsPerNotification; ++n) {
+            uint32_t from = 0;
+            uint16_t fromPort = 0;
+            const int got = socket.ReceiveFrom(buffer.data(), buffer.size(), from, fromPort);
+            if (got < 0) return;
+            OnDatagram(family, from, buffer.data(), static_cast<std::size_t>(got));
+            if (!sockets[family]) return;
+        }
+    }
+
+    bool AllDone() const { return sendQueue.empty() && done == static_cast<int>(rows.size()); }
+
+    // The rows into the owner's table: family 0 first, each family in its order.
+    void FillOwnerTable() {
+        GatewayTable& table = owner.Table();
+        for (GatewayTable& part : scratch) {
+            for (int r = 0; r < part.RowCount(); ++r) {
+                if (timing.rowLimit > 0 && table.RowCount() >= timing.rowLimit) {
+                    ++rowsCut;
+                    continue;
+                }
+                const RowIcon image =
+                    part.ItemData(r) == 0 ? RowIcon::UnknownType : part.Image(r);
+                const int row = table.AppendRow(part.Text(r, col::kType), image, part.ItemData(r));
+                for (int c = col::kType + 1; c < kColumnCount; ++c) {
+                    table.SetText(row, c, part.Text(r, c));
+                }
+            }
+        }
+        result.found = table.RowCount();
+        result.cut = rowsCut > 0;
+    }
+};
+
+void CFastRead::FamilySocket::OnReceive(int /*error*/) { engine_.OnReadable(*this, family_); }
+
+CFastRead::CFastRead(CNetOwner& owner, FastReadTiming timing)
+    : owner_(owner), timing_(std::move(timing)) {}
+
+CFastRead::~CFastRead() = default;
+
+FastReadResult CFastRead::Run(std::string_view broadcastSetting,
+                              const std::vector<std::string>& adapterBroadcasts) {
+    owner_.Table().DeleteAll();
+    Engine engine(owner_, timing_, progress_);
+    const std::vector<std::string> destinations =
+        ChooseDestinations(broadcastSetting, adapterBroadcasts);
+    engine.OpenSockets();
+
+    Clock& clock = engine.clock;
+    const int64_t start = clock.NowMs();
+    engine.tokens = timing_.burst;
+    engine.tokensAt = start;
+    std::size_t nextRound = 0;
+    engine.Report();
+    for (;;) {
+        const int64_t now = clock.NowMs();
+        while (nextRound < timing_.searchRoundsMs.size() &&
+               now - start >= timing_.searchRoundsMs[nextRound]) {
+            engine.SendSearchRound(destinations);
+            ++nextRound;
+        }
+        if (now - start >= timing_.searchWindowMs) engine.searching = false;
+        engine.Expire(now);
+        engine.ServiceSends(now);
+        if (!engine.searching && engine.AllDone()) break;
+        clock.SleepMs(timing_.stepMs);
+        PumpMessages();
+    }
+    engine.CloseSockets();
+    engine.FillOwnerTable();
+    return engine.result;
+}
+
+}  // namespace lanvero

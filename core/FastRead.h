@@ -1,0 +1,90 @@
+#pragma once
+// The fast read: the list refresh's search and read sequence for every gateway at
+// once, with retries, leaving the table the exact refresh leaves.
+//
+// - Search: each family's search request goes to the refresh's destinations, and
+//   again a few times over the search's time, so that a lost request or reply costs
+//   nothing. The first reply of each gateway (family and MAC) makes its row.
+// - Read: as soon as a row exists its identity, network and configuration requests go
+//   out, one after the other, with exactly the sequential read's telegrams and checks,
+//   on one socket per family bound to the family's port. A reply counts for a row only
+//   when it comes from the address the row was asked at and is the reply the row waits
+//   for; anything else changes nothing. A request without its reply is sent again
+//   within the row's 1000 ms, the sequential read's wait. Rows that share an address
+//   are read one after the other, so every reply still has one row it can be for.
+// - Requests go out paced, a few per millisecond, so that hundreds of gateways are
+//   not asked in one burst.
+// - The table: family 0 rows before family 1 rows, each in the order the gateways
+//   first answered, as the exact refresh's two searches leave them; rows without an
+//   accepted identity get UnknownType.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "NetOwner.h"
+
+namespace lanvero {
+
+struct FastReadTiming {
+    // Search replies are taken for this long from the first request: the exact
+    // refresh's 1000 + 100 ms.
+    int searchWindowMs = 1100;
+    // When the search requests go out, from the start.
+    std::vector<int> searchRoundsMs = {0, 100, 250, 450, 700};
+    // Per row, from its identity request: the sequential read's wait.
+    int rowBudgetMs = 1000;
+    // A request without its reply goes again after this long, at most maxSends times.
+    int retryAfterMs = 120;
+    int maxSends = 6;
+    // Pacing of the row requests.
+    int sendsPerMs = 4;
+    int burst = 16;
+    // The engine's step between taking datagrams and sending.
+    int stepMs = 1;
+    // Most rows the table takes (0: no limit); the rest are left out.
+    int rowLimit = 0;
+};
+
+struct FastReadResult {
+    int found = 0;     // rows in the table
+    int complete = 0;  // rows whose configuration reply was accepted
+    bool cut = false;  // gateways beyond the row limit were left out
+    int requests = 0;  // row requests sent, retries included
+    int retries = 0;
+    bool familyOpen[2] = {false, false};  // the family's socket could be bound
+};
+
+class CFastRead {
+public:
+    // Called whenever a row was found or finished reading.
+    using Progress = std::function<void(int read, int found)>;
+
+    // The owner gives the table, the type filter and the password state.
+    explicit CFastRead(CNetOwner& owner, FastReadTiming timing = {});
+    ~CFastRead();
+    CFastRead(const CFastRead&) = delete;
+    CFastRead& operator=(const CFastRead&) = delete;
+
+    void SetProgress(Progress progress) { progress_ = std::move(progress); }
+
+    // Empties the owner's table, searches and reads, then fills the table. Runs on the
+    // UI thread, pumping its messages, until the search's time is over and every row
+    // has finished.
+    FastReadResult Run(std::string_view broadcastSetting,
+                       const std::vector<std::string>& adapterBroadcasts);
+
+private:
+    class FamilySocket;
+    struct Row;
+    struct Engine;
+    CNetOwner& owner_;
+    FastReadTiming timing_;
+    Progress progress_;
+};
+
+}  // namespace lanvero

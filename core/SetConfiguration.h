@@ -1,0 +1,227 @@
+#pragma once
+// Set configuration without widgets: the one implementation of the command that
+// the window's Set button and the command line both run. It checks the MAC and IP
+// texts against the gateway table and the row's state, then sends the IP-SETUP
+// telegram, the OEM write, the network parameter write and the configuration
+// write, each on a socket of its own followed by the family's reply wait, and
+// lists the gateway again (edition 5: reads that one gateway again).
+//
+// The promise: for the same table, edition and form values the steps, telegrams,
+// order, waits and status numbers are those of the window, whoever calls it.
+// Progress reaches the caller through the core's own hooks (SetBusy, SetStatus
+// with the string numbers below, and the reply wait's feedback); the form is read
+// and written back through SetConfigForm. Nothing here throws.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/MainWindowCore.h"
+#include "protocol/GatewayTable.h"
+
+namespace lanvero {
+
+// String numbers the command puts on the status line (CMainWindowCore::SetStatus).
+namespace setconfig {
+inline constexpr int kStatusWrongMac = 132;    // MAC text is not 12 hex digits
+inline constexpr int kStatusSendFailed = 133;  // a write could not be handed to the network
+inline constexpr int kStatusSent = 134;        // a write went out
+inline constexpr int kStatusSendingConfig = 145;
+inline constexpr int kStatusMissingIp = 147;  // no address to write to
+inline constexpr int kStatusReading = 148;    // edition 5's re-read
+inline constexpr int kStatusSendingIp = 149;
+inline constexpr int kStatusSendingOem = 194;
+inline constexpr int kStatusFirstState = 198;  // + GatewayState: 199 locked .. 202 bad record
+inline constexpr int kStatusModeNotAllowed = 208;
+inline constexpr int kStatusSendingNetwork = 211;
+// The list refresh in between shows 144 (searching) and 148 (reading) as usual.
+
+// Reply waits after each write, by family.
+inline constexpr int kWaitFamily0Ms = 8000;
+inline constexpr int kWaitFamily1Ms = 500;
+}  // namespace setconfig
+
+// The listed gateway's state for the command, first row of its MAC address.
+enum class GatewayState : int { Go = 0, Locked = 1, UnknownType = 2, NotListed = 3, BadRecord = 4 };
+
+// What the command reads from the configuration form and what it writes back.
+// Texts are as the form holds them: edits' texts, drop-down lists' current texts.
+class SetConfigForm {
+public:
+    virtual ~SetConfigForm() = default;
+
+    virtual std::string MacText() const = 0;  // any spelling; normalised by the command
+    // The typed address: dotted text, "" or "DHCP" for DHCP, "... (DHCP)" keeps the mark.
+    virtual std::string IpText() const = 0;
+    // The command writes the address text back as it addresses the gateway.
+    virtual void SetIpText(std::string text) = 0;
+    virtual std::string SubnetMask() const = 0;  // "" leaves the network parameters alone
+    virtual std::string DefaultGateway() const = 0;
+    // The mode list is offered (the gateway's type is known): without it only the
+    // address is set and no configuration write goes out. Read at the check and
+    // again before the configuration write.
+    virtual bool ModeOffered() const = 0;
+    virtual int ModeIndex() const = 0;  // 0..3, -1 none
+    virtual std::string Port() const = 0;
+    virtual std::string RemoteIp() const = 0;
+    virtual std::string AllowedMask() const = 0;
+    virtual std::string Baud() const = 0;  // list texts, e.g. "19200", "8", "1"
+    virtual std::string DataBits() const = 0;
+    virtual std::string StopBits() const = 0;
+    virtual int ParityIndex() const = 0;  // list indices, -1 none
+    virtual int FlowIndex() const = 0;
+    // Admin edition: the OEM write is asked for, with the type of the entry
+    // "%02x %02x %02x %02x (name)". The command clears the check after that write.
+    virtual bool OemChecked() const = 0;
+    virtual void SetOemChecked(bool checked) = 0;
+    virtual std::string OemTypeEntry() const = 0;
+
+    // Presentation hooks; the defaults do nothing (a plain form follows no table).
+    // The DHCP path lists the gateways again, which empties a form that follows the
+    // table's selection: what was typed for port, remote address, allowed mask and
+    // the serial lists is saved before and put back after. Mask and default gateway
+    // are not: after that refresh the command sends no network parameter write and
+    // takes the mode list as offered, for every form alike.
+    virtual void SaveCommunicationSettings() {}
+    virtual void RestoreCommunicationSettings() {}
+    // Edition 5's re-read has ended (the window moves the focus to the table).
+    virtual void RereadEnded() {}
+    // The re-read gateway answered: the form shows what it now reports.
+    virtual void ShowReread(const std::string& /*port*/, const std::string& /*remoteIp*/) {}
+    // After the closing refresh: the gateway's row at the address written.
+    virtual void ShowListedRow(int /*row*/) {}
+};
+
+// The form's values as a plain struct, for callers without a window.
+struct SetConfigValues {
+    std::string mac;
+    std::string ip;
+    std::string subnetMask;
+    std::string defaultGateway;
+    bool modeOffered = true;
+    int modeIndex = -1;
+    std::string port;
+    std::string remoteIp;
+    std::string allowedMask;
+    std::string baud;
+    std::string dataBits;
+    std::string stopBits;
+    int parityIndex = -1;
+    int flowIndex = -1;
+    bool oemChecked = false;
+    std::string oemTypeEntry;
+};
+
+// SetConfigForm over a SetConfigValues the caller owns; write-backs land in it.
+class PlainSetConfigForm : public SetConfigForm {
+public:
+    explicit PlainSetConfigForm(SetConfigValues& values) : v_(values) {}
+    std::string MacText() const override { return v_.mac; }
+    std::string IpText() const override { return v_.ip; }
+    void SetIpText(std::string text) override { v_.ip = std::move(text); }
+    std::string SubnetMask() const override { return v_.subnetMask; }
+    std::string DefaultGateway() const override { return v_.defaultGateway; }
+    bool ModeOffered() const override { return v_.modeOffered; }
+    int ModeIndex() const override { return v_.modeIndex; }
+    std::string Port() const override { return v_.port; }
+    std::string RemoteIp() const override { return v_.remoteIp; }
+    std::string AllowedMask() const override { return v_.allowedMask; }
+    std::string Baud() const override { return v_.baud; }
+    std::string DataBits() const override { return v_.dataBits; }
+    std::string StopBits() const override { return v_.stopBits; }
+    int ParityIndex() const override { return v_.parityIndex; }
+    int FlowIndex() const override { return v_.flowIndex; }
+    bool OemChecked() const override { return v_.oemChecked; }
+    void SetOemChecked(bool checked) override { v_.oemChecked = checked; }
+    std::string OemTypeEntry() const override { return v_.oemTypeEntry; }
+
+private:
+    SetConfigValues& v_;
+};
+
+enum class SetConfigStep { IpSetup, OemWrite, NetworkUpdate, ConfigWrite, Refresh, Reread };
+
+// How the command ended.
+enum class SetConfigOutcome {
+    Done,       // the writes went out and the gateway was listed (or re-read) again
+    WrongMac,   // MAC text not 12 hex digits; nothing sent
+    NotListed,  // GatewayState refusals: nothing sent while the mode is offered;
+    Locked,     //   with the mode hidden the IP-SETUP step may have run first
+    UnknownType,
+    BadRecord,
+    ModeNotAllowed,  // the type and firmware do not take the mode; nothing sent
+    MissingIp,       // no address to write to (DHCP: the gateway was not found again)
+    SendFailed,      // a step could not be handed to the network: see failedStep
+};
+
+// A telegram the command sent, or in a dry run would have sent.
+struct SetConfigTelegram {
+    SetConfigStep step = SetConfigStep::ConfigWrite;
+    uint32_t to = 0;  // host value, first octet on top
+    uint16_t port = 0;
+    std::vector<uint8_t> bytes;
+};
+
+struct SetConfigResult {
+    SetConfigOutcome outcome = SetConfigOutcome::Done;
+    // The step whose failure ended the command (SendFailed only).
+    std::optional<SetConfigStep> failedStep;
+    // Status line string number at the end; 0 when it was cleared.
+    int status = 0;
+    // The steps that ran, in order, with their send result (1 sent, 0 failed;
+    // Refresh and Reread count as 1).
+    struct StepRun {
+        SetConfigStep step;
+        int result;
+    };
+    std::vector<StepRun> steps;
+    std::string macText;  // normalised, 12 hex digits
+    std::string ipText;   // the address the writes addressed ("DHCP" when none)
+    int family = 0;
+    uint32_t typeCode = 0;
+    // The gateway's row after the command (closing refresh or re-read), -1 if none.
+    int row = -1;
+    // Dry run only: every telegram the steps would have sent, in order.
+    std::vector<SetConfigTelegram> telegrams;
+
+    bool Succeeded() const { return outcome == SetConfigOutcome::Done; }
+    bool Refused() const {
+        return outcome != SetConfigOutcome::Done && outcome != SetConfigOutcome::SendFailed &&
+               steps.empty();
+    }
+};
+
+struct SetConfigOptions {
+    // Run every check, build every telegram and hand it to nothing: the telegrams
+    // land in SetConfigResult::telegrams, no reply wait runs, and neither the
+    // closing refresh nor the re-read follows. Differences to a real run: the
+    // configuration write's random filler differs per run; the network parameter
+    // write shows only its request (the update itself is built from the
+    // gateway's reply); on the DHCP path the writes address the listed address.
+    bool dryRun = false;
+};
+
+// Runs the command on the core's table, edition, password and broadcast setting.
+// The core's SetBusy / SetStatus hooks follow the steps as the window shows them.
+SetConfigResult RunSetConfiguration(CMainWindowCore& core, SetConfigForm& form,
+                                    const SetConfigOptions& options = {});
+
+// Building blocks of the command, for callers that check before they run it.
+
+// The state for a normalised MAC text; typeCode is what the configuration write
+// names: the OEM entry's type (admin edition with the OEM check) or the row's.
+// The admin edition (0) goes ahead whatever the row's image.
+GatewayState CheckGatewayState(const GatewayTable& table, int edition, std::string_view macText,
+                               bool oemChecked, std::string_view oemTypeEntry, uint32_t& typeCode);
+// First row of the MAC text; with an IP text only when its address matches
+// (or both are DHCP). -1 when there is none.
+int FindGatewayRow(const GatewayTable& table, std::optional<std::string_view> ipText,
+                   std::string_view macText);
+// Whether the catalogue lets a type with this firmware text run the mode.
+bool ModeAllowed(uint32_t typeCode, int modeIndex, const std::string& firmware);
+// The address text the writes use for a typed one: the dotted value or "DHCP",
+// keeping a " (DHCP)" mark so that it still matches a row listed with one.
+std::string WriteAddressText(std::string_view typed);
+
+}  // namespace lanvero

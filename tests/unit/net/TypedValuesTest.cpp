@@ -1,0 +1,71 @@
+// What a typed value must look like before it is converted and sent: every
+// text the address conversions would quietly turn into another value is refused.
+#include <gtest/gtest.h>
+
+#include "core/TypedValues.h"
+
+namespace lanvero {
+namespace {
+
+struct TypedCase {
+    const char* text;
+    bool address, mask, port, macByte;
+};
+
+TEST(TypedValues, Cases) {
+    const TypedCase cases[] = {
+        // text                address mask   port   mac byte
+        {"192.168.1.20", true, false, false, false},
+        {"0.0.0.0", true, false, false, false},  // a mask needs one bits
+        {"255.255.255.255", true, true, false, false},
+        {"255.255.255.0", true, true, false, false},
+        {"128.0.0.0", true, true, false, false},
+        {"255.0.255.0", true, false, false, false},    // one bits not one run
+        {"0.255.255.255", true, false, false, false},  // not from the top
+        {"192.168.001.020", true, false, false, false},
+        {" 10.0.0.1\t", true, false, false, false},      // blanks around the whole text
+        {"192.168.10.300", false, false, false, false},  // would spill into the next field
+        {"256.0.0.0", false, false, false, false},
+        {"1.2.3.-2", false, false, false, false},
+        {"+1.2.3.4", false, false, false, false},
+        {"192.168.1", false, false, false, false},
+        {"1.2.3.4.5", false, false, false, false},
+        {"1.2.3.4.", false, false, false, false},
+        {"1..3.4", false, false, false, false},
+        {".1.2.3", false, false, false, false},
+        {"1.2.3.0001", false, false, false, false},     // four digits in a field
+        {"192.168. 1.20", false, false, false, false},  // blank inside
+        {"10.0.0.1 (DHCP)", false, false, false, false},
+        {"a.b.c.d", false, false, false, false},
+        {"", false, false, false, false},
+        {"0", false, false, true, false},
+        {"10001", false, false, true, false},
+        {"65535", false, false, true, false},
+        {"00080", false, false, true, false},
+        {" 4001 ", false, false, true, false},
+        {"65536", false, false, false, false},
+        {"100000", false, false, false, false},
+        {"-1", false, false, false, false},
+        {"+80", false, false, false, false},
+        {"80a", false, false, false, false},
+        {"8 0", false, false, false, false},
+        {"44", false, false, true, true},
+        {"aF", false, false, false, true},
+        {" 0A ", false, false, false, true},
+        {"1FF", false, false, false, false},
+        {"F", false, false, false, false},
+        {"ZZ", false, false, false, false},
+        {"0x", false, false, false, false},
+        {"4 4", false, false, false, false},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        EXPECT_EQ(IsTypedAddress(c.text), c.address);
+        EXPECT_EQ(IsTypedSubnetMask(c.text), c.mask);
+        EXPECT_EQ(IsTypedPort(c.text), c.port);
+        EXPECT_EQ(IsTypedMacByte(c.text), c.macByte);
+    }
+}
+
+}  // namespace
+}  // namespace lanvero
