@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/GatewayTable.h"
+#include "core/GatewayTable.h"
 
 namespace lanvero::test {
 
