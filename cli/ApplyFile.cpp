@@ -93,6 +93,10 @@ std::optional<std::vector<RawEntry>> ReadCsvEntries(std::string_view text, const
         }
         entries.push_back(std::move(entry));
     }
+    if (entries.empty()) {
+        error = Msg(txt::kFileEmpty, {name});
+        return std::nullopt;
+    }
     return entries;
 }
 

@@ -101,8 +101,11 @@ Found FindTarget(const GatewayTable& table, const Target& target) {
     return {table.FindFirstByMac(StripMacSeparators(macs.front())), ""};
 }
 
+// "00-11-22-33-44-01 (192.168.1.20)", "... (192.168.1.23, DHCP)".
 std::string GatewayName(const GatewayTable& table, int row) {
-    return table.Text(row, col::kMac) + " (" + table.Text(row, col::kIp) + ")";
+    const std::string& listed = table.Text(row, col::kIp);
+    const std::string address = AddressOfColumn(listed);
+    return table.Text(row, col::kMac) + " (" + address + (address != listed ? ", DHCP" : "") + ")";
 }
 
 std::string StepName(SetConfigStep step) {
@@ -266,6 +269,13 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
         ShowDryRun(name, result, request.ip == "DHCP");
         return true;
     }
+    const bool wrote = Ran(result, SetConfigStep::IpSetup) || Ran(result, SetConfigStep::OemWrite) ||
+                       Ran(result, SetConfigStep::NetworkUpdate) ||
+                       Ran(result, SetConfigStep::ConfigWrite);
+    if (!wrote) {
+        Result(name + ": " + Msg(txt::kNothingSent));
+        return true;
+    }
     if (in_.noVerify) {
         Result(name + ": " + Msg(txt::kSetDone));
         return true;
@@ -279,8 +289,20 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
 
 std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetRequest& request,
                                          const SetConfigResult& result) {
-    // A read sequence of its own, at the address the writes went to.
     const std::string address = AddressOfColumn(result.ipText);
+    // A gateway of unknown type only takes an address, and never answers a read:
+    // the search that closed the command shows where it is.
+    if (!sent.modeOffered && !Ran(result, SetConfigStep::OemWrite)) {
+        const GatewayTable& table = window_.Table();
+        const int row = table.FindFirstByMac(result.macText);
+        if (row < 0) return {Msg(txt::kVerifyNoAnswer, {address})};
+        const std::string listed = AddressOfColumn(table.Text(row, col::kIp));
+        if (request.ip != "DHCP" && listed != address)
+            return {Msg(txt::kVerifyDiffers, {KeyName(Field::Ip), listed, address})};
+        return {};
+    }
+
+    // A read sequence of its own, at the address the writes went to.
     CliWindow verifier(&progress_);
     verifier.CopyStateFrom(window_);
     GatewayTable& t = verifier.Table();

@@ -26,8 +26,12 @@ std::optional<std::vector<CsvRecord>> ParseCsv(std::string_view text, CsvError& 
             std::string field;
             if (pos < text.size() && text[pos] == '"') {
                 ++pos;
+                const int opened = line;
                 for (;;) {
-                    if (pos >= text.size()) return fail("unterminated quoted field");
+                    if (pos >= text.size()) {
+                        line = opened;  // where the field began
+                        return fail("unterminated quoted field");
+                    }
                     const char c = text[pos++];
                     if (c == '"') {
                         if (pos < text.size() && text[pos] == '"') {

@@ -81,6 +81,7 @@ inline constexpr int kStepIpSetup = 3330;  // + SetConfigStep: IP-SETUP .. confi
 inline constexpr int kStepOemWrite = 3331;
 inline constexpr int kStepNetworkUpdate = 3332;
 inline constexpr int kStepConfigWrite = 3333;
+inline constexpr int kNothingSent = 3334;
 
 // Apply files: "FILE:LINE: FIELD: ..." problems.
 inline constexpr int kJsonSyntax = 3401;
