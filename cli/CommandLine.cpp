@@ -16,6 +16,7 @@
 #include "cli/Options.h"
 #include "cli/Texts.h"
 #include "core/BroadcastIpSetup.h"
+#include "core/GatewayLookup.h"
 #include "core/ListExport.h"
 #include "core/SetConfiguration.h"
 #include "platform/Clock.h"
@@ -81,14 +82,13 @@ struct Found {
 
 Found FindTarget(const GatewayTable& table, const Target& target) {
     if (target.kind == Target::Kind::Mac) {
-        const int row = table.FindFirstByMac(target.mac);
-        if (row < 0) return {-1, target.Text() + ": " + Msg(txt::kNotListed)};
-        return {row, ""};
+        const std::vector<int> rows = RowsWithMac(table, target.mac);
+        if (rows.empty()) return {-1, target.Text() + ": " + Msg(txt::kNotListed)};
+        return {rows.front(), ""};
     }
     const std::string address = FormatDotted(target.address);
     std::vector<std::string> macs;
-    for (int row = 0; row < table.RowCount(); ++row) {
-        if (AddressOfColumn(table.Text(row, col::kIp)) != address) continue;
+    for (int row : RowsWithAddress(table, target.address)) {
         const std::string& mac = table.Text(row, col::kMac);
         if (std::find(macs.begin(), macs.end(), mac) == macs.end()) macs.push_back(mac);
     }
@@ -98,7 +98,7 @@ Found FindTarget(const GatewayTable& table, const Target& target) {
         for (const std::string& mac : macs) list += (list.empty() ? "" : ", ") + mac;
         return {-1, address + ": " + Msg(txt::kAmbiguousAddress, {list})};
     }
-    return {table.FindFirstByMac(StripMacSeparators(macs.front())), ""};
+    return {RowsWithMac(table, macs.front()).front(), ""};
 }
 
 // "00-11-22-33-44-01 (192.168.1.20)", "... (192.168.1.23, DHCP)".
@@ -294,9 +294,9 @@ std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetR
     // the search that closed the command shows where it is.
     if (!sent.modeOffered && !Ran(result, SetConfigStep::OemWrite)) {
         const GatewayTable& table = window_.Table();
-        const int row = table.FindFirstByMac(result.macText);
-        if (row < 0) return {Msg(txt::kVerifyNoAnswer, {address})};
-        const std::string listed = AddressOfColumn(table.Text(row, col::kIp));
+        const std::vector<int> rows = RowsWithMac(table, result.macText);
+        if (rows.empty()) return {Msg(txt::kVerifyNoAnswer, {address})};
+        const std::string listed = AddressOfColumn(table.Text(rows.front(), col::kIp));
         if (request.ip != "DHCP" && listed != address)
             return {Msg(txt::kVerifyDiffers, {KeyName(Field::Ip), listed, address})};
         return {};
@@ -305,18 +305,18 @@ std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetR
     // A read sequence of its own, at the address the writes went to.
     CliWindow verifier(&progress_);
     verifier.CopyStateFrom(window_);
-    GatewayTable& t = verifier.Table();
-    const int row = t.AppendRow("???", RowIcon::Found, 0);
-    t.SetText(row, col::kIp, address);
-    t.SetText(row, col::kMac, MacTextFromNormalised(result.macText));
-    t.SetText(row, col::kFamily, std::to_string(result.family));
     progress_.Phase(Msg(txt::kProgressVerifying, {address}));
-    verifier.ReadGatewayRow(row);
+    ReadAnswer answer = ReadAnswer::NoIdentity;
+    const int row = ReadGatewayAt(verifier, result.macText, result.family, address, &answer);
     progress_.Clear();
-
-    if (t.ItemData(row) == 0) return {Msg(txt::kVerifyNoAnswer, {address})};
-    if (t.Image(row) == RowIcon::Locked || t.Image(row) == RowIcon::BadRecord)
-        return {Msg(txt::kVerifyRefused, {address, Str(t.Image(row) == RowIcon::Locked ? 199 : 202)})};
+    const GatewayTable& t = verifier.Table();
+    switch (answer) {
+        case ReadAnswer::Complete: break;
+        case ReadAnswer::Locked: return {Msg(txt::kVerifyRefused, {address, Str(199)})};
+        case ReadAnswer::BadRecord: return {Msg(txt::kVerifyRefused, {address, Str(202)})};
+        case ReadAnswer::NoIdentity:
+        case ReadAnswer::NoConfig: return {Msg(txt::kVerifyNoAnswer, {address})};
+    }
 
     std::vector<std::string> differences;
     auto differ = [&](Field field, const std::string& read, const std::string& expected) {
@@ -346,7 +346,6 @@ std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetR
         differ(Field::Oem, t.Text(row, col::kType), sent.oemTypeEntry);
 
     if (!Ran(result, SetConfigStep::ConfigWrite)) return differences;
-    if (t.Text(row, col::kMode).empty()) return {Msg(txt::kVerifyNoAnswer, {address})};
     // Compared as the configuration write converts the form's texts.
     auto number = [&](int column) { return LeadingInt(t.Text(row, column)); };
     const auto mode = ModeIndexOfText(t.Text(row, col::kMode));
@@ -441,12 +440,12 @@ int ResetIp(Session& s) {
     s.Read();
 
     const GatewayTable& table = s.Window().Table();
-    const int row = table.FindFirstByMac(StripMacSeparators(macText));
-    if (row < 0) {
+    const std::vector<int> rows = RowsWithMac(table, macText);
+    if (rows.empty()) {
         s.Error(Msg(txt::kResetNoAnswer, {macText}));
         return kExitFailed;
     }
-    const std::string& listed = table.Text(row, col::kIp);
+    const std::string& listed = table.Text(rows.front(), col::kIp);
     if (dhcp || AddressOfColumn(listed) == in.resetAddress) {
         s.Result(Msg(txt::kResetAnswers, {macText, listed}));
         return kExitOk;

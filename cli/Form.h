@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cli/Options.h"
-#include "protocol/GatewayTable.h"
+#include "core/GatewayTable.h"
 
 namespace lanvero::cli {
 

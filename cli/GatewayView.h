@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/Json.h"
-#include "protocol/GatewayTable.h"
+#include "core/GatewayTable.h"
 
 namespace lanvero::cli {
 

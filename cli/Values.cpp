@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/GatewayLookup.h"
 #include "core/TypedValues.h"
 #include "protocol/AddressText.h"
 #include "protocol/TypeCatalogue.h"
@@ -52,38 +53,19 @@ std::string Target::Text() const {
 }
 
 std::optional<std::array<uint8_t, 6>> ParseMac(std::string_view text) {
-    std::string digits;
-    char separator = 0;
-    if (text.size() == 17) {
-        separator = text[2];
-        if (separator != '-' && separator != ':') return std::nullopt;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (i % 3 == 2) {
-                if (text[i] != separator) return std::nullopt;
-            } else {
-                digits.push_back(text[i]);
-            }
-        }
-    } else if (text.size() == 12) {
-        digits = std::string(text);
-    } else {
-        return std::nullopt;
-    }
+    const std::string digits = CanonicalMac(text);
+    if (digits.empty()) return std::nullopt;
     std::array<uint8_t, 6> mac{};
-    for (std::size_t i = 0; i < mac.size(); ++i) {
-        const int high = HexDigit(digits[2 * i]);
-        const int low = HexDigit(digits[2 * i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        mac[i] = static_cast<uint8_t>(high * 16 + low);
-    }
+    for (std::size_t i = 0; i < mac.size(); ++i)
+        mac[i] = static_cast<uint8_t>(HexDigit(digits[2 * i]) * 16 + HexDigit(digits[2 * i + 1]));
     return mac;
 }
 
 std::optional<Target> ParseTarget(std::string_view text) {
-    if (const auto mac = ParseMac(text)) {
+    if (std::string mac = CanonicalMac(text); !mac.empty()) {
         Target target;
         target.kind = Target::Kind::Mac;
-        target.mac = NormaliseMac(MacText(*mac));
+        target.mac = std::move(mac);
         return target;
     }
     if (const auto address = ParseStrictIPv4(text)) {

@@ -21,8 +21,8 @@ struct Target {
     std::string Text() const;
 };
 
-// "02-4C-56-00-01-01", "02:4c:56:00:01:01", "024C56000101" (one separator style
-// throughout), or a dotted IPv4 address.
+// A MAC address in any spelling the core takes ("02-4C-56-00-01-01",
+// "02:4c:56:00:01:01", "024C56000101"), or a dotted IPv4 address.
 std::optional<Target> ParseTarget(std::string_view text);
 std::optional<std::array<uint8_t, 6>> ParseMac(std::string_view text);
 // "%02X-%02X-%02X-%02X-%02X-%02X"; the normalised text back.

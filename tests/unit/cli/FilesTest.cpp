@@ -10,7 +10,7 @@
 #include "cli/Csv.h"
 #include "cli/GatewayView.h"
 #include "cli/Json.h"
-#include "protocol/GatewayTable.h"
+#include "core/GatewayTable.h"
 #include "resources/Strings.h"
 
 namespace lanvero::cli {

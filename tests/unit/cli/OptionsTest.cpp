@@ -120,8 +120,6 @@ TEST_F(OptionsTest, EachMistakeIsOneMessageNamingIt) {
         {{"show"}, "show: TARGET is missing"},
         {{"show", "1.2.3.4", "5.6.7.8"}, "too many operands: 5.6.7.8"},
         {{"show", "02-4C-56-00-01"}, "02-4C-56-00-01 is neither a MAC address like 02-4C-56-00-01-01 nor an IPv4 address"},
-        {{"show", "02-4C:56-00-01-01"},
-         "02-4C:56-00-01-01 is neither a MAC address like 02-4C-56-00-01-01 nor an IPv4 address"},
         {{"show", "024C5600010G"}, "024C5600010G is neither a MAC address like 02-4C-56-00-01-01 nor an IPv4 address"},
         {{"show", "192.168.10.256"}, "192.168.10.256 is neither a MAC address like 02-4C-56-00-01-01 nor an IPv4 address"},
         {{"show", "192.168.10"}, "192.168.10 is neither a MAC address like 02-4C-56-00-01-01 nor an IPv4 address"},
