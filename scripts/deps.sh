@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   iproute2 xvfb xauth fonts-dejavu-core
   clang libclang-rt-14-dev
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 

@@ -1,6 +1,7 @@
-// The socket class, the list refresh and the writes on the simulated LAN under the
-// virtual clock, while datagrams from the input arrive at the host's sockets: the
-// refresh and the read of a row leave the table exactly as without them, and the
+// The socket class, the list refresh, the fast read and the writes on the simulated
+// LAN under the virtual clock, while datagrams from the input arrive at the host's
+// sockets: the refresh, the fast read and the read of a row leave the table exactly
+// as the refresh does without them, and the
 // writes reach only the gateway they address, with the effect the form asks for.
 // Datagrams that some parser takes as a reply come from hosts that are not the
 // addressed gateway (a search reply from anyone would be a real gateway); any
@@ -12,6 +13,7 @@
 
 #include "FuzzInput.h"
 #include "core/CTavrix_NetSocket.h"
+#include "core/FastRead.h"
 #include "core/MainWindowCore.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
@@ -191,10 +193,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     w.Inject(in);
     Owner& owner = *w.owner;
 
-    switch (op % 6) {
+    switch (op % 7) {
         case 0:
             owner.ListRefresh();
             break;
+        case 6: {
+            // Coarser engine steps than the default keep a run short; the rules are the same.
+            FastReadTiming timing;
+            timing.stepMs = 5;
+            CFastRead fast(owner, timing);
+            const FastReadResult result = fast.Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
+            FUZZ_CHECK(result.found == static_cast<int>(w.reference.size()));
+            break;
+        }
         case 1:
             owner.ReadGatewayRow(arg % owner.Table().RowCount());
             break;
@@ -240,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             const int family = arg & 1;
             const std::string nobody = FormatDotted(kNobody);
             int expected = 1;
-            switch ((op / 6 + arg / 2) % 4) {
+            switch ((op / 7 + arg / 2) % 4) {
                 case 0: socket->SendConfigWrite(nobody, "0011223344FF", 1, family); break;
                 case 1: socket->SendOemWrite(nobody, family); break;
                 case 2: socket->SendNetworkUpdateRequest(nobody, family); break;
