@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/GatewayTable.h"
+#include "core/GatewayTable.h"
 
 namespace lanvero {
 

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/GatewayTable.h"
 #include "core/MainWindowCore.h"
-#include "protocol/GatewayTable.h"
 
 namespace lanvero {
 
