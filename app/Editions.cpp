@@ -28,6 +28,7 @@ std::string MakeAbsolute(const std::string& path) {
 }
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -88,6 +89,20 @@ std::string ProgramBaseName(std::string_view programPath) {
   std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
   return std::string(name);
+}
+
+}  // namespace lanvero
+
+namespace lanvero {
+
+std::string EditionProfileName(std::int32_t edition) {
+  for (const EditionRow& row : kEditionTable) {
+    if (row.number != edition) continue;
+    std::string name = ProgramBaseName(row.fileName);
+    for (char& c : name) c = AsciiLower(c);
+    return name;
+  }
+  return {};
 }
 
 }  // namespace lanvero

@@ -54,4 +54,9 @@ EditionMatch DetectEdition(std::string_view argv0);
 // extension, in the case it was started with.
 std::string ProgramBaseName(std::string_view programPath);
 
+// The profile's application name of an edition: its file name without ".EXE",
+// in lower case, as the program is installed ("brisaconfig"), whatever name
+// and case it was started by. Empty for a number that is no edition.
+std::string EditionProfileName(std::int32_t edition);
+
 }  // namespace lanvero

@@ -57,19 +57,32 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
   return true;
 }
 
-enum class KeyRead { Ok, Missing, WrongSize, Unusable };
+using KeyProblem = SecretStore::KeyProblem;
+using KeyStatus = SecretStore::KeyStatus;
 
-KeyRead ReadKeyFile(const std::string& path, unsigned char* key) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? KeyRead::Missing : KeyRead::Unusable;
-  KeyRead result = KeyRead::Unusable;
+KeyStatus Problem(KeyProblem problem, int error = 0) { return KeyStatus{problem, error}; }
+
+// Only a regular file is read. Opened without blocking, so a FIFO or a device
+// in its place cannot hold the caller; the type is checked on what was opened.
+KeyStatus ReadKeyFile(const std::string& path, unsigned char* key) {
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::stat(path.c_str(), &st) != 0)
+    return errno == ENOENT ? Problem(KeyProblem::Missing) : Problem(KeyProblem::Unreadable, errno);
+  if (!S_ISREG(st.st_mode)) return Problem(KeyProblem::NotRegular);
+  // Non-blocking too: the name may have been given to a FIFO since the check.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT ? Problem(KeyProblem::Missing) : Problem(KeyProblem::Unreadable, errno);
+  KeyStatus result;
+  if (::fstat(fd, &st) != 0) {
+    result = Problem(KeyProblem::Unreadable, errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    result = Problem(KeyProblem::NotRegular);
+  } else {
     if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);  // never readable by others
     if (st.st_size != static_cast<off_t>(kFileKeyBytes))
-      result = KeyRead::WrongSize;
-    else if (ReadAll(fd, key, kFileKeyBytes))
-      result = KeyRead::Ok;
+      result = Problem(KeyProblem::WrongSize);
+    else if (!ReadAll(fd, key, kFileKeyBytes))
+      result = Problem(KeyProblem::Unreadable, errno);
   }
   ::close(fd);
   return result;
@@ -78,37 +91,43 @@ KeyRead ReadKeyFile(const std::string& path, unsigned char* key) {
 // A fresh random key, written to a private temporary file and moved into
 // place. When another process got there first, its key wins; `replace` is for
 // a key file of the wrong size, which nothing could open anyway.
-bool CreateKeyFile(const std::string& path, unsigned char* key, bool replace) {
+KeyStatus CreateKeyFile(const std::string& path, unsigned char* key, bool replace) {
   MakeFolders(ParentOf(path));
   std::string tmp = path + ".XXXXXX";
   int fd = ::mkstemp(tmp.data());  // mode 0600
-  if (fd < 0) return false;
+  if (fd < 0) return Problem(KeyProblem::CannotCreate, errno);
   randombytes_buf(key, kFileKeyBytes);
   bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, key, kFileKeyBytes) && ::fsync(fd) == 0;
-  written = (::close(fd) == 0) && written;
+  int err = errno;
+  if (::close(fd) != 0 && written) {
+    written = false;
+    err = errno;
+  }
   if (!written) {
     ::unlink(tmp.c_str());
-    return false;
+    return Problem(KeyProblem::CannotCreate, err);
   }
   if (replace) {
-    if (::rename(tmp.c_str(), path.c_str()) == 0) return true;
+    if (::rename(tmp.c_str(), path.c_str()) == 0) return {};
+    err = errno;
     ::unlink(tmp.c_str());
-    return false;
+    return Problem(KeyProblem::CannotCreate, err);
   }
   // link() never replaces an existing file, unlike rename().
   if (::link(tmp.c_str(), path.c_str()) == 0) {
     ::unlink(tmp.c_str());
-    return true;
+    return {};
   }
-  int err = errno;
+  err = errno;
   if (err == EEXIST) {
     ::unlink(tmp.c_str());
-    return ReadKeyFile(path, key) == KeyRead::Ok;
+    return ReadKeyFile(path, key);
   }
   // File systems without hard links.
-  if (::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  if (::rename(tmp.c_str(), path.c_str()) == 0) return {};
+  err = errno;
   ::unlink(tmp.c_str());
-  return false;
+  return Problem(KeyProblem::CannotCreate, err);
 }
 
 std::string ReadMachineId(const std::vector<std::string>& files) {
@@ -141,15 +160,15 @@ SecretStore SecretStore::ForCurrentUser() {
   return SecretStore(UserConfigHome() + "/lanvero/secret.key", {"/etc/machine-id", "/var/lib/dbus/machine-id"});
 }
 
-bool SecretStore::DeriveKey(unsigned char* key, bool create) const {
-  if (!SodiumReady()) return false;
+SecretStore::KeyStatus SecretStore::DeriveKey(unsigned char* key, bool create) const {
+  if (!SodiumReady()) return Problem(KeyProblem::NoCrypto);
   unsigned char fileKey[kFileKeyBytes];
-  KeyRead read = ReadKeyFile(keyFile_, fileKey);
-  bool ok = read == KeyRead::Ok;
+  KeyStatus status = ReadKeyFile(keyFile_, fileKey);
   // A key file that cannot be opened is left alone; it may still hold the key.
-  if (create && (read == KeyRead::Missing || read == KeyRead::WrongSize))
-    ok = CreateKeyFile(keyFile_, fileKey, read == KeyRead::WrongSize);
-  if (ok) {
+  // So is anything that is not a regular file.
+  if (create && (status.problem == KeyProblem::Missing || status.problem == KeyProblem::WrongSize))
+    status = CreateKeyFile(keyFile_, fileKey, status.problem == KeyProblem::WrongSize);
+  if (status.problem == KeyProblem::None) {
     std::string machineId = ReadMachineId(machineIdFiles_);
     crypto_generichash_state state;
     crypto_generichash_init(&state, fileKey, sizeof fileKey, crypto_secretbox_KEYBYTES);
@@ -161,12 +180,16 @@ bool SecretStore::DeriveKey(unsigned char* key, bool create) const {
     sodium_memzero(&state, sizeof state);
   }
   sodium_memzero(fileKey, sizeof fileKey);
-  return ok;
+  return status;
 }
 
-std::optional<std::string> SecretStore::Protect(std::string_view text) const {
+bool SecretStore::IsProtectedForm(std::string_view stored) { return stored.substr(0, kPrefix.size()) == kPrefix; }
+
+std::optional<std::string> SecretStore::Protect(std::string_view text, KeyStatus* status) const {
   unsigned char key[crypto_secretbox_KEYBYTES];
-  if (!DeriveKey(key, true)) return std::nullopt;
+  const KeyStatus derived = DeriveKey(key, true);
+  if (status) *status = derived;
+  if (derived.problem != KeyProblem::None) return std::nullopt;
   std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + text.size(), '\0');
   auto* nonce = reinterpret_cast<unsigned char*>(box.data());
   randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
@@ -180,10 +203,14 @@ std::optional<std::string> SecretStore::Protect(std::string_view text) const {
   return std::string(kPrefix) + b64;
 }
 
-std::optional<std::string> SecretStore::Unprotect(std::string_view stored) const {
-  if (stored.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+std::optional<std::string> SecretStore::Unprotect(std::string_view stored, KeyStatus* status) const {
+  if (status) *status = {};
+  if (!IsProtectedForm(stored)) return std::nullopt;
   std::string_view b64 = stored.substr(kPrefix.size());
-  if (!SodiumReady()) return std::nullopt;
+  if (!SodiumReady()) {
+    if (status) *status = Problem(KeyProblem::NoCrypto);
+    return std::nullopt;
+  }
   std::string box(b64.size() / 4 * 3 + 3, '\0');
   std::size_t boxSize = 0;
   const char* end = nullptr;
@@ -194,7 +221,9 @@ std::optional<std::string> SecretStore::Unprotect(std::string_view stored) const
   if (boxSize < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) return std::nullopt;
 
   unsigned char key[crypto_secretbox_KEYBYTES];
-  if (!DeriveKey(key, false)) return std::nullopt;
+  const KeyStatus derived = DeriveKey(key, false);
+  if (status) *status = derived;
+  if (derived.problem != KeyProblem::None) return std::nullopt;
   const auto* nonce = reinterpret_cast<const unsigned char*>(box.data());
   const unsigned char* cipher = nonce + crypto_secretbox_NONCEBYTES;
   std::size_t cipherSize = boxSize - crypto_secretbox_NONCEBYTES;

@@ -10,6 +10,13 @@ namespace lanvero {
 
 class SecretStore {
  public:
+  // Why no key could be had; errno in `error` where the system gave one.
+  enum class KeyProblem { None, Missing, WrongSize, NotRegular, Unreadable, CannotCreate, NoCrypto };
+  struct KeyStatus {
+    KeyProblem problem = KeyProblem::None;
+    int error = 0;
+  };
+
   // keyFile: the per-user random key (32 bytes, mode 0600, created on first
   // Protect). machineIdFiles: tried in order; the first readable one is mixed
   // into the key, none gives an empty machine id.
@@ -20,17 +27,22 @@ class SecretStore {
   static SecretStore ForCurrentUser();
 
   // "v1:" + base64(nonce || ciphertext); nullopt when no key can be had, so a
-  // secret is never stored in the clear by mistake.
-  std::optional<std::string> Protect(std::string_view text) const;
+  // secret is never stored in the clear by mistake. `status` says why.
+  std::optional<std::string> Protect(std::string_view text, KeyStatus* status = nullptr) const;
 
   // The text, or nullopt when `stored` does not open: wrong prefix, bad
-  // base64, too short, another key or a changed value.
-  std::optional<std::string> Unprotect(std::string_view stored) const;
+  // base64, too short, another key or a changed value. `status` tells what
+  // was wrong with the key file, if anything.
+  std::optional<std::string> Unprotect(std::string_view stored, KeyStatus* status = nullptr) const;
+
+  // Whether `stored` carries the prefix of a protected value; text without it
+  // is plain text.
+  static bool IsProtectedForm(std::string_view stored);
 
   const std::string& KeyFile() const { return keyFile_; }
 
  private:
-  bool DeriveKey(unsigned char* key, bool create) const;
+  KeyStatus DeriveKey(unsigned char* key, bool create) const;
 
   std::string keyFile_;
   std::vector<std::string> machineIdFiles_;

@@ -15,11 +15,15 @@ struct ProfileValues {
   int usePw = 0;             // password protection flag as stored; non-zero counts as on
   std::string password;      // the configuration password, opened
   std::string broadcast = kDefaultBroadcast;
+  // "PW" held a protected value that does not open here (key lost, another
+  // machine): there is no password, and the user is to be told once.
+  bool passwordUnavailable = false;
+  std::string passwordProblem;  // why, in the user's language; may be empty
 };
 
 class Settings {
  public:
-  // appName: the program's file name without extension (ProgramBaseName).
+  // appName: the profile's application name (EditionProfileName).
   Settings(std::int32_t edition, std::string appName, SecretStore secrets = SecretStore::ForCurrentUser());
 
   // "TVXCNFG%04d".
@@ -31,15 +35,21 @@ class Settings {
   static Settings ForSimulatedLan(std::int32_t edition, std::string appName,
                                   SecretStore secrets = SecretStore::ForCurrentUser());
 
-  // The three values; defaults only where a value is absent. A "PW" that does
-  // not open is taken as plain password text.
+  // The three values; defaults only where a value is absent, a value that
+  // exists is read as it stands (also with commas in it). A "PW" without the
+  // protected form is plain password text; one in that form that does not open
+  // is no password (passwordUnavailable).
   ProfileValues Read() const;
 
   // For the dialogs, written at once. False when the profile could not be
-  // written, or the password could not be protected (then nothing is stored).
-  bool WriteUsePw(int flag) const;
-  bool WritePassword(const std::string& password) const;
-  bool WriteBroadcast(const std::string& broadcast) const;
+  // written or the password could not be protected: then nothing of it is
+  // stored, the profile stays as it was, and `why` (when given) says why in
+  // the user's language.
+  bool WriteUsePw(int flag, std::string* why = nullptr) const;
+  bool WritePassword(const std::string& password, std::string* why = nullptr) const;
+  // "UsePW" and "PW" together, so that neither is stored without the other.
+  bool WritePasswordSettings(int flag, const std::string& password, std::string* why = nullptr) const;
+  bool WriteBroadcast(const std::string& broadcast, std::string* why = nullptr) const;
 
   // The INI file behind the profile.
   std::string FileName() const;

@@ -3,7 +3,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "resources/Strings.h"
+
 namespace lanvero {
+namespace {
+// The stored password does not open: protection on / off.
+constexpr int kPasswordUnavailableMessage = 3610;
+constexpr int kPasswordUnavailableOffMessage = 3611;
+}  // namespace
 
 bool StartSocketLibrary() {
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -31,12 +38,12 @@ bool CTavrixLanveroApp::InitInstance() {
   if (!window) return false;
 
   window->SetEdition(-1, 0);
-  std::string programPath = StartedProgramPath(argv0_);
   EditionMatch edition = DetectEdition(argv0_);
   if (!edition.matched) return false;  // silently; the window was never shown
   window->SetEdition(edition.edition, edition.typeFilter);
 
-  const std::string appName = ProgramBaseName(programPath);
+  // One profile per edition, whatever the case of the name it was started by.
+  const std::string appName = EditionProfileName(edition.edition);
   Settings profile = hooks_.simulatedLan ? Settings::ForSimulatedLan(edition.edition, appName)
                                          : Settings(edition.edition, appName);
   ProfileValues values = profile.Read();
@@ -44,6 +51,11 @@ bool CTavrixLanveroApp::InitInstance() {
   window->SetPasswordProtection(values.usePw);
   window->SetConfigPassword(values.password);
   window->SetBroadcastSetting(values.broadcast);
+  if (values.passwordUnavailable && hooks_.showText) {
+    std::string text = Str(values.usePw != 0 ? kPasswordUnavailableMessage : kPasswordUnavailableOffMessage);
+    if (!values.passwordProblem.empty()) text += "\n" + values.passwordProblem;
+    hooks_.showText(text);
+  }
 
   mainWindow_ = window.get();
   window->RunModal();

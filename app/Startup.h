@@ -34,6 +34,8 @@ struct StartupHooks {
   std::function<std::unique_ptr<IMainWindow>()> makeMainWindow;
   // Shows string `id` in a message box with an OK button.
   std::function<void(int id)> showMessage;
+  // Shows a text in a message box with an OK button.
+  std::function<void(const std::string& text)> showText;
   // Takes the chosen language (normally SetUiLanguage).
   std::function<void(Language)> applyLanguage;
   // The socket library's start-up; StartSocketLibrary unless replaced.

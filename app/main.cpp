@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
         lanvero::ShowMessageBox(QString::fromStdString(lanvero::Str(id)),
                                 QApplication::applicationName(), false);
     };
+    hooks.showText = [](const std::string& text) {
+        lanvero::ShowMessageBox(QString::fromStdString(text), QApplication::applicationName(),
+                                false);
+    };
     hooks.makeMainWindow = [start]() -> std::unique_ptr<lanvero::IMainWindow> {
         auto window = std::make_unique<lanvero::CTavrixLanveroDlg>();
         lanvero::InstallDeveloperProbes(*window, start);

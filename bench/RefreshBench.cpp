@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
+#include "core/FastRead.h"
 #include "core/MainWindowCore.h"
 #include "resources/Strings.h"
 #include "sim/SimulatedLan.h"
@@ -55,11 +56,18 @@ double RefreshModelMs(int gateways) {
     return kSearchesMs + gateways * kPerRowMs;
 }
 
-RefreshResult MeasureRefresh(int gateways) {
+namespace {
+
+constexpr uint32_t kLossSeed = 1;
+
+// Runs `read` on a fresh LAN of n quick gateways and counts what the table holds.
+template <typename Read>
+RefreshResult Measure(int gateways, double lossPercent, Read read) {
     UseClock(nullptr);
     sim::SimulatedLan lan(ActiveClock(), PostToUiThread);
     lan.AddAdapter(Ip(10, 20, 0, 1), 0xFFFF0000u, 0);
     for (int i = 0; i < gateways; ++i) lan.AddGateway(QuickGateway(i), 0);
+    if (lossPercent > 0) lan.SetLoss(lossPercent / 100.0, kLossSeed);
     UseNetwork(&lan);
 
     RefreshResult r;
@@ -69,7 +77,7 @@ RefreshResult MeasureRefresh(int gateways) {
         Owner owner;
         owner.BuildAdapterBroadcastList();
         const double start = NowMs();
-        owner.ListRefresh();
+        read(owner);
         r.measuredMs = NowMs() - start;
         r.rows = owner.Table().RowCount();
         for (int row = 0; row < r.rows; ++row) {
@@ -79,6 +87,19 @@ RefreshResult MeasureRefresh(int gateways) {
     }
     UseNetwork(nullptr);
     return r;
+}
+
+}  // namespace
+
+RefreshResult MeasureRefresh(int gateways, double lossPercent) {
+    return Measure(gateways, lossPercent, [](Owner& owner) { owner.ListRefresh(); });
+}
+
+RefreshResult MeasureFastRead(int gateways, double lossPercent) {
+    return Measure(gateways, lossPercent, [](Owner& owner) {
+        CFastRead read(owner);
+        read.Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
+    });
 }
 
 IdleWaitResult MeasureIdleWait(int timeoutMs) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "NetOwner.h"
-#include "protocol/Telegrams.h"
 #include "platform/CAsyncSocket.h"
+#include "protocol/Telegrams.h"
 
 namespace lanvero {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "protocol/GatewayTable.h"
+#include "core/GatewayTable.h"
 
 namespace lanvero {
 

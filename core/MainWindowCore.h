@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "NetOwner.h"
-#include "protocol/GatewayTable.h"
+#include "core/GatewayTable.h"
 
 namespace lanvero {
 

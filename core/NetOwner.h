@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "protocol/GatewayTable.h"
+#include "core/GatewayTable.h"
 
 namespace lanvero {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/GatewayTable.h"
+#include "core/GatewayTable.h"
 #include "protocol/Telegrams.h"
 
 namespace lanvero {

@@ -268,6 +268,9 @@ SetConfigResult SetConfigRun::Run() {
     core_.SetBusy(true);
     int sent = 1;
     bool refreshPending = false;
+    // The DHCP path's refresh leaves a window's form without a row: no mask to
+    // write and the mode list offered. Every form goes on as that one does.
+    bool formEmptied = false;
 
     if (FindGatewayRow(table, ipText, macText) < 0) {
         Status(kStatusSendingIp);
@@ -296,6 +299,7 @@ SetConfigResult SetConfigRun::Run() {
             form_.SaveCommunicationSettings();
             Refresh();
             form_.RestoreCommunicationSettings();
+            formEmptied = true;
             core_.SetBusy(true);
 
             const int row = table.FindFirstByMac(macText);
@@ -323,7 +327,8 @@ SetConfigResult SetConfigRun::Run() {
         form_.SetOemChecked(false);
     }
 
-    if (core_.NetworkParametersChanged(macText, form_.SubnetMask(), form_.DefaultGateway())) {
+    if (!formEmptied &&
+        core_.NetworkParametersChanged(macText, form_.SubnetMask(), form_.DefaultGateway())) {
         Status(kStatusSendingNetwork);
         SendOnFreshSocket(SetConfigStep::NetworkUpdate, [&](CTavrix_NetSocket& socket) {
             return socket.SendNetworkUpdateRequest(ipText, family);
@@ -331,7 +336,7 @@ SetConfigResult SetConfigRun::Run() {
         Status(0);
     }
 
-    if (form_.ModeOffered()) {
+    if (formEmptied || form_.ModeOffered()) {
         Status(kStatusSendingConfig);
         sent = SendOnFreshSocket(SetConfigStep::ConfigWrite, [&](CTavrix_NetSocket& socket) {
             return socket.SendConfigWrite(ipText, macText, typeCode, family);

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/FormChecks.h"
+#include "core/GatewayTable.h"
 #include "core/MainWindowCore.h"
-#include "protocol/GatewayTable.h"
 
 namespace lanvero {
 
@@ -90,8 +90,9 @@ public:
     virtual void ShowRefusal(const FormRefusal& /*refusal*/) {}
     // The DHCP path lists the gateways again, which empties a form that follows the
     // table's selection: what was typed for port, remote address, allowed mask and
-    // the serial lists is saved before and put back after (mask and default gateway
-    // are not: no network write follows on that path).
+    // the serial lists is saved before and put back after. Mask and default gateway
+    // are not: after that refresh the command sends no network parameter write and
+    // takes the mode list as offered, for every form alike.
     virtual void SaveCommunicationSettings() {}
     virtual void RestoreCommunicationSettings() {}
     // Edition 5's re-read has ended (the window moves the focus to the table).

@@ -29,7 +29,7 @@ public:
     virtual int ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
                             uint16_t* port) = 0;
     virtual void Close(int handle) = 0;
-    // This host's adapters in system order, loopback left out.
+    // This host's adapters in system order: up, with IPv4, loopback left out.
     virtual std::vector<AdapterAddress> Adapters() = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -158,28 +159,37 @@ void RealNetwork::Close(int handle) {
     ep->fd = -1;
 }
 
-std::vector<AdapterAddress> RealNetwork::Adapters() {
-    std::vector<AdapterAddress> result;
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) return result;
-
+std::vector<AdapterAddress> AdaptersOf(const ifaddrs* list) {
     // One entry per interface name, in the order the names first appear; the
-    // first IPv4 address of each fills its entry.
+    // first IPv4 address of each fills its entry. An interface that is down or
+    // has no IPv4 (an IPv6-only tunnel, a bare veth) reaches no gateway and
+    // would only add 255.255.255.255 to the destinations.
     std::vector<std::string> names;
-    std::vector<bool> filled;
+    std::vector<std::optional<AdapterAddress>> found;
     for (const ifaddrs* ifa = list; ifa; ifa = ifa->ifa_next) {
         if (!ifa->ifa_name || (ifa->ifa_flags & IFF_LOOPBACK)) continue;
         std::size_t index = 0;
         while (index < names.size() && names[index] != ifa->ifa_name) ++index;
         if (index == names.size()) {
             names.emplace_back(ifa->ifa_name);
-            filled.push_back(false);
-            result.push_back({"0.0.0.0", "0.0.0.0"});
+            found.emplace_back();
         }
-        if (filled[index] || !ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET) continue;
-        result[index] = {DottedOf(ifa->ifa_addr), DottedOf(ifa->ifa_netmask)};
-        filled[index] = true;
+        if (found[index] || !(ifa->ifa_flags & IFF_UP) || !ifa->ifa_addr ||
+            ifa->ifa_addr->sa_family != AF_INET)
+            continue;
+        found[index] = AdapterAddress{DottedOf(ifa->ifa_addr), DottedOf(ifa->ifa_netmask)};
     }
+    std::vector<AdapterAddress> result;
+    for (auto& adapter : found) {
+        if (adapter) result.push_back(std::move(*adapter));
+    }
+    return result;
+}
+
+std::vector<AdapterAddress> RealNetwork::Adapters() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return {};
+    std::vector<AdapterAddress> result = AdaptersOf(list);
     ::freeifaddrs(list);
     return result;
 }

@@ -6,7 +6,14 @@
 
 #include "platform/DatagramNetwork.h"
 
+struct ifaddrs;
+
 namespace lanvero {
+
+// The adapters of an interface list as getifaddrs gives it: one per interface
+// that is up, is no loopback and has an IPv4 address, with its first IPv4
+// address and mask, in the order the interfaces first appear.
+std::vector<AdapterAddress> AdaptersOf(const ifaddrs* list);
 
 class RealNetwork final : public DatagramNetwork {
 public:

@@ -140,6 +140,33 @@ constexpr Entry kTable[] = {
     // (end of the fast read's texts)
 
     // Settings, secrets, start-up and export safety, 3600 to 3799.
+    // What was not saved, then why.
+    {3600, "Die Broadcast-Adresse wurde nicht gespeichert.", "The broadcast address was not saved."},
+    {3601, "Die Passwort-Einstellung wurde nicht gespeichert.", "The password setting was not saved."},
+    // Why; %1 is the file's path.
+    {3602, "Das Profil \"%1\" kann nicht geschrieben werden.", "The profile \"%1\" cannot be written."},
+    {3603, "Das Profil \"%1\" ist keine lesbare Einstellungsdatei.",
+     "The profile \"%1\" is not a readable settings file."},
+    {3604, "Die Schlüsseldatei \"%1\" fehlt.", "The key file \"%1\" is missing."},
+    {3605, "Die Schlüsseldatei \"%1\" ist beschädigt.", "The key file \"%1\" is damaged."},
+    {3606, "Die Schlüsseldatei \"%1\" ist keine gewöhnliche Datei.",
+     "The key file \"%1\" is not a regular file."},
+    {3607, "Die Schlüsseldatei \"%1\" kann nicht gelesen werden.", "The key file \"%1\" cannot be read."},
+    {3608, "Die Schlüsseldatei \"%1\" kann nicht angelegt werden.", "The key file \"%1\" cannot be created."},
+    {3609, "Die Verschlüsselung steht nicht zur Verfügung.", "Encryption is not available."},
+    // A stored password that does not open, by the password protection flag.
+    {3610,
+     "Das gespeicherte Konfigurations-Passwort lässt sich hier nicht öffnen. Der Passwortschutz ist "
+     "aktiv, aber es ist kein Passwort verfügbar: bitte das Passwort neu setzen.",
+     "The stored configuration password cannot be opened here. Password protection is active, but "
+     "no password is available: please set the password again."},
+    {3611,
+     "Das gespeicherte Konfigurations-Passwort lässt sich hier nicht öffnen: bitte das Passwort neu "
+     "setzen, bevor der Passwortschutz aktiviert wird.",
+     "The stored configuration password cannot be opened here: please set the password again before "
+     "enabling password protection."},
+    {3612, "Es wurde mit einem anderen Schlüssel oder auf einem anderen Rechner gespeichert.",
+     "It was stored with another key or on another computer."},
 
     // (end of the settings texts)
 

@@ -354,7 +354,7 @@ void ControlModel::SetColumnWidth(int id, int column, int width) {
     Notify(id, Property::Columns);
 }
 
-void ControlModel::AttachTable(int id, GatewayTable* table) {
+void ControlModel::AttachTable(int id, ListSource* table) {
     Control* c = FindMutable(id);
     if (!c) return;
     c->table = table;
@@ -363,23 +363,23 @@ void ControlModel::AttachTable(int id, GatewayTable* table) {
         // replaced by another, reports nowhere; the model never touches a table
         // it no longer shows.
         std::weak_ptr<int> alive = alive_;
-        table->SetListener([alive, this, id, table](GatewayTable::Change change, int row) {
+        table->SetListener([alive, this, id, table](ListSource::Change change, int row) {
             if (alive.expired() || Table(id) != table) return;
             ModelEvent event{id, Property::Table, change, row};
             Notify(event);
             if (sink_) sink_(id, Notification::ItemChanged);
         });
     }
-    Notify(ModelEvent{id, Property::Table, GatewayTable::Change::Reset, -1});
+    Notify(ModelEvent{id, Property::Table, ListSource::Change::Reset, -1});
 }
 
-GatewayTable* ControlModel::Table(int id) const {
+ListSource* ControlModel::Table(int id) const {
     const Control* c = Find(id);
     return c ? c->table : nullptr;
 }
 
 void ControlModel::SelectRow(int id, int row) {
-    GatewayTable* table = Table(id);
+    ListSource* table = Table(id);
     if (!table) return;
     if (row != -1 && (row < 0 || row >= table->RowCount())) return;
     if (row == table->Selected()) return;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "DialogTemplate.h"
+#include "ListSource.h"
 #include "Routing.h"
-#include "protocol/GatewayTable.h"
 
 namespace lanvero {
 
@@ -28,9 +28,9 @@ enum class Property {
     Progress,   // range or position
     Icon,       // icon or bitmap number
     Flat,
-    Columns,  // list control columns
-    Table,    // the list control's gateway table changed (tableChange, row)
-    Focus,    // the logic asks for the keyboard focus on this control
+    Columns,        // list control columns
+    Table,          // the list control's rows changed (tableChange, row)
+    Focus,          // the logic asks for the keyboard focus on this control
     Title,          // kWindowId
     WindowEnabled,  // kWindowId
     WindowIcon,     // kWindowId
@@ -39,8 +39,8 @@ enum class Property {
 struct ModelEvent {
     int id = kWindowId;
     Property property = Property::Text;
-    GatewayTable::Change tableChange = GatewayTable::Change::Reset;  // Property::Table only
-    int row = -1;                                                    // Property::Table only
+    ListSource::Change tableChange = ListSource::Change::Reset;  // Property::Table only
+    int row = -1;                                                // Property::Table only
 };
 
 class ControlModel {
@@ -65,7 +65,7 @@ public:
         int icon = 0;
         bool flat = false;
         std::vector<Column> columns;
-        GatewayTable* table = nullptr;
+        ListSource* table = nullptr;
     };
 
     ControlModel() = default;
@@ -153,13 +153,13 @@ public:
     int ColumnWidth(int id, int column) const;
     void SetColumnWidth(int id, int column, int width);
 
-    // The gateway table a list control shows (nullptr: none). The list control
+    // The rows a list control shows (nullptr: none). The list control
     // takes the table's listener: every table change is reported to the observers
     // and then as ItemChanged of the control through the notification sink. The
     // table must live while the list control shows it; once the model is gone or
     // shows another table, the old table's changes go nowhere.
-    void AttachTable(int id, GatewayTable* table);
-    GatewayTable* Table(int id) const;
+    void AttachTable(int id, ListSource* table);
+    ListSource* Table(int id) const;
     // Selects a row as the list control does: a selected row loses its selection
     // before the new one gets it, so each step is reported on its own. -1 clears.
     void SelectRow(int id, int row);

@@ -25,7 +25,7 @@ enum class ControlKind {
     PushButton,
     IconButton,    // push button that shows an icon (see CButtonST)
     DropDownList,  // combo box without an edit part, sorted or not
-    ListControl,   // report view over a gateway table
+    ListControl,   // report view over a ListSource
     ProgressBar,
     Frame,       // etched rectangle
     EtchedLine,  // etched horizontal or vertical line (height or width 1)

@@ -16,7 +16,7 @@
 #include <QTreeView>
 #include <algorithm>
 
-#include "GatewayTableModel.h"
+#include "ListSourceModel.h"
 
 namespace lanvero {
 
@@ -240,7 +240,7 @@ QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
 QWidget* DialogView::BuildList(const ControlModel::Control& c) {
     const int id = c.id;
     auto* view = new QTreeView(this);
-    auto* model = new GatewayTableModel(core_.Model(), id, resources_.rowImage, view);
+    auto* model = new ListSourceModel(core_.Model(), id, resources_.rowImage, view);
     view->setModel(model);
     view->setRootIsDecorated(false);
     view->setItemsExpandable(false);
@@ -479,14 +479,14 @@ void DialogView::ApplyTableSelection(int id) {
     auto it = lists_.find(id);
     if (it == lists_.end()) return;
     ListBinding& list = it->second;
-    const GatewayTable* table = core_.Model().Table(id);
+    const ListSource* table = core_.Model().Table(id);
     int row = table ? table->Selected() : -1;
     QItemSelectionModel* selection = list.view->selectionModel();
     list.applying = true;
     if (row >= 0 && row < list.model->rowCount()) {
         QModelIndex index = list.model->index(row, 0);
-        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                              QItemSelectionModel::Rows);
+        selection->setCurrentIndex(index,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else if (selection->hasSelection()) {
         selection->clearSelection();
     }

@@ -15,13 +15,13 @@ class QTreeView;
 
 namespace lanvero {
 
-class GatewayTableModel;
+class ListSourceModel;
 
 // Pictures by resource number, supplied by the resources.
 struct ViewResources {
     std::function<QIcon(int)> icon;        // icon buttons, window icon
     std::function<QPixmap(int)> bitmap;    // Bitmap controls
-    std::function<QPixmap(int)> rowImage;  // list control row images, by RowIcon value
+    std::function<QPixmap(int)> rowImage;  // list control row images, by ListSource::ImageIndex
 };
 
 class DialogView : public QDialog {
@@ -58,8 +58,8 @@ protected:
 private:
     struct ListBinding {
         QTreeView* view = nullptr;
-        GatewayTableModel* model = nullptr;
-        bool applying = false;      // the view is being set from the table
+        ListSourceModel* model = nullptr;
+        bool applying = false;       // the view is being set from the table
         bool userSelecting = false;  // the table is being set from the view
     };
 

@@ -2,9 +2,15 @@
 
 #include "app/Settings.h"
 #include "core/MainWindowCore.h"
+#include "platform/dialog/UiServices.h"
+#include "resources/Strings.h"
 #include "ui/dialogs/ModalRunner.h"
 
 namespace lanvero {
+
+namespace {
+constexpr int kBroadcastNotSaved = 3600;
+}  // namespace
 
 CBroadcastDlg::CBroadcastDlg(CMainWindowCore& window, const Settings* profile)
     : window_(window), profile_(profile), dialog_(Dialog149(UiLanguage())) {
@@ -19,10 +25,16 @@ bool CBroadcastDlg::OnInitDialog() {
 
 void CBroadcastDlg::OnOK() {
     const std::string text = Model().Text(idc::kBroadcastAddress);
-    window_.SetBroadcastSetting(text);
-    if (profile_) profile_->WriteBroadcast(text);
+    std::string why;
+    if (profile_ && !profile_->WriteBroadcast(text, &why)) {
+        // Not kept: the setting stays what the profile holds, and no refresh follows.
+        CurrentUiServices().MessageBox(Str(kBroadcastNotSaved) + "\n" + why,
+                                       dialog_.Template().title, false);
+        dialog_.EndDialog(kIdCancel);
+        return;
+    }
     // An empty setting would broadcast nowhere; the profile keeps what was typed.
-    if (text.empty()) window_.SetBroadcastSetting(kDefaultBroadcast);
+    window_.SetBroadcastSetting(text.empty() ? kDefaultBroadcast : text);
     dialog_.EndDialog(kIdOk);
 }
 

@@ -24,6 +24,8 @@ public:
     bool OnInitDialog();
     // The edit's text, unchanged, into the setting and the profile; an empty
     // text stays empty in the profile and counts as 255.255.255.255 in memory.
+    // A profile that cannot be written is reported, and the dialog ends as
+    // cancelled with the setting unchanged.
     void OnOK();
     // Runs the dialog modally (ModalRunner.h); kIdOk or kIdCancel.
     int DoModal(QWidget* parent = nullptr);

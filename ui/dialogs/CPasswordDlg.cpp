@@ -3,9 +3,14 @@
 #include "app/Settings.h"
 #include "platform/dialog/UiServices.h"
 #include "core/MainWindowCore.h"
+#include "resources/Strings.h"
 #include "ui/dialogs/ModalRunner.h"
 
 namespace lanvero {
+
+namespace {
+constexpr int kPasswordNotSaved = 3601;
+}  // namespace
 
 CPasswordDlg::CPasswordDlg() : dialog_(Dialog140(UiLanguage())) {
     dialog_.SetInitHandler([this] { OnInitDialog(); });
@@ -38,12 +43,15 @@ bool RunPasswordDialog(CMainWindowCore& window, const Settings* profile,
     dialog.SetFlag(window.PasswordProtection());
     if (dialog.DoModal(parent) != kIdOk) return false;
 
+    // Both values or neither, so the window keeps what the profile holds.
+    std::string why;
+    if (profile && !profile->WritePasswordSettings(dialog.Flag(), dialog.Password(), &why)) {
+        CurrentUiServices().MessageBox(Str(kPasswordNotSaved) + "\n" + why,
+                                       dialog.Dialog().Template().title, false);
+        return false;
+    }
     window.SetConfigPassword(dialog.Password());
     window.SetPasswordProtection(dialog.Flag());
-    if (profile) {
-        profile->WriteUsePw(dialog.Flag());
-        profile->WritePassword(dialog.Password());
-    }
     if (updateStatus) updateStatus();
     return true;
 }

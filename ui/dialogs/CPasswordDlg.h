@@ -43,9 +43,11 @@ private:
 };
 
 // Click of the main window's button 1014: runs the dialog on the window's flag
-// and password. On OK the two values go into the window, "UsePW" and then "PW"
-// (protected) into the profile (when there is one), and updateStatus runs so the
-// window can set its password status text. No refresh follows. True on OK.
+// and password. On OK "UsePW" and "PW" (protected) go into the profile (when
+// there is one), the two values into the window, and updateStatus runs so the
+// window can set its password status text. No refresh follows. True on OK. When
+// the profile cannot take them, a message says what and why, and nothing
+// changes (false).
 bool RunPasswordDialog(CMainWindowCore& window, const Settings* profile,
                        const std::function<void()>& updateStatus, QWidget* parent = nullptr);
 

@@ -17,7 +17,6 @@
 #include "core/MainWindowCore.h"
 #include "resources/Dialog102.h"
 
-class QByteArray;
 class QWidget;
 
 namespace lanvero {
@@ -97,8 +96,6 @@ public:
     void SetExportPathChooser(ExportPathChooser chooser) {
         exportPathChooser_ = std::move(chooser);
     }
-    // The export file's bytes for the current table, password line included.
-    QByteArray ExportText() const;
 
     // CNetOwner: form values the socket reads.
     std::string ControlText(int id) const override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SampleTemplate.h"
+#include "core/GatewayTable.h"
 #include "platform/dialog/CButtonST.h"
 #include "platform/dialog/ControlModel.h"
 #include "platform/dialog/DialogCore.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SampleTemplate.h"
+#include "core/GatewayTable.h"
 #include "platform/dialog/CButtonST.h"
 #include "platform/dialog/DialogView.h"
 #include "platform/dialog/QtUiServices.h"

@@ -36,6 +36,25 @@ TEST_F(BroadcastDlgTest, CancelChangesNeitherTheSettingNorTheProfile) {
     EXPECT_EQ(Stored("Broadcast"), "10.0.0.255");
 }
 
+// OK with a profile that cannot be written: the user is told what and why; the
+// setting stays what the profile holds and no refresh follows.
+TEST_F(BroadcastDlgTest, FailedWriteIsReportedAndChangesNothing) {
+    const Settings unwritable = UnwritableProfile();
+    window.SetBroadcastSetting("10.0.0.255");
+    Script([](DialogCore& d) {
+        d.Model().SetText(idc::kBroadcastAddress, "192.168.1.255");
+        d.Notify(kIdOk, Notification::Ok);
+    });
+    EXPECT_FALSE(RunBroadcastDialog(window, &unwritable));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind(Str(3600) + "\n", 0), 0u) << ui.messages[0].text;
+    EXPECT_NE(ui.messages[0].text.find(unwritable.FileName()), std::string::npos)
+        << ui.messages[0].text;
+    EXPECT_EQ(ui.messages[0].caption, "Broadcast Adresse");
+    EXPECT_EQ(window.BroadcastSetting(), "10.0.0.255");
+    EXPECT_EQ(unwritable.Read().broadcast, "255.255.255.255");
+}
+
 struct OkCase {
     const char* name;
     const char* setting;  // in memory before

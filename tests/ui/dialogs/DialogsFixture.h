@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QSettings>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -56,6 +59,15 @@ protected:
         QSettings file(QString::fromStdString(profile.FileName()), QSettings::IniFormat);
         const QString key = QStringLiteral("Settings/") + name;
         return file.contains(key) ? file.value(key).toString().toStdString() : "<absent>";
+    }
+
+    // A profile that cannot be written: its folder's name is taken by a file.
+    Settings UnwritableProfile() {
+        const std::filesystem::path folder =
+            std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "TVXCNFG0005";
+        std::filesystem::remove_all(folder);
+        std::ofstream(folder) << "not a folder";
+        return Settings(5, "lanvero_dialogs_tests");
     }
 
     VirtualClock clock;

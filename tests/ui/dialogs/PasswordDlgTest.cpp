@@ -1,6 +1,8 @@
 // Dialog 140 and the password button: flag and password in the window and the
 // profile, the password only ever stored protected.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "DialogsFixture.h"
 #include "ui/dialogs/CPasswordDlg.h"
@@ -83,6 +85,51 @@ TEST_F(PasswordDlgTest, OnWithoutPasswordBeepsAndStaysOpenUntilCancelled) {
     EXPECT_EQ(statusUpdates, 0);
     EXPECT_EQ(Stored("UsePW"), "<absent>");
     EXPECT_EQ(Stored("PW"), "<absent>");
+}
+
+// OK whose values cannot be stored: the user is told what and why, and neither
+// the window nor the profile changes (no "UsePW" without its "PW").
+TEST_F(PasswordDlgTest, FailedWriteIsReportedAndChangesNothing) {
+    ASSERT_TRUE(profile.WritePasswordSettings(0, "alt"));
+    const std::string storedPw = Stored("PW");
+    const std::filesystem::path fifo =
+        std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "fifo.key";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        Settings target;
+        std::string why;  // found in the message
+    };
+    const Case cases[] = {
+        {"key file is a FIFO", Settings(0, "lanvero_dialogs_tests", SecretStore(fifo.string(), {})),
+         fifo.string()},
+        {"profile cannot be written", UnwritableProfile(), UnwritableProfile().FileName()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        window.SetPasswordProtection(0);
+        window.SetConfigPassword("alt");
+        Script([](DialogCore& d) {
+            d.Model().SetChecked(idc::kUsePassword, true);
+            d.Model().SetText(idc::kPasswordEdit, "neu");
+            d.Notify(kIdOk, Notification::Ok);
+        });
+        EXPECT_FALSE(RunPasswordDialog(window, &c.target, [this] { ++statusUpdates; }));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text.rfind(Str(3601) + "\n", 0), 0u) << ui.messages[0].text;
+        EXPECT_NE(ui.messages[0].text.find(c.why), std::string::npos) << ui.messages[0].text;
+        EXPECT_EQ(ui.messages[0].caption, "Passwort Einstellung...");
+        EXPECT_EQ(window.PasswordProtection(), 0);
+        EXPECT_EQ(window.ConfigPassword(), "alt");
+        EXPECT_EQ(statusUpdates, 0);
+        const ProfileValues read = c.target.Read();
+        EXPECT_EQ(read.usePw, 0);
+        EXPECT_NE(read.password, "neu");
+    }
+    EXPECT_EQ(Stored("UsePW"), "0");
+    EXPECT_EQ(Stored("PW"), storedPw);
+    ::unlink(fifo.c_str());
 }
 
 TEST_F(PasswordDlgTest, StoredPasswordShowsAgainOnTheNextOpening) {

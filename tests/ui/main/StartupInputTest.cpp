@@ -94,11 +94,16 @@ TEST_F(StartupInputTest, OverlongBroadcastIsKeptAndTheSearchUsesTheAdapters) {
     EXPECT_GT(seen.rows, 0);
 }
 
-TEST_F(StartupInputTest, PasswordThatDoesNotOpenIsPlainText) {
+// A value in the protected form that does not open is no password, never the
+// password text; a value without that form is the password as typed.
+TEST_F(StartupInputTest, PasswordThatDoesNotOpenIsNoPasswordPlainTextStaysPlain) {
     Store("PW", "v1:not-a-sealed-value");
     Seen seen = Start();
-    EXPECT_EQ(seen.password, "v1:not-a-sealed-value");
+    EXPECT_EQ(seen.password, "");
     EXPECT_EQ(seen.passwordStatus, "Passwortschutz nicht aktiv");
+
+    Store("PW", "typed by hand");
+    EXPECT_EQ(Start().password, "typed by hand");
 }
 
 }  // namespace

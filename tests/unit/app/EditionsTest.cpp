@@ -123,5 +123,16 @@ TEST(ProgramBaseName, FileNameWithoutExtensionAsStarted) {
   EXPECT_EQ(ProgramBaseName("brisaconfig"), "brisaconfig");
 }
 
+TEST(EditionProfileName, OneNamePerEditionAsInstalled) {
+  const char* names[] = {"tavrixgwadmin", "dorvalconfig", "tavrixgwconfig", "brisaconfig",
+                         "cendoconfig",   "eskarconfig",  "feldoconfig",    "garnoconfig"};
+  for (std::int32_t edition = 0; edition < 8; ++edition) EXPECT_EQ(EditionProfileName(edition), names[edition]);
+  EXPECT_EQ(EditionProfileName(-1), "");
+  EXPECT_EQ(EditionProfileName(8), "");
+  // Every way of starting edition 0 leads to that one name.
+  for (const char* path : {"/x/TAVRIXGWADMIN", "/x/TavrixGwAdmin.EXE", "/x/tavrixgwadmin.exe"})
+    EXPECT_EQ(EditionProfileName(DetectEditionFromPath(path).edition), "tavrixgwadmin") << path;
+}
+
 }  // namespace
 }  // namespace lanvero

@@ -88,6 +88,65 @@ TEST_F(SecretStoreTest, KeyFileIsKeptPrivateAndRepaired) {
   EXPECT_EQ(store.Unprotect(*resealed), "pw");
 }
 
+// A key file that is a FIFO, a folder or a device is never read as the key, is
+// never replaced and never makes the caller wait; why is told.
+TEST_F(SecretStoreTest, OnlyARegularFileIsReadAsTheKey) {
+  const std::string sealed = *Store().Protect("pw");
+  const fs::path keyFile = Store().KeyFile();
+  fs::remove(keyFile);
+  {
+    test::FifoGuard fifo(keyFile);
+    SecretStore::KeyStatus opened, made;
+    EXPECT_EQ(Store().Unprotect(sealed, &opened), std::nullopt);
+    EXPECT_EQ(Store().Protect("pw", &made), std::nullopt);
+    EXPECT_FALSE(fifo.Released()) << "opening the FIFO blocked";
+    EXPECT_EQ(opened.problem, SecretStore::KeyProblem::NotRegular);
+    EXPECT_EQ(made.problem, SecretStore::KeyProblem::NotRegular);
+    EXPECT_TRUE(fs::is_fifo(keyFile));
+  }
+
+  fs::create_directories(keyFile);
+  SecretStore::KeyStatus folder;
+  EXPECT_EQ(Store().Protect("pw", &folder), std::nullopt);
+  EXPECT_EQ(folder.problem, SecretStore::KeyProblem::NotRegular);
+  EXPECT_TRUE(fs::is_directory(keyFile));
+  fs::remove(keyFile);
+
+  fs::create_symlink("/dev/null", keyFile);
+  SecretStore::KeyStatus device;
+  EXPECT_EQ(Store().Unprotect(sealed, &device), std::nullopt);
+  EXPECT_EQ(device.problem, SecretStore::KeyProblem::NotRegular);
+  EXPECT_EQ(Store().Protect("pw"), std::nullopt);
+  EXPECT_TRUE(fs::is_symlink(keyFile));
+}
+
+TEST_F(SecretStoreTest, WhyAValueDoesNotOpen) {
+  const std::string sealed = *Store().Protect("pw");
+  SecretStore::KeyStatus good;
+  EXPECT_EQ(Store().Unprotect(sealed, &good), "pw");
+  EXPECT_EQ(good.problem, SecretStore::KeyProblem::None);
+
+  SecretStore::KeyStatus missing;
+  EXPECT_EQ(Store("gone").Unprotect(sealed, &missing), std::nullopt);
+  EXPECT_EQ(missing.problem, SecretStore::KeyProblem::Missing);
+
+  test::WriteFile(Store("cut").KeyFile(), "short");
+  SecretStore::KeyStatus cut;
+  EXPECT_EQ(Store("cut").Unprotect(sealed, &cut), std::nullopt);
+  EXPECT_EQ(cut.problem, SecretStore::KeyProblem::WrongSize);
+
+  // The key is there and whole, but not the one the value was sealed with.
+  ASSERT_TRUE(Store("other").Protect("x"));
+  SecretStore::KeyStatus other;
+  EXPECT_EQ(Store("other").Unprotect(sealed, &other), std::nullopt);
+  EXPECT_EQ(other.problem, SecretStore::KeyProblem::None);
+
+  EXPECT_TRUE(SecretStore::IsProtectedForm(sealed));
+  EXPECT_TRUE(SecretStore::IsProtectedForm("v1:"));
+  EXPECT_FALSE(SecretStore::IsProtectedForm("plain v1:"));
+  EXPECT_FALSE(SecretStore::IsProtectedForm(""));
+}
+
 TEST_F(SecretStoreTest, DefaultKeyFileFollowsXdgConfigHome) {
   EXPECT_EQ(SecretStore::ForCurrentUser().KeyFile(), (test::UserConfigDir() / "lanvero" / "secret.key").string());
 }

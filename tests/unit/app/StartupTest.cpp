@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "resources/Strings.h"
+
 #include "AppTestEnv.h"
 
 namespace lanvero {
@@ -42,6 +44,7 @@ class StartupTest : public test::AppTest {
     StartupHooks h;
     h.makeMainWindow = [this] { return std::make_unique<FakeWindow>(log_, app_); };
     h.showMessage = [this](int id) { log_.push_back("message " + std::to_string(id)); };
+    h.showText = [this](const std::string& text) { log_.push_back("text " + text); };
     h.applyLanguage = [this](Language l) { log_.push_back(l == Language::German ? "German" : "English"); };
     h.startSockets = [this, socketsStart] {
       log_.push_back("sockets");
@@ -74,6 +77,43 @@ TEST_F(StartupTest, RunsTheMainWindowWithTheEditionsSettings) {
   EXPECT_EQ(log_, (Log{"German", "sockets", "construct", "edition -1 0", "edition 3 131073", "profile TVXCNFG0003",
                        "usePw 1", "password pw 3", "broadcast ", "run as main window", "destroy"}));
   EXPECT_EQ(test::ReadFile(profile.FileName()), before);  // nothing saved at exit
+}
+
+// However its start name is written, an edition reads the one profile of its own.
+TEST_F(StartupTest, OneEditionOneProfileWhateverTheCaseOfItsName) {
+  Settings profile(3, "brisaconfig");
+  ASSERT_TRUE(profile.WriteUsePw(1));
+  ASSERT_TRUE(profile.WritePassword("pw 3"));
+  ASSERT_TRUE(profile.WriteBroadcast("10.3.255.255"));
+  for (const char* name : {"/opt/lanvero/bin/brisaconfig", "/opt/lanvero/bin/BRISACONFIG", "/x/BrisaConfig.EXE",
+                           "/x/brisaconfig.exe"}) {
+    log_.clear();
+    Run(name, Hooks());
+    EXPECT_EQ(log_, (Log{"German", "sockets", "construct", "edition -1 0", "edition 3 131073", "profile TVXCNFG0003",
+                         "usePw 1", "password pw 3", "broadcast 10.3.255.255", "run as main window", "destroy"}))
+        << name;
+  }
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(test::UserConfigDir() / "TVXCNFG0003")) files.push_back(entry.path());
+  EXPECT_EQ(files, std::vector<fs::path>{profile.FileName()});
+}
+
+// A stored password whose key is gone: no password, and the user is told once,
+// before the window runs.
+TEST_F(StartupTest, PasswordThatDoesNotOpenIsToldOnce) {
+  for (int usePw : {1, 0}) {
+    log_.clear();
+    Settings profile(3, "brisaconfig");
+    ASSERT_TRUE(profile.WritePasswordSettings(usePw, "pw 3"));
+    fs::remove(SecretStore::ForCurrentUser().KeyFile());
+    Run("/opt/lanvero/bin/brisaconfig", Hooks());
+    std::string why = LoadString(3604, Language::German);  // the key file is missing
+    why.replace(why.find("%1"), 2, SecretStore::ForCurrentUser().KeyFile());
+    EXPECT_EQ(log_, (Log{"German", "sockets", "construct", "edition -1 0", "edition 3 131073", "profile TVXCNFG0003",
+                         "usePw " + std::to_string(usePw), "password ", "broadcast 255.255.255.255",
+                         "text " + LoadString(usePw ? 3610 : 3611, Language::German) + "\n" + why,
+                         "run as main window", "destroy"}));
+  }
 }
 
 TEST_F(StartupTest, SimulatedLanReadsAndWritesAProfileOfItsOwn) {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "protocol/GatewayTable.h"
+#include "core/GatewayTable.h"
 
 namespace lanvero {
 namespace {

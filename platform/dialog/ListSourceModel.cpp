@@ -1,32 +1,32 @@
-#include "GatewayTableModel.h"
+#include "ListSourceModel.h"
 
 namespace lanvero {
 
-GatewayTableModel::GatewayTableModel(const ControlModel& model, int controlId,
-                                     RowImageProvider images, QObject* parent)
+ListSourceModel::ListSourceModel(const ControlModel& model, int controlId, RowImageProvider images,
+                                 QObject* parent)
     : QAbstractTableModel(parent), model_(model), id_(controlId), images_(std::move(images)) {
-    const GatewayTable* table = Table();
+    const ListSource* table = Table();
     rows_ = table ? table->RowCount() : 0;
     columns_ = model_.ColumnCount(id_);
 }
 
-int GatewayTableModel::rowCount(const QModelIndex& parent) const {
+int ListSourceModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }
 
-int GatewayTableModel::columnCount(const QModelIndex& parent) const {
+int ListSourceModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : columns_;
 }
 
-QVariant GatewayTableModel::data(const QModelIndex& index, int role) const {
-    const GatewayTable* table = Table();
+QVariant ListSourceModel::data(const QModelIndex& index, int role) const {
+    const ListSource* table = Table();
     if (!table || !index.isValid() || index.row() >= table->RowCount()) return {};
     switch (role) {
         case Qt::DisplayRole:
             return QString::fromStdString(table->Text(index.row(), index.column()));
         case Qt::DecorationRole:
             if (index.column() != 0) return {};
-            return RowImage(static_cast<int>(table->Image(index.row())));
+            return RowImage(table->ImageIndex(index.row()));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         default:
@@ -34,7 +34,7 @@ QVariant GatewayTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant GatewayTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant ListSourceModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal) return {};
     if (role == Qt::DisplayRole) return QString::fromStdString(model_.ColumnHeader(id_, section));
     if (role == Qt::TextAlignmentRole) {
@@ -43,22 +43,22 @@ QVariant GatewayTableModel::headerData(int section, Qt::Orientation orientation,
     return {};
 }
 
-Qt::ItemFlags GatewayTableModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags ListSourceModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-void GatewayTableModel::TableChanged(GatewayTable::Change change, int row) {
-    const GatewayTable* table = Table();
+void ListSourceModel::TableChanged(ListSource::Change change, int row) {
+    const ListSource* table = Table();
     int count = table ? table->RowCount() : 0;
-    if (change == GatewayTable::Change::RowInserted && row == rows_ && count == rows_ + 1) {
+    if (change == ListSource::Change::RowInserted && row == rows_ && count == rows_ + 1) {
         beginInsertRows(QModelIndex(), row, row);
         rows_ = count;
         endInsertRows();
-    } else if (change == GatewayTable::Change::RowChanged && count == rows_ && row >= 0 &&
+    } else if (change == ListSource::Change::RowChanged && count == rows_ && row >= 0 &&
                row < rows_) {
         if (columns_ > 0) emit dataChanged(index(row, 0), index(row, columns_ - 1));
-    } else if (change == GatewayTable::Change::SelectionChanged && count == rows_) {
+    } else if (change == ListSource::Change::SelectionChanged && count == rows_) {
         // Selection is the view's business.
     } else {
         beginResetModel();
@@ -67,7 +67,7 @@ void GatewayTableModel::TableChanged(GatewayTable::Change change, int row) {
     }
 }
 
-void GatewayTableModel::ColumnsChanged() {
+void ListSourceModel::ColumnsChanged() {
     int count = model_.ColumnCount(id_);
     if (count == columns_) {
         if (count > 0) emit headerDataChanged(Qt::Horizontal, 0, count - 1);
@@ -78,7 +78,7 @@ void GatewayTableModel::ColumnsChanged() {
     endResetModel();
 }
 
-QPixmap GatewayTableModel::RowImage(int image) const {
+QPixmap ListSourceModel::RowImage(int image) const {
     if (!images_) return {};
     auto it = imageCache_.find(image);
     if (it == imageCache_.end()) it = imageCache_.emplace(image, images_(image)).first;

@@ -1,7 +1,6 @@
 #pragma once
-// Qt item model over the gateway table that a list control shows: the list
-// control's columns (header, width), the table's text cells and, in column 0,
-// the row image.
+// Qt item model over the rows a list control shows: the list control's columns
+// (header, width), the source's text cells and, in column 0, the row image.
 #include <QAbstractTableModel>
 #include <QPixmap>
 #include <functional>
@@ -11,12 +10,12 @@
 
 namespace lanvero {
 
-class GatewayTableModel : public QAbstractTableModel {
+class ListSourceModel : public QAbstractTableModel {
 public:
     using RowImageProvider = std::function<QPixmap(int image)>;
 
-    GatewayTableModel(const ControlModel& model, int controlId, RowImageProvider images,
-                      QObject* parent = nullptr);
+    ListSourceModel(const ControlModel& model, int controlId, RowImageProvider images,
+                    QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -25,11 +24,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // The table or the column set changed; called after the change.
-    void TableChanged(GatewayTable::Change change, int row);
+    void TableChanged(ListSource::Change change, int row);
     void ColumnsChanged();
 
 private:
-    const GatewayTable* Table() const { return model_.Table(id_); }
+    const ListSource* Table() const { return model_.Table(id_); }
     QPixmap RowImage(int image) const;
 
     const ControlModel& model_;

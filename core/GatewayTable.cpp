@@ -1,6 +1,6 @@
 #include "GatewayTable.h"
 
-#include "AddressText.h"
+#include "protocol/AddressText.h"
 
 namespace lanvero {
 

@@ -1,14 +1,15 @@
 #pragma once
 // The gateway table: the program's only store of gateway data. Rows of 15 text
-// cells, item data (type code) and a row image; one selected row at most.
+// cells, item data (type code) and a row image; one selected row at most. A list
+// control shows it as its ListSource. Plain C++.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "Telegrams.h"
+#include "platform/dialog/ListSource.h"
+#include "protocol/Telegrams.h"
 
 namespace lanvero {
 
@@ -19,26 +20,24 @@ inline constexpr int kType = 0, kIp = 1, kMac = 2, kMode = 3, kPort = 4, kRemote
                      kParity = 12, kFlow = 13, kFamily = 14;
 }
 
-class GatewayTable {
+class GatewayTable final : public ListSource {
 public:
-    enum class Change { Reset, RowInserted, RowChanged, SelectionChanged };
-    using Listener = std::function<void(Change, int row)>;
-
-    int RowCount() const { return static_cast<int>(rows_.size()); }
+    int RowCount() const override { return static_cast<int>(rows_.size()); }
     // Out-of-range rows and columns read as empty / 0 / Found and ignore writes.
-    const std::string& Text(int row, int column) const;
+    const std::string& Text(int row, int column) const override;
     void SetText(int row, int column, std::string text);
     uint32_t ItemData(int row) const;
     void SetItemData(int row, uint32_t value);
     RowIcon Image(int row) const;
     void SetImage(int row, RowIcon image);
+    int ImageIndex(int row) const override { return static_cast<int>(Image(row)); }
 
     // Appends a row with column 0 text, image and item data; returns its index.
     int AppendRow(std::string column0, RowIcon image, uint32_t itemData);
     void DeleteAll();
 
-    int Selected() const { return selected_; }
-    void Select(int row);  // -1 clears the selection
+    int Selected() const override { return selected_; }
+    void Select(int row) override;  // -1 clears the selection
 
     // First / last row whose column 2 without blanks and '-' equals the text exactly.
     int FindFirstByMac(std::string_view strippedMac) const;
@@ -47,7 +46,7 @@ public:
     // Notifications: RowInserted on AppendRow; RowChanged on every SetText, SetItemData
     // and SetImage of an existing row; Reset (row -1) on DeleteAll, which also clears
     // the selection; SelectionChanged when Select changes the selected row.
-    void SetListener(Listener listener) { listener_ = std::move(listener); }
+    void SetListener(Listener listener) override { listener_ = std::move(listener); }
 
 private:
     struct Row {

@@ -1,0 +1,33 @@
+#pragma once
+// The list export without widgets: the export file's bytes for a gateway table,
+// and writing a file so that a failure never leaves a cut one. The window asks
+// for the path and shows the messages; the command line names the file itself.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/GatewayTable.h"
+
+namespace lanvero {
+
+// The visible columns 0..6 of every row, each cell followed by a tab, CRLF line
+// ends, under the string table's header line, in the single-byte code page
+// (characters it lacks become '?'). With password protection on, a first line
+// says so; the password itself never leaves the program.
+std::string ExportFileBytes(const GatewayTable& table, bool passwordProtection);
+
+// The step of a file write that failed; the values are the string numbers of
+// the failure texts.
+enum class FileWriteStep { Create = 230, Write = 231, Replace = 232 };
+
+struct FileWriteFailure {
+    FileWriteStep step = FileWriteStep::Create;
+    std::string reason;   // the system's words, may be empty
+    std::string message;  // the failure text with the path, then the reason on a line of its own
+};
+
+// Writes beside `path` and renames over it, so a failed write leaves an earlier
+// file whole and no part of a new one behind. nullopt when the file is in place.
+std::optional<FileWriteFailure> WriteFileReplacing(const std::string& path, std::string_view bytes);
+
+}  // namespace lanvero

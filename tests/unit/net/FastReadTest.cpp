@@ -1,0 +1,366 @@
+// The fast read against the exact refresh: the same table and, per gateway, the same
+// read telegrams; replies that are not a row's own change nothing; datagram loss
+// costs no gateway.
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "NetFixture.h"
+#include "core/FastRead.h"
+#include "sim/LanDescription.h"
+
+namespace lanvero::test {
+namespace {
+
+using sim::Telegram;
+
+// A LAN, its virtual clock and a widgetless owner, in use while this lives.
+class Plant {
+public:
+    explicit Plant(const sim::LanDescription& description) : lan(clock, PostToUiThread, description) {
+        UseClock(&clock);
+        UseNetwork(&lan);
+        owner.BuildAdapterBroadcastList();
+    }
+    ~Plant() {
+        PumpMessages();
+        UseNetwork(nullptr);
+        UseClock(nullptr);
+    }
+    Plant(const Plant&) = delete;
+    Plant& operator=(const Plant&) = delete;
+
+    FastReadResult FastRead(const FastReadTiming& timing = {}) {
+        CFastRead read(owner, timing);
+        read.SetProgress([this](int done, int found) { progress.emplace_back(done, found); });
+        return read.Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
+    }
+
+    // Per gateway, the read requests it received in order, searches left out and a
+    // request repeated at once (a retry) counted once.
+    std::map<int, std::vector<Telegram>> ReadTelegrams() const {
+        std::map<int, std::vector<Telegram>> out;
+        for (const auto& d : lan.GatewayLog()) {
+            const int family = const_cast<sim::SimulatedLan&>(lan).Gateway(d.gateway).Family();
+            const Telegram t = sim::Classify(d.bytes.data(), d.bytes.size(), family);
+            if (t == Telegram::Search) continue;
+            auto& seen = out[d.gateway];
+            if (seen.empty() || seen.back() != t) seen.push_back(t);
+        }
+        return out;
+    }
+
+    VirtualClock clock;
+    sim::SimulatedLan lan;
+    TestOwner owner;
+    std::vector<std::pair<int, int>> progress;
+};
+
+// Every gateway's datagrams came from its family's port: one socket per family.
+void ExpectFamilyPorts(const sim::SimulatedLan& lan) {
+    for (const auto& d : lan.GatewayLog()) EXPECT_EQ(d.srcPort, d.dstPort);
+}
+
+struct PlantCase {
+    const char* name;
+    std::function<void(sim::LanDescription&)> lan;
+    std::function<void(TestOwner&)> owner;
+    bool slow = false;  // a gateway answers after more than a retry's time
+};
+
+void PrintTo(const PlantCase& c, std::ostream* os) { *os << c.name; }
+
+class SameTable : public ::testing::TestWithParam<PlantCase> {};
+
+TEST_P(SameTable, AsTheExactRefreshWithTheSameTelegramsPerGateway) {
+    const PlantCase& c = GetParam();
+    sim::LanDescription description = sim::DemoLan();
+    if (c.lan) c.lan(description);
+    std::vector<std::string> exact;
+    std::map<int, std::vector<Telegram>> exactTelegrams;
+    {
+        Plant plant(description);
+        if (c.owner) c.owner(plant.owner);
+        plant.owner.ListRefresh();
+        exact = Snapshot(plant.owner.Table());
+        exactTelegrams = plant.ReadTelegrams();
+    }
+    Plant plant(description);
+    if (c.owner) c.owner(plant.owner);
+    const int64_t start = plant.clock.NowMs();
+    const FastReadResult result = plant.FastRead();
+    const int64_t elapsed = plant.clock.NowMs() - start;
+
+    EXPECT_EQ(Snapshot(plant.owner.Table()), exact);
+    EXPECT_EQ(plant.ReadTelegrams(), exactTelegrams);
+    ExpectFamilyPorts(plant.lan);
+    EXPECT_EQ(result.found, static_cast<int>(exact.size()));
+    // The search's own time, with the reads inside it.
+    EXPECT_GE(elapsed, 1100);
+    if (!c.slow) {
+        EXPECT_LE(elapsed, 1110);
+        EXPECT_EQ(result.retries, 0);
+    }
+    ASSERT_FALSE(plant.progress.empty());
+    EXPECT_EQ(plant.progress.back(), std::make_pair(result.found, result.found));
+    EXPECT_FALSE(plant.lan.IsPortOpen(kPortFamily0));
+    EXPECT_FALSE(plant.lan.IsPortOpen(kPortFamily1));
+}
+
+void Protect(TestOwner& o, const char* password) {
+    o.SetPasswordProtection(1);
+    o.SetConfigPassword(password);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoLan, SameTable,
+    ::testing::Values(
+        // Every row state: NoPassword, Locked, BadRecord, UnknownType, DHCP.
+        PlantCase{"protection_off", nullptr, nullptr},
+        PlantCase{"demo_password", nullptr, [](TestOwner& o) { Protect(o, sim::kDemoPassword); }},
+        PlantCase{"wrong_password", nullptr, [](TestOwner& o) { Protect(o, "nope"); }},
+        PlantCase{"edition_type_filter", nullptr, [](TestOwner& o) { o.SetTypeFilter(0x00030002); }},
+        PlantCase{"one_broadcast_address", nullptr,
+                  [](TestOwner& o) { o.SetBroadcastSetting("192.168.10.255"); }},
+        PlantCase{"family0_port_taken",
+                  [](sim::LanDescription& d) { d.takenPorts = {kPortFamily0}; }, nullptr},
+        PlantCase{"family1_port_taken",
+                  [](sim::LanDescription& d) { d.takenPorts = {kPortFamily1}; }, nullptr},
+        // Reads that stop part-way: each costs the exact refresh its full second, and the
+        // fast read its retries.
+        PlantCase{"muted_replies",
+                  [](sim::LanDescription& d) {
+                      d.gateways[0].gateway.faults.muted = sim::MuteBit(Telegram::Identity);
+                      d.gateways[1].gateway.faults.muted = sim::MuteBit(Telegram::Network);
+                      d.gateways[5].gateway.faults.muted = sim::MuteBit(Telegram::Config);
+                      d.gateways[6].gateway.faults.silent = true;
+                  },
+                  nullptr, true},
+        // Slower than a retry: the gateway hears each request more than once.
+        PlantCase{"slow_gateways",
+                  [](sim::LanDescription& d) {
+                      d.gateways[2].gateway.latencyMs = 300;
+                      d.gateways[4].gateway.latencyMs = 150;
+                  },
+                  nullptr, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two gateways of a family, latency 40 ms: the search reply comes at 40, the identity
+// reply at 80, the network reply at 120 and the configuration reply at 160 ms.
+sim::LanDescription TwoGateways() {
+    sim::LanDescription d;
+    d.adapters.push_back({Ip(192, 168, 1, 10), 0xFFFFFF00u, 0});
+    for (int family : {0, 1}) {
+        sim::GatewayDescription g;
+        g.gateway = Gateway(family, Ip(192, 168, 1, static_cast<uint32_t>(20 + family)),
+                            static_cast<uint8_t>(1 + family), family == 0 ? 0x00000001 : 0x01100100);
+        g.gateway.latencyMs = 40;
+        d.gateways.push_back(g);
+    }
+    return d;
+}
+
+// Replies with other contents than the gateway's own: another type, DHCP, another port.
+sim::SimGateway Impostor(const sim::GatewaySettings& real) {
+    sim::GatewaySettings s = real;
+    s.typeCode = real.family == 0 ? 0x00020001 : 0x01100200;
+    s.dhcp = true;
+    s.defaultGateway = 0;
+    s.config.port = 999;
+    s.config.mode = 0;
+    return sim::SimGateway(s);
+}
+
+struct Hostile {
+    const char* name;
+    // (delay ms, sender offset from the gateway's address, reply builder) per gateway
+    struct Datagram {
+        int atMs;
+        uint32_t senderOffset;
+        std::vector<uint8_t> (*build)(const sim::SimGateway&);
+    };
+    std::vector<Datagram> datagrams;
+};
+
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+
+std::vector<uint8_t> SearchOf(const sim::SimGateway& g) { return g.BuildSearchReply(); }
+std::vector<uint8_t> IdentityOf(const sim::SimGateway& g) { return g.BuildIdentityReply(); }
+std::vector<uint8_t> NetworkOf(const sim::SimGateway& g) { return g.BuildNetworkReply(); }
+std::vector<uint8_t> ConfigOf(const sim::SimGateway& g) { return g.BuildConfigReply(); }
+
+class HostileReply : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileReply, ChangesNothing) {
+    std::vector<std::string> clean;
+    std::map<int, std::vector<Telegram>> cleanTelegrams;
+    {
+        Plant plant(TwoGateways());
+        plant.FastRead();
+        clean = Snapshot(plant.owner.Table());
+        cleanTelegrams = plant.ReadTelegrams();
+    }
+    ASSERT_EQ(clean.size(), 2u);
+
+    const sim::LanDescription description = TwoGateways();
+    Plant plant(description);
+    for (const auto& g : description.gateways) {
+        const sim::SimGateway other = Impostor(g.gateway);
+        const uint16_t port = FamilyPort(g.gateway.family);
+        for (const auto& d : GetParam().datagrams) {
+            plant.lan.InjectToHost(g.gateway.ip + d.senderOffset, port, port, d.build(other), d.atMs);
+        }
+    }
+    plant.FastRead();
+
+    EXPECT_EQ(Snapshot(plant.owner.Table()), clean);
+    EXPECT_EQ(plant.ReadTelegrams(), cleanTelegrams);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HostileReply,
+    ::testing::Values(
+        // Every reply the row waits for, each from a host next to the gateway.
+        Hostile{"other_sender",
+                {{60, 200, IdentityOf}, {100, 200, NetworkOf}, {140, 200, ConfigOf}}},
+        // From the gateway's address, but not the reply its row waits for.
+        Hostile{"wrong_kind_waiting_for_identity", {{60, 0, NetworkOf}, {61, 0, ConfigOf}}},
+        Hostile{"wrong_kind_waiting_for_network", {{100, 0, IdentityOf}, {101, 0, ConfigOf}}},
+        Hostile{"wrong_kind_waiting_for_config", {{140, 0, IdentityOf}, {141, 0, NetworkOf}}},
+        // Before the row exists, and for rows that are complete.
+        Hostile{"before_the_search_reply", {{5, 0, IdentityOf}, {6, 0, NetworkOf}, {7, 0, ConfigOf}}},
+        Hostile{"row_complete",
+                {{300, 0, IdentityOf}, {301, 0, NetworkOf}, {302, 0, ConfigOf}, {900, 0, ConfigOf}}},
+        // The same MAC from another address, while the search still listens.
+        Hostile{"search_reply_of_a_listed_gateway", {{60, 7, SearchOf}, {500, 0, SearchOf}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FastReadRows, DuplicateRepliesChangeNothing) {
+    std::vector<std::string> clean;
+    std::map<int, std::vector<Telegram>> cleanTelegrams;
+    {
+        Plant plant(TwoGateways());
+        plant.FastRead();
+        clean = Snapshot(plant.owner.Table());
+        cleanTelegrams = plant.ReadTelegrams();
+    }
+    sim::LanDescription d = TwoGateways();
+    for (auto& g : d.gateways) g.gateway.faults.duplicateReplies = true;
+    Plant plant(d);
+    const FastReadResult r = plant.FastRead();
+    EXPECT_EQ(Snapshot(plant.owner.Table()), clean);
+    EXPECT_EQ(plant.ReadTelegrams(), cleanTelegrams);
+    EXPECT_EQ(r.retries, 0);
+}
+
+// A lost request or reply is sent again; with 5% of the datagrams lost both ways every
+// gateway of a large plant is still found and read completely.
+sim::LanDescription LargePlant(int gateways) {
+    sim::LanDescription d;
+    d.adapters.push_back({Ip(10, 20, 0, 1), 0xFFFF0000u, 0});
+    for (int i = 0; i < gateways; ++i) {
+        sim::GatewayDescription g;
+        const int family = i % 2;
+        g.gateway = Gateway(family, Ip(10, 20, static_cast<uint32_t>(1 + i / 200), static_cast<uint32_t>(10 + i % 200)),
+                            static_cast<uint8_t>(i), family == 0 ? 0x00000001 : 0x01100100);
+        g.gateway.mac[4] = static_cast<uint8_t>(i >> 8);
+        g.gateway.mask = 0xFFFF0000u;
+        g.gateway.latencyMs = 1 + i % 5;
+        d.gateways.push_back(g);
+    }
+    return d;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> rows) {
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+TEST(FastReadLoss, FivePercentBothWaysStillReadsEveryGateway) {
+    constexpr int kGateways = 250;
+    std::vector<std::string> clean;
+    {
+        Plant plant(LargePlant(kGateways));
+        const FastReadResult r = plant.FastRead();
+        EXPECT_EQ(r.complete, kGateways);
+        EXPECT_EQ(r.retries, 0);
+        clean = Snapshot(plant.owner.Table());
+    }
+    ASSERT_EQ(clean.size(), static_cast<std::size_t>(kGateways));
+
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        Plant plant(LargePlant(kGateways));
+        plant.lan.SetLoss(0.05, seed);
+        const FastReadResult r = plant.FastRead();
+        EXPECT_GT(plant.lan.LostCount(), 0u);
+        EXPECT_GT(r.retries, 0);
+        EXPECT_EQ(r.complete, kGateways) << "seed " << seed;
+        // A gateway whose first search reply was lost is listed later: same rows, other order.
+        EXPECT_EQ(Sorted(Snapshot(plant.owner.Table())), Sorted(clean)) << "seed " << seed;
+        const auto telegrams = plant.ReadTelegrams();
+        for (int g = 0; g < kGateways; ++g) {
+            auto it = telegrams.find(g);
+            ASSERT_NE(it, telegrams.end()) << "gateway " << g;
+            EXPECT_EQ(it->second,
+                      (std::vector<Telegram>{Telegram::Identity, Telegram::Network, Telegram::Config}))
+                << "gateway " << g << " seed " << seed;
+        }
+    }
+}
+
+// The exact refresh on the same lossy LAN leaves rows unread or misses them.
+TEST(FastReadLoss, TheExactRefreshLosesRowsWhereTheFastReadDoesNot) {
+    constexpr int kGateways = 60;
+    int exactComplete = 0;
+    {
+        Plant plant(LargePlant(kGateways));
+        plant.lan.SetLoss(0.05, 11);
+        plant.owner.ListRefresh();
+        const GatewayTable& t = plant.owner.Table();
+        for (int r = 0; r < t.RowCount(); ++r) exactComplete += t.Text(r, col::kPort).empty() ? 0 : 1;
+    }
+    Plant plant(LargePlant(kGateways));
+    plant.lan.SetLoss(0.05, 11);
+    EXPECT_EQ(plant.FastRead().complete, kGateways);
+    EXPECT_LT(exactComplete, kGateways);
+}
+
+TEST(FastReadRows, RowsAtOneAddressAreReadOneAfterTheOther) {
+    sim::LanDescription d = TwoGateways();
+    d.gateways[1].gateway = d.gateways[0].gateway;  // same family and address, another MAC
+    d.gateways[1].gateway.mac[5] = 0x77;
+    d.gateways[1].gateway.latencyMs = 50;
+    Plant plant(d);
+    plant.FastRead();
+
+    ASSERT_EQ(plant.owner.Table().RowCount(), 2);
+    // Both gateways hear every request to the address; the second row's requests start
+    // only once the first row has finished.
+    std::vector<uint8_t> commands;
+    for (const auto& h : plant.lan.HostLog()) {
+        if (h.dstAddress == d.gateways[0].gateway.ip) commands.push_back(h.bytes[3]);
+    }
+    EXPECT_EQ(commands, (std::vector<uint8_t>{0xE5, 0xF8, 0xE6, 0xE5, 0xF8, 0xE6}));
+}
+
+TEST(FastReadRows, NoGatewayLeavesAnEmptyTableAfterTheSearchTime) {
+    sim::LanDescription d;
+    d.adapters.push_back({Ip(192, 168, 1, 10), 0xFFFFFF00u, 0});
+    Plant plant(d);
+    const int64_t start = plant.clock.NowMs();
+    const FastReadResult r = plant.FastRead();
+    EXPECT_EQ(plant.clock.NowMs() - start, 1100);
+    EXPECT_EQ(r.found, 0);
+    EXPECT_EQ(plant.owner.Table().RowCount(), 0);
+    // The search went out a few times per family, to the adapter's broadcast.
+    int searches = 0;
+    for (const auto& h : plant.lan.HostLog()) {
+        EXPECT_EQ(FormatDotted(h.dstAddress), "192.168.1.255");
+        ++searches;
+    }
+    EXPECT_EQ(searches, 2 * static_cast<int>(FastReadTiming{}.searchRoundsMs.size()));
+}
+
+}  // namespace
+}  // namespace lanvero::test
