@@ -11,12 +11,17 @@
 // Progress reaches the caller through the core's own hooks (SetBusy, SetStatus
 // with the string numbers below, and the reply wait's feedback); the form is read
 // and written back through SetConfigForm. Nothing here throws.
+//
+// Beside it: core/GatewayLookup.h names a gateway by MAC or address and reads one
+// again at an address (a verify after the command); core/ListExport.h writes the
+// list export.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/FormChecks.h"
 #include "core/GatewayTable.h"
 #include "core/MainWindowCore.h"
 
@@ -77,7 +82,16 @@ public:
     virtual void SetOemChecked(bool checked) = 0;
     virtual std::string OemTypeEntry() const = 0;
 
+    // Whether the form offers a field to fill in; the checks (core/FormChecks.h)
+    // pass over the others. The default: the address fields; mode, port and remote
+    // address while the mode is offered, the allowed-IP mask too unless the mode is
+    // TCP-Client (whose write carries no mask); no serial list.
+    virtual bool Offers(FormField field) const;
+
     // Presentation hooks; the defaults do nothing (a plain form follows no table).
+    // A value was refused before anything was sent (SetConfigResult::refusal): a
+    // window shows the message and moves the focus to the field.
+    virtual void ShowRefusal(const FormRefusal& /*refusal*/) {}
     // The DHCP path lists the gateways again, which empties a form that follows the
     // table's selection: what was typed for port, remote address, allowed mask and
     // the serial lists is saved before and put back after. Mask and default gateway
@@ -93,7 +107,17 @@ public:
     virtual void ShowListedRow(int /*row*/) {}
 };
 
-// The form's values as a plain struct, for callers without a window.
+// The form's values as a plain struct, for callers without a window. The window
+// fills its form from the selected row so (fields a caller leaves alone should
+// hold the same): mac and ip the row's columns 2 and 1 (a DHCP mark kept), mask
+// and default gateway split from column 8 (SplitHostBitsText). With item data
+// (type) non-zero, or in edition 2 a non-zero port: mode offered, the index of
+// column 3 among the edition's mode names (Str(104..107), one name in editions 1
+// and 7, letter case ignored; 0 if none matches), port, remote address and allowed
+// mask from columns 4, 5, 6; and, in the admin edition or for type 00 03 00 02,
+// baud, data and stop bits as the row's texts when the form's lists hold them
+// (else the lists' first entries), parity and flow as the row's indices. Without
+// a type the mode is not offered and only the address is set.
 struct SetConfigValues {
     std::string mac;
     std::string ip;
@@ -151,6 +175,8 @@ enum class SetConfigOutcome {
     UnknownType,
     BadRecord,
     ModeNotAllowed,  // the type and firmware do not take the mode; nothing sent
+    BadValue,        // a typed value does not read as what it says; nothing sent
+    MissingValue,    // a field the writes need is empty; nothing sent
     MissingIp,       // no address to write to (DHCP: the gateway was not found again)
     SendFailed,      // a step could not be handed to the network: see failedStep
 };
@@ -169,6 +195,8 @@ struct SetConfigResult {
     std::optional<SetConfigStep> failedStep;
     // Status line string number at the end; 0 when it was cleared.
     int status = 0;
+    // BadValue and MissingValue: the field, its text and the message (status).
+    std::optional<FormRefusal> refusal;
     // The steps that ran, in order, with their send result (1 sent, 0 failed;
     // Refresh and Reread count as 1).
     struct StepRun {
@@ -186,6 +214,7 @@ struct SetConfigResult {
     std::vector<SetConfigTelegram> telegrams;
 
     bool Succeeded() const { return outcome == SetConfigOutcome::Done; }
+    // Refused before anything was sent.
     bool Refused() const {
         return outcome != SetConfigOutcome::Done && outcome != SetConfigOutcome::SendFailed &&
                steps.empty();
@@ -199,6 +228,8 @@ struct SetConfigOptions {
     // configuration write's random filler differs per run; the network parameter
     // write shows only its request (the update itself is built from the
     // gateway's reply); on the DHCP path the writes address the listed address.
+    // Each step's socket runs on a recording network put in place with UseNetwork
+    // for that send alone; the process's network is back before the call returns.
     bool dryRun = false;
 };
 
