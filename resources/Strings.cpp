@@ -577,10 +577,45 @@ constexpr Entry kTable[] = {
      "%1: \"%2\" is not valid. Please enter exactly two hexadecimal digits (0-9, A-F), as on the "
      "label on the device housing!"},
 
+    // A field the writes need is empty: the plain message, and for a gateway whose
+    // configuration was never read, without and with a password as the reason.
+    {3804, "%1 fehlt: bitte ausfüllen!", "%1 is missing: please fill it in!"},
+    {3805, "%1 fehlt: die Konfiguration dieses Gateways wurde nicht gelesen. Bitte alle Felder "
+           "ausfüllen oder die Liste auffrischen!",
+     "%1 is missing: this gateway's configuration was not read. Please fill in every field or "
+     "refresh the list!"},
+    {3806, "%1 fehlt: die Konfiguration dieses Gateways ist mit einem Passwort geschützt und wurde "
+           "nicht gelesen. Unter \"Passwortschutz\" das Passwort des Gateways einstellen und die "
+           "Liste auffrischen, oder alle Felder ausfüllen!",
+     "%1 is missing: this gateway's configuration is protected by a password and was not read. "
+     "Set the gateway's password under \"Password\" and refresh the list, or fill in every "
+     "field!"},
+    {3807, "%1: \"%2\" ist keine gültige IP-Adresse. Bitte vier Zahlen von 0 bis 255 mit Punkten "
+           "dazwischen eingeben oder das Feld für DHCP leer lassen!",
+     "%1: \"%2\" is not a valid IP address. Please enter four numbers from 0 to 255 separated by "
+     "dots, or leave the field empty for DHCP!"},
+    {3808, "%1: \"%2\" ist keine gültige IP-Adresse. Bitte vier Zahlen von 0 bis 255 mit Punkten "
+           "dazwischen eingeben oder das Feld leer lassen (kein Standard-GW)!",
+     "%1: \"%2\" is not a valid IP address. Please enter four numbers from 0 to 255 separated by "
+     "dots, or leave the field empty (no default gateway)!"},
+
     // Field names for the messages above.
     {3900, "Fünftes Byte der MAC-Adresse", "Fifth byte of the MAC address"},
     {3901, "Sechstes Byte der MAC-Adresse", "Sixth byte of the MAC address"},
     {3902, "Neue IP-Adresse", "New IP address"},
+    // The configuration form's fields, 3903 + field.
+    {3903, "IP-Adresse des Gateways", "IP address of the Gateway"},
+    {3904, "Subnetz-Maske", "Subnet mask"},
+    {3905, "IP-Adresse Standard-GW", "IP address Default-GW"},
+    {3906, "Kommunikationsmodus", "Communication mode"},
+    {3907, "Netzwerk-Port", "Network port"},
+    {3908, "Remote-IP-Adresse", "Remote IP address"},
+    {3909, "Maske erlaubter IP-Adressen", "Mask of allowed IP addresses"},
+    {3910, "Baudrate", "Baud rate"},
+    {3911, "Datenbits", "Data bits"},
+    {3912, "Stoppbits", "Stop bits"},
+    {3913, "Parität", "Parity"},
+    {3914, "Flußsteuerung", "Flow control"},
 
     // (end of the window's plant texts)
 };
