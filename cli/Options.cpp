@@ -428,14 +428,41 @@ std::string EditionLinkName(int edition) {
     return LinkName(kEditionTable[static_cast<std::size_t>(edition)]);
 }
 
-std::string OverviewHelp() { return Msg(txt::kHelpOverview, {EditionNames()}); }
+namespace {
+
+// A list for a help text that starts at column `indent`: broken after a separator
+// wherever the next item would pass column 80.
+std::string WrapList(const std::string& list, const std::string& separator, std::size_t indent) {
+    constexpr std::size_t kWidth = 80;
+    std::string out;
+    std::size_t column = indent;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find(separator, start);
+        end = end == std::string::npos ? list.size() : end + separator.size();
+        std::string item = list.substr(start, end - start);
+        if (column + item.size() > kWidth && column > indent) {
+            while (!out.empty() && out.back() == ' ') out.pop_back();
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+        }
+        out += item;
+        column += item.size();
+        start = end;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string OverviewHelp() { return Msg(txt::kHelpOverview, {WrapList(EditionNames(), ", ", 26)}); }
 
 std::string CommandHelp(Command command) {
     switch (command) {
         case Command::Search: return Msg(txt::kHelpSearch);
         case Command::Show: return Msg(txt::kHelpShow);
         case Command::Set:
-            return Msg(txt::kHelpSet, {ModeList(0).Spellings(), BaudList().Spellings(),
+            return Msg(txt::kHelpSet, {ModeList(0).Spellings(), WrapList(BaudList().Spellings(), "|", 24),
                                        ParityList().Spellings(), FlowList().Spellings()});
         case Command::ResetIp: return Msg(txt::kHelpResetIp);
         case Command::Export: return Msg(txt::kHelpExport);
