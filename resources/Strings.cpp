@@ -526,6 +526,11 @@ constexpr Entry kTable[] = {
     // (end of the command line's texts)
 
     // Fast read, 3500 to 3599.
+    // Context menu of the gateway table.
+    {3500, "Schnell auffrischen", "Fast refresh"},
+    {3501, "Zeilen als Text kopieren", "Copy rows as text"},
+    // Status line while the fast read runs: rows read, rows found.
+    {3502, "%1 von %2 Gateways gelesen...", "%1 of %2 gateways read..."},
 
     // (end of the fast read's texts)
 
