@@ -20,6 +20,9 @@ namespace {
 // Type 00 02 00 01 with a 1.x firmware takes every mode, whatever the catalogue says.
 constexpr uint32_t kAnyModeBeforeV2Type = 0x00020001;
 
+// The mode whose configuration write carries filler in place of the allowed-IP mask.
+constexpr int kModeTcpClient = 1;
+
 // Only the write edition that keeps its mode fixed re-reads a single gateway.
 constexpr int kEditionRereadsOneRow = 5;
 
@@ -142,6 +145,13 @@ private:
         result_.steps.push_back({SetConfigStep::Refresh, 1});
     }
     bool RereadGatewayRow(int row, const std::string& ipText);
+    // A form value refused before anything was sent.
+    SetConfigResult& Refuse(SetConfigOutcome outcome, const FormRefusal& refusal) {
+        result_.status = refusal.message;
+        result_.refusal = refusal;
+        form_.ShowRefusal(refusal);
+        return End(outcome);
+    }
     SetConfigResult& End(SetConfigOutcome outcome) {
         result_.outcome = outcome;
         if (outcome == SetConfigOutcome::SendFailed) result_.failedStep = lastCounted_;
@@ -211,6 +221,8 @@ SetConfigResult SetConfigRun::Run() {
         Status(kStatusWrongMac);
         return End(SetConfigOutcome::WrongMac);
     }
+    // What was typed must mean what it reads as, before the address is rebuilt.
+    if (auto refusal = CheckTypedValues(form_)) return Refuse(SetConfigOutcome::BadValue, *refusal);
 
     const std::string typed = form_.IpText();
     uint32_t address = ParseDottedIPv4(typed);
@@ -235,6 +247,10 @@ SetConfigResult SetConfigRun::Run() {
             Status(stateStatus);
             return End(stateOutcome);
         }
+        // A configuration write only with every field it carries chosen.
+        const RowReading reading = ReadingOfRow(table, table.FindFirstByMac(macText));
+        if (auto refusal = CheckFilledIn(form_, reading))
+            return Refuse(SetConfigOutcome::MissingValue, *refusal);
         if (!ModeAllowed(typeCode, form_.ModeIndex(), firmware)) {
             Status(kStatusModeNotAllowed);
             return End(SetConfigOutcome::ModeNotAllowed);
@@ -349,6 +365,23 @@ SetConfigResult SetConfigRun::Run() {
 }
 
 }  // namespace
+
+bool SetConfigForm::Offers(FormField field) const {
+    switch (field) {
+        case FormField::Ip:
+        case FormField::SubnetMask:
+        case FormField::DefaultGateway:
+            return true;
+        case FormField::Mode:
+        case FormField::Port:
+        case FormField::RemoteIp:
+            return ModeOffered();
+        case FormField::AllowedMask:
+            return ModeOffered() && ModeIndex() != kModeTcpClient;
+        default:
+            return false;
+    }
+}
 
 GatewayState CheckGatewayState(const GatewayTable& table, int edition, std::string_view macText,
                                bool oemChecked, std::string_view oemTypeEntry, uint32_t& typeCode) {

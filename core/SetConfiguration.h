@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/FormChecks.h"
 #include "core/GatewayTable.h"
 #include "core/MainWindowCore.h"
 
@@ -81,7 +82,16 @@ public:
     virtual void SetOemChecked(bool checked) = 0;
     virtual std::string OemTypeEntry() const = 0;
 
+    // Whether the form offers a field to fill in; the checks (core/FormChecks.h)
+    // pass over the others. The default: the address fields; mode, port and remote
+    // address while the mode is offered, the allowed-IP mask too unless the mode is
+    // TCP-Client (whose write carries no mask); no serial list.
+    virtual bool Offers(FormField field) const;
+
     // Presentation hooks; the defaults do nothing (a plain form follows no table).
+    // A value was refused before anything was sent (SetConfigResult::refusal): a
+    // window shows the message and moves the focus to the field.
+    virtual void ShowRefusal(const FormRefusal& /*refusal*/) {}
     // The DHCP path lists the gateways again, which empties a form that follows the
     // table's selection: what was typed for port, remote address, allowed mask and
     // the serial lists is saved before and put back after. Mask and default gateway
@@ -165,6 +175,8 @@ enum class SetConfigOutcome {
     UnknownType,
     BadRecord,
     ModeNotAllowed,  // the type and firmware do not take the mode; nothing sent
+    BadValue,        // a typed value does not read as what it says; nothing sent
+    MissingValue,    // a field the writes need is empty; nothing sent
     MissingIp,       // no address to write to (DHCP: the gateway was not found again)
     SendFailed,      // a step could not be handed to the network: see failedStep
 };
@@ -183,6 +195,8 @@ struct SetConfigResult {
     std::optional<SetConfigStep> failedStep;
     // Status line string number at the end; 0 when it was cleared.
     int status = 0;
+    // BadValue and MissingValue: the field, its text and the message (status).
+    std::optional<FormRefusal> refusal;
     // The steps that ran, in order, with their send result (1 sent, 0 failed;
     // Refresh and Reread count as 1).
     struct StepRun {

@@ -11,6 +11,7 @@
 #include <map>
 #include <utility>
 
+#include "core/FormChecks.h"
 #include "platform/UiThread.h"
 #include "platform/dialog/DialogView.h"
 #include "platform/dialog/UiServices.h"
@@ -363,12 +364,18 @@ void CTavrixLanveroDlg::OnGatewayItemChanged() {
     const uint32_t type = table.ItemData(row);
 
     if (type != 0 || (Edition() == 2 && port != 0)) {
-        if (m.SelectNoCase(idc::kMode, table.Text(row, col::kMode)) < 0)
+        // A configuration that was never read leaves these fields empty, so that
+        // nothing looks as if the gateway had reported it.
+        const bool read = ReadingOfRow(table, row) == RowReading::Read;
+        if (!read) {
+            m.SetSelection(idc::kMode, -1);
+        } else if (m.SelectNoCase(idc::kMode, table.Text(row, col::kMode)) < 0) {
             m.SetSelection(idc::kMode, 0);
-        m.SetText(idc::kPort, table.Text(row, col::kPort));
-        m.SetText(idc::kRemoteIp, table.Text(row, col::kRemoteIp));
-        m.SetText(idc::kAllowedMask, table.Text(row, col::kMask));
-        if (Edition() == 0 || type == kSerialGatewayType) FillSerialGroup(row);
+        }
+        m.SetText(idc::kPort, read ? table.Text(row, col::kPort) : std::string());
+        m.SetText(idc::kRemoteIp, read ? table.Text(row, col::kRemoteIp) : std::string());
+        m.SetText(idc::kAllowedMask, read ? table.Text(row, col::kMask) : std::string());
+        if (Edition() == 0 || type == kSerialGatewayType) FillSerialGroup(row, read);
         ApplyModeRules();
         return;
     }
@@ -383,11 +390,15 @@ void CTavrixLanveroDlg::OnGatewayItemChanged() {
     SetSerialGroupVisible(false);
 }
 
-void CTavrixLanveroDlg::FillSerialGroup(int row) {
+void CTavrixLanveroDlg::FillSerialGroup(int row, bool read) {
     ControlModel& m = Model();
     const GatewayTable& table = Table();
     SetSerialGroupVisible(true);
     for (int id : kSerialLists) m.SetEnabled(id, true);
+    if (!read) {
+        for (int id : kSerialLists) m.SetSelection(id, -1);
+        return;
+    }
 
     const std::pair<int, int> byText[] = {{idc::kBaud, col::kBaud},
                                           {idc::kDataBits, col::kDataBits},

@@ -125,7 +125,8 @@ private:
     void MakeView();
     void FitColumnsToFont();
     ViewResources Resources();
-    void FillSerialGroup(int row);
+    // Shows the serial group; `read`: select the row's values, else leave each list empty.
+    void FillSerialGroup(int row, bool read);
     void SetSerialGroupVisible(bool visible);
     void SetCommunicationFieldsVisible(bool visible);
     QString AskExportPath();

@@ -15,6 +15,13 @@ namespace {
 constexpr std::array<int, 5> kSerialLists{idc::kBaud, idc::kDataBits, idc::kStopBits, idc::kParity,
                                           idc::kFlow};
 
+// The control of each field the checks name, in FormField order.
+constexpr std::array<int, 12> kFieldControls{
+    idc::kIp,       idc::kSubnetMask, idc::kDefaultGateway, idc::kMode,
+    idc::kPort,     idc::kRemoteIp,   idc::kAllowedMask,    idc::kBaud,
+    idc::kDataBits, idc::kStopBits,   idc::kParity,         idc::kFlow};
+int ControlOf(FormField field) { return kFieldControls[static_cast<std::size_t>(field)]; }
+
 // The configuration form of dialog 102 as the command sees it.
 class WindowForm final : public SetConfigForm {
 public:
@@ -52,6 +59,11 @@ public:
         m_.SetText(idc::kAllowedMask, allowed_);
         for (std::size_t i = 0; i < kSerialLists.size(); ++i)
             m_.SetSelection(kSerialLists[i], serial_[i]);
+    }
+    bool Offers(FormField field) const override { return m_.Visible(ControlOf(field)); }
+    void ShowRefusal(const FormRefusal& refusal) override {
+        m_.SetText(idc::kStatus, refusal.Text());
+        m_.SetFocus(ControlOf(refusal.field));
     }
     void RereadEnded() override { m_.SetFocus(idc::kTable); }
     void ShowReread(const std::string& port, const std::string& remoteIp) override {

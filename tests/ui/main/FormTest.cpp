@@ -51,6 +51,33 @@ TEST_F(MainWindowTest, RecognisedGatewayFillsTheWholeForm) {
     EXPECT_TRUE(M().Enabled(idc::kBaud));
 }
 
+TEST_F(MainWindowTest, ConfigurationNeverReadLeavesTheCommunicationFieldsEmpty) {
+    Open(0);
+    RowSpec locked = UnknownRow();  // no configuration columns
+    locked.type = "Arvel Gateway";
+    locked.typeCode = 0x00000001;
+    locked.image = RowIcon::Locked;
+    AddRow(RowSpec{});  // a read row first: nothing of it stays behind
+    AddRow(locked);
+    Select(0);
+    Select(1);
+
+    EXPECT_TRUE(M().Visible(idc::kMode));
+    EXPECT_TRUE(M().Enabled(idc::kMode));
+    EXPECT_EQ(M().Selection(idc::kMode), -1);
+    for (int id : {idc::kPort, idc::kRemoteIp, idc::kAllowedMask}) {
+        EXPECT_EQ(M().Text(id), "") << id;
+        EXPECT_TRUE(M().Visible(id) && M().Enabled(id)) << id;
+    }
+    for (int id : {idc::kBaud, idc::kDataBits, idc::kStopBits, idc::kParity, idc::kFlow}) {
+        EXPECT_EQ(M().Selection(id), -1) << id;
+        EXPECT_TRUE(M().Visible(id) && M().Enabled(id)) << id;
+    }
+    // The address fields come from the search and network replies as ever.
+    EXPECT_EQ(M().Text(idc::kIp), "192.168.10.11");
+    EXPECT_EQ(M().Text(idc::kSubnetMask), "255.255.255.0");
+}
+
 TEST_F(MainWindowTest, UnrecognisedGatewayOffersTheAddressFieldsOnly) {
     Open(0);
     AddRow(UnknownRow());

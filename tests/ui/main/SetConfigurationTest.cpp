@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MainWindowFixture.h"
@@ -373,16 +375,29 @@ INSTANTIATE_TEST_SUITE_P(
                     200}),
     CaseName());
 
+// What the admin edition's form needs before it writes a gateway whose
+// configuration it could not read: every communication and serial field.
+void FillEveryField(ControlModel& m, int mode) {
+    m.SetSelection(idc::kMode, mode);
+    m.SetText(idc::kPort, "4001");
+    m.SetText(idc::kRemoteIp, "192.168.1.9");
+    m.SetText(idc::kAllowedMask, "0.0.0.0");
+    for (int list : {idc::kBaud, idc::kDataBits, idc::kStopBits, idc::kParity, idc::kFlow})
+        m.SetSelection(list, 1);
+}
+
 TEST_F(SetConfigTest, AdminEditionWritesWhateverTheRowsImage) {
     Start(0);
-    for (Gw gateway : {kLocked, kBadRecord}) {
+    // Gateways whose record was not read: the one mode of the locked type, any other.
+    for (auto [gateway, mode] : {std::pair{kLocked, 2}, std::pair{kBadRecord, 0}}) {
         lan.ClearLogs();
         SelectGateway(gateway);
         ASSERT_NE(window->Table().Image(RowOf(gateway)), RowIcon::NoPassword);
-        // Its record was not read: choose the one mode of the locked type.
-        if (gateway == kLocked) M().SetSelection(idc::kMode, 2);
+        FillEveryField(M(), mode);
         window->OnOK();
         EXPECT_EQ(Steps(), (StepList{"config-write", "refresh"})) << gateway;
+        EXPECT_EQ(Status(), "") << gateway;
+        EXPECT_EQ(Sim(gateway).Config().port, 4001) << gateway;
     }
 }
 
@@ -627,6 +642,238 @@ INSTANTIATE_TEST_SUITE_P(
                       NetworkCase{"mask_changed", "255.255.0.0", "192.168.1.1", true},
                       NetworkCase{"mask_empty", "", "192.168.1.254", false}),
     CaseName());
+
+// Typed values that the address conversions would turn into another value are
+// refused before anything is sent: the message names the field and the text,
+// the field has the focus and not even the address edit is rewritten.
+struct TypedCase {
+    const char* name;
+    int control;  // the edit typed into
+    const char* text;
+    int message;    // the refusal; 0: the value passes and the writes go out
+    int fieldName;  // string of the field's name in the message
+};
+
+class TypedValueTest : public SetConfigTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedValueTest, RefusedOrPassedBeforeAnythingIsSent) {
+    const TypedCase& c = GetParam();
+    Start(0);
+    SelectGateway(kArvel);
+    M().SetText(c.control, c.text);
+    const std::string ipBefore = M().Text(idc::kIp);
+    window->OnOK();
+
+    if (c.message == 0) {
+        EXPECT_NE(std::find(Steps().begin(), Steps().end(), "config-write"), Steps().end());
+        EXPECT_EQ(Status(), "");
+        return;
+    }
+    const std::string name = Str(c.fieldName);
+    EXPECT_EQ(Status(), StrWith(c.message, {name, c.text}));
+    EXPECT_NE(Status().find(name), std::string::npos);
+    if (*c.text) {
+        EXPECT_NE(Status().find(std::string("\"") + c.text + "\""), std::string::npos);
+    }
+    EXPECT_EQ(M().FocusRequest(), c.control);
+    EXPECT_TRUE(lan.HostLog().empty());
+    EXPECT_EQ(M().Text(idc::kIp), ipBefore);
+    EXPECT_TRUE(M().WindowEnabled());
+    EXPECT_EQ(M().Icon(idc::kSetConfig), 133);
+}
+
+constexpr int kIpName = 3903, kMaskName = 3904, kGatewayName = 3905, kPortName = 3907,
+              kRemoteName = 3908, kAllowedName = 3909;
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TypedValueTest,
+    ::testing::Values(
+        // Written as 192.168.11.44 before: the gateway left the subnet.
+        TypedCase{"ip_field_above_255", idc::kIp, "192.168.10.300", 3807, kIpName},
+        TypedCase{"ip_three_fields", idc::kIp, "192.168.1", 3807, kIpName},
+        TypedCase{"ip_five_fields", idc::kIp, "192.168.1.20.5", 3807, kIpName},
+        // Taken as DHCP before.
+        TypedCase{"ip_of_letters", idc::kIp, "gateway", 3807, kIpName},
+        TypedCase{"ip_negative_field", idc::kIp, "192.168.1.-20", 3807, kIpName},
+        TypedCase{"mask_not_one_run", idc::kSubnetMask, "255.255.0.255", 3801, kMaskName},
+        TypedCase{"mask_zero", idc::kSubnetMask, "0.0.0.0", 3801, kMaskName},
+        TypedCase{"mask_field_above_255", idc::kSubnetMask, "255.255.255.256", 3801, kMaskName},
+        TypedCase{"default_gateway_above_255", idc::kDefaultGateway, "192.168.1.999", 3808,
+                  kGatewayName},
+        TypedCase{"port_above_65535", idc::kPort, "65536", 3802, kPortName},
+        TypedCase{"port_negative", idc::kPort, "-1", 3802, kPortName},
+        TypedCase{"port_with_letters", idc::kPort, "10001a", 3802, kPortName},
+        TypedCase{"remote_three_fields", idc::kRemoteIp, "192.168.1", 3800, kRemoteName},
+        TypedCase{"allowed_mask_above_255", idc::kAllowedMask, "255.255.256.0", 3800, kAllowedName},
+        // Empty where the form gives empty no meaning.
+        TypedCase{"port_empty", idc::kPort, "", 3804, kPortName},
+        TypedCase{"remote_empty", idc::kRemoteIp, "", 3804, kRemoteName},
+        TypedCase{"allowed_mask_empty", idc::kAllowedMask, "", 3804, kAllowedName},
+        // Valid values and the empty ones that mean something pass.
+        TypedCase{"ip_leading_zeros", idc::kIp, "192.168.001.020", 0, 0},
+        TypedCase{"ip_blanks_around", idc::kIp, " 192.168.1.20 ", 0, 0},
+        TypedCase{"ip_empty_is_dhcp", idc::kIp, "", 0, 0},
+        TypedCase{"mask_empty_is_automatic", idc::kSubnetMask, "", 0, 0},
+        TypedCase{"mask_changed", idc::kSubnetMask, "255.255.0.0", 0, 0},
+        TypedCase{"default_gateway_empty_is_none", idc::kDefaultGateway, "", 0, 0},
+        TypedCase{"default_gateway_zero", idc::kDefaultGateway, "0.0.0.0", 0, 0},
+        TypedCase{"port_zero", idc::kPort, "0", 0, 0},
+        TypedCase{"port_highest", idc::kPort, "65535", 0, 0},
+        TypedCase{"remote_broadcast", idc::kRemoteIp, "255.255.255.255", 0, 0},
+        TypedCase{"allowed_mask_all", idc::kAllowedMask, "0.0.0.0", 0, 0}),
+    CaseName());
+
+TEST_F(SetConfigTest, TypedValuesAreSentAsTyped) {
+    Start(0);
+    SelectGateway(kHalvo);
+    M().SetText(idc::kSubnetMask, "255.255.0.0");
+    M().SetText(idc::kDefaultGateway, "192.168.1.254");
+    M().SetText(idc::kPort, "65535");
+    M().SetText(idc::kRemoteIp, "192.168.001.099");
+    window->OnOK();
+    EXPECT_EQ(Steps(), (StepList{"network-update", "config-write", "refresh"}));
+    EXPECT_EQ(Sim(kHalvo).Mask(), Ip("255.255.0.0"));
+    EXPECT_EQ(Sim(kHalvo).DefaultGateway(), Ip("192.168.1.254"));
+    EXPECT_EQ(Sim(kHalvo).Config().port, 65535);
+    EXPECT_EQ(Sim(kHalvo).Config().remoteIp, Ip("192.168.1.99"));
+}
+
+TEST_F(SetConfigTest, HiddenFieldsAreNotChecked) {
+    Start(0);
+    SelectGateway(kArvel);
+    M().SetSelection(idc::kMode, 1);  // TCP-Client: the allowed-IP mask is hidden
+    window->ApplyModeRules();
+    ASSERT_FALSE(M().Visible(idc::kAllowedMask));
+    M().SetText(idc::kAllowedMask, "junk");
+    window->OnOK();
+    EXPECT_EQ(Steps(), (StepList{"config-write", "refresh"}));
+
+    // A gateway of unknown type offers its address only.
+    lan.ClearLogs();
+    SelectGateway(kUnknown);
+    ASSERT_FALSE(M().Visible(idc::kPort));
+    M().SetText(idc::kPort, "junk");
+    M().SetText(idc::kIp, "192.168.1.31");
+    window->OnOK();
+    EXPECT_EQ(Steps(), (StepList{"ip-setup", "refresh"}));
+}
+
+// A gateway whose configuration was never read starts with empty communication and
+// serial fields; the admin edition writes it once each is filled, naming the first
+// one missing on every try.
+struct UnreadCase {
+    const char* name;
+    Gw gateway;
+    int message;
+    int mode;  // one the type takes
+};
+
+class UnreadRowTest : public SetConfigTest, public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(UnreadRowTest, NamesEachMissingFieldUntilAllAreFilledThenWrites) {
+    const UnreadCase& c = GetParam();
+    Start(0);
+    SelectGateway(c.gateway);
+    EXPECT_EQ(M().Selection(idc::kMode), -1);
+    for (int id : {idc::kPort, idc::kRemoteIp, idc::kAllowedMask}) EXPECT_EQ(M().Text(id), "");
+    for (int id : {idc::kBaud, idc::kDataBits, idc::kStopBits, idc::kParity, idc::kFlow}) {
+        EXPECT_EQ(M().Selection(id), -1) << id;
+        EXPECT_TRUE(M().Visible(id) && M().Enabled(id)) << id;
+    }
+
+    struct Fill {
+        int control;
+        int fieldName;
+        std::function<void()> fill;
+    };
+    const std::vector<Fill> fills = {
+        {idc::kMode, 3906,
+         [&] {
+             M().SetSelection(idc::kMode, c.mode);
+             window->ApplyModeRules();
+         }},
+        {idc::kPort, 3907, [&] { M().SetText(idc::kPort, "4001"); }},
+        {idc::kRemoteIp, 3908, [&] { M().SetText(idc::kRemoteIp, "192.168.1.9"); }},
+        {idc::kAllowedMask, 3909, [&] { M().SetText(idc::kAllowedMask, "0.0.0.0"); }},
+        {idc::kBaud, 3910, [&] { M().SetSelection(idc::kBaud, 5); }},
+        {idc::kDataBits, 3911, [&] { M().SetSelection(idc::kDataBits, 1); }},
+        {idc::kStopBits, 3912, [&] { M().SetSelection(idc::kStopBits, 0); }},
+        {idc::kParity, 3913, [&] { M().SetSelection(idc::kParity, 2); }},
+        {idc::kFlow, 3914, [&] { M().SetSelection(idc::kFlow, 1); }},
+    };
+    for (const Fill& f : fills) {
+        window->OnOK();
+        EXPECT_EQ(Status(), StrWith(c.message, {Str(f.fieldName)})) << f.control;
+        EXPECT_EQ(M().FocusRequest(), f.control);
+        EXPECT_TRUE(lan.HostLog().empty()) << f.control;
+        f.fill();
+    }
+    window->OnOK();
+    EXPECT_EQ(Steps(), (StepList{"config-write", "refresh"}));
+    const sim::GatewayConfig config = Sim(c.gateway).Config();
+    EXPECT_EQ(config.mode, c.mode);
+    EXPECT_EQ(config.port, 4001);
+    EXPECT_EQ(config.baud, 9600);
+    EXPECT_EQ(config.parity, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, UnreadRowTest,
+                         ::testing::Values(UnreadCase{"locked", kLocked, 3806, 2},
+                                           UnreadCase{"bad_record", kBadRecord, 3805, 0}),
+                         CaseName());
+
+TEST_F(SetConfigTest, LockedRowsMessageSaysHowToReadItWithThePassword) {
+    Start(0);
+    SelectGateway(kLocked);
+    for (Language language : {Language::German, Language::English}) {
+        SetUiLanguage(language);
+        window->OnOK();
+        if (language == Language::German) {
+            EXPECT_EQ(Status(),
+                      "Kommunikationsmodus fehlt: die Konfiguration dieses Gateways ist mit einem "
+                      "Passwort geschützt und wurde nicht gelesen. Unter \"Passwortschutz\" das "
+                      "Passwort des Gateways einstellen und die Liste auffrischen, oder alle "
+                      "Felder ausfüllen!");
+        } else {
+            EXPECT_EQ(Status(),
+                      "Communication mode is missing: this gateway's configuration is protected "
+                      "by a password and was not read. Set the gateway's password under "
+                      "\"Password\" and refresh the list, or fill in every field!");
+        }
+        EXPECT_TRUE(lan.HostLog().empty());
+    }
+}
+
+TEST_F(SetConfigTest, ReadRowKeepsAListTheGatewayReportedNoEntryFor) {
+    Start(0);
+    SelectGateway(kArvel);
+    M().SetSelection(idc::kParity, -1);  // as for a parity index beyond the list
+    window->OnOK();
+    EXPECT_EQ(Steps(), (StepList{"config-write", "refresh"}));
+}
+
+TEST_F(SetConfigTest, GatewayWithoutAConfigurationReplyIsNotWrittenWithGuessedValues) {
+    sim::LanDescription description = TestLan();
+    description.gateways[kArvel].gateway.faults.muted = sim::MuteBit(sim::Telegram::Config);
+    Start(2, 0, description);
+    SelectGateway(kArvel);
+    ASSERT_EQ(window->Table().Image(RowOf(kArvel)), RowIcon::NoPassword);
+    EXPECT_EQ(M().Selection(idc::kMode), -1);
+    EXPECT_EQ(M().Text(idc::kPort), "");
+
+    window->OnOK();
+    EXPECT_EQ(Status(), StrWith(3805, {Str(3906)}));
+    EXPECT_TRUE(lan.HostLog().empty());
+
+    M().SetSelection(idc::kMode, 3);
+    window->ApplyModeRules();
+    M().SetText(idc::kPort, "4001");
+    M().SetText(idc::kRemoteIp, "0.0.0.0");
+    M().SetText(idc::kAllowedMask, "0.0.0.0");
+    window->OnOK();
+    EXPECT_EQ(Steps(), (StepList{"config-write", "refresh"}));
+    EXPECT_EQ(Sim(kArvel).Config().mode, 3);
+}
 
 }  // namespace
 }  // namespace lanvero::test

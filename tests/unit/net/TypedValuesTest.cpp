@@ -2,6 +2,10 @@
 // text the address conversions would quietly turn into another value is refused.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "core/FormChecks.h"
 #include "core/TypedValues.h"
 
 namespace lanvero {
@@ -65,6 +69,24 @@ TEST(TypedValues, Cases) {
         EXPECT_EQ(IsTypedPort(c.text), c.port);
         EXPECT_EQ(IsTypedMacByte(c.text), c.macByte);
     }
+}
+
+TEST(TypedValues, GatewayAddressFieldAlsoTakesTheDhcpSpellings) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},      // DHCP
+        {"DHCP", true},  // what the command writes back for an empty field
+        {"dhcp", true},
+        {"192.168.1.20", true},
+        {"192.168.1.20 (DHCP)", true},  // as a DHCP gateway is listed
+        {"DHCP (DHCP)", true},
+        {"  (DHCP)", true},
+        {"192.168.1.300 (DHCP)", false},
+        {"192.168.1.20 DHCP", false},
+        {"(DHCP) 192.168.1.20", false},
+        {"DHCPX", false},
+        {"new", false},
+    };
+    for (const auto& [text, valid] : cases) EXPECT_EQ(IsTypedGatewayAddress(text), valid) << text;
 }
 
 }  // namespace
