@@ -562,6 +562,9 @@ constexpr Entry kTable[] = {
      "enabling password protection."},
     {3612, "Es wurde mit einem anderen Schlüssel oder auf einem anderen Rechner gespeichert.",
      "It was stored with another key or on another computer."},
+    // The export's target; %1 is its path.
+    {3620, "\"%1\" ist keine gewöhnliche Datei und wird nicht ersetzt.",
+     "\"%1\" is not a regular file and is not replaced."},
 
     // (end of the settings texts)
 
