@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/CTavrix_NetSocket.h"
+#include "core/GatewayLookup.h"
 #include "platform/DatagramNetwork.h"
 #include "protocol/AddressText.h"
 #include "protocol/Telegrams.h"
@@ -196,24 +197,16 @@ int SetConfigRun::SendOnFreshSocket(SetConfigStep step,
 
 bool SetConfigRun::RereadGatewayRow(int row, const std::string& ipText) {
     GatewayTable& table = core_.Table();
-    // The read sequence addresses the row's IP column.
-    table.SetText(row, col::kIp, ipText);
-    table.SetText(row, col::kPort, "???");
-    table.SetText(row, col::kRemoteIp, "???");
-    table.SetItemData(row, 0);
-    table.SetImage(row, RowIcon::UnknownType);
-
+    PrepareReread(table, row, ipText);
     Status(kStatusReading);
     core_.ReadGatewayRow(row);
     Status(0);
     form_.RereadEnded();
     result_.steps.push_back({SetConfigStep::Reread, 1});
 
-    if (table.ItemData(row) == 0) {
-        table.SetImage(row, RowIcon::UnknownType);
-        return false;
-    }
-    if (table.Image(row) == RowIcon::BadRecord) return false;
+    // A locked gateway or one whose configuration did not come still answered.
+    const ReadAnswer answer = AnswerOfRead(table, row);
+    if (answer == ReadAnswer::NoIdentity || answer == ReadAnswer::BadRecord) return false;
     form_.ShowReread(table.Text(row, col::kPort), table.Text(row, col::kRemoteIp));
     return true;
 }

@@ -11,6 +11,10 @@
 // Progress reaches the caller through the core's own hooks (SetBusy, SetStatus
 // with the string numbers below, and the reply wait's feedback); the form is read
 // and written back through SetConfigForm. Nothing here throws.
+//
+// Beside it: core/GatewayLookup.h names a gateway by MAC or address and reads one
+// again at an address (a verify after the command); core/ListExport.h writes the
+// list export.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -103,7 +107,17 @@ public:
     virtual void ShowListedRow(int /*row*/) {}
 };
 
-// The form's values as a plain struct, for callers without a window.
+// The form's values as a plain struct, for callers without a window. The window
+// fills its form from the selected row so (fields a caller leaves alone should
+// hold the same): mac and ip the row's columns 2 and 1 (a DHCP mark kept), mask
+// and default gateway split from column 8 (SplitHostBitsText). With item data
+// (type) non-zero, or in edition 2 a non-zero port: mode offered, the index of
+// column 3 among the edition's mode names (Str(104..107), one name in editions 1
+// and 7, letter case ignored; 0 if none matches), port, remote address and allowed
+// mask from columns 4, 5, 6; and, in the admin edition or for type 00 03 00 02,
+// baud, data and stop bits as the row's texts when the form's lists hold them
+// (else the lists' first entries), parity and flow as the row's indices. Without
+// a type the mode is not offered and only the address is set.
 struct SetConfigValues {
     std::string mac;
     std::string ip;
@@ -200,6 +214,7 @@ struct SetConfigResult {
     std::vector<SetConfigTelegram> telegrams;
 
     bool Succeeded() const { return outcome == SetConfigOutcome::Done; }
+    // Refused before anything was sent.
     bool Refused() const {
         return outcome != SetConfigOutcome::Done && outcome != SetConfigOutcome::SendFailed &&
                steps.empty();
@@ -213,6 +228,8 @@ struct SetConfigOptions {
     // configuration write's random filler differs per run; the network parameter
     // write shows only its request (the update itself is built from the
     // gateway's reply); on the DHCP path the writes address the listed address.
+    // Each step's socket runs on a recording network put in place with UseNetwork
+    // for that send alone; the process's network is back before the call returns.
     bool dryRun = false;
 };
 

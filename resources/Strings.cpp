@@ -133,6 +133,396 @@ constexpr Entry kTable[] = {
 
     // Command line, 3000 to 3499.
 
+    // Command line, 3100 to 3499: usage errors (3100), help (3150), gateway tables
+    // (3200), results and errors (3300), apply files (3400), progress (3450).
+    {3100, "unbekannte Option %1; siehe lanvero --help", "unknown option %1; see lanvero --help"},
+    {3101, "%1 braucht einen Wert", "%1 needs a value"},
+    {3102, "%1 gilt nicht für %2", "%1 does not apply to %2"},
+    {3103, "unbekannter Befehl %1; siehe lanvero --help", "unknown command %1; see lanvero --help"},
+    {3104, "kein Befehl angegeben; siehe lanvero --help", "no command given; see lanvero --help"},
+    {3105, "%1 ist weder eine MAC-Adresse wie 02-4C-56-00-01-01 noch eine IPv4-Adresse",
+     "%1 is neither a MAC address like 02-4C-56-00-01-01 nor an IPv4 address"},
+    {3106, "%1: %2 ist keine IPv4-Adresse wie 192.168.1.20",
+     "%1: %2 is not an IPv4 address like 192.168.1.20"},
+    {3107, "%1: %2 ist weder eine IPv4-Adresse noch dhcp",
+     "%1: %2 is neither an IPv4 address nor dhcp"},
+    {3108, "%1: %2 ist keine Subnetz-Maske wie 255.255.255.0",
+     "%1: %2 is not a subnet mask like 255.255.255.0"},
+    {3109, "%1: %2 ist weder eine IPv4-Adresse noch none",
+     "%1: %2 is neither an IPv4 address nor none"},
+    {3110, "%1: %2 ist keine Portnummer von 1 bis 65535",
+     "%1: %2 is not a port number from 1 to 65535"},
+    {3111, "%1: %2 ist keiner von %3", "%1: %2 is not one of %3"},
+    {3112, "--format: %1 ist keins von %2", "--format: %1 is not one of %2"},
+    {3113, "--edition: %1 ist keine Edition; die Editionen sind %2",
+     "--edition: %1 is not an edition; the editions are %2"},
+    {3114, "--lang: %1 ist weder de noch en", "--lang: %1 is neither de nor en"},
+    {3115, "%1: %2 ist kein Gateway-Typ des Katalogs",
+     "%1: %2 is not a gateway type of the catalogue"},
+    {3116, "--oem gibt es nur in der Admin-Edition tavrixgwadmin",
+     "--oem is offered by the admin edition tavrixgwadmin only"},
+    {3117, "ein Passwort wird nie von der Kommandozeile genommen; --password-file DATEI oder LANVERO_PASSWORD verwenden",
+     "a password is never taken from the command line; use --password-file FILE or LANVERO_PASSWORD"},
+    {3118, "set: nichts zu setzen; siehe lanvero set --help",
+     "set: nothing to set; see lanvero set --help"},
+    {3119, "%1: %2 fehlt", "%1: %2 is missing"},
+    {3120, "zu viele Operanden: %1", "too many operands: %1"},
+    {3121, "%1 ist keine MAC-Adresse wie 02-4C-56-00-01-01",
+     "%1 is not a MAC address like 02-4C-56-00-01-01"},
+    {3122, "reset-ip: %1 ist weder eine IPv4-Adresse noch dhcp",
+     "reset-ip: %1 is neither an IPv4 address nor dhcp"},
+    {3123, "%1 ist mehrfach angegeben", "%1 is given more than once"},
+    {3124, "--password-file: %1 kann nicht gelesen werden: %2",
+     "--password-file: cannot read %1: %2"},
+    {3150,
+     "Aufruf: lanvero BEFEHL [OPTIONEN]\n"
+     "       lanvero --help | --version | BEFEHL --help\n"
+     "\n"
+     "Findet, liest und konfiguriert die Gateways im Netz, wie es das Fenster tut.\n"
+     "\n"
+     "Befehle:\n"
+     "  search                  jedes antwortende Gateway mit allen Einstellungen auflisten\n"
+     "  show ZIEL               die Einstellungen eines Gateways\n"
+     "  set ZIEL OPTIONEN       Einstellungen eines Gateways ändern und zurücklesen\n"
+     "  reset-ip MAC ADR|dhcp   einem Gateway außerhalb des Subnetzes eine neue Adresse geben\n"
+     "  export DATEI            die Gateway-Liste in DATEI schreiben (tsv, csv oder json)\n"
+     "  apply DATEI             jedes Gateway einer CSV- oder JSON-Datei setzen\n"
+     "\n"
+     "Gemeinsame Optionen:\n"
+     "  --broadcast ADR         an ADR suchen statt an der Broadcast-Einstellung des Profils\n"
+     "  --edition NAME          deren Profil, Typfilter und Regeln gelten\n"
+     "                          (Standard tavrixgwadmin; eine von %1)\n"
+     "  --password-file DATEI   das Konfigurations-Passwort aus der ersten Zeile der Datei;\n"
+     "                          sonst LANVERO_PASSWORD, sonst das Profil der Edition\n"
+     "  --lang de|en            Sprache der Meldungen und Tabellen\n"
+     "\n"
+     "ZIEL ist eine MAC-Adresse (02-4C-56-00-01-01, 02:4c:56:00:01:01, 024C56000101)\n"
+     "oder eine IPv4-Adresse. Ein Passwort wird nie von der Kommandozeile genommen.\n"
+     "\n"
+     "Rückgabewert: 0 erledigt (und geprüft), 1 ein Gateway hat abgelehnt, ist\n"
+     "fehlgeschlagen oder hat die Prüfung nicht bestanden, 2 Aufruf- oder\n"
+     "Eingabefehler (nichts gesendet), 3 das Netzwerk ist nicht nutzbar.\n"
+     "\n"
+     "LANVERO_SIMLAN=demo läuft auf dem eingebauten Demo-Netz simulierter Gateways.\n"
+     "\n"
+     "Beispiele:\n"
+     "  lanvero search\n"
+     "  lanvero show 02-4C-56-00-01-01 --format json\n"
+     "  lanvero set 192.168.10.11 --port 10002 --mode udp-active\n"
+     "  lanvero export anlage.json --format json\n"
+     "  lanvero apply anlage.json\n",
+     "Usage: lanvero COMMAND [OPTIONS]\n"
+     "       lanvero --help | --version | COMMAND --help\n"
+     "\n"
+     "Finds, reads and configures the gateways in the LAN, as the window does.\n"
+     "\n"
+     "Commands:\n"
+     "  search                  list every gateway that answers, with all its settings\n"
+     "  show TARGET             one gateway's settings\n"
+     "  set TARGET OPTIONS      change a gateway's settings, then read them back\n"
+     "  reset-ip MAC ADDR|dhcp  give a gateway outside the subnet a new address\n"
+     "  export FILE             write the gateway list to FILE (tsv, csv or json)\n"
+     "  apply FILE              set every gateway of a CSV or JSON file\n"
+     "\n"
+     "Common options:\n"
+     "  --broadcast ADDR        search at ADDR instead of the profile's broadcast setting\n"
+     "  --edition NAME          whose profile, type filter and rules apply\n"
+     "                          (default tavrixgwadmin; one of %1)\n"
+     "  --password-file FILE    the configuration password, from the file's first line;\n"
+     "                          else LANVERO_PASSWORD, else the edition's profile\n"
+     "  --lang de|en            language of messages and tables\n"
+     "\n"
+     "TARGET is a MAC address (02-4C-56-00-01-01, 02:4c:56:00:01:01, 024C56000101)\n"
+     "or an IPv4 address. A password is never taken from the command line.\n"
+     "\n"
+     "Exit status: 0 done (and verified), 1 a gateway refused, failed or did not\n"
+     "verify, 2 usage error or bad input (nothing sent), 3 the network cannot be used.\n"
+     "\n"
+     "LANVERO_SIMLAN=demo runs on the built-in demo LAN of simulated gateways.\n"
+     "\n"
+     "Examples:\n"
+     "  lanvero search\n"
+     "  lanvero show 02-4C-56-00-01-01 --format json\n"
+     "  lanvero set 192.168.10.11 --port 10002 --mode udp-active\n"
+     "  lanvero export plant.json --format json\n"
+     "  lanvero apply plant.json\n"},
+    {3151,
+     "Aufruf: lanvero search [--format table|json|csv] [gemeinsame Optionen]\n"
+     "\n"
+     "Sucht beide Protokollfamilien ab und liest jedes antwortende Gateway, wie das\n"
+     "Auffrischen der Liste im Fenster, und gibt ein Gateway je Zeile aus: Typ,\n"
+     "Adresse (mit DHCP), MAC-Adresse, Familie, Firmware, Modus, Port, Remote-Adresse,\n"
+     "Maske erlaubter Adressen, Subnetz-Maske, Standard-Gateway, serielle Einstellungen\n"
+     "und den Zustand (ohne Passwort, Passwort passt, falsches Passwort, fehlerhafter\n"
+     "Inhalt, unbekannter Typ). Eine Adresse, von der mehrere MAC-Adressen antworten,\n"
+     "wird markiert und gemeldet.\n"
+     "\n"
+     "  --format table   ausgerichtete Spalten in der gewählten Sprache (Standard)\n"
+     "  --format json    ein Array von Objekten; die Felder stehen im README und in man lanvero\n"
+     "  --format csv     dieselben Felder, je eine Zeile, mit Kopfzeile\n"
+     "\n"
+     "Beispiele:\n"
+     "  lanvero search\n"
+     "  lanvero search --format json --broadcast 192.168.10.255\n",
+     "Usage: lanvero search [--format table|json|csv] [common options]\n"
+     "\n"
+     "Searches both protocol families and reads every gateway that answers, as the\n"
+     "window's list refresh does, then prints one gateway a line: type, address (with\n"
+     "DHCP), MAC address, family, firmware, mode, port, remote address, allowed-IP\n"
+     "mask, subnet mask, default gateway, serial settings and the state (no password,\n"
+     "password matches, wrong password, bad record, unknown type). An address that\n"
+     "several MAC addresses answer from is marked and warned about.\n"
+     "\n"
+     "  --format table   aligned columns in the chosen language (default)\n"
+     "  --format json    an array of objects; the fields are in the README and man lanvero\n"
+     "  --format csv     the same fields, one line each, under a header line\n"
+     "\n"
+     "Examples:\n"
+     "  lanvero search\n"
+     "  lanvero search --format json --broadcast 192.168.10.255\n"},
+    {3152,
+     "Aufruf: lanvero show ZIEL [--format table|json] [gemeinsame Optionen]\n"
+     "\n"
+     "Liest die Gateways und zeigt jede Einstellung des einen, das ZIEL benennt: seine\n"
+     "MAC-Adresse, oder seine IPv4-Adresse, wenn nur ein Gateway von ihr antwortet.\n"
+     "\n"
+     "Beispiele:\n"
+     "  lanvero show 02-4C-56-00-01-01\n"
+     "  lanvero show 192.168.10.11 --format json\n",
+     "Usage: lanvero show TARGET [--format table|json] [common options]\n"
+     "\n"
+     "Reads the gateways and prints every setting of the one TARGET names: its MAC\n"
+     "address, or its IPv4 address when only one gateway answers from it.\n"
+     "\n"
+     "Examples:\n"
+     "  lanvero show 02-4C-56-00-01-01\n"
+     "  lanvero show 192.168.10.11 --format json\n"},
+    {3153,
+     "Aufruf: lanvero set ZIEL [OPTIONEN] [gemeinsame Optionen]\n"
+     "\n"
+     "Führt für ein Gateway den Befehl \"Konfiguration setzen\" des Fensters aus: dieselben\n"
+     "Prüfungen, Ablehnungen, Telegramme, Reihenfolge und Wartezeiten. Nicht angegebene\n"
+     "Einstellungen behalten die Werte, die das Formular für das Gateway hält. Danach\n"
+     "wird das Gateway (unter seiner neuen Adresse) erneut gelesen und jedes geschriebene\n"
+     "Feld verglichen; eine Abweichung lässt den Befehl fehlschlagen.\n"
+     "\n"
+     "  --ip ADR|dhcp         neue Adresse, oder eine per DHCP beziehen\n"
+     "  --mask M              Subnetz-Maske, z.B. 255.255.255.0\n"
+     "  --gateway ADR|none    Standard-Gateway, oder keins\n"
+     "  --mode MODUS          %1, oder 0 bis 3\n"
+     "  --port N              Netzwerk-Port, 1 bis 65535\n"
+     "  --remote ADR          Remote-IP-Adresse\n"
+     "  --allowed-mask M      Maske erlaubter IP-Adressen (nicht im Modus tcp-client)\n"
+     "  --baud N              %2\n"
+     "  --data-bits 7|8\n"
+     "  --stop-bits 1|2\n"
+     "  --parity P            %3\n"
+     "  --flow F              %4\n"
+     "  --oem TYP             Admin-Edition: die OEM-Infos mit TYP schreiben, einem\n"
+     "                        Typcode (0x00030001) oder Namen; belegt vor wie das Formular\n"
+     "  --no-verify           das Gateway nicht zurücklesen\n"
+     "  --dry-run             die Telegramme hexadezimal zeigen und nichts senden\n"
+     "\n"
+     "Die Listen nehmen auch die Position eines Eintrags, ab 0 (--parity 2 ist odd).\n"
+     "\n"
+     "Beispiele:\n"
+     "  lanvero set 02-4C-56-00-01-01 --ip 192.168.10.40 --mask 255.255.255.0\n"
+     "  lanvero set 192.168.10.21 --mode udp-active --port 10002 --remote 192.168.10.1\n"
+     "  lanvero set 02-4C-56-00-01-05 --baud 115200 --parity even --dry-run\n",
+     "Usage: lanvero set TARGET [OPTIONS] [common options]\n"
+     "\n"
+     "Runs the window's set-configuration command for one gateway: the same checks,\n"
+     "refusals, telegrams, order and waits. Settings not given keep the values the form\n"
+     "holds for the gateway. Then the gateway is read again (at its new address) and\n"
+     "every field written is compared; a difference fails the command.\n"
+     "\n"
+     "  --ip ADDR|dhcp        new address, or take one by DHCP\n"
+     "  --mask M              subnet mask, e.g. 255.255.255.0\n"
+     "  --gateway ADDR|none   default gateway, or none\n"
+     "  --mode MODE           %1, or 0 to 3\n"
+     "  --port N              network port, 1 to 65535\n"
+     "  --remote ADDR         remote IP address\n"
+     "  --allowed-mask M      mask of allowed IP addresses (not in tcp-client mode)\n"
+     "  --baud N              %2\n"
+     "  --data-bits 7|8\n"
+     "  --stop-bits 1|2\n"
+     "  --parity P            %3\n"
+     "  --flow F              %4\n"
+     "  --oem TYPE            admin edition: write the OEM information with TYPE, a\n"
+     "                        type code (0x00030001) or name; presets as the form does\n"
+     "  --no-verify           do not read the gateway back\n"
+     "  --dry-run             print the telegrams in hex and send nothing\n"
+     "\n"
+     "The lists also take an entry's position, from 0 (--parity 2 is odd).\n"
+     "\n"
+     "Examples:\n"
+     "  lanvero set 02-4C-56-00-01-01 --ip 192.168.10.40 --mask 255.255.255.0\n"
+     "  lanvero set 192.168.10.21 --mode udp-active --port 10002 --remote 192.168.10.1\n"
+     "  lanvero set 02-4C-56-00-01-05 --baud 115200 --parity even --dry-run\n"},
+    {3154,
+     "Aufruf: lanvero reset-ip MAC ADR|dhcp [gemeinsame Optionen]\n"
+     "\n"
+     "Die Aufgabe des Dialogs \"IP Adresse zurücksetzen\": sendet das IP-SETUP-Telegramm\n"
+     "beider Familien, adressiert über die letzten beiden Bytes von MAC, an die\n"
+     "Broadcast-Adresse jedes Adapters, wartet 5 Sekunden, sucht erneut und meldet, ob\n"
+     "das Gateway unter ADR antwortet. Für ein Gateway, dessen Adresse außerhalb des\n"
+     "eigenen Subnetzes liegt.\n"
+     "\n"
+     "Beispiele:\n"
+     "  lanvero reset-ip 02-4C-56-00-09-0A 192.168.10.60\n"
+     "  lanvero reset-ip 024C5600090A dhcp\n",
+     "Usage: lanvero reset-ip MAC ADDR|dhcp [common options]\n"
+     "\n"
+     "The reset IP dialog's job: sends the IP-SETUP telegram of both families, by the\n"
+     "last two bytes of MAC, to every adapter's broadcast address, waits 5 seconds,\n"
+     "then searches again and tells whether the gateway answers at ADDR. For a gateway\n"
+     "whose address lies outside the local subnet.\n"
+     "\n"
+     "Examples:\n"
+     "  lanvero reset-ip 02-4C-56-00-09-0A 192.168.10.60\n"
+     "  lanvero reset-ip 024C5600090A dhcp\n"},
+    {3155,
+     "Aufruf: lanvero export DATEI [--format tsv|csv|json] [gemeinsame Optionen]\n"
+     "\n"
+     "Liest die Gateways und schreibt die Liste über eine temporäre Datei, die an ihren\n"
+     "Platz umbenannt wird, nach DATEI; eine frühere DATEI bleibt heil, wenn etwas\n"
+     "fehlschlägt. Antwortet kein Gateway, wird nichts geschrieben.\n"
+     "\n"
+     "  --format tsv    die Export-Datei des Fensters, Byte für Byte (Standard)\n"
+     "  --format csv    jedes Feld, RFC 4180, UTF-8; apply liest sie zurück\n"
+     "  --format json   dieselben Felder wie search --format json; apply liest sie zurück\n"
+     "\n"
+     "Beispiele:\n"
+     "  lanvero export gateways.txt\n"
+     "  lanvero export anlage.json --format json\n",
+     "Usage: lanvero export FILE [--format tsv|csv|json] [common options]\n"
+     "\n"
+     "Reads the gateways and writes the list to FILE through a temporary file renamed\n"
+     "into place, so an earlier FILE stays whole when anything fails. Nothing is\n"
+     "written when no gateway answers.\n"
+     "\n"
+     "  --format tsv    the window's export file, byte for byte (default)\n"
+     "  --format csv    every field, RFC 4180, UTF-8; apply reads it back\n"
+     "  --format json   the same fields as search --format json; apply reads it back\n"
+     "\n"
+     "Examples:\n"
+     "  lanvero export gateways.txt\n"
+     "  lanvero export plant.json --format json\n"},
+    {3156,
+     "Aufruf: lanvero apply DATEI [--dry-run] [--no-verify] [gemeinsame Optionen]\n"
+     "\n"
+     "Setzt jedes Gateway der DATEI der Reihe nach wie set, meldet jedes in einer Zeile,\n"
+     "macht nach einem Fehlschlag weiter und endet mit \"N übernommen, M fehlgeschlagen\".\n"
+     "DATEI ist, was export --format csv oder json schreibt, oder dieselbe Form von Hand:\n"
+     "ein Gateway je CSV-Zeile nach der Kopfzeile oder je Objekt eines JSON-Arrays,\n"
+     "benannt über \"mac\"; ein weggelassenes Feld (leere Zelle, null) behält den\n"
+     "jetzigen Wert des Gateways. Baudrate, Datenbits und Stoppbits werden als Wert\n"
+     "angegeben, Modus, Parität und Flußsteuerung als Name oder Position. Eine Datei mit\n"
+     "einer unbekannten Spalte oder einem unbekannten Schlüssel, einem fehlerhaften Wert\n"
+     "oder einer doppelt genannten MAC-Adresse wird als Ganzes abgelehnt, mit Zeile und\n"
+     "Feld, bevor irgendetwas gesendet wird.\n"
+     "\n"
+     "Beispiele:\n"
+     "  lanvero export anlage.json --format json     (eine Sicherung)\n"
+     "  lanvero apply anlage.json                    (stellt sie wieder her)\n"
+     "  lanvero apply neue-anlage.csv --dry-run\n",
+     "Usage: lanvero apply FILE [--dry-run] [--no-verify] [common options]\n"
+     "\n"
+     "Sets each gateway of FILE in turn, as set does, reports each in a line, goes on\n"
+     "after a failure and ends with \"N applied, M failed\". FILE is what export\n"
+     "--format csv or json writes, or the same shape by hand: one gateway per CSV line\n"
+     "after the header line, or per object of a JSON array, named by \"mac\"; a field\n"
+     "left out (an empty cell, null) keeps the gateway's present value. Baud rate, data\n"
+     "bits and stop bits are given by value, mode, parity and flow by name or position.\n"
+     "A file with an unknown column or key, a bad value or a MAC address named twice is\n"
+     "refused as a whole, naming the line and the field, before anything is sent.\n"
+     "\n"
+     "Examples:\n"
+     "  lanvero export plant.json --format json     (a backup)\n"
+     "  lanvero apply plant.json                    (restores it)\n"
+     "  lanvero apply new-plant.csv --dry-run\n"},
+    {3200, "Familie", "Family"},
+    {3201, "Subnetz-Maske", "Subnet mask"},
+    {3202, "Std-GW", "Default GW"},
+    {3203, "Zustand", "State"},
+    {3210, "gefunden", "found"},
+    {3211, "unbekannter Typ", "unknown type"},
+    {3212, "ohne Passwort", "no password"},
+    {3213, "falsches Passwort", "wrong password"},
+    {3214, "Passwort passt", "password matches"},
+    {3215, "fehlerhafter Inhalt", "bad record"},
+    {3216, "doppelte Adresse", "duplicate address"},
+    {3220, "keine", "none"},
+    {3221, "gerade", "even"},
+    {3222, "ungerade", "odd"},
+    {3223, "keine", "none"},
+    {3224, "Hardware (RTS/CTS)", "hardware (RTS/CTS)"},
+    {3300, "Warnung: die Adresse %1 wird von %2 benutzt", "warning: address %1 is used by %2"},
+    {3302, "kein solches Gateway hat auf die Suche geantwortet",
+     "no such gateway answered the search"},
+    {3303, "wird von mehreren Gateways benutzt (%1); eines über seine MAC-Adresse angeben",
+     "is used by several gateways (%1); name one by its MAC address"},
+    {3304, "das Netzwerk ist nicht nutzbar: UDP-Port %1 ist von einem anderen Programm belegt",
+     "the network cannot be used: UDP port %1 is taken by another program"},
+    {3305, "das Netzwerk ist nicht nutzbar: Broadcasts auf Port %1 werden verweigert",
+     "the network cannot be used: broadcasts on port %1 are refused"},
+    {3306, "das Netzwerk ist nicht nutzbar: kein Netzwerkadapter mit IPv4-Adresse",
+     "the network cannot be used: no network adapter with an IPv4 address"},
+    {3307, "%1 konnte nicht gesendet werden", "%1 could not be sent"},
+    {3308, "%1: wird für dieses Gateway in der Edition %2 nicht angeboten",
+     "%1: not offered for this gateway in edition %2"},
+    {3309, "%1: die Edition %2 behält den Modus des Gateways bei",
+     "%1: edition %2 keeps the gateway's mode"},
+    {3310, "%1: die Maske erlaubter Adressen wird in diesem Modus nicht benutzt",
+     "%1: the mask of allowed addresses is not used in this mode"},
+    {3311, "gesetzt (nicht zurückgelesen)", "set (not read back)"},
+    {3312, "gesetzt und geprüft", "set and verified"},
+    {3313, "zurückgelesen: %1 ist %2, nicht %3", "read back: %1 is %2, not %3"},
+    {3314, "zurückgelesen: keine vollständige Antwort von %1",
+     "read back: no complete answer from %1"},
+    {3315, "Probelauf, nichts gesendet; diese Telegramme gingen hinaus:",
+     "dry run, nothing sent; these telegrams would go out:"},
+    {3316, "Probelauf: nichts würde gesendet", "dry run: nothing would be sent"},
+    {3317, "(dann bezieht das Gateway per DHCP eine Adresse; die folgenden Telegramme gehen an die gelistete)",
+     "(the gateway then takes an address by DHCP; the telegrams below go to the listed one)"},
+    {3318, "(die Netzwerkparameter folgen aus der Antwort des Gateways darauf)",
+     "(the network parameters follow from the gateway's reply to it)"},
+    {3319, "%1 antwortet unter %2", "%1 answers at %2"},
+    {3320, "%1 hat nach dem Rücksetzen nicht auf die Suche geantwortet",
+     "%1 did not answer the search after the reset"},
+    {3321, "%1 antwortet unter %2, nicht unter %3", "%1 answers at %2, not at %3"},
+    {3322, "%1 Gateways in %2 geschrieben", "%1 gateways written to %2"},
+    {3323, "kein Gateway hat geantwortet; %1 wird nicht geschrieben",
+     "no gateway answered; %1 is not written"},
+    {3324, "%1 übernommen, %2 fehlgeschlagen", "%1 applied, %2 failed"},
+    {3326, "%1 kann nicht gelesen werden: %2", "cannot read %1: %2"},
+    {3328, "%1 würden übernommen, %2 abgelehnt", "%1 would be applied, %2 refused"},
+    {3329, "zurückgelesen von %1: %2", "read back from %1: %2"},
+    {3330, "IP-SETUP", "IP-SETUP"},
+    {3331, "OEM-Infos", "OEM write"},
+    {3332, "Netzwerkparameter", "network parameters"},
+    {3333, "Konfiguration", "configuration write"},
+    {3334, "nichts zu ändern, nichts gesendet", "nothing to change, nothing sent"},
+    {3401, "%1: kein gültiges JSON: %2", "%1: not valid JSON: %2"},
+    {3402, "%1: erwartet wird ein JSON-Array mit einem Objekt je Gateway",
+     "%1: expected a JSON array with one object per gateway"},
+    {3403, "%1: erwartet wird ein Objekt für ein Gateway",
+     "%1: expected an object for one gateway"},
+    {3404, "%1: %2: unbekanntes Feld", "%1: %2: unknown field"},
+    {3405, "%1: mac: fehlt; es benennt das Gateway", "%1: mac: missing; it names the gateway"},
+    {3406, "%1: %2 ist noch einmal genannt, zuerst in Zeile %3",
+     "%1: %2 is named again, first on line %3"},
+    {3407, "%1: kein gültiges CSV: %2", "%1: not valid CSV: %2"},
+    {3408, "%1: %2 Felder, die Kopfzeile hat aber %3", "%1: %2 fields, but the header line has %3"},
+    {3409, "%1: weder Text noch Zahl", "%1: neither text nor a number"},
+    {3410, "%1: kein Gateway in der Datei", "%1: no gateway in the file"},
+    {3411, "%1: %2: doppelt angegeben", "%1: %2: given twice"},
+    {3412, "%1: %2 ist weder true noch false", "%1: %2 is neither true nor false"},
+    {3451, "Lese Gateway %1 von %2", "Reading gateway %1 of %2"},
+    {3453, "Lese %1 zurück", "Reading back %1"},
+    {3454, "IP-SETUP für %1, warte auf die neue Adresse des Gateways",
+     "IP-SETUP for %1, waiting for the gateway to take its address"},
+    {3455, "(noch %1 s)", "(%1 s left)"},
     // (end of the command line's texts)
 
     // Fast read, 3500 to 3599.

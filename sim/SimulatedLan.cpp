@@ -35,6 +35,16 @@ struct Flight {
     Datagram datagram;
 };
 
+// Appends to a log that keeps the newest kLogKept entries: trimmed when it
+// reaches twice that, so that each entry costs O(1) on average.
+template <typename Entry>
+void AppendToLog(std::vector<Entry>& log, Entry entry) {
+    log.push_back(std::move(entry));
+    if (log.size() > 2 * SimulatedLan::kLogKept) {
+        log.erase(log.begin(), log.end() - static_cast<std::ptrdiff_t>(SimulatedLan::kLogKept));
+    }
+}
+
 struct Adapter {
     uint32_t address;
     uint32_t mask;
@@ -132,8 +142,8 @@ struct SimulatedLan::Core {
                           bool viaBroadcast, const uint8_t* data, std::size_t length) {
         if (Lose()) return;
         SimGateway& gw = *gateways[static_cast<std::size_t>(index)].gateway;
-        gatewayLog.push_back(GatewayDatagram{index, srcAddress, srcPort, dstAddress, dstPort, viaBroadcast,
-                                             clock.NowMs(), std::vector<uint8_t>(data, data + length)});
+        AppendToLog(gatewayLog, GatewayDatagram{index, srcAddress, srcPort, dstAddress, dstPort, viaBroadcast,
+                                                clock.NowMs(), std::vector<uint8_t>(data, data + length)});
         const uint32_t replyFrom = gw.Ip();
         for (auto& reply : gw.Handle(data, length, viaBroadcast)) {
             if (Lose()) continue;
@@ -293,7 +303,7 @@ bool SimulatedLan::SendTo(int handle, const uint8_t* data, std::size_t length, u
     const uint16_t srcPort = it->second.port;
     const bool mayBroadcast = it->second.broadcast;
     std::vector<uint8_t> bytes(data, data + length);
-    c.hostLog.push_back(HostDatagram{srcPort, address, port, c.clock.NowMs(), bytes});
+    AppendToLog(c.hostLog, HostDatagram{srcPort, address, port, c.clock.NowMs(), bytes});
 
     // One route per segment: (segment, source address).
     std::vector<std::pair<int, uint32_t>> routes;
@@ -361,9 +371,11 @@ int SimulatedLan::ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity,
     if (it == core_->endpoints.end() || it->second.queue.empty()) return -1;
     Datagram d = std::move(it->second.queue.front());
     it->second.queue.pop_front();
-    // Like UDP: what does not fit the buffer is lost.
-    std::size_t n = std::min(capacity, d.bytes.size());
-    if (n > 0 && buffer != nullptr) std::copy(d.bytes.begin(), d.bytes.begin() + static_cast<std::ptrdiff_t>(n), buffer);
+    // As the real network does: a datagram longer than the buffer is taken off
+    // and reported as an error, never handed on cut.
+    if (d.bytes.size() > capacity) return -1;
+    const std::size_t n = d.bytes.size();
+    if (n > 0 && buffer != nullptr) std::copy(d.bytes.begin(), d.bytes.end(), buffer);
     if (address) *address = d.srcAddress;
     if (port) *port = d.srcPort;
     return static_cast<int>(n);

@@ -78,6 +78,10 @@ public:
     void InjectToHost(uint32_t srcAddress, uint16_t srcPort, uint16_t dstPort, std::vector<uint8_t> bytes,
                       int delayMs = 0);
 
+    // The logs keep the newest datagrams: at least this many once that many went
+    // by, never more than twice as many, so a long demo run does not grow them.
+    static constexpr std::size_t kLogKept = 4096;
+
     struct GatewayDatagram {
         int gateway;  // index
         uint32_t srcAddress;
@@ -88,7 +92,8 @@ public:
         int64_t atMs;
         std::vector<uint8_t> bytes;
     };
-    // Every datagram a gateway received, in order (one entry per receiving gateway).
+    // The datagrams gateways received, in order (one entry per receiving gateway);
+    // the newest, as kLogKept says.
     const std::vector<GatewayDatagram>& GatewayLog() const;
     struct HostDatagram {
         uint16_t srcPort;
@@ -97,7 +102,8 @@ public:
         int64_t atMs;
         std::vector<uint8_t> bytes;
     };
-    // Every datagram the host handed to the network, whether or not it reached anyone.
+    // The datagrams the host handed to the network, whether or not they reached
+    // anyone; the newest, as kLogKept says.
     const std::vector<HostDatagram>& HostLog() const;
     void ClearLogs();
 
@@ -111,6 +117,7 @@ public:
     int Open(uint16_t localPort, DatagramSink* sink) override;
     bool SetBroadcast(int handle, bool enable) override;
     bool SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address, uint16_t port) override;
+    // A datagram longer than capacity is taken off and reported as -1, as on the real network.
     int ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address, uint16_t* port) override;
     void Close(int handle) override;
     std::vector<AdapterAddress> Adapters() override;

@@ -24,6 +24,7 @@
 
 #include "protocol/Telegrams.h"
 #include "sim/GatewayModel.h"
+#include "sim/GwsimServer.h"
 #include "sim/LanJson.h"
 
 using lanvero::sim::SimGateway;
@@ -148,38 +149,79 @@ int OpenSocket(uint32_t bindAddress, uint16_t port) {
     return fd;
 }
 
-struct Pending {
-    int64_t due;
-    int fd;
-    sockaddr_in to;
-    uint32_t from;  // reply from this local address; 0 lets the kernel choose
-    std::vector<uint8_t> bytes;
-};
+// The two gateway sockets and the monotonic clock.
+class SocketIo final : public lanvero::sim::GwsimIo {
+public:
+    explicit SocketIo(const int (&fds)[2]) : fds_{fds[0], fds[1]} {}
 
-void SendReply(const Pending& p) {
-    iovec iov{const_cast<uint8_t*>(p.bytes.data()), p.bytes.size()};
-    msghdr msg{};
-    msg.msg_name = const_cast<sockaddr_in*>(&p.to);
-    msg.msg_namelen = sizeof p.to;
-    msg.msg_iov = &iov;
-    msg.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    if (p.from != 0) {
+    bool Receive(int family, lanvero::sim::GwsimDatagram& d) override {
+        sockaddr_in src{};
+        iovec iov{buffer_.data(), buffer_.size()};
+        alignas(cmsghdr) char control[256];
+        msghdr msg{};
+        msg.msg_name = &src;
+        msg.msg_namelen = sizeof src;
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
         msg.msg_control = control;
         msg.msg_controllen = sizeof control;
-        cmsghdr* c = CMSG_FIRSTHDR(&msg);
-        c->cmsg_level = IPPROTO_IP;
-        c->cmsg_type = IP_PKTINFO;
-        c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-        in_pktinfo info{};
-        info.ipi_spec_dst.s_addr = htonl(p.from);
-        std::memcpy(CMSG_DATA(c), &info, sizeof info);
+        ssize_t n = recvmsg(fds_[family], &msg, 0);
+        if (n < 0) return false;  // EAGAIN: nothing waiting
+        d.family = family;
+        d.receivedUs = MonotonicUs();
+        d.dst = 0;
+        d.localDst = 0;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
+            if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+                in_pktinfo info;
+                std::memcpy(&info, CMSG_DATA(c), sizeof info);
+                d.dst = ntohl(info.ipi_addr.s_addr);
+                d.localDst = ntohl(info.ipi_spec_dst.s_addr);
+            }
+        }
+        d.from = ntohl(src.sin_addr.s_addr);
+        d.fromPort = ntohs(src.sin_port);
+        d.bytes.assign(buffer_.begin(), buffer_.begin() + n);
+        return true;
     }
-    if (sendmsg(p.fd, &msg, 0) < 0) {
-        std::fprintf(stderr, "lanvero-gwsim: reply to %s:%u failed: %s\n", Dotted(ntohl(p.to.sin_addr.s_addr)).c_str(),
-                     ntohs(p.to.sin_port), std::strerror(errno));
+
+    void Send(const lanvero::sim::GwsimReply& r) override {
+        // The log lines of what is answered are out before the answer.
+        std::fflush(stdout);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(r.toPort);
+        to.sin_addr.s_addr = htonl(r.to);
+        iovec iov{const_cast<uint8_t*>(r.bytes.data()), r.bytes.size()};
+        msghdr msg{};
+        msg.msg_name = &to;
+        msg.msg_namelen = sizeof to;
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+        if (r.from != 0) {
+            msg.msg_control = control;
+            msg.msg_controllen = sizeof control;
+            cmsghdr* c = CMSG_FIRSTHDR(&msg);
+            c->cmsg_level = IPPROTO_IP;
+            c->cmsg_type = IP_PKTINFO;
+            c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+            in_pktinfo info{};
+            info.ipi_spec_dst.s_addr = htonl(r.from);
+            std::memcpy(CMSG_DATA(c), &info, sizeof info);
+        }
+        if (sendmsg(fds_[r.family], &msg, 0) < 0) {
+            std::fprintf(stderr, "lanvero-gwsim: reply to %s:%u failed: %s\n", Dotted(r.to).c_str(), r.toPort,
+                         std::strerror(errno));
+        }
     }
-}
+
+    int64_t NowMs() override { return ::NowMs(); }
+
+private:
+    int fds_[2];
+    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(65536);
+};
 
 }  // namespace
 
@@ -260,103 +302,35 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lanvero-gwsim: %zu gateway(s) on %s, ports %u and %u\n", gateways.size(), bindText.c_str(),
                  ports[0], ports[1]);
 
-    std::vector<Pending> pending;
-    std::vector<uint8_t> buffer(65536);
-    for (;;) {
-        int timeout = -1;
-        int64_t now = NowMs();
-        for (const auto& p : pending) {
-            int left = static_cast<int>(p.due > now ? p.due - now : 0);
-            if (timeout < 0 || left < timeout) timeout = left;
+    SocketIo io(fds);
+    lanvero::sim::GwsimServer server(gateways, io);
+    server.SetReceivedObserver([logTime](const lanvero::sim::GwsimDatagram& d) {
+        std::string line = logTime ? std::to_string(d.receivedUs) + " " : std::string();
+        line += Dotted(d.from) + ":" + std::to_string(d.fromPort) + " " + std::to_string(d.bytes.size());
+        for (uint8_t b : d.bytes) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02X", b);
+            line += hex;
         }
+        // Flushed once per round (or before a reply), not once per line.
+        std::printf("%s\n", line.c_str());
+    });
+    if (!applyIf.empty()) {
+        server.SetAddressObserver([&applyIf](const SimGateway& g, uint32_t oldIp) {
+            ApplyAddress(applyIf, oldIp, g.Ip(), g.Mask());
+        });
+    }
+    for (;;) {
         pollfd pfd[3] = {{g_signalPipe[0], POLLIN, 0}, {fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
-        int r = poll(pfd, 3, timeout);
+        int r = poll(pfd, 3, server.PollTimeoutMs());
         if (r < 0 && errno != EINTR) {
             std::fprintf(stderr, "lanvero-gwsim: poll: %s\n", std::strerror(errno));
             return 1;
         }
         if (r > 0 && (pfd[0].revents & POLLIN)) break;
-
-        for (int f = 0; r > 0 && f < 2; ++f) {
-            if (!(pfd[f + 1].revents & POLLIN)) continue;
-            for (;;) {
-                sockaddr_in src{};
-                iovec iov{buffer.data(), buffer.size()};
-                alignas(cmsghdr) char control[256];
-                msghdr msg{};
-                msg.msg_name = &src;
-                msg.msg_namelen = sizeof src;
-                msg.msg_iov = &iov;
-                msg.msg_iovlen = 1;
-                msg.msg_control = control;
-                msg.msg_controllen = sizeof control;
-                ssize_t n = recvmsg(fds[f], &msg, 0);
-                if (n < 0) break;  // EAGAIN: drained
-                const int64_t receivedUs = MonotonicUs();
-                uint32_t dst = 0;       // the datagram's destination
-                uint32_t localDst = 0;  // the local address it was taken in at
-                for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
-                    if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
-                        in_pktinfo info;
-                        std::memcpy(&info, CMSG_DATA(c), sizeof info);
-                        dst = ntohl(info.ipi_addr.s_addr);
-                        localDst = ntohl(info.ipi_spec_dst.s_addr);
-                    }
-                }
-                const auto len = static_cast<std::size_t>(n);
-                const uint32_t from = ntohl(src.sin_addr.s_addr);
-                std::string line = logTime ? std::to_string(receivedUs) + " " : std::string();
-                line += Dotted(from) + ":" + std::to_string(ntohs(src.sin_port)) + " " + std::to_string(len);
-                for (std::size_t i = 0; i < len; ++i) {
-                    char hex[4];
-                    std::snprintf(hex, sizeof hex, " %02X", buffer[i]);
-                    line += hex;
-                }
-                std::printf("%s\n", line.c_str());
-                std::fflush(stdout);
-
-                const int family = f;
-                // The kernel names the local address the datagram was taken in at: its
-                // destination when sent to one of this host's addresses, another one when it
-                // came as a broadcast (to 255.255.255.255, a subnet's broadcast address or one
-                // that a local broadcast route admits). Listing the host's addresses instead
-                // would wait on the kernel's network configuration lock, which a busy host
-                // (other labs being built or removed) holds for hundreds of milliseconds.
-                const bool viaBroadcast =
-                    dst == 0xFFFFFFFFu || (dst != 0 && (dst >> 24) != 127 && dst != localDst);
-                std::vector<SimGateway*> targets;
-                for (auto& g : gateways) {
-                    if (g.Family() == family && (viaBroadcast || g.Ip() == dst)) targets.push_back(&g);
-                }
-                if (targets.empty() && !viaBroadcast) {
-                    // Sent to this host at an address no gateway claims: the host is the gateway.
-                    for (auto& g : gateways) {
-                        if (g.Family() == family) targets.push_back(&g);
-                    }
-                }
-                for (SimGateway* g : targets) {
-                    const uint32_t oldIp = g->Ip();
-                    auto replies = g->Handle(buffer.data(), len, viaBroadcast);
-                    if (!applyIf.empty() && g->LastTelegram() == lanvero::sim::Telegram::IpSetup && g->Ip() != oldIp) {
-                        ApplyAddress(applyIf, oldIp, g->Ip(), g->Mask());
-                    }
-                    for (auto& reply : replies) {
-                        pending.push_back(Pending{NowMs() + g->LatencyMs(), fds[f], src, viaBroadcast ? 0u : dst,
-                                                  std::move(reply.bytes)});
-                    }
-                }
-            }
-        }
-
-        now = NowMs();
-        for (std::size_t i = 0; i < pending.size();) {
-            if (pending[i].due <= now) {
-                SendReply(pending[i]);
-                pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                ++i;
-            }
-        }
+        const bool readable[2] = {r > 0 && (pfd[1].revents & POLLIN) != 0, r > 0 && (pfd[2].revents & POLLIN) != 0};
+        server.Serve(readable);
+        std::fflush(stdout);
     }
     close(fds[0]);
     close(fds[1]);

@@ -33,7 +33,6 @@ namespace lanvero::e2e {
 
 namespace {
 
-constexpr int kLabCommandTimeoutMs = 30000;
 constexpr int kIpCommandTimeoutMs = 5000;
 constexpr int kReapWaitMs = 3000;
 
@@ -167,9 +166,18 @@ std::string HexText(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-NetLab::NetLab() {
+NetLab::NetLab() : NetLab(LANVERO_E2E_NETLAB, "lve2e", {std::begin(kHosts), std::end(kHosts)}) {}
+
+NetLab::NetLab(std::string script, const std::string& prefix, std::vector<std::string> hosts)
+    : script_(std::move(script)), hosts_(std::move(hosts)) {
     static std::atomic<int> counter{0};
-    name_ = "lve2e-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    name_ = prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+int NetLab::RunScript(const std::vector<std::string>& args, std::string* output) const {
+    std::vector<std::string> argv = {"bash", script_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, scriptTimeoutMs_, output);
 }
 
 NetLab::~NetLab() {
@@ -198,20 +206,27 @@ bool NetLab::Up(const std::map<std::string, sim::LanDescription>& gateways, std:
             return false;
         }
     }
+    for (const auto& [file, text] : stateFiles_) {
+        std::ofstream out(dir_ + "/" + file, std::ios::binary);
+        out << text;
+        if (!out.flush()) {
+            error = "cannot write " + dir_ + "/" + file;
+            return false;
+        }
+    }
 
     std::string output;
     up_ = true;  // from here on Down() cleans up, whatever the script managed
-    const int rc = RunProgram({"bash", LANVERO_E2E_NETLAB, "up", name_, dir_, LANVERO_E2E_GWSIM},
-                              kLabCommandTimeoutMs, &output);
+    const int rc = RunScript({"up", name_, dir_, LANVERO_E2E_GWSIM}, &output);
     if (rc != 0) {
-        error = "netlab.sh up failed (" + std::to_string(rc) + "): " + output;
+        error = "lab script up failed (" + std::to_string(rc) + "): " + output;
         if (rc == 77) {
             skip = true;
             error = "needs root and iproute2: " + output;
         }
         return false;
     }
-    for (const char* host : kHosts) {
+    for (const std::string& host : hosts_) {
         const std::string text = ReadFile(dir_ + "/" + host + ".pid");
         if (!text.empty()) pids_[host] = std::atoi(text.c_str());
     }
@@ -243,8 +258,8 @@ std::string NetLab::Down() {
     }
     if (up_) {
         std::string output;
-        const int rc = RunProgram({"bash", LANVERO_E2E_NETLAB, "down", name_, dir_}, kLabCommandTimeoutMs, &output);
-        if (rc != 0) problems += "netlab.sh down failed (" + std::to_string(rc) + "): " + output + "\n";
+        const int rc = RunScript({"down", name_, dir_}, &output);
+        if (rc != 0) problems += "lab script down failed (" + std::to_string(rc) + "): " + output + "\n";
         if (!output.empty() && rc == 0) problems += output;  // e.g. a simulator that had to be killed
         for (const auto& [host, pid] : pids_) {
             int status = 0;
@@ -297,11 +312,11 @@ std::vector<ReceivedDatagram> NetLab::Received(const std::string& host) const {
 
 std::string NetLab::Report() const {
     std::string out;
-    for (const char* host : kHosts) {
+    for (const std::string& host : hosts_) {
         const std::string err = ReadFile(dir_ + "/" + host + ".err");
         const std::string log = ReadFile(dir_ + "/" + host + ".log");
         if (err.empty() && log.empty()) continue;
-        out += "--- " + std::string(host) + " ---\n" + err;
+        out += "--- " + host + " ---\n" + err;
         // The last lines are the interesting ones.
         constexpr std::size_t kTail = 4000;
         out += log.size() > kTail ? "...\n" + log.substr(log.size() - kTail) : log;

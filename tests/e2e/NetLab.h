@@ -34,7 +34,7 @@ public:
     static constexpr const char* kHosts[] = {"g0", "g1", "g2", "gx"};
 
     NetLab();
-    ~NetLab();  // Down() if still up
+    virtual ~NetLab();  // Down() if still up
     NetLab(const NetLab&) = delete;
     NetLab& operator=(const NetLab&) = delete;
 
@@ -57,7 +57,24 @@ public:
     // IPv4 addresses with prefix ("192.168.77.50/24") of the host's eth0.
     std::vector<std::string> Addresses(const std::string& host) const;
 
+protected:
+    // A lab of another script with netlab.sh's commands (up LAB STATEDIR GWSIM,
+    // down LAB STATEDIR), named PREFIX-PID-N, with these gateway hosts.
+    NetLab(std::string script, const std::string& prefix, std::vector<std::string> hosts);
+    // Files the script reads besides the descriptions, written into the state
+    // directory before `up`.
+    void AddStateFile(std::string name, std::string text) { stateFiles_[std::move(name)] = std::move(text); }
+    // Runs the lab script with these arguments; its exit status, output in *output.
+    int RunScript(const std::vector<std::string>& args, std::string* output) const;
+    const std::string& StateDir() const { return dir_; }
+    // How long one run of the script may take (30 s unless set).
+    void SetScriptTimeoutMs(int ms) { scriptTimeoutMs_ = ms; }
+
 private:
+    std::string script_;
+    std::vector<std::string> hosts_;
+    std::map<std::string, std::string> stateFiles_;
+    int scriptTimeoutMs_ = 30000;
     std::string name_;
     std::string dir_;
     bool up_ = false;

@@ -66,19 +66,21 @@ ns_exists() {
     ip netns list 2>/dev/null | awk '{print $1}' | grep -qxF -- "$1"
 }
 
-# Ended: no such process, or a zombie waiting for its parent.
+# Ended: no such process, or a zombie waiting for its parent. Read without a child
+# process, so that hundreds of simulators are checked quickly.
 process_ended() {
-    local pid=$1 state
-    [ -r "/proc/$pid/stat" ] || return 0
-    state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f1) || return 0
+    local pid=$1 stat state
+    { read -r stat <"/proc/$pid/stat"; } 2>/dev/null || return 0
+    state=${stat##*) }
+    state=${state%% *}
     [ -z "$state" ] || [ "$state" = Z ]
 }
 
 is_gwsim() {
-    local pid=$1
+    local pid=$1 argv0=""
     [[ "$pid" =~ ^[0-9]+$ ]] || return 1
-    [ -r "/proc/$pid/cmdline" ] || return 1
-    tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | head -n 1 | grep -q 'lanvero-gwsim$'
+    { IFS= read -r -d '' argv0 <"/proc/$pid/cmdline"; } 2>/dev/null
+    [[ "$argv0" == *lanvero-gwsim ]]
 }
 
 # SIGTERM to each simulator, then SIGKILL to whatever is left after the grace.
@@ -224,6 +226,9 @@ up() {
     trap - EXIT INT TERM HUP
     namespaces_of "$lab"
 }
+
+# Sourced by plantlab.sh for its helpers: nothing to run.
+[[ "${BASH_SOURCE[0]}" == "$0" ]] || return 0
 
 case "${1:-}" in
     up)

@@ -14,20 +14,13 @@ namespace {
 // A telegram of `kind` for `family` as the program would send it, to start from.
 std::vector<uint8_t> Template(Telegram kind, int family) {
     switch (kind) {
-        case Telegram::Search: {
-            const auto h = RequestHeader(Request::Search, family);
-            return {h.begin(), h.end()};
-        }
-        case Telegram::Identity: {
-            const auto h = RequestHeader(Request::Identity, family);
-            return {h.begin(), h.end()};
-        }
-        case Telegram::Network: {
-            const auto h = RequestHeader(Request::Network, family);
-            return {h.begin(), h.end()};
-        }
+        case Telegram::Search:
+        case Telegram::Identity:
+        case Telegram::Network:
         case Telegram::Config: {
-            const auto h = RequestHeader(Request::Config, family);
+            // The bare requests, in the order of Telegram's first four.
+            constexpr Request kRequests[] = {Request::Search, Request::Identity, Request::Network, Request::Config};
+            const auto h = RequestHeader(kRequests[static_cast<int>(kind)], family);
             return {h.begin(), h.end()};
         }
         case Telegram::ConfigWrite: {

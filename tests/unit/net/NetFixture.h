@@ -20,6 +20,7 @@
 #include "resources/Strings.h"
 #include "sim/SimulatedLan.h"
 #include "tests/support/MapOwner.h"
+#include "tests/support/TableSnapshot.h"
 
 namespace lanvero::test {
 
@@ -97,18 +98,6 @@ inline std::vector<uint8_t> Hex(std::string_view text) {
         }
     }
     return out;
-}
-
-// One row of the table as text, for comparing whole tables.
-inline std::vector<std::string> Snapshot(const GatewayTable& table) {
-    std::vector<std::string> rows;
-    for (int r = 0; r < table.RowCount(); ++r) {
-        std::string line = std::to_string(static_cast<int>(table.Image(r))) + "|" +
-                           std::to_string(table.ItemData(r));
-        for (int c = 0; c < kColumnCount; ++c) line += "|" + table.Text(r, c);
-        rows.push_back(line);
-    }
-    return rows;
 }
 
 class NetTest : public ::testing::Test {

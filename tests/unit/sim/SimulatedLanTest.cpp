@@ -293,12 +293,39 @@ TEST_F(Lan, InjectedDatagramsAndShortBuffers) {
     posts.RunAll();
     EXPECT_EQ(s.received.size(), 2u);
 
+    // A datagram longer than the buffer is taken and dropped whole, as the real
+    // network reports it; never a cut piece that a parser might take.
     int h = lan.Open(40000, nullptr);
     lan.InjectToHost(0, 1, 40000, Hex("01 02 03 04 05"));
-    uint8_t small[3];
-    EXPECT_EQ(lan.ReceiveFrom(h, small, sizeof small, nullptr, nullptr), 3);
-    EXPECT_EQ(lan.ReceiveFrom(h, small, sizeof small, nullptr, nullptr), -1);  // the rest is lost
+    lan.InjectToHost(0, 1, 40000, Hex("06 07 08"));
+    uint8_t small[3] = {0, 0, 0};
+    EXPECT_EQ(lan.ReceiveFrom(h, small, sizeof small, nullptr, nullptr), -1);
+    EXPECT_EQ(small[0], 0);
+    EXPECT_EQ(lan.Waiting(40000), 1u);
+    EXPECT_EQ(lan.ReceiveFrom(h, small, sizeof small, nullptr, nullptr), 3);  // exactly fits
+    EXPECT_EQ(small[0], 6);
+    EXPECT_EQ(lan.ReceiveFrom(h, small, sizeof small, nullptr, nullptr), -1);  // none waiting
     posts.RunAll();  // a null sink is never called
+}
+
+// A long run keeps the newest datagrams of each log, never more than twice the
+// number kept.
+TEST_F(Lan, LogsStayBoundedAndKeepTheNewest) {
+    HostSocket s(lan, 30718);
+    constexpr std::size_t kSends = 5 * SimulatedLan::kLogKept + 7;
+    for (std::size_t i = 0; i < kSends; ++i) {
+        s.Send(Hex("00 00 00 E5"), Ip(192, 168, 1, 20), 30718);
+        ASSERT_LE(lan.HostLog().size(), 2 * SimulatedLan::kLogKept);
+        ASSERT_LE(lan.GatewayLog().size(), 2 * SimulatedLan::kLogKept);
+    }
+    ASSERT_GE(lan.HostLog().size(), SimulatedLan::kLogKept);
+    ASSERT_GE(lan.GatewayLog().size(), SimulatedLan::kLogKept);
+    // The clock stands still; what tells the entries apart is their order, which
+    // runs to the last one sent.
+    s.Send(Hex("00 00 00 F8"), Ip(192, 168, 1, 20), 30718);
+    EXPECT_EQ(lan.HostLog().back().bytes, Hex("00 00 00 F8"));
+    EXPECT_EQ(lan.GatewayLog().back().bytes, Hex("00 00 00 F8"));
+    EXPECT_EQ(lan.GatewayLog().back().gateway, 0);
 }
 
 TEST_F(Lan, GatewayLogHoldsTheBytesOfWrites) {

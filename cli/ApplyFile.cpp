@@ -1,0 +1,221 @@
+#include "cli/ApplyFile.h"
+
+#include <algorithm>
+#include <map>
+
+#include "cli/Csv.h"
+#include "cli/GatewayView.h"
+#include "cli/Json.h"
+#include "cli/Texts.h"
+
+namespace lanvero::cli {
+
+namespace {
+
+// One field of one gateway as the file gives it; null and empty cells are left out.
+struct RawField {
+    std::string key;
+    std::string value;
+    int line = 1;
+};
+struct RawEntry {
+    int line = 1;
+    std::vector<RawField> fields;
+};
+
+// Every other field an export writes describes the gateway and sets nothing.
+struct Writable {
+    const char* key;
+    Field field;
+};
+constexpr Writable kWritable[] = {
+    {"ip", Field::Ip},
+    {"subnetMask", Field::Mask},
+    {"defaultGateway", Field::Gateway},
+    {"mode", Field::Mode},
+    {"port", Field::Port},
+    {"remoteIp", Field::Remote},
+    {"allowedMask", Field::AllowedMask},
+    {"baud", Field::Baud},
+    {"dataBits", Field::DataBits},
+    {"stopBits", Field::StopBits},
+    {"parity", Field::Parity},
+    {"flow", Field::Flow},
+};
+
+bool KnownKey(const std::string& key) {
+    const std::vector<std::string> names = GatewayFieldNames();
+    return std::find(names.begin(), names.end(), key) != names.end();
+}
+
+std::string Place(const std::string& name, int line) { return name + ":" + std::to_string(line); }
+
+std::optional<std::vector<RawEntry>> ReadCsvEntries(std::string_view text, const std::string& name,
+                                                    std::string& error) {
+    CsvError csvError;
+    const auto records = ParseCsv(text, csvError);
+    if (!records) {
+        error = Msg(txt::kCsvSyntax, {Place(name, csvError.line), csvError.what});
+        return std::nullopt;
+    }
+    if (records->empty()) {
+        error = Msg(txt::kFileEmpty, {name});
+        return std::nullopt;
+    }
+    const CsvRecord& header = records->front();
+    for (std::size_t i = 0; i < header.fields.size(); ++i) {
+        const std::string& column = header.fields[i];
+        const std::string place = Place(name, header.line);
+        if (!KnownKey(column)) {
+            error = Msg(txt::kUnknownField, {place, column});
+            return std::nullopt;
+        }
+        if (std::find(header.fields.begin(), header.fields.begin() + static_cast<long>(i), column) !=
+            header.fields.begin() + static_cast<long>(i)) {
+            error = Msg(txt::kDuplicateColumn, {place, column});
+            return std::nullopt;
+        }
+    }
+    std::vector<RawEntry> entries;
+    for (std::size_t r = 1; r < records->size(); ++r) {
+        const CsvRecord& record = (*records)[r];
+        if (record.fields.size() != header.fields.size()) {
+            error = Msg(txt::kCsvFieldCount,
+                        {Place(name, record.line), std::to_string(record.fields.size()),
+                         std::to_string(header.fields.size())});
+            return std::nullopt;
+        }
+        RawEntry entry;
+        entry.line = record.line;
+        for (std::size_t i = 0; i < record.fields.size(); ++i) {
+            if (!record.fields[i].empty())
+                entry.fields.push_back({header.fields[i], record.fields[i], record.line});
+        }
+        entries.push_back(std::move(entry));
+    }
+    if (entries.empty()) {
+        error = Msg(txt::kFileEmpty, {name});
+        return std::nullopt;
+    }
+    return entries;
+}
+
+std::optional<std::vector<RawEntry>> ReadJsonEntries(std::string_view text, const std::string& name,
+                                                     std::string& error) {
+    JsonError jsonError;
+    const auto document = ParseJson(text, jsonError);
+    if (!document) {
+        error = Msg(txt::kJsonSyntax, {Place(name, jsonError.line), jsonError.what});
+        return std::nullopt;
+    }
+    if (document->type != JsonValue::Type::Array) {
+        error = Msg(txt::kJsonNotArray, {Place(name, document->line)});
+        return std::nullopt;
+    }
+    std::vector<RawEntry> entries;
+    for (const JsonValue& item : document->items) {
+        if (item.type != JsonValue::Type::Object) {
+            error = Msg(txt::kJsonNotObject, {Place(name, item.line)});
+            return std::nullopt;
+        }
+        RawEntry entry;
+        entry.line = item.line;
+        std::vector<std::string> keys;
+        for (std::size_t i = 0; i < item.members.size(); ++i) {
+            const auto& [key, value] = item.members[i];
+            const std::string place = Place(name, item.memberLines[i]);
+            if (!KnownKey(key)) {
+                error = Msg(txt::kUnknownField, {place, key});
+                return std::nullopt;
+            }
+            if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+                error = Msg(txt::kDuplicateColumn, {place, key});
+                return std::nullopt;
+            }
+            keys.push_back(key);
+            switch (value.type) {
+                case JsonValue::Type::Null: break;
+                case JsonValue::Type::Bool:
+                    entry.fields.push_back({key, value.boolean ? "true" : "false", value.line});
+                    break;
+                case JsonValue::Type::Number:
+                case JsonValue::Type::String:
+                    entry.fields.push_back({key, value.text, value.line});
+                    break;
+                case JsonValue::Type::Array:
+                case JsonValue::Type::Object:
+                    error = Msg(txt::kFieldType, {place + ": " + key});
+                    return std::nullopt;
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    if (entries.empty()) {
+        error = Msg(txt::kFileEmpty, {name});
+        return std::nullopt;
+    }
+    return entries;
+}
+
+}  // namespace
+
+std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, const std::string& name,
+                                                     int edition, std::string& error) {
+    std::string_view start = text;
+    if (start.starts_with("\xEF\xBB\xBF")) start.remove_prefix(3);
+    const std::size_t first = start.find_first_not_of(" \t\r\n");
+    const bool json = first != std::string_view::npos && (start[first] == '[' || start[first] == '{');
+    const auto raw = json ? ReadJsonEntries(start, name, error) : ReadCsvEntries(text, name, error);
+    if (!raw) return std::nullopt;
+
+    std::vector<ApplyEntry> entries;
+    std::map<std::string, int> lineOfMac;
+    for (const RawEntry& r : *raw) {
+        ApplyEntry entry;
+        entry.line = r.line;
+        const RawField* mac = nullptr;
+        std::optional<bool> dhcp;
+        for (const RawField& f : r.fields) {
+            const std::string label = Place(name, f.line) + ": " + f.key;
+            if (f.key == "mac") {
+                mac = &f;
+            } else if (f.key == "dhcp") {
+                if (f.value != "true" && f.value != "false") {
+                    error = Msg(txt::kBadBool, {label, f.value});
+                    return std::nullopt;
+                }
+                dhcp = f.value == "true";
+            }
+            for (const Writable& w : kWritable) {
+                if (f.key != w.key) continue;
+                if (auto e = SetField(w.field, f.value, label, edition, entry.request, true)) {
+                    error = e->message;
+                    return std::nullopt;
+                }
+            }
+        }
+        if (!mac) {
+            error = Msg(txt::kMissingMac, {Place(name, r.line)});
+            return std::nullopt;
+        }
+        const std::string macLabel = Place(name, mac->line) + ": mac";
+        const auto target = ParseMac(mac->value);
+        if (!target) {
+            error = Msg(txt::kBadMac, {mac->value});
+            error = macLabel + ": " + error;
+            return std::nullopt;
+        }
+        entry.target = *ParseTarget(MacText(*target));
+        const auto [it, added] = lineOfMac.emplace(entry.target.mac, mac->line);
+        if (!added) {
+            error = Msg(txt::kDuplicateTarget, {macLabel, MacText(*target), std::to_string(it->second)});
+            return std::nullopt;
+        }
+        // An export marks a gateway on DHCP beside the address it has now.
+        if (dhcp && *dhcp) entry.request.ip = "DHCP";
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+}  // namespace lanvero::cli

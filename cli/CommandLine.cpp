@@ -1,0 +1,575 @@
+#include "cli/CommandLine.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/LanguageSwitch.h"
+#include "cli/ApplyFile.h"
+#include "cli/CliWindow.h"
+#include "cli/GatewayView.h"
+#include "cli/Options.h"
+#include "cli/Texts.h"
+#include "core/BroadcastIpSetup.h"
+#include "core/GatewayLookup.h"
+#include "core/ListExport.h"
+#include "core/SetConfiguration.h"
+#include "platform/Clock.h"
+#include "platform/DatagramNetwork.h"
+#include "protocol/AddressText.h"
+#include "protocol/Telegrams.h"
+#include "resources/Dialog102.h"
+
+namespace lanvero::cli {
+
+namespace {
+
+constexpr const char* kProgram = "lanvero";
+constexpr const char* kPasswordVariable = "LANVERO_PASSWORD";
+// The reset dialog's pause for the gateway to take its new address.
+constexpr int kResetPauseMs = 5000;
+constexpr int kResetPauseStepMs = 10;
+
+std::string HexBytes(const std::vector<uint8_t>& bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (uint8_t b : bytes) {
+        if (!out.empty()) out += ' ';
+        out += kDigits[b >> 4];
+        out += kDigits[b & 0x0F];
+    }
+    return out;
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
+class NoSink final : public DatagramSink {
+public:
+    void Readable() override {}
+};
+
+// Why the network cannot be used, if it cannot: a family's port held by another
+// program, broadcasts refused, no adapter to send from.
+std::optional<std::string> NetworkProblem(bool needAdapters) {
+    DatagramNetwork& network = ActiveNetwork();
+    NoSink sink;
+    for (uint16_t port : {kPortFamily0, kPortFamily1}) {
+        const int handle = network.Open(port, &sink);
+        if (handle < 0) return Msg(txt::kPortTaken, {std::to_string(port)});
+        const bool broadcast = network.SetBroadcast(handle, true);
+        network.Close(handle);
+        if (!broadcast) return Msg(txt::kBroadcastRefused, {std::to_string(port)});
+    }
+    if (needAdapters && network.Adapters().empty()) return Msg(txt::kNoAdapter);
+    return std::nullopt;
+}
+
+// The row a target names, or why there is none.
+struct Found {
+    int row = -1;
+    std::string error;
+};
+
+Found FindTarget(const GatewayTable& table, const Target& target) {
+    if (target.kind == Target::Kind::Mac) {
+        const std::vector<int> rows = RowsWithMac(table, target.mac);
+        if (rows.empty()) return {-1, target.Text() + ": " + Msg(txt::kNotListed)};
+        return {rows.front(), ""};
+    }
+    const std::string address = FormatDotted(target.address);
+    std::vector<std::string> macs;
+    for (int row : RowsWithAddress(table, target.address)) {
+        const std::string& mac = table.Text(row, col::kMac);
+        if (std::find(macs.begin(), macs.end(), mac) == macs.end()) macs.push_back(mac);
+    }
+    if (macs.empty()) return {-1, address + ": " + Msg(txt::kNotListed)};
+    if (macs.size() > 1) {
+        std::string list;
+        for (const std::string& mac : macs) list += (list.empty() ? "" : ", ") + mac;
+        return {-1, address + ": " + Msg(txt::kAmbiguousAddress, {list})};
+    }
+    return {RowsWithMac(table, macs.front()).front(), ""};
+}
+
+// "00-11-22-33-44-01 (192.168.1.20)", "... (192.168.1.23, DHCP)".
+std::string GatewayName(const GatewayTable& table, int row) {
+    const std::string& listed = table.Text(row, col::kIp);
+    const std::string address = AddressOfColumn(listed);
+    return table.Text(row, col::kMac) + " (" + address + (address != listed ? ", DHCP" : "") + ")";
+}
+
+std::string StepName(SetConfigStep step) {
+    switch (step) {
+        case SetConfigStep::IpSetup: return Str(txt::kStepIpSetup);
+        case SetConfigStep::OemWrite: return Str(txt::kStepOemWrite);
+        case SetConfigStep::NetworkUpdate: return Str(txt::kStepNetworkUpdate);
+        case SetConfigStep::ConfigWrite: return Str(txt::kStepConfigWrite);
+        case SetConfigStep::Refresh:
+        case SetConfigStep::Reread: break;
+    }
+    return "";
+}
+
+// The reason of a command that did not end with its writes done, in the window's
+// words.
+std::string Reason(const SetConfigResult& result) {
+    if (result.outcome == SetConfigOutcome::SendFailed && result.failedStep)
+        return Msg(txt::kSendFailed, {StepName(*result.failedStep)});
+    return Str(result.status);
+}
+
+SetConfigValues ValuesOf(const FormState& form, int edition) {
+    SetConfigValues v;
+    v.mac = form.Text(idc::kMac);
+    v.ip = form.Text(idc::kIp);
+    v.subnetMask = form.Text(idc::kSubnetMask);
+    v.defaultGateway = form.Text(idc::kDefaultGateway);
+    v.modeOffered = form.modeVisible;
+    v.modeIndex = form.Selection(idc::kMode);
+    v.port = form.Text(idc::kPort);
+    v.remoteIp = form.Text(idc::kRemoteIp);
+    v.allowedMask = form.Text(idc::kAllowedMask);
+    v.baud = form.ControlText(idc::kBaud, edition);
+    v.dataBits = form.ControlText(idc::kDataBits, edition);
+    v.stopBits = form.ControlText(idc::kStopBits, edition);
+    v.parityIndex = form.Selection(idc::kParity);
+    v.flowIndex = form.Selection(idc::kFlow);
+    v.oemChecked = form.oemChecked;
+    v.oemTypeEntry = form.ControlText(idc::kOemType, edition);
+    return v;
+}
+
+bool Ran(const SetConfigResult& result, SetConfigStep step) {
+    for (const auto& run : result.steps) {
+        if (run.step == step && run.result == 1) return true;
+    }
+    return false;
+}
+
+class Session {
+public:
+    Session(Environment& env, const Invocation& in)
+        : env_(env), in_(in), progress_(*env.err, env.errIsTerminal), window_(&progress_) {}
+
+    void Error(const std::string& text) {
+        progress_.Clear();
+        *env_.err << kProgram << ": " << text << '\n' << std::flush;
+    }
+    void Result(const std::string& line) {
+        progress_.Clear();
+        *env_.out << line << '\n' << std::flush;
+    }
+    void Output(const std::string& text) {
+        progress_.Clear();
+        *env_.out << text << std::flush;
+    }
+
+    // The window's state from the options and the edition's profile, then a look
+    // at the network. 0, or the exit status to end with.
+    int Start(bool needAdapters);
+    // The table filled by the chosen read; duplicate addresses are warned about.
+    void Read();
+
+    bool SetOne(const Target& target, const SetRequest& request, const std::string& where,
+                bool fileFields);
+
+    CliWindow& Window() { return window_; }
+    Progress& ProgressLine() { return progress_; }
+    const Invocation& In() const { return in_; }
+
+private:
+    std::vector<std::string> Verify(const SetConfigValues& sent, const SetRequest& request,
+                                    const SetConfigResult& result);
+    void ShowDryRun(const std::string& name, const SetConfigResult& result, bool dhcp);
+
+    Environment& env_;
+    const Invocation& in_;
+    Progress progress_;
+    CliWindow window_;
+};
+
+int Session::Start(bool needAdapters) {
+    std::optional<std::string> password;
+    if (in_.passwordFile) {
+        std::ifstream file(*in_.passwordFile, std::ios::binary);
+        if (!file) {
+            Error(Msg(txt::kPasswordFileUnreadable, {*in_.passwordFile, std::strerror(errno)}));
+            return kExitUsage;
+        }
+        std::string line;
+        std::getline(file, line);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        password = line;
+    } else if (env_.getenv) {
+        if (auto value = env_.getenv(kPasswordVariable); value && !value->empty()) password = value;
+    }
+
+    ProfileValues profile;
+    if ((!password || !in_.broadcast) && env_.readProfile)
+        profile = env_.readProfile(in_.edition, in_.editionName);
+
+    window_.SetEdition(in_.edition);
+    window_.SetTypeFilter(in_.typeFilter);
+    window_.SetPasswordProtection(password ? 1 : profile.usePw);
+    window_.SetConfigPassword(password ? *password : profile.password);
+    window_.SetBroadcastSetting(in_.broadcast.value_or(profile.broadcast));
+
+    if (auto problem = NetworkProblem(needAdapters)) {
+        Error(*problem);
+        return kExitNetwork;
+    }
+    window_.BuildAdapterBroadcastList();
+    return kExitOk;
+}
+
+void Session::Read() {
+    ReadGateways(window_, in_.read);
+    progress_.Clear();
+    for (const std::string& warning : DuplicateWarnings(window_.Table())) Error(warning);
+}
+
+bool Session::SetOne(const Target& target, const SetRequest& request, const std::string& where,
+                     bool fileFields) {
+    const int edition = in_.edition;
+    GatewayTable& table = window_.Table();
+    const Found found = FindTarget(table, target);
+    if (found.row < 0) {
+        Error(where + found.error);
+        return false;
+    }
+    const std::string name = where + GatewayName(table, found.row);
+
+    FormState form = FormFromRow(table, found.row, edition);
+    if (auto refusal = ApplyRequest(form, request, table, found.row, edition)) {
+        const char* field = fileFields ? KeyName(refusal->field) : OptionName(refusal->field);
+        Error(name + ": " + Msg(refusal->stringId, {field, EditionLinkName(edition)}));
+        return false;
+    }
+    SetConfigValues values = ValuesOf(form, edition);
+    PlainSetConfigForm plain(values);
+    SetConfigOptions options;
+    options.dryRun = in_.dryRun;
+    const SetConfigResult result = RunSetConfiguration(window_, plain, options);
+    progress_.Clear();
+    if (!result.Succeeded()) {
+        Error(name + ": " + Reason(result));
+        return false;
+    }
+    if (in_.dryRun) {
+        ShowDryRun(name, result, request.ip == "DHCP");
+        return true;
+    }
+    const bool wrote = Ran(result, SetConfigStep::IpSetup) || Ran(result, SetConfigStep::OemWrite) ||
+                       Ran(result, SetConfigStep::NetworkUpdate) ||
+                       Ran(result, SetConfigStep::ConfigWrite);
+    if (!wrote) {
+        Result(name + ": " + Msg(txt::kNothingSent));
+        return true;
+    }
+    if (in_.noVerify) {
+        Result(name + ": " + Msg(txt::kSetDone));
+        return true;
+    }
+    const std::vector<std::string> differences = Verify(values, request, result);
+    for (const std::string& d : differences) Error(name + ": " + d);
+    if (!differences.empty()) return false;
+    Result(name + ": " + Msg(txt::kSetVerified));
+    return true;
+}
+
+std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetRequest& request,
+                                         const SetConfigResult& result) {
+    const std::string address = AddressOfColumn(result.ipText);
+    // A gateway of unknown type only takes an address, and never answers a read:
+    // the search that closed the command shows where it is.
+    if (!sent.modeOffered && !Ran(result, SetConfigStep::OemWrite)) {
+        const GatewayTable& table = window_.Table();
+        const std::vector<int> rows = RowsWithMac(table, result.macText);
+        if (rows.empty()) return {Msg(txt::kVerifyNoAnswer, {address})};
+        const std::string listed = AddressOfColumn(table.Text(rows.front(), col::kIp));
+        if (request.ip != "DHCP" && listed != address)
+            return {Msg(txt::kVerifyDiffers, {KeyName(Field::Ip), listed, address})};
+        return {};
+    }
+
+    // A read sequence of its own, at the address the writes went to.
+    CliWindow verifier(&progress_);
+    verifier.CopyStateFrom(window_);
+    progress_.Phase(Msg(txt::kProgressVerifying, {address}));
+    ReadAnswer answer = ReadAnswer::NoIdentity;
+    const int row = ReadGatewayAt(verifier, result.macText, result.family, address, &answer);
+    progress_.Clear();
+    const GatewayTable& t = verifier.Table();
+    switch (answer) {
+        case ReadAnswer::Complete: break;
+        case ReadAnswer::Locked: return {Msg(txt::kVerifyRefused, {address, Str(199)})};
+        case ReadAnswer::BadRecord: return {Msg(txt::kVerifyRefused, {address, Str(202)})};
+        case ReadAnswer::NoIdentity:
+        case ReadAnswer::NoConfig: return {Msg(txt::kVerifyNoAnswer, {address})};
+    }
+
+    std::vector<std::string> differences;
+    auto differ = [&](Field field, const std::string& read, const std::string& expected) {
+        differences.push_back(Msg(txt::kVerifyDiffers, {KeyName(field), read.empty() ? "-" : read,
+                                                        expected.empty() ? "-" : expected}));
+    };
+
+    const bool listedOnDhcp = t.Text(row, col::kIp).find("(DHCP)") != std::string::npos;
+    if (result.family == 0) {
+        if (request.ip == "DHCP" && !listedOnDhcp) differ(Field::Ip, t.Text(row, col::kIp), "DHCP");
+        if (Ran(result, SetConfigStep::IpSetup) && request.ip != "DHCP" && listedOnDhcp)
+            differ(Field::Ip, t.Text(row, col::kIp), address);
+    }
+
+    // A gateway on DHCP reports no mask; its default gateway it does report.
+    const HostBitsTexts network = SplitHostBitsText(t.Text(row, col::kSubnet));
+    const bool networkAsked =
+        Ran(result, SetConfigStep::NetworkUpdate) || request.mask || request.gateway;
+    if (networkAsked) {
+        if (!listedOnDhcp && network.mask != sent.subnetMask)
+            differ(Field::Mask, network.mask, sent.subnetMask);
+        if (network.gateway != sent.defaultGateway)
+            differ(Field::Gateway, network.gateway, sent.defaultGateway);
+    }
+
+    if (Ran(result, SetConfigStep::OemWrite) && t.ItemData(row) != TypeCodeFromOemEntry(sent.oemTypeEntry))
+        differ(Field::Oem, t.Text(row, col::kType), sent.oemTypeEntry);
+
+    if (!Ran(result, SetConfigStep::ConfigWrite)) return differences;
+    // Compared as the configuration write converts the form's texts.
+    auto number = [&](int column) { return LeadingInt(t.Text(row, column)); };
+    const auto mode = ModeIndexOfText(t.Text(row, col::kMode));
+    if (!mode || *mode != sent.modeIndex)
+        differ(Field::Mode, t.Text(row, col::kMode), Str(104 + sent.modeIndex));
+    if (number(col::kPort) != (LeadingInt(sent.port) & 0xFFFF))
+        differ(Field::Port, t.Text(row, col::kPort), sent.port);
+    if (ParseDottedIPv4(t.Text(row, col::kRemoteIp)) != ParseDottedIPv4(sent.remoteIp))
+        differ(Field::Remote, t.Text(row, col::kRemoteIp), sent.remoteIp);
+    if (sent.modeIndex != 1 &&
+        ParseDottedIPv4(t.Text(row, col::kMask)) != ParseDottedIPv4(sent.allowedMask))
+        differ(Field::AllowedMask, t.Text(row, col::kMask), sent.allowedMask);
+    if (number(col::kBaud) != LeadingInt(sent.baud))
+        differ(Field::Baud, t.Text(row, col::kBaud), sent.baud);
+    if (number(col::kDataBits) != (LeadingInt(sent.dataBits) & 0xFF))
+        differ(Field::DataBits, t.Text(row, col::kDataBits), sent.dataBits);
+    if (number(col::kStopBits) != (LeadingInt(sent.stopBits) & 0xFF))
+        differ(Field::StopBits, t.Text(row, col::kStopBits), sent.stopBits);
+    if (number(col::kParity) != (sent.parityIndex & 0xFF))
+        differ(Field::Parity, t.Text(row, col::kParity), std::to_string(sent.parityIndex & 0xFF));
+    if (number(col::kFlow) != (sent.flowIndex & 0xFF))
+        differ(Field::Flow, t.Text(row, col::kFlow), std::to_string(sent.flowIndex & 0xFF));
+    return differences;
+}
+
+void Session::ShowDryRun(const std::string& name, const SetConfigResult& result, bool dhcp) {
+    if (result.telegrams.empty()) {
+        Result(name + ": " + Msg(txt::kDryRunNothing));
+        return;
+    }
+    Result(name + ": " + Msg(txt::kDryRunHeader));
+    for (const SetConfigTelegram& telegram : result.telegrams) {
+        std::string line = "  " + StepName(telegram.step) + " -> " + FormatDotted(telegram.to) + ":" +
+                           std::to_string(telegram.port) + ": " + HexBytes(telegram.bytes);
+        if (telegram.step == SetConfigStep::NetworkUpdate) line += "  " + Msg(txt::kDryRunUpdateNote);
+        if (telegram.step == SetConfigStep::IpSetup && dhcp) line += "  " + Msg(txt::kDryRunDhcpNote);
+        Result(line);
+    }
+}
+
+// --- The commands ------------------------------------------------------------------
+
+int Search(Session& s) {
+    if (const int rc = s.Start(!s.In().broadcast)) return rc;
+    s.Read();
+    const GatewayTable& table = s.Window().Table();
+    switch (s.In().format) {
+        case Format::Json: s.Output(GatewaysJson(table)); break;
+        case Format::Csv: s.Output(GatewaysCsv(table)); break;
+        default: s.Output(GatewaysTable(table)); break;
+    }
+    return kExitOk;
+}
+
+int Show(Session& s) {
+    if (const int rc = s.Start(!s.In().broadcast)) return rc;
+    s.Read();
+    const GatewayTable& table = s.Window().Table();
+    const Found found = FindTarget(table, *s.In().target);
+    if (found.row < 0) {
+        s.Error(found.error);
+        return kExitFailed;
+    }
+    s.Output(s.In().format == Format::Json ? GatewayJson(table, found.row)
+                                           : GatewayDetails(table, found.row));
+    return kExitOk;
+}
+
+int Set(Session& s) {
+    if (const int rc = s.Start(!s.In().broadcast)) return rc;
+    s.Read();
+    return s.SetOne(*s.In().target, s.In().set, "", false) ? kExitOk : kExitFailed;
+}
+
+int ResetIp(Session& s) {
+    // The reset dialog's job: every adapter's broadcast, both families each.
+    if (const int rc = s.Start(true)) return rc;
+    const Invocation& in = s.In();
+    const std::array<uint8_t, 6>& mac = *in.resetMac;
+    const std::string macText = MacText(mac);
+    const bool dhcp = in.resetAddress == "DHCP";
+    const std::string addressText = dhcp ? std::string("0.0.0.0") : in.resetAddress;
+    s.ProgressLine().Phase(Msg(txt::kProgressWaitingReset, {macText}));
+    for (const std::string& destination : s.Window().AdapterBroadcasts())
+        BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
+    const int steps = kResetPauseMs / kResetPauseStepMs;
+    s.ProgressLine().WaitBegins(steps);
+    for (int step = 0; step < steps; ++step) {
+        ActiveClock().SleepMs(kResetPauseStepMs);
+        s.ProgressLine().WaitStep(step);
+    }
+    s.Read();
+
+    const GatewayTable& table = s.Window().Table();
+    const std::vector<int> rows = RowsWithMac(table, macText);
+    if (rows.empty()) {
+        s.Error(Msg(txt::kResetNoAnswer, {macText}));
+        return kExitFailed;
+    }
+    const std::string& listed = table.Text(rows.front(), col::kIp);
+    if (dhcp || AddressOfColumn(listed) == in.resetAddress) {
+        s.Result(Msg(txt::kResetAnswers, {macText, listed}));
+        return kExitOk;
+    }
+    s.Error(Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress}));
+    return kExitFailed;
+}
+
+int Export(Session& s) {
+    if (const int rc = s.Start(!s.In().broadcast)) return rc;
+    s.Read();
+    const GatewayTable& table = s.Window().Table();
+    const std::string& file = s.In().file;
+    // An earlier export stays as it is when nothing answered.
+    if (table.RowCount() == 0) {
+        s.Error(Msg(txt::kExportNothing, {file}));
+        return kExitFailed;
+    }
+    std::string bytes;
+    switch (s.In().format) {
+        case Format::Csv: bytes = GatewaysCsv(table); break;
+        case Format::Json: bytes = GatewaysJson(table); break;
+        default: bytes = ExportFileBytes(table, s.Window().PasswordProtection() != 0); break;
+    }
+    if (const auto failure = WriteFileReplacing(file, bytes)) {
+        s.Error(OneLine(failure->message));
+        return kExitFailed;
+    }
+    s.Result(Msg(txt::kExported, {std::to_string(table.RowCount()), file}));
+    return kExitOk;
+}
+
+int Apply(Session& s) {
+    const Invocation& in = s.In();
+    std::ifstream file(in.file, std::ios::binary);
+    if (!file) {
+        s.Error(Msg(txt::kFileUnreadable, {in.file, std::strerror(errno)}));
+        return kExitUsage;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string error;
+    const auto entries = ReadApplyFile(text.str(), in.file, in.edition, error);
+    if (!entries) {
+        s.Error(error);
+        return kExitUsage;
+    }
+
+    if (const int rc = s.Start(!in.broadcast)) return rc;
+    s.Read();
+    int applied = 0;
+    int failed = 0;
+    for (const ApplyEntry& entry : *entries) {
+        const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
+        if (s.SetOne(entry.target, entry.request, where, true)) {
+            ++applied;
+        } else {
+            ++failed;
+        }
+    }
+    s.Result(Msg(in.dryRun ? txt::kApplyDrySummary : txt::kApplySummary,
+                 {std::to_string(applied), std::to_string(failed)}));
+    return failed == 0 ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+Environment ProcessEnvironment(bool simulatedLan) {
+    Environment env;
+    env.out = &std::cout;
+    env.err = &std::cerr;
+    env.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    env.getenv = [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (!value) return std::nullopt;
+        return std::string(value);
+    };
+    env.readProfile = [simulatedLan](int edition, const std::string& programName) {
+        return simulatedLan ? Settings::ForSimulatedLan(edition, programName).Read()
+                            : Settings(edition, programName).Read();
+    };
+    env.defaultLanguage = [] { return SelectLanguage().language; };
+#ifdef LANVERO_VERSION
+    env.version = LANVERO_VERSION;
+#endif
+    return env;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
+    const std::optional<Language> chosen = LanguageOption(args);
+    SetUiLanguage(chosen ? *chosen
+                         : (env.defaultLanguage ? env.defaultLanguage() : Language::English));
+
+    Invocation in;
+    if (const auto error = ParseInvocation(args, in)) {
+        *env.err << kProgram << ": " << error->message << '\n';
+        return kExitUsage;
+    }
+    if (in.version) {
+        *env.out << kProgram << ' ' << env.version << '\n';
+        return kExitOk;
+    }
+    if (in.help) {
+        *env.out << CommandHelp(in.command);
+        return kExitOk;
+    }
+
+    Session session(env, in);
+    switch (in.command) {
+        case Command::Search: return Search(session);
+        case Command::Show: return Show(session);
+        case Command::Set: return Set(session);
+        case Command::ResetIp: return ResetIp(session);
+        case Command::Export: return Export(session);
+        case Command::Apply: return Apply(session);
+        case Command::None: break;
+    }
+    return kExitUsage;
+}
+
+bool IsCommandLineName(std::string_view argv0) {
+    const std::size_t slash = argv0.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1);
+    return name == kProgram;
+}
+
+}  // namespace lanvero::cli

@@ -1,0 +1,54 @@
+#pragma once
+// `lanvero`, the command line: search, show, set, reset-ip, export and apply over
+// the same core as the window, on whichever network and clock the process uses
+// (the real ones, the simulated LAN of LANVERO_SIMLAN, or a test's). Runs with a
+// QCoreApplication only: nothing here draws or needs a display.
+//
+// Exit status: 0 everything asked was done (and verified), 1 a gateway refused,
+// failed or did not verify, 2 usage error or bad input (nothing sent), 3 the
+// network cannot be used. Errors are one line each on standard error.
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Settings.h"
+#include "resources/Strings.h"
+
+namespace lanvero::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitNetwork = 3;
+
+// What a run of the command line talks to besides the network.
+struct Environment {
+    std::ostream* out = nullptr;
+    std::ostream* err = nullptr;
+    // Progress is shown only when standard error is a terminal.
+    bool errIsTerminal = false;
+    // The process environment (LANVERO_PASSWORD).
+    std::function<std::optional<std::string>(const std::string& name)> getenv;
+    // The edition's profile, as the window reads it at start.
+    std::function<ProfileValues(int edition, const std::string& programName)> readProfile;
+    // The language when --lang is not given: as the window chooses it.
+    std::function<Language()> defaultLanguage;
+    // What --version prints after the program's name.
+    std::string version;
+};
+
+// The process's own: std::cout / std::cerr, getenv, the language switch and the
+// edition's profile (on a simulated LAN the profile of its own that the window
+// uses there too).
+Environment ProcessEnvironment(bool simulatedLan);
+
+// Runs one command line (without the program's name); returns the exit status.
+int RunCommandLine(const std::vector<std::string>& args, Environment& env);
+
+// True when the program was started by the name "lanvero" (any directory).
+bool IsCommandLineName(std::string_view argv0);
+
+}  // namespace lanvero::cli

@@ -1,0 +1,44 @@
+#pragma once
+// The gateway table as the command line prints it: every column the window holds,
+// the row's state in words, and a mark on addresses that more than one MAC answers
+// from. JSON and CSV use language-free names and numbers as numbers; the plain
+// table uses the chosen language.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Json.h"
+#include "core/GatewayTable.h"
+
+namespace lanvero::cli {
+
+// Language-free name of a row state: "found", "unknown-type", "no-password",
+// "wrong-password", "password-matches", "bad-record".
+std::string StateName(RowIcon icon);
+// The words in the chosen language.
+std::string StateWords(RowIcon icon);
+
+// Mode index of a column-3 text in either language, nullopt for anything else.
+std::optional<int> ModeIndexOfText(const std::string& column3);
+
+// The address of a column-1 text without its DHCP mark.
+std::string AddressOfColumn(const std::string& column1);
+
+// Rows whose address is also used by a row of another MAC address.
+std::vector<bool> DuplicateAddresses(const GatewayTable& table);
+// One warning per such address, in the chosen language, without the program name.
+std::vector<std::string> DuplicateWarnings(const GatewayTable& table);
+
+// The fields of one gateway, in their fixed order, as JSON values.
+JsonObject GatewayObject(const GatewayTable& table, int row, bool duplicateAddress);
+// The same field names, the CSV header of search and export.
+std::vector<std::string> GatewayFieldNames();
+
+// search --format json|csv|table and show --format json|table.
+std::string GatewaysJson(const GatewayTable& table);
+std::string GatewaysCsv(const GatewayTable& table);
+std::string GatewaysTable(const GatewayTable& table);
+std::string GatewayJson(const GatewayTable& table, int row);
+std::string GatewayDetails(const GatewayTable& table, int row);
+
+}  // namespace lanvero::cli

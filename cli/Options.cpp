@@ -1,0 +1,448 @@
+#include "cli/Options.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/Editions.h"
+#include "cli/Texts.h"
+#include "protocol/AddressText.h"
+
+namespace lanvero::cli {
+
+namespace {
+
+// Which commands an option belongs to.
+enum : unsigned {
+    kSearch = 1u << 0,
+    kShow = 1u << 1,
+    kSet = 1u << 2,
+    kResetIp = 1u << 3,
+    kExport = 1u << 4,
+    kApply = 1u << 5,
+    kAll = 0x3Fu,
+};
+
+constexpr std::array<std::pair<Command, const char*>, 6> kCommands{{
+    {Command::Search, "search"},
+    {Command::Show, "show"},
+    {Command::Set, "set"},
+    {Command::ResetIp, "reset-ip"},
+    {Command::Export, "export"},
+    {Command::Apply, "apply"},
+}};
+
+unsigned CommandBit(Command command) {
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        if (kCommands[i].first == command) return 1u << i;
+    }
+    return 0;
+}
+
+struct FieldNames {
+    Field field;
+    const char* option;
+    const char* key;
+};
+constexpr FieldNames kFieldNames[] = {
+    {Field::Ip, "--ip", "ip"},
+    {Field::Mask, "--mask", "subnetMask"},
+    {Field::Gateway, "--gateway", "defaultGateway"},
+    {Field::Mode, "--mode", "mode"},
+    {Field::Port, "--port", "port"},
+    {Field::Remote, "--remote", "remoteIp"},
+    {Field::AllowedMask, "--allowed-mask", "allowedMask"},
+    {Field::Baud, "--baud", "baud"},
+    {Field::DataBits, "--data-bits", "dataBits"},
+    {Field::StopBits, "--stop-bits", "stopBits"},
+    {Field::Parity, "--parity", "parity"},
+    {Field::Flow, "--flow", "flow"},
+    {Field::Oem, "--oem", "oemType"},
+};
+
+// Options that take no field of a set request.
+enum class Common { Broadcast, Edition, PasswordFile, Lang, Format, NoVerify, DryRun };
+
+struct OptionSpec {
+    const char* name;
+    bool takesValue;
+    unsigned commands;
+    std::optional<Field> field;  // a set option
+    Common common = Common::Broadcast;
+};
+
+const std::vector<OptionSpec>& Options() {
+    static const std::vector<OptionSpec> kOptions = [] {
+        std::vector<OptionSpec> options = {
+            {"--broadcast", true, kAll, std::nullopt, Common::Broadcast},
+            {"--edition", true, kAll, std::nullopt, Common::Edition},
+            {"--password-file", true, kAll, std::nullopt, Common::PasswordFile},
+            {"--lang", true, kAll, std::nullopt, Common::Lang},
+            {"--format", true, kSearch | kShow | kExport, std::nullopt, Common::Format},
+            {"--no-verify", false, kSet | kApply, std::nullopt, Common::NoVerify},
+            {"--dry-run", false, kSet | kApply, std::nullopt, Common::DryRun},
+        };
+        for (const FieldNames& f : kFieldNames) options.push_back({f.option, true, kSet, f.field});
+        return options;
+    }();
+    return kOptions;
+}
+
+const OptionSpec* FindOption(std::string_view name) {
+    for (const OptionSpec& o : Options()) {
+        if (name == o.name) return &o;
+    }
+    return nullptr;
+}
+
+UsageError Error(int id, const std::vector<std::string>& args) { return {Msg(id, args)}; }
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+}
+
+// The edition table's file name as the links are named: "tavrixgwadmin".
+std::string LinkName(const EditionRow& row) {
+    std::string name = Lower(row.fileName);
+    if (name.ends_with(".exe")) name.resize(name.size() - 4);
+    return name;
+}
+
+std::string EditionNames() {
+    std::string names;
+    for (const EditionRow& row : kEditionTable) names += (names.empty() ? "" : ", ") + LinkName(row);
+    return names;
+}
+
+const char* FormatNames(Command command) {
+    switch (command) {
+        case Command::Search: return "table|json|csv";
+        case Command::Show: return "table|json";
+        case Command::Export: return "tsv|csv|json";
+        default: return "";
+    }
+}
+
+std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocation& in) {
+    switch (which) {
+        case Common::Broadcast: {
+            const auto address = ParseStrictIPv4(v);
+            if (!address) return Error(txt::kBadAddress, {"--broadcast", v});
+            in.broadcast = FormatDotted(*address);
+            return std::nullopt;
+        }
+        case Common::Edition: {
+            const EditionMatch match = DetectEditionFromPath("/" + v);
+            if (!match.matched) return Error(txt::kBadEdition, {v, EditionNames()});
+            in.edition = match.edition;
+            in.typeFilter = match.typeFilter;
+            in.editionName = LinkName(kEditionTable[static_cast<std::size_t>(match.edition)]);
+            return std::nullopt;
+        }
+        case Common::PasswordFile: in.passwordFile = v; return std::nullopt;
+        case Common::Lang:
+            if (v != "de" && v != "en") return Error(txt::kBadLanguage, {v});
+            in.language = v == "de" ? Language::German : Language::English;
+            return std::nullopt;
+        case Common::Format: {
+            const std::string allowed = FormatNames(in.command);
+            const std::pair<const char*, Format> formats[] = {
+                {"table", Format::Table}, {"json", Format::Json}, {"csv", Format::Csv}, {"tsv", Format::Tsv}};
+            for (const auto& [name, format] : formats) {
+                if (v == name && ("|" + allowed + "|").find("|" + v + "|") != std::string::npos) {
+                    in.format = format;
+                    return std::nullopt;
+                }
+            }
+            return Error(txt::kBadFormat, {v, allowed});
+        }
+        case Common::NoVerify: in.noVerify = true; return std::nullopt;
+        case Common::DryRun: in.dryRun = true; return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<UsageError> FromList(const ValueList& list, std::string_view value,
+                                   const std::string& label, bool byValueOnly,
+                                   std::optional<int>& into) {
+    std::optional<int> index;
+    if (byValueOnly) {
+        const auto it = std::find(list.entries.begin(), list.entries.end(), value);
+        if (it != list.entries.end()) index = static_cast<int>(it - list.entries.begin());
+    } else {
+        index = list.Find(value);
+    }
+    if (!index) return Error(txt::kNotInList, {label, std::string(value), list.Spellings()});
+    into = *index;
+    return std::nullopt;
+}
+
+struct Token {
+    std::string name;  // "--port"
+    std::optional<std::string> value;
+    std::string text;  // as typed
+};
+
+}  // namespace
+
+std::string_view CommandName(Command command) {
+    for (const auto& [c, name] : kCommands) {
+        if (c == command) return name;
+    }
+    return "";
+}
+
+const char* OptionName(Field field) {
+    for (const FieldNames& f : kFieldNames) {
+        if (f.field == field) return f.option;
+    }
+    return "";
+}
+
+const char* KeyName(Field field) {
+    for (const FieldNames& f : kFieldNames) {
+        if (f.field == field) return f.key;
+    }
+    return "";
+}
+
+bool SetRequest::Empty() const {
+    return !ip && !mask && !gateway && !mode && !port && !remote && !allowedMask && !HasSerial() &&
+           !oemType;
+}
+
+std::optional<UsageError> SetField(Field field, std::string_view value, const std::string& label,
+                                   int edition, SetRequest& into, bool byValueOnly) {
+    const std::string v(value);
+    auto address = [&](std::optional<std::string>& target) -> std::optional<UsageError> {
+        const auto parsed = ParseStrictIPv4(v);
+        if (!parsed) return Error(txt::kBadAddress, {label, v});
+        target = FormatDotted(*parsed);
+        return std::nullopt;
+    };
+    switch (field) {
+        case Field::Ip: {
+            if (Lower(v) == "dhcp") {
+                into.ip = "DHCP";
+                return std::nullopt;
+            }
+            const auto parsed = ParseStrictIPv4(v);
+            if (!parsed) return Error(txt::kBadIp, {label, v});
+            // 0.0.0.0 asks the gateway to take its address by DHCP.
+            into.ip = *parsed == 0 ? std::string("DHCP") : FormatDotted(*parsed);
+            return std::nullopt;
+        }
+        case Field::Mask: {
+            const auto parsed = ParseStrictIPv4(v);
+            if (!parsed || !IsSubnetMask(*parsed)) return Error(txt::kBadMask, {label, v});
+            into.mask = FormatDotted(*parsed);
+            return std::nullopt;
+        }
+        case Field::Gateway: {
+            if (Lower(v) == "none") {
+                into.gateway = "";
+                return std::nullopt;
+            }
+            const auto parsed = ParseStrictIPv4(v);
+            if (!parsed) return Error(txt::kBadGateway, {label, v});
+            into.gateway = FormatDotted(*parsed);
+            return std::nullopt;
+        }
+        case Field::Mode: return FromList(ModeList(edition), v, label, false, into.mode);
+        case Field::Port: {
+            const auto port = ParseNumber(v, 1, 65535);
+            if (!port) return Error(txt::kBadPort, {label, v});
+            into.port = *port;
+            return std::nullopt;
+        }
+        case Field::Remote: return address(into.remote);
+        case Field::AllowedMask: return address(into.allowedMask);
+        case Field::Baud: return FromList(BaudList(), v, label, byValueOnly, into.baud);
+        case Field::DataBits: return FromList(DataBitsList(), v, label, byValueOnly, into.dataBits);
+        case Field::StopBits: return FromList(StopBitsList(), v, label, byValueOnly, into.stopBits);
+        case Field::Parity: return FromList(ParityList(), v, label, false, into.parity);
+        case Field::Flow: return FromList(FlowList(), v, label, false, into.flow);
+        case Field::Oem: {
+            const auto type = ParseOemType(v);
+            if (!type) return Error(txt::kBadOemType, {label, v});
+            into.oemType = *type;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Language> LanguageOption(const std::vector<std::string>& args) {
+    std::optional<Language> language;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        if (args[i] == "--") break;
+        if (args[i] == "--lang" && i + 1 < args.size()) {
+            value = args[i + 1];
+        } else if (args[i].starts_with("--lang=")) {
+            value = args[i].substr(7);
+        } else {
+            continue;
+        }
+        if (value == "de") language = Language::German;
+        if (value == "en") language = Language::English;
+    }
+    return language;
+}
+
+std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, Invocation& out) {
+    // Split into options with their values and operands; the first operand is the
+    // command. Unknown options are reported once the command is known, so that
+    // --help still wins.
+    std::vector<Token> tokens;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            out.version = true;
+            continue;
+        }
+        Token token;
+        token.text = arg;
+        const std::size_t equals = arg.find('=');
+        token.name = arg.substr(0, equals);
+        if (equals != std::string::npos) token.value = arg.substr(equals + 1);
+        // Never from the command line, where every user of the machine can read it.
+        if (token.name == "--password" || token.name == "-p")
+            return Error(txt::kNoPasswordOnCommandLine, {});
+        const OptionSpec* spec = FindOption(token.name);
+        if (spec && spec->takesValue && !token.value) {
+            if (i + 1 >= args.size()) return Error(txt::kNeedsValue, {token.name});
+            token.value = args[++i];
+        }
+        tokens.push_back(std::move(token));
+    }
+
+    if (!operands.empty()) {
+        for (const auto& [c, name] : kCommands) {
+            if (operands.front() == name) out.command = c;
+        }
+        if (out.command == Command::None) return Error(txt::kUnknownCommand, {operands.front()});
+        operands.erase(operands.begin());
+    }
+    if (out.help || out.version) return std::nullopt;
+
+    const std::string command(CommandName(out.command));
+    std::vector<std::pair<Field, Token>> fields;
+    std::vector<std::string> seen;
+    for (const Token& t : tokens) {
+        const OptionSpec* spec = FindOption(t.name);
+        if (!spec || (!spec->takesValue && t.value)) return Error(txt::kUnknownOption, {t.text});
+        if (out.command == Command::None) continue;
+        if ((spec->commands & CommandBit(out.command)) == 0)
+            return Error(txt::kNotForCommand, {t.name, command});
+        if (std::find(seen.begin(), seen.end(), t.name) != seen.end())
+            return Error(txt::kGiveOnce, {t.name});
+        seen.push_back(t.name);
+        if (spec->field) {
+            fields.emplace_back(*spec->field, t);  // checked once the edition is known
+        } else if (auto error = SetCommon(spec->common, t.value.value_or(""), out)) {
+            return error;
+        }
+    }
+    if (out.command == Command::None) return Error(txt::kNoCommand, {});
+    for (const auto& [field, t] : fields) {
+        if (auto error = SetField(field, *t.value, t.name, out.edition, out.set)) return error;
+    }
+
+    auto want = [&](std::size_t count, const char* names) -> std::optional<UsageError> {
+        if (operands.size() < count) return Error(txt::kMissingOperand, {command, names});
+        if (operands.size() > count) return Error(txt::kExtraOperand, {operands[count]});
+        return std::nullopt;
+    };
+    switch (out.command) {
+        case Command::Search:
+            if (auto e = want(0, "")) return e;
+            break;
+        case Command::Show:
+        case Command::Set:
+            if (auto e = want(1, "TARGET")) return e;
+            out.target = ParseTarget(operands[0]);
+            if (!out.target) return Error(txt::kBadTarget, {operands[0]});
+            break;
+        case Command::ResetIp: {
+            if (auto e = want(2, "MAC ADDR|dhcp")) return e;
+            out.resetMac = ParseMac(operands[0]);
+            if (!out.resetMac) return Error(txt::kBadMac, {operands[0]});
+            SetRequest address;
+            if (auto e = SetField(Field::Ip, operands[1], command, out.edition, address)) {
+                return Error(txt::kBadResetAddress, {operands[1]});
+            }
+            out.resetAddress = *address.ip;
+            break;
+        }
+        case Command::Export:
+        case Command::Apply:
+            if (auto e = want(1, "FILE")) return e;
+            out.file = operands[0];
+            break;
+        case Command::None: break;
+    }
+
+    if (out.command == Command::Set) {
+        if (out.set.Empty()) return Error(txt::kNothingToSet, {});
+        if (out.set.oemType && out.edition != 0) return Error(txt::kOemAdminOnly, {});
+    }
+    if (out.format == Format::Default)
+        out.format = out.command == Command::Export ? Format::Tsv : Format::Table;
+    return std::nullopt;
+}
+
+std::string Msg(int stringId, const std::vector<std::string>& args) {
+    const std::string& text = Str(stringId);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const std::size_t n = static_cast<std::size_t>(text[i + 1] - '1');
+            if (n < args.size()) out += args[n];
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::string EditionLinkName(int edition) {
+    if (edition < 0 || edition >= static_cast<int>(kEditionTable.size())) return "";
+    return LinkName(kEditionTable[static_cast<std::size_t>(edition)]);
+}
+
+std::string OverviewHelp() { return Msg(txt::kHelpOverview, {EditionNames()}); }
+
+std::string CommandHelp(Command command) {
+    switch (command) {
+        case Command::Search: return Msg(txt::kHelpSearch);
+        case Command::Show: return Msg(txt::kHelpShow);
+        case Command::Set:
+            return Msg(txt::kHelpSet, {ModeList(0).Spellings(), BaudList().Spellings(),
+                                       ParityList().Spellings(), FlowList().Spellings()});
+        case Command::ResetIp: return Msg(txt::kHelpResetIp);
+        case Command::Export: return Msg(txt::kHelpExport);
+        case Command::Apply: return Msg(txt::kHelpApply);
+        case Command::None: break;
+    }
+    return OverviewHelp();
+}
+
+}  // namespace lanvero::cli

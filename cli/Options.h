@@ -1,0 +1,120 @@
+#pragma once
+// The command line as typed, turned into one invocation: the command, its operands,
+// the common options and the values a `set` asks for. Every value is checked here,
+// before anything is sent; a problem gives one usage error that names the option
+// and the value.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/Reading.h"
+#include "cli/Values.h"
+#include "resources/Strings.h"
+
+namespace lanvero::cli {
+
+enum class Command { None, Search, Show, Set, ResetIp, Export, Apply };
+
+// The name a command is typed as, "" for None.
+std::string_view CommandName(Command command);
+
+enum class Format { Default, Table, Json, Csv, Tsv };
+
+// The settings a `set` can name, by option and by the key of apply files.
+enum class Field {
+    Ip,
+    Mask,
+    Gateway,
+    Mode,
+    Port,
+    Remote,
+    AllowedMask,
+    Baud,
+    DataBits,
+    StopBits,
+    Parity,
+    Flow,
+    Oem
+};
+const char* OptionName(Field field);  // "--allowed-mask"
+const char* KeyName(Field field);     // "allowedMask"
+
+// What a `set` (or one line of an `apply` file) asks for. Unset fields keep what
+// the form holds for the gateway. Addresses are canonical dotted texts.
+struct SetRequest {
+    std::optional<std::string> ip;       // dotted, or "DHCP"
+    std::optional<std::string> mask;     // dotted subnet mask
+    std::optional<std::string> gateway;  // dotted, "" for no default gateway
+    std::optional<int> mode;             // mode index
+    std::optional<long> port;
+    std::optional<std::string> remote;
+    std::optional<std::string> allowedMask;
+    // Indexes into the form's lists.
+    std::optional<int> baud, dataBits, stopBits, parity, flow;
+    std::optional<uint32_t> oemType;  // edition 0: write the OEM information with this type
+
+    bool Empty() const;
+    bool HasSerial() const { return baud || dataBits || stopBits || parity || flow; }
+};
+
+// A problem with the command line: the message, in the chosen language, without
+// the program's name in front.
+struct UsageError {
+    std::string message;
+};
+
+// Checks one value as its option takes it and puts it into the request; `label`
+// names the place in a message ("--port", "plant.csv:3: port"). The lists take a
+// name, an entry's text or an index; with byValueOnly (apply files) baud rate,
+// data bits and stop bits take an entry's text only, so that a data-bits value of
+// 1 is an error and not the second entry.
+std::optional<UsageError> SetField(Field field, std::string_view value, const std::string& label,
+                                   int edition, SetRequest& into, bool byValueOnly = false);
+
+struct Invocation {
+    Command command = Command::None;
+    bool help = false;     // --help: of the command, or the overview
+    bool version = false;  // --version
+
+    // Operands.
+    std::optional<Target> target;  // show, set
+    std::optional<std::array<uint8_t, 6>> resetMac;
+    std::string resetAddress;  // dotted, or "DHCP"
+    std::string file;          // export, apply
+
+    // Common options.
+    std::optional<std::string> broadcast;  // dotted
+    std::string editionName = "tavrixgwadmin";
+    int edition = 0;
+    uint32_t typeFilter = 0;
+    std::optional<std::string> passwordFile;
+    std::optional<Language> language;
+
+    Format format = Format::Default;
+    bool dryRun = false;
+    bool noVerify = false;
+    ReadStrategy read = ReadStrategy::Exact;
+    SetRequest set;
+};
+
+// The language --lang names, wherever it stands; nullopt when it is not given or
+// not de/en (ParseInvocation reports that).
+std::optional<Language> LanguageOption(const std::vector<std::string>& args);
+
+// Parses args (without the program name) in the language already chosen. Fills
+// `out` and returns nullopt, or returns the error.
+std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, Invocation& out);
+
+// The name an edition is started by: "tavrixgwadmin" for edition 0.
+std::string EditionLinkName(int edition);
+
+// Usage texts, in the chosen language.
+std::string OverviewHelp();
+std::string CommandHelp(Command command);
+
+// A text of the string table in the chosen language with %1, %2, ... replaced.
+std::string Msg(int stringId, const std::vector<std::string>& args = {});
+
+}  // namespace lanvero::cli

@@ -1,0 +1,106 @@
+#pragma once
+// Numbers of the command line's texts in the string table (German and English);
+// %1, %2, ... are filled in by Msg.
+namespace lanvero::cli::txt {
+
+// Usage errors.
+inline constexpr int kUnknownOption = 3100;
+inline constexpr int kNeedsValue = 3101;
+inline constexpr int kNotForCommand = 3102;
+inline constexpr int kUnknownCommand = 3103;
+inline constexpr int kNoCommand = 3104;
+inline constexpr int kBadTarget = 3105;
+inline constexpr int kBadAddress = 3106;
+inline constexpr int kBadIp = 3107;
+inline constexpr int kBadMask = 3108;
+inline constexpr int kBadGateway = 3109;
+inline constexpr int kBadPort = 3110;
+inline constexpr int kNotInList = 3111;
+inline constexpr int kBadFormat = 3112;
+inline constexpr int kBadEdition = 3113;
+inline constexpr int kBadLanguage = 3114;
+inline constexpr int kBadOemType = 3115;
+inline constexpr int kOemAdminOnly = 3116;
+inline constexpr int kNoPasswordOnCommandLine = 3117;
+inline constexpr int kNothingToSet = 3118;
+inline constexpr int kMissingOperand = 3119;
+inline constexpr int kExtraOperand = 3120;
+inline constexpr int kBadMac = 3121;
+inline constexpr int kBadResetAddress = 3122;
+inline constexpr int kGiveOnce = 3123;
+inline constexpr int kPasswordFileUnreadable = 3124;
+
+// Help.
+inline constexpr int kHelpOverview = 3150;
+inline constexpr int kHelpSearch = 3151;
+inline constexpr int kHelpShow = 3152;
+inline constexpr int kHelpSet = 3153;
+inline constexpr int kHelpResetIp = 3154;
+inline constexpr int kHelpExport = 3155;
+inline constexpr int kHelpApply = 3156;
+
+// Gateway tables.
+inline constexpr int kHeadFamily = 3200;
+inline constexpr int kHeadSubnetMask = 3201;
+inline constexpr int kHeadDefaultGateway = 3202;
+inline constexpr int kHeadState = 3203;
+inline constexpr int kStateFound = 3210;  // + RowIcon, 3210 to 3215
+inline constexpr int kDuplicateMark = 3216;
+inline constexpr int kParityNone = 3220;  // + parity index, 3220 to 3222
+inline constexpr int kFlowNone = 3223;    // + flow index, 3223 and 3224
+
+// Results, warnings and errors of the commands.
+inline constexpr int kDuplicateWarning = 3300;
+inline constexpr int kNotListed = 3302;
+inline constexpr int kAmbiguousAddress = 3303;
+inline constexpr int kPortTaken = 3304;
+inline constexpr int kBroadcastRefused = 3305;
+inline constexpr int kNoAdapter = 3306;
+inline constexpr int kSendFailed = 3307;
+inline constexpr int kNotOffered = 3308;
+inline constexpr int kModeFixed = 3309;
+inline constexpr int kMaskNotUsed = 3310;
+inline constexpr int kSetDone = 3311;
+inline constexpr int kSetVerified = 3312;
+inline constexpr int kVerifyDiffers = 3313;
+inline constexpr int kVerifyNoAnswer = 3314;
+inline constexpr int kDryRunHeader = 3315;
+inline constexpr int kDryRunNothing = 3316;
+inline constexpr int kDryRunDhcpNote = 3317;
+inline constexpr int kDryRunUpdateNote = 3318;
+inline constexpr int kResetAnswers = 3319;
+inline constexpr int kResetNoAnswer = 3320;
+inline constexpr int kResetElsewhere = 3321;
+inline constexpr int kExported = 3322;
+inline constexpr int kExportNothing = 3323;
+inline constexpr int kApplySummary = 3324;
+inline constexpr int kFileUnreadable = 3326;
+inline constexpr int kApplyDrySummary = 3328;
+inline constexpr int kVerifyRefused = 3329;
+inline constexpr int kStepIpSetup = 3330;  // + SetConfigStep: IP-SETUP .. configuration write
+inline constexpr int kStepOemWrite = 3331;
+inline constexpr int kStepNetworkUpdate = 3332;
+inline constexpr int kStepConfigWrite = 3333;
+inline constexpr int kNothingSent = 3334;
+
+// Apply files: "FILE:LINE: FIELD: ..." problems.
+inline constexpr int kJsonSyntax = 3401;
+inline constexpr int kJsonNotArray = 3402;
+inline constexpr int kJsonNotObject = 3403;
+inline constexpr int kUnknownField = 3404;
+inline constexpr int kMissingMac = 3405;
+inline constexpr int kDuplicateTarget = 3406;
+inline constexpr int kCsvSyntax = 3407;
+inline constexpr int kCsvFieldCount = 3408;
+inline constexpr int kFieldType = 3409;
+inline constexpr int kFileEmpty = 3410;
+inline constexpr int kDuplicateColumn = 3411;
+inline constexpr int kBadBool = 3412;
+
+// Progress on a terminal.
+inline constexpr int kProgressReading = 3451;
+inline constexpr int kProgressVerifying = 3453;
+inline constexpr int kProgressWaitingReset = 3454;
+inline constexpr int kProgressLeft = 3455;
+
+}  // namespace lanvero::cli::txt

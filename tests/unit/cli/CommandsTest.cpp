@@ -1,0 +1,523 @@
+// The commands end to end on the simulated LAN: what they print, their exit status,
+// and what reached the gateways (nothing, for every refusal and bad input).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "cli/ApplyFile.h"
+#include "cli/Csv.h"
+#include "cli/GatewayView.h"
+#include "cli/Json.h"
+#include "core/ListExport.h"
+#include "tests/support/MapOwner.h"
+
+namespace lanvero::test {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The member of a JSON object, or nullptr.
+const cli::JsonValue* Member(const cli::JsonValue& object, const std::string& name) {
+    for (const auto& [key, value] : object.members) {
+        if (key == name) return &value;
+    }
+    return nullptr;
+}
+
+const cli::JsonValue* GatewayOf(const cli::JsonValue& array, const std::string& mac) {
+    for (const cli::JsonValue& item : array.items) {
+        if (const auto* m = Member(item, "mac"); m && m->text == mac) return &item;
+    }
+    return nullptr;
+}
+
+using Telegrams = std::vector<sim::Telegram>;
+constexpr auto kConfigWrite = sim::Telegram::ConfigWrite;
+constexpr auto kIpSetup = sim::Telegram::IpSetup;
+constexpr auto kNetworkUpdate = sim::Telegram::NetworkUpdate;
+constexpr auto kOemWrite = sim::Telegram::OemWrite;
+
+class Commands : public CliTest {};
+
+TEST_F(Commands, SearchListsEveryColumnAndTheStateAsJson) {
+    const CliRun run = Cli({"search", "--format", "json"});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    cli::JsonError error;
+    const auto json = cli::ParseJson(run.out, error);
+    ASSERT_TRUE(json) << error.what << "\n" << run.out;
+    // The gateway outside the subnet does not answer the directed broadcast.
+    EXPECT_EQ(json->items.size(), 5u);
+    EXPECT_FALSE(GatewayOf(*json, kMacs[kOutside]));
+
+    const cli::JsonValue* arvel = GatewayOf(*json, kMacs[kArvel]);
+    ASSERT_TRUE(arvel);
+    std::vector<std::string> names;
+    for (const auto& [key, value] : arvel->members) names.push_back(key);
+    EXPECT_EQ(names, cli::GatewayFieldNames());
+    auto text = [](const cli::JsonValue* g, const char* key) { return Member(*g, key)->text; };
+    auto number = [](const cli::JsonValue* g, const char* key) { return Member(*g, key)->Integer(); };
+    EXPECT_EQ(text(arvel, "ip"), "192.168.1.20");
+    EXPECT_EQ(number(arvel, "family"), 0);
+    EXPECT_EQ(number(arvel, "typeCode"), 1);
+    EXPECT_EQ(text(arvel, "typeName"), "Arvel Gateway");
+    EXPECT_EQ(text(arvel, "firmware"), "2.A");
+    EXPECT_EQ(text(arvel, "state"), "no-password");
+    EXPECT_EQ(text(arvel, "mode"), "udp-active");
+    EXPECT_EQ(number(arvel, "port"), 10001);
+    EXPECT_EQ(text(arvel, "remoteIp"), "192.168.1.5");
+    EXPECT_EQ(text(arvel, "allowedMask"), "255.255.255.0");
+    EXPECT_EQ(number(arvel, "hostBits"), 8);
+    EXPECT_EQ(text(arvel, "subnetMask"), "255.255.255.0");
+    EXPECT_EQ(text(arvel, "defaultGateway"), "192.168.1.1");
+    EXPECT_EQ(number(arvel, "baud"), 19200);
+    EXPECT_EQ(number(arvel, "dataBits"), 7);
+    EXPECT_EQ(number(arvel, "stopBits"), 2);
+    EXPECT_EQ(text(arvel, "parity"), "even");
+    EXPECT_EQ(text(arvel, "flow"), "hardware");
+    EXPECT_EQ(Member(*arvel, "duplicateAddress")->type, cli::JsonValue::Type::Bool);
+
+    const auto* feldo = GatewayOf(*json, kMacs[kFeldo]);
+    EXPECT_EQ(number(feldo, "family"), 1);
+    const auto* dhcp = GatewayOf(*json, kMacs[kDhcp]);
+    EXPECT_EQ(text(dhcp, "ip"), "192.168.1.23");
+    EXPECT_TRUE(Member(*dhcp, "dhcp")->boolean);
+    EXPECT_EQ(Member(*dhcp, "subnetMask")->type, cli::JsonValue::Type::Null);  // host bits 0
+    const auto* locked = GatewayOf(*json, kMacs[kLocked]);
+    EXPECT_EQ(text(locked, "state"), "wrong-password");
+    EXPECT_EQ(Member(*locked, "port")->type, cli::JsonValue::Type::Null);
+    const auto* unknown = GatewayOf(*json, kMacs[kUnknown]);
+    EXPECT_EQ(text(unknown, "state"), "unknown-type");
+    EXPECT_EQ(Member(*unknown, "typeName")->type, cli::JsonValue::Type::Null);
+    EXPECT_EQ(AllWrites(), 0u);
+}
+
+TEST_F(Commands, SearchTableAndCsvInTheChosenLanguage) {
+    CliRun run = Cli({"search", "--lang", "de"});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_TRUE(lines[0].starts_with("GW Typ")) << lines[0];
+    EXPECT_TRUE(Contains(lines[0], "Zustand"));
+    EXPECT_TRUE(Contains(run.out, "UDP Aktiv"));
+    EXPECT_TRUE(Contains(run.out, "falsches Passwort"));
+    EXPECT_TRUE(Contains(run.out, "unbekannter Typ"));
+    EXPECT_TRUE(Contains(run.out, "192.168.1.23 (DHCP)"));
+
+    run = Cli({"search", "--format", "csv", "--lang", "de"});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    cli::CsvError error;
+    const auto records = cli::ParseCsv(run.out, error);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 6u);
+    EXPECT_EQ(records->front().fields, cli::GatewayFieldNames());
+    // No field of the machine formats depends on the language.
+    const CliRun english = Cli({"search", "--format", "csv", "--lang", "en"});
+    EXPECT_EQ(english.out, run.out);
+}
+
+TEST_F(Commands, ADuplicateAddressIsMarkedAndWarnedAbout) {
+    sim::GatewaySettings twin = LanGatewaySettings(kArvel);
+    twin.mac[5] = 0x77;
+    lan.AddGateway(twin, 0);
+    const CliRun run = Cli({"search", "--format", "json"});
+    ASSERT_EQ(run.rc, 0);
+    EXPECT_EQ(run.err, "lanvero: warning: address 192.168.1.20 is used by 00-11-22-33-44-01, 00-11-22-33-44-77\n");
+    cli::JsonError error;
+    const auto json = cli::ParseJson(run.out, error);
+    ASSERT_TRUE(json);
+    EXPECT_TRUE(Member(*GatewayOf(*json, kMacs[kArvel]), "duplicateAddress")->boolean);
+    EXPECT_TRUE(Member(*GatewayOf(*json, "00-11-22-33-44-77"), "duplicateAddress")->boolean);
+    EXPECT_FALSE(Member(*GatewayOf(*json, kMacs[kFeldo]), "duplicateAddress")->boolean);
+
+    // Named by that address, neither is meant.
+    const CliRun show = Cli({"show", "192.168.1.20"});
+    EXPECT_EQ(show.rc, 1);
+    EXPECT_TRUE(Contains(show.err, "lanvero: 192.168.1.20: is used by several gateways (00-11-22-33-44-01, "
+                                   "00-11-22-33-44-77); name one by its MAC address\n"))
+        << show.err;
+}
+
+TEST_F(Commands, ShowFindsAGatewayByAnySpellingOfItsMacOrByItsAddress) {
+    for (const char* target : {"00:11:22:33:44:02", "001122334402", "192.168.1.21"}) {
+        const CliRun run = Cli({"show", target, "--format", "json"});
+        ASSERT_EQ(run.rc, 0) << target << run.err;
+        cli::JsonError error;
+        const auto json = cli::ParseJson(run.out, error);
+        ASSERT_TRUE(json) << run.out;
+        EXPECT_EQ(Member(*json, "mac")->text, kMacs[kFeldo]) << target;
+    }
+    const CliRun table = Cli({"show", kMacs[kArvel]});
+    EXPECT_TRUE(Contains(table.out, "GW MAC Address: 00-11-22-33-44-01\n")) << table.out;
+    EXPECT_TRUE(Contains(table.out, "State:          no password\n")) << table.out;
+
+    const CliRun missing = Cli({"show", "00-11-22-33-44-99"});
+    EXPECT_EQ(missing.rc, 1);
+    EXPECT_EQ(missing.err, "lanvero: 00-11-22-33-44-99: no such gateway answered the search\n");
+}
+
+struct SetCase {
+    const char* what;
+    int gateway;
+    std::vector<std::string> options;
+    Telegrams writes;
+    sim::GatewayConfig config;  // afterwards, digest aside
+    std::string ip;             // afterwards
+};
+
+TEST_F(Commands, SetWritesAsTheWindowDoesAndVerifiesTheReadBack) {
+    sim::GatewayConfig arvel = Gw(kArvel).Config();
+    sim::GatewayConfig feldo = Gw(kFeldo).Config();
+    SetCase cases[] = {
+        {"family 0, communication settings", kArvel, {"--mode", "tcp-server", "--port", "4000", "--remote", "10.0.0.1"},
+         {kConfigWrite}, arvel, "192.168.1.20"},
+        {"family 1, serial settings", kFeldo, {"--baud", "115200", "--parity", "odd", "--stop-bits", "1"},
+         {kConfigWrite}, feldo, "192.168.1.21"},
+        {"new address, mask and default gateway", kArvel,
+         {"--ip", "192.168.1.40", "--mask", "255.255.0.0", "--gateway", "192.168.1.254"},
+         {kIpSetup, kNetworkUpdate, kConfigWrite}, arvel, "192.168.1.40"},
+    };
+    cases[0].config.mode = 0;
+    cases[0].config.port = 4000;
+    cases[0].config.remoteIp = Ip(10, 0, 0, 1);
+    cases[1].config.baud = 115200;
+    cases[1].config.parity = 2;
+    cases[1].config.stopBits = 1;
+    cases[2].config = cases[0].config;
+
+    for (const SetCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        lan.ClearLogs();
+        std::vector<std::string> args = {"set", kMacs[c.gateway]};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliRun run = Cli(args);
+        ASSERT_EQ(run.rc, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, std::string(kMacs[c.gateway]) + " (" + kIps[c.gateway] + "): set and verified\n");
+        EXPECT_EQ(Writes(c.gateway), c.writes);
+        sim::GatewayConfig after = Gw(c.gateway).Config();
+        after.digest = 0;
+        EXPECT_EQ(after, c.config);
+        EXPECT_EQ(FormatDotted(Gw(c.gateway).Ip()), c.ip);
+    }
+    EXPECT_EQ(Gw(kArvel).Mask(), 0xFFFF0000u);
+    EXPECT_EQ(Gw(kArvel).DefaultGateway(), Ip(192, 168, 1, 254));
+    // The IP-SETUP broadcast reached everyone; nobody else took it or was written to.
+    for (int other : {kLocked, kDhcp, kUnknown, kOutside}) {
+        for (sim::Telegram t : Writes(other)) EXPECT_EQ(t, kIpSetup) << other;
+        EXPECT_EQ(FormatDotted(Gw(other).Ip()), kIps[other]);
+    }
+}
+
+TEST_F(Commands, FieldsNotGivenKeepWhatTheFormHolds) {
+    // Only the port changes; mode, addresses and serial settings go back as read.
+    const sim::GatewayConfig before = Gw(kArvel).Config();
+    ASSERT_EQ(Cli({"set", kIps[kArvel], "--port", "999"}).rc, 0);
+    sim::GatewayConfig expected = before;
+    expected.port = 999;
+    EXPECT_EQ(Gw(kArvel).Config(), expected);
+    EXPECT_EQ(Writes(kArvel), (Telegrams{kConfigWrite}));  // no address or network write
+}
+
+TEST_F(Commands, APasswordFromTheEnvironmentOrAFileOpensALockedGateway) {
+    variables["LANVERO_PASSWORD"] = kLockPassword;
+    CliRun run = Cli({"show", kMacs[kLocked], "--format", "json"});
+    EXPECT_TRUE(Contains(run.out, "\"state\": \"password-matches\"")) << run.out;
+    variables.clear();
+
+    const std::string file = File("pw", std::string(kLockPassword) + "\r\nsecond line\n");
+    run = Cli({"set", kMacs[kLocked], "--port", "7000", "--edition", "eskarconfig", "--password-file", file});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(Gw(kLocked).Config().port, 7000);
+    // Written with the password, the gateway is still protected by it.
+    run = Cli({"show", kMacs[kLocked], "--format", "json", "--password-file", file});
+    EXPECT_TRUE(Contains(run.out, "\"state\": \"password-matches\"")) << run.out;
+
+    // The profile comes in only for what the options leave open.
+    profileReads.clear();
+    profile.usePw = 1;
+    profile.password = kLockPassword;
+    run = Cli({"show", kMacs[kLocked], "--format", "json", "--edition", "eskarconfig"});
+    EXPECT_EQ(profileReads, std::vector<std::string>{"5 eskarconfig"});
+    EXPECT_TRUE(Contains(run.out, "\"state\": \"password-matches\"")) << run.out;
+
+    const std::size_t sent = lan.HostLog().size();
+    run = Cli({"search", "--password-file", (dir / "missing").string()});
+    EXPECT_EQ(run.rc, 2);
+    EXPECT_TRUE(run.err.starts_with("lanvero: --password-file: cannot read ")) << run.err;
+    EXPECT_EQ(lan.HostLog().size(), sent);
+}
+
+struct RefusalCase {
+    const char* what;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+TEST_F(Commands, RefusalsEndWithStatus1AndNothingSent) {
+    const RefusalCase cases[] = {
+        {"locked, in an edition that checks the lock",
+         {"set", kMacs[kLocked], "--port", "1", "--edition", "tavrixgwconfig"},
+         "00-11-22-33-44-03 (192.168.1.22): Gateway is protected by password!"},
+        {"mode the type does not take", {"set", kMacs[kLocked], "--mode", "tcp-server"},
+         "00-11-22-33-44-03 (192.168.1.22): This network mode is not available for this Gateway type!"},
+        {"type not recognised, in an edition that checks it",
+         {"set", kMacs[kUnknown], "--ip", "192.168.1.24", "--edition", "tavrixgwconfig"},
+         "00-11-22-33-44-05 (192.168.1.24): Unknown device type!"},
+        {"a field the form does not offer", {"set", kMacs[kUnknown], "--port", "1"},
+         "00-11-22-33-44-05 (192.168.1.24): --port: not offered for this gateway in edition tavrixgwadmin"},
+        {"serial settings of a gateway without them",
+         {"set", kMacs[kDhcp], "--baud", "300", "--edition", "tavrixgwconfig"},
+         "00-11-22-33-44-04 (192.168.1.23, DHCP): --baud: not offered for this gateway in edition tavrixgwconfig"},
+        {"the mask of allowed addresses in TCP-Client mode",
+         {"set", kMacs[kArvel], "--mode", "tcp-client", "--allowed-mask", "255.0.0.0"},
+         "00-11-22-33-44-01 (192.168.1.20): --allowed-mask: the mask of allowed addresses is not used in this mode"},
+        {"not listed", {"set", "00-11-22-33-44-99", "--port", "1"},
+         "00-11-22-33-44-99: no such gateway answered the search"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        lan.ClearLogs();
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.err, "lanvero: " + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(AllWrites(), 0u);
+    }
+}
+
+TEST_F(Commands, DryRunShowsTheTelegramsInHexAndSendsNothing) {
+    const CliRun run = Cli({"set", kMacs[kArvel], "--ip", "192.168.1.40", "--mask", "255.255.0.0", "--port", "4000",
+                            "--dry-run"});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[0], "00-11-22-33-44-01 (192.168.1.20): dry run, nothing sent; these telegrams would go out:");
+    EXPECT_EQ(lines[1],
+              "  IP-SETUP -> 192.168.1.255:30718: 00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 44 01 C0 A8 01 28");
+    EXPECT_EQ(lines[2], "  network parameters -> 192.168.1.40:30718: 00 00 00 F8  (the network parameters follow "
+                        "from the gateway's reply to it)");
+    EXPECT_TRUE(lines[3].starts_with("  configuration write -> 192.168.1.40:30718: 00 00 00 C6 01 02 A0 0F"))
+        << lines[3];
+    EXPECT_EQ(AllWrites(), 0u);
+    EXPECT_EQ(Gw(kArvel).Ip(), Ip(192, 168, 1, 20));
+    EXPECT_EQ(Gw(kArvel).Config().port, 10001);
+    // Only the reads of the search went to the gateway.
+    for (const auto& d : lan.GatewayLog()) EXPECT_EQ(d.bytes.size(), 4u);
+}
+
+TEST_F(Commands, AReadBackThatDiffersFailsTheCommand) {
+    // A gateway on DHCP reports no subnet mask, so the form has none and no network
+    // write can go out: the default gateway asked for never arrives.
+    const CliRun run = Cli({"set", kMacs[kDhcp], "--gateway", "192.168.1.99"});
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_EQ(run.err, "lanvero: 00-11-22-33-44-04 (192.168.1.23, DHCP): read back: defaultGateway is "
+                       "192.168.1.1, not 192.168.1.99\n");
+    // The configuration went out all the same, as the window sends it.
+    EXPECT_EQ(Writes(kDhcp), (Telegrams{kConfigWrite}));
+
+    // A gateway that no longer answers the configuration request cannot be verified.
+    lan.Gateway(kArvel).Faults().muted = sim::MuteBit(sim::Telegram::Config);
+    const CliRun silent = Cli({"set", kMacs[kArvel], "--ip", "192.168.1.41"});
+    EXPECT_EQ(silent.rc, 1);
+    EXPECT_TRUE(Contains(silent.err, "read back: no complete answer from 192.168.1.41")) << silent.err;
+    EXPECT_EQ(Cli({"set", kMacs[kFeldo], "--port", "3", "--no-verify"}).out,
+              "00-11-22-33-44-02 (192.168.1.21): set (not read back)\n");
+}
+
+TEST_F(Commands, BadInputEndsWithStatus2BeforeAnythingIsSent) {
+    const std::string unknownColumn = File("bad.csv", "mac,colour\r\n00-11-22-33-44-01,red\r\n");
+    const std::string badValue = File("bad.json", "[{\"mac\": \"00-11-22-33-44-01\",\n \"port\": \"x\"}]");
+    const std::string twice = File("twice.csv", "mac,port\r\n00-11-22-33-44-01,1\r\n001122334401,2\r\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"set", "00-11-22-33-44", "--port", "1"},
+        {"set", kMacs[kArvel], "--remote", "1.2.3.999"},
+        {"set", kMacs[kArvel], "--port", "99999"},
+        {"search", "--colour"},
+        {"search", "--password", "pw"},
+        {"apply", unknownColumn},
+        {"apply", badValue},
+        {"apply", twice},
+        {"apply", (dir / "missing.csv").string()},
+        {"reset-ip", "00-11-22-33-44-09", "none"},
+    };
+    for (const auto& args : cases) {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.rc, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(run.err.starts_with("lanvero: ")) << run.err;
+    }
+    EXPECT_TRUE(lan.HostLog().empty());
+    EXPECT_EQ(Cli({"apply", badValue}).err, "lanvero: " + badValue + ":2: port: x is not a port number from 1 to 65535\n");
+}
+
+TEST_F(Commands, AnUnusableNetworkEndsWithStatus3) {
+    lan.TakePort(kPortFamily1);
+    CliRun run = Cli({"search"});
+    EXPECT_EQ(run.rc, 3);
+    EXPECT_EQ(run.err, "lanvero: the network cannot be used: UDP port 15556 is taken by another program\n");
+    lan.ReleasePort(kPortFamily1);
+
+    lan.RefuseBroadcast(true);
+    run = Cli({"set", kMacs[kArvel], "--port", "1"});
+    EXPECT_EQ(run.rc, 3);
+    EXPECT_EQ(run.err, "lanvero: the network cannot be used: broadcasts on port 30718 are refused\n");
+    lan.RefuseBroadcast(false);
+    EXPECT_EQ(AllWrites(), 0u);
+}
+
+TEST_F(Commands, ResetIpGivesTheGatewayOutsideTheSubnetAnAddressItAnswersAt) {
+    lan.ClearLogs();
+    const int64_t start = clock.NowMs();
+    const CliRun run = Cli({"reset-ip", "00:11:22:33:44:09", "192.168.1.60"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, "00-11-22-33-44-09 answers at 192.168.1.60\n");
+    EXPECT_EQ(Gw(kOutside).Ip(), Ip(192, 168, 1, 60));
+    // The dialog's telegrams: both families to the adapter's broadcast, then 5 s.
+    std::vector<std::vector<uint8_t>> ipSetups;
+    for (const auto& d : lan.HostLog()) {
+        if (sim::IsIpSetup(d.bytes.data(), d.bytes.size())) ipSetups.push_back(d.bytes);
+    }
+    ASSERT_EQ(ipSetups.size(), 2u);
+    EXPECT_EQ(ipSetups[0].size(), 20u);
+    EXPECT_EQ(ipSetups[1], (std::vector<uint8_t>{0x00, 0x01, 0x00, 0xCD, 0x44, 0x09, 0xC0, 0xA8, 0x01, 0x3C}));
+    EXPECT_GE(clock.NowMs() - start, 5300);
+    // Only the gateway with that MAC tail moved.
+    EXPECT_EQ(Gw(kArvel).Ip(), Ip(192, 168, 1, 20));
+
+    const CliRun nobody = Cli({"reset-ip", "00-11-22-33-55-66", "192.168.1.61"});
+    EXPECT_EQ(nobody.rc, 1);
+    EXPECT_EQ(nobody.err, "lanvero: 00-11-22-33-55-66 did not answer the search after the reset\n");
+}
+
+TEST_F(Commands, ExportTsvIsTheWindowsExportFile) {
+    for (int usePw : {0, 1}) {
+        SCOPED_TRACE(usePw);
+        profile.usePw = usePw;
+        const std::string path = (dir / "list.txt").string();
+        const CliRun run = Cli({"export", path, "--lang", "de"});
+        ASSERT_EQ(run.rc, 0) << run.err;
+        EXPECT_EQ(run.out, "5 Gateways in " + path + " geschrieben\n");
+
+        // The window's export of the table its own refresh leaves.
+        MapOwner window;
+        window.SetPasswordProtection(usePw);
+        window.BuildAdapterBroadcastList();
+        window.ListRefresh();
+        const std::string expected = ExportFileBytes(window.Table(), usePw != 0);
+        EXPECT_EQ(Read(path), expected);
+        EXPECT_EQ(expected.starts_with("Konfigurations-Passwort: [********]\r\n"), usePw == 1);
+    }
+}
+
+TEST_F(Commands, ExportWritesNothingWhenNoGatewayAnswers) {
+    const std::string path = File("earlier.txt", "an earlier export\r\n");
+    for (int i = 0; i <= kOutside; ++i) lan.Gateway(i).Faults().silent = true;
+    const CliRun run = Cli({"export", path, "--format", "json"});
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_EQ(run.err, "lanvero: no gateway answered; " + path + " is not written\n");
+    EXPECT_EQ(Read(path), "an earlier export\r\n");
+}
+
+TEST_F(Commands, ApplySetsEveryGatewayOfACsvFileAndGoesOnAfterAFailure) {
+    const std::string file = File("plant.csv",
+                                  "mac,port,mode,baud\r\n"
+                                  "00-11-22-33-44-01,5001,tcp-server,\r\n"
+                                  "00-11-22-33-44-03,5003,,\r\n"  // locked: refused in this edition
+                                  "00-11-22-33-44-02,5002,,38400\r\n");
+    const CliRun run = Cli({"apply", file, "--edition", "tavrixgwconfig"});
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{file + ":2: 00-11-22-33-44-01 (192.168.1.20): set and verified",
+                                                        file + ":4: 00-11-22-33-44-02 (192.168.1.21): set and verified",
+                                                        "2 applied, 1 failed"}));
+    EXPECT_EQ(run.err, "lanvero: " + file + ":3: 00-11-22-33-44-03 (192.168.1.22): Gateway is protected by password!\n");
+    EXPECT_EQ(Gw(kArvel).Config().port, 5001);
+    EXPECT_EQ(Gw(kArvel).Config().mode, 0);
+    EXPECT_EQ(Gw(kFeldo).Config().port, 5002);
+    EXPECT_EQ(Gw(kFeldo).Config().baud, 38400);
+    EXPECT_EQ(Writes(kLocked), Telegrams{});
+}
+
+TEST_F(Commands, ApplyRestoresAnEarlierExport) {
+    const std::vector<int> written = {kArvel, kFeldo, kDhcp};
+    std::vector<sim::GatewayConfig> before;
+    for (int g : written) before.push_back(Gw(g).Config());
+    for (const char* format : {"json", "csv"}) {
+        SCOPED_TRACE(format);
+        const std::string backup = (dir / (std::string("backup.") + format)).string();
+        ASSERT_EQ(Cli({"export", backup, "--format", format}).rc, 0);
+
+        // The plant is changed ...
+        ASSERT_EQ(Cli({"set", kMacs[kArvel], "--ip", "192.168.1.45", "--port", "1", "--mode", "tcp-client"}).rc, 0);
+        ASSERT_EQ(Cli({"set", kMacs[kFeldo], "--baud", "300", "--flow", "none"}).rc, 0);
+        ASSERT_EQ(Cli({"set", kMacs[kDhcp], "--remote", "10.1.1.1"}).rc, 0);
+        ASSERT_NE(Gw(kArvel).Config(), before[0]);
+
+        // ... and the backup puts it back, address included. The locked and the
+        // unknown gateway are refused as the window refuses them; nothing is lost.
+        const CliRun run = Cli({"apply", backup});
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            sim::GatewayConfig after = Gw(written[i]).Config();
+            after.digest = before[i].digest;
+            EXPECT_EQ(after, before[i]) << written[i];
+        }
+        EXPECT_EQ(Gw(kArvel).Ip(), Ip(192, 168, 1, 20));
+        EXPECT_TRUE(Contains(run.out, "applied, ")) << run.out;
+        EXPECT_TRUE(Contains(run.out, "00-11-22-33-44-01 (192.168.1.45): set and verified")) << run.out;
+    }
+}
+
+TEST_F(Commands, ProgressIsShownOnATerminalOnly) {
+    CliRun run = Cli({"search"});
+    EXPECT_EQ(run.err, "");
+    terminal = true;
+    run = Cli({"search"});
+    EXPECT_TRUE(Contains(run.err, "\rSearching for IP Gateways... (")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "\rReading gateway 1 of 5")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "s left)\x1b[K")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\r\x1b[K")) << run.err;  // cleared before the results
+    run = Cli({"set", kMacs[kFeldo], "--port", "5"});
+    EXPECT_TRUE(Contains(run.err, "\rSending configuration... please wait!")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "\rReading back 192.168.1.21")) << run.err;
+}
+
+TEST_F(Commands, HelpAndVersion) {
+    CliRun run = Cli({"--help"});
+    EXPECT_EQ(run.rc, 0);
+    EXPECT_TRUE(run.out.starts_with("Usage: lanvero COMMAND [OPTIONS]")) << run.out;
+    run = Cli({"set", "--help", "--lang", "de"});
+    EXPECT_TRUE(run.out.starts_with("Aufruf: lanvero set ZIEL")) << run.out;
+    run = Cli({"--version"});
+    EXPECT_EQ(run.out, "lanvero 9.9.9\n");
+    run = Cli({});
+    EXPECT_EQ(run.rc, 2);
+    EXPECT_EQ(run.err, "lanvero: no command given; see lanvero --help\n");
+    EXPECT_TRUE(lan.HostLog().empty());
+}
+
+TEST(CommandLineName, OnlyItsOwnNameStartsTheCommandLine) {
+    EXPECT_TRUE(cli::IsCommandLineName("lanvero"));
+    EXPECT_TRUE(cli::IsCommandLineName("/usr/bin/lanvero"));
+    EXPECT_TRUE(cli::IsCommandLineName("build/app/lanvero"));
+    EXPECT_FALSE(cli::IsCommandLineName("tavrixgwadmin"));
+    EXPECT_FALSE(cli::IsCommandLineName("/opt/lanvero/dorvalconfig"));
+    EXPECT_FALSE(cli::IsCommandLineName("lanvero-gwsim"));
+}
+
+}  // namespace
+}  // namespace lanvero::test
