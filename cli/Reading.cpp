@@ -4,7 +4,9 @@ namespace lanvero::cli {
 
 void ReadGateways(CMainWindowCore& window, ReadStrategy strategy) {
     switch (strategy) {
-        case ReadStrategy::Exact: window.ListRefresh(); return;
+        case ReadStrategy::Exact:
+            window.ListRefresh();
+            return;
     }
 }
 
