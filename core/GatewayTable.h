@@ -34,6 +34,8 @@ public:
 
     // Appends a row with column 0 text, image and item data; returns its index.
     int AppendRow(std::string column0, RowIcon image, uint32_t itemData);
+    // Appends a copy of another table's row (cells, item data, image); its index.
+    int AppendCopy(const GatewayTable& from, int row);
     void DeleteAll();
 
     int Selected() const override { return selected_; }

@@ -107,16 +107,7 @@ void CMainWindowCore::FastRefresh() {
     SetProgressRange(0, 0);
     ShowProgress(true);
 
-    CFastRead read(*this);
-    read.SetProgress([this](int done, int found) {
-        SetProgressRange(0, found);
-        SetProgressPos(done);
-        if (found > 0) {
-            SetStatusText(QString::fromStdString(Str(kStatusRowsRead)).arg(done).arg(found).toStdString());
-        }
-        RestoreWaitCursor();
-    });
-    read.Run(broadcastSetting_, adapterBroadcasts_);
+    RunFastRead();
 
     ShowProgress(false);
     EndWaitCursor();
@@ -124,6 +115,21 @@ void CMainWindowCore::FastRefresh() {
     SetStatus(0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
+}
+
+void CMainWindowCore::RunFastRead() {
+    CFastRead read(*this);
+    read.SetProgress([this](int done, int found) { ShowRowsRead(done, found); });
+    read.Run(broadcastSetting_, adapterBroadcasts_);
+}
+
+void CMainWindowCore::ShowRowsRead(int read, int found) {
+    SetProgressRange(0, found);
+    SetProgressPos(read);
+    if (found > 0) {
+        SetStatusText(QString::fromStdString(Str(kStatusRowsRead)).arg(read).arg(found).toStdString());
+    }
+    RestoreWaitCursor();
 }
 
 void CMainWindowCore::ReadGatewayRow(int row) {

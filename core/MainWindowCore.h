@@ -82,6 +82,12 @@ public:
     virtual void SetStatus(int /*stringNumber*/) {}
     // A text of its own in the status line.
     virtual void SetStatusText(const std::string& /*text*/) {}
+    // The fast read's progress: by default the progress bar over the rows found and
+    // "%1 of %2 gateways read" in the status line.
+    virtual void ShowRowsRead(int read, int found);
+    // FastRefresh's read: CFastRead on this window. A window that shares one read
+    // with others (the command line's concurrent apply) fills its table from that.
+    virtual void RunFastRead();
     virtual void ShowExportButton(bool /*visible*/) {}
     virtual void FocusTable() {}
 
