@@ -44,6 +44,10 @@ void GatewayTable::SetImage(int row, RowIcon image) {
 }
 
 int GatewayTable::AppendRow(std::string column0, RowIcon image, uint32_t itemData) {
+    if (rowLimit_ >= 0 && RowCount() >= rowLimit_) {
+        ++refused_;
+        return -1;
+    }
     Row row;
     row.cells[col::kType] = std::move(column0);
     row.image = image;
@@ -56,6 +60,7 @@ int GatewayTable::AppendRow(std::string column0, RowIcon image, uint32_t itemDat
 
 void GatewayTable::DeleteAll() {
     rows_.clear();
+    refused_ = 0;
     selected_ = -1;
     Notify(Change::Reset, -1);
 }

@@ -14,6 +14,9 @@ constexpr int kWaitStepMs = 10;
 constexpr int kCompletionGraceMs = 200;
 constexpr int kStatusSearching = 144;
 constexpr int kStatusReading = 148;
+// "List cut at 1000 rows": the text names the limit.
+constexpr int kStatusListCut = 3621;
+static_assert(CMainWindowCore::kMaxListRows == 1000, "string 3621 names the row limit");
 }  // namespace
 
 CMainWindowCore::CMainWindowCore() = default;
@@ -50,6 +53,8 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
         RestoreWaitCursor();
         ActiveClock().SleepMs(kWaitStepMs);
         PumpMessages();
+        // Stopped (Escape) while a row is read: the rows keep what came so far.
+        if (readingRows_ && refreshCancelled_) break;
         if (completed_) {
             // Grace for late datagrams of the exchange; nothing is dispatched meanwhile.
             ActiveClock().SleepMs(kCompletionGraceMs);
@@ -61,12 +66,14 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
 }
 
 void CMainWindowCore::ListRefresh() {
+    refreshCancelled_ = false;
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);
     SetStatus(kStatusSearching);
 
     const int searchWaits[2] = {kSearchWaitFamily0Ms, kSearchWaitFamily1Ms};
+    table_.SetRowLimit(kMaxListRows);  // for the search replies only
     for (int family = 0; family < 2; ++family) {
         auto socket = std::make_unique<CTavrix_NetSocket>();
         socket->SetOwner(this);
@@ -74,17 +81,21 @@ void CMainWindowCore::ListRefresh() {
         WaitForReply(searchWaits[family]);
         socket->Close();
     }
+    table_.SetRowLimit(-1);
 
     if (table_.RowCount() > 0) {
         SetStatus(kStatusReading);
+        readingRows_ = true;
         for (int row = table_.RowCount() - 1; row >= 0; --row) {
-            ReadGatewayRow(row);
+            if (!refreshCancelled_) ReadGatewayRow(row);
             if (table_.ItemData(row) == 0) table_.SetImage(row, RowIcon::UnknownType);
         }
+        readingRows_ = false;
     }
 
     SetBusy(false);
-    SetStatus(0);
+    // Replies beyond the row limit were not listed: the status line says so.
+    SetStatus(table_.RowsRefused() > 0 ? kStatusListCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }

@@ -19,6 +19,9 @@ public:
     static constexpr int kSearchWaitFamily0Ms = 1000;
     static constexpr int kSearchWaitFamily1Ms = 100;
     static constexpr int kReadRowWaitMs = 1000;
+    // Rows a refresh lists at most: far beyond any plant, so that a host that
+    // floods the search cannot hold the window for hours with rows to read.
+    static constexpr int kMaxListRows = 1000;
 
     CMainWindowCore();
     ~CMainWindowCore() override;
@@ -57,9 +60,15 @@ public:
     intptr_t OnMessage4294(uintptr_t wparam);
 
     // Empties the table, searches both families, reads every row last to first.
+    // Search replies beyond kMaxListRows are not listed; the status line then
+    // ends on string 3621 instead of being cleared.
     void ListRefresh();
     // The read sequence of one row on a fresh socket, with a 1000 ms wait.
     void ReadGatewayRow(int row);
+    // Asks the refresh under way to stop reading rows (Escape in the window): the
+    // read in progress ends at the next step of its wait, the rows that remain are
+    // not read. Each refresh starts without it.
+    void CancelRefresh() { refreshCancelled_ = true; }
 
     // True when edit 1111 holds a mask and it or edit 1020 differs from what the
     // gateway with this normalised MAC text reported (column 8).
@@ -83,6 +92,8 @@ private:
     std::string broadcastSetting_ = "255.255.255.255";
     std::vector<std::string> adapterBroadcasts_{"255.255.255.255"};
     bool completed_ = false;
+    bool refreshCancelled_ = false;
+    bool readingRows_ = false;  // the refresh's row reads, which a cancel stops
     GatewayTable table_;
     // Posted messages hold a weak reference and run only while this lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -142,6 +142,9 @@ private:
     const Settings* profile_ = nullptr;
     std::unique_ptr<DialogCore> dialog_;
     std::unique_ptr<DialogView> view_;
+    // While busy: takes Escape, which reaches no control of the disabled window,
+    // and asks the refresh to stop reading rows.
+    std::unique_ptr<QObject> escapeWhileBusy_;
     std::function<void()> shownObserver_;
     std::function<void()> refreshObserver_;
     ExportPathChooser exportPathChooser_;
