@@ -599,6 +599,9 @@ constexpr Entry kTable[] = {
     // The export's target; %1 is its path.
     {3620, "\"%1\" ist keine gewöhnliche Datei und wird nicht ersetzt.",
      "\"%1\" is not a regular file and is not replaced."},
+    // Status line after a refresh with more search replies than the list takes.
+    {3621, "Liste bei 1000 Zeilen abgeschnitten: zu viele Antworten.",
+     "List cut at 1000 rows: too many replies."},
 
     // (end of the settings texts)
 
