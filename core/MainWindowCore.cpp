@@ -1,11 +1,15 @@
 #include "MainWindowCore.h"
 
+#include <QString>
+
 #include "CTavrix_NetSocket.h"
+#include "FastRead.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
 #include "protocol/Destinations.h"
+#include "resources/Strings.h"
 
 namespace lanvero {
 
@@ -14,6 +18,7 @@ constexpr int kWaitStepMs = 10;
 constexpr int kCompletionGraceMs = 200;
 constexpr int kStatusSearching = 144;
 constexpr int kStatusReading = 148;
+constexpr int kStatusRowsRead = 3502;  // "%1 of %2 gateways read"
 }  // namespace
 
 CMainWindowCore::CMainWindowCore() = default;
@@ -61,6 +66,10 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
 }
 
 void CMainWindowCore::ListRefresh() {
+    if (fastRefreshDefault_) {
+        FastRefresh();
+        return;
+    }
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);
@@ -83,6 +92,34 @@ void CMainWindowCore::ListRefresh() {
         }
     }
 
+    SetBusy(false);
+    SetStatus(0);
+    FocusTable();
+    if (table_.RowCount() > 0) ShowExportButton(true);
+}
+
+void CMainWindowCore::FastRefresh() {
+    SetBusy(true);
+    table_.DeleteAll();
+    ShowExportButton(false);
+    SetStatus(kStatusSearching);
+    BeginWaitCursor();
+    SetProgressRange(0, 0);
+    ShowProgress(true);
+
+    CFastRead read(*this);
+    read.SetProgress([this](int done, int found) {
+        SetProgressRange(0, found);
+        SetProgressPos(done);
+        if (found > 0) {
+            SetStatusText(QString::fromStdString(Str(kStatusRowsRead)).arg(done).arg(found).toStdString());
+        }
+        RestoreWaitCursor();
+    });
+    read.Run(broadcastSetting_, adapterBroadcasts_);
+
+    ShowProgress(false);
+    EndWaitCursor();
     SetBusy(false);
     SetStatus(0);
     FocusTable();

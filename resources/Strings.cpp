@@ -526,6 +526,11 @@ constexpr Entry kTable[] = {
     // (end of the command line's texts)
 
     // Fast read, 3500 to 3599.
+    // Context menu of the gateway table.
+    {3500, "Schnell auffrischen", "Fast refresh"},
+    {3501, "Zeilen als Text kopieren", "Copy rows as text"},
+    // Status line while the fast read runs: rows read, rows found.
+    {3502, "%1 von %2 Gateways gelesen...", "%1 of %2 gateways read..."},
 
     // (end of the fast read's texts)
 
@@ -557,6 +562,9 @@ constexpr Entry kTable[] = {
      "enabling password protection."},
     {3612, "Es wurde mit einem anderen Schlüssel oder auf einem anderen Rechner gespeichert.",
      "It was stored with another key or on another computer."},
+    // The export's target; %1 is its path.
+    {3620, "\"%1\" ist keine gewöhnliche Datei und wird nicht ersetzt.",
+     "\"%1\" is not a regular file and is not replaced."},
 
     // (end of the settings texts)
 

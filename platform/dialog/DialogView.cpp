@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QSortFilterProxyModel>
@@ -280,10 +281,23 @@ QWidget* DialogView::BuildList(const ControlModel::Control& c) {
             [this, id] { OnViewSelection(id); });
     connect(view, &QAbstractItemView::doubleClicked, this,
             [this, id] { core_.Notify(id, Notification::DoubleClicked); });
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, id, view](const QPoint& at) { OpenContextMenu(id, view->viewport()->mapToGlobal(at)); });
     widgets_[id] = view;
     ApplyColumns(id);
     ApplyTableSelection(id);
     return view;
+}
+
+void DialogView::OpenContextMenu(int id, const QPoint& globalPos) {
+    const auto& entries = core_.Model().ContextMenu(id);
+    if (entries.empty() || !core_.Model().WindowEnabled()) return;
+    QMenu menu(this);
+    for (const auto& entry : entries) {
+        menu.addAction(QString::fromStdString(entry.text))->setData(entry.command);
+    }
+    if (QAction* chosen = menu.exec(globalPos)) core_.Notify(chosen->data().toInt(), Notification::Clicked);
 }
 
 QWidget* DialogView::Widget(int id) const {

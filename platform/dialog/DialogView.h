@@ -86,6 +86,8 @@ private:
     void ApplyColumns(int id);
     void ApplyTableSelection(int id);
     void OnViewSelection(int id);
+    // The control's context menu from the model; the chosen entry is notified.
+    void OpenContextMenu(int id, const QPoint& globalPos);
     int DefaultButtonId() const;
     void LayOutGrown();
 

@@ -1,5 +1,6 @@
 #include "ui/main/CTavrixLanveroDlg.h"
 
+#include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -147,6 +148,8 @@ void CTavrixLanveroDlg::BuildRoutes() {
     routes.Add(idc::kOemType, Notification::SelectionChanged, [this] { ApplyOemTypeRule(); });
     routes.Add(idc::kResetIp, Notification::Clicked, [this] { OnResetIpButton(); });
     routes.Add(kIdOk, Notification::Ok, [this] { OnOK(); });
+    routes.Add(kFastRefreshCommand, Notification::Clicked, [this] { OnFastRefresh(); });
+    routes.Add(kCopyRowsCommand, Notification::Clicked, [this] { OnCopyRows(); });
     // Cancel has no route: the dialog ends and with it the program.
 }
 
@@ -281,6 +284,10 @@ bool CTavrixLanveroDlg::OnInitDialog() {
         for (int image = 0; image < 6; ++image) imageList_.push_back(RowImage(image));
     }
     m.AttachTable(idc::kTable, &Table());
+    m.SetContextMenu(idc::kTable, {{kFastRefreshCommand, Str(kFastRefreshCommand)},
+                                   {kCopyRowsCommand, Str(kCopyRowsCommand)}});
+    // The edition's profile may make the fast read the window's refresh.
+    if (profile_) SetFastRefreshDefault(profile_->FastRefreshEnabled());
     ShowGatewayCount();
     if (m.ColumnCount(idc::kTable) == 0) {
         for (int column = 0; column < kColumnCount; ++column) {
@@ -481,6 +488,26 @@ void CTavrixLanveroDlg::SetBusy(bool busy) {
 
 void CTavrixLanveroDlg::SetStatus(int stringNumber) {
     Model().SetText(idc::kStatus, Str(stringNumber));
+}
+
+void CTavrixLanveroDlg::SetStatusText(const std::string& text) { Model().SetText(idc::kStatus, text); }
+
+std::string CTavrixLanveroDlg::SelectedRowsText() const {
+    const GatewayTable& table = Table();
+    const int row = table.Selected();
+    if (row < 0) return {};
+    std::string line;
+    for (int column = 0; column <= col::kMask; ++column) {
+        if (column > 0) line += '\t';
+        line += table.Text(row, column);
+    }
+    return line + '\n';
+}
+
+void CTavrixLanveroDlg::OnCopyRows() {
+    const std::string text = SelectedRowsText();
+    if (text.empty() || !qGuiApp) return;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 void CTavrixLanveroDlg::ShowExportButton(bool visible) {

@@ -84,8 +84,18 @@ public:
     // Password status text 1016 from the password protection flag.
     void UpdatePasswordStatus();
 
+    // Entries of the gateway table's context menu, notified as Clicked.
+    static constexpr int kFastRefreshCommand = 3500;
+    static constexpr int kCopyRowsCommand = 3501;
+
     // Commands.
     void OnRefreshButton() { ListRefresh(); }
+    void OnFastRefresh() { FastRefresh(); }
+    // The selected rows to the clipboard, as SelectedRowsText gives them.
+    void OnCopyRows();
+    // The visible columns of the selected rows, separated by tabs, a line per row;
+    // empty without a selection.
+    std::string SelectedRowsText() const;
     // Set configuration (core/SetConfiguration.h) over the form; never closes the window.
     void OnOK();
     void OnExportList();
@@ -107,6 +117,7 @@ public:
     // CMainWindowCore hooks.
     void SetBusy(bool busy) override;
     void SetStatus(int stringNumber) override;
+    void SetStatusText(const std::string& text) override;
     void ShowExportButton(bool visible) override;
     void FocusTable() override;
     void BeginWaitCursor() override;
