@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
         auto next = Clock::now();
         while (Clock::now() < end) {
             for (int i = 0; i < 100; ++i) {
-                if (sendto(fd, kSearch, sizeof kSearch, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) > 0)
+                if (sendto(fd, kSearch, sizeof kSearch, 0, reinterpret_cast<const sockaddr*>(&to),
+                           sizeof to) > 0)
                     ++sent;
             }
             next += burstEvery;
@@ -166,7 +167,8 @@ int main(int argc, char** argv) {
     double recoveredMs = -1;
     while (Clock::now() - floodEnd < std::chrono::milliseconds(kAfterFloodMs)) {
         if (Probe(probe)) {
-            recoveredMs = std::chrono::duration<double, std::milli>(Clock::now() - floodEnd).count();
+            recoveredMs =
+                std::chrono::duration<double, std::milli>(Clock::now() - floodEnd).count();
             break;
         }
     }
@@ -182,14 +184,17 @@ int main(int argc, char** argv) {
     std::remove(config.c_str());
     rmdir(dir);
 
-    std::printf("flood: %ld search requests in %d s (%ld per second asked)\n", sent.load(), seconds, rate);
-    std::printf("datagrams the simulator read by the flood's end: %ld (CPU %.2f s)\n", readBefore, cpuAtEnd);
-    std::printf("probes answered within %d ms during the flood: %d of %d (%.0f%%)\n", kProbeWaitMs, answered,
-                probes, probes ? 100.0 * answered / probes : 0.0);
+    std::printf("flood: %ld search requests in %d s (%ld per second asked)\n", sent.load(), seconds,
+                rate);
+    std::printf("datagrams the simulator read by the flood's end: %ld (CPU %.2f s)\n", readBefore,
+                cpuAtEnd);
+    std::printf("probes answered within %d ms during the flood: %d of %d (%.0f%%)\n", kProbeWaitMs,
+                answered, probes, probes ? 100.0 * answered / probes : 0.0);
     if (recoveredMs >= 0)
         std::printf("first probe answered after the flood: %.0f ms after its end\n", recoveredMs);
     else
         std::printf("no probe answered within %d ms after the flood\n", kAfterFloodMs);
-    std::printf("CPU of lanvero-gwsim in the %.1f s after the flood: %.2f s\n", afterSeconds, cpuAfter);
+    std::printf("CPU of lanvero-gwsim in the %.1f s after the flood: %.2f s\n", afterSeconds,
+                cpuAfter);
     return 0;
 }

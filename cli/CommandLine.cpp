@@ -115,12 +115,17 @@ std::string GatewayName(const GatewayTable& table, int row) {
 
 std::string StepName(SetConfigStep step) {
     switch (step) {
-        case SetConfigStep::IpSetup: return Str(txt::kStepIpSetup);
-        case SetConfigStep::OemWrite: return Str(txt::kStepOemWrite);
-        case SetConfigStep::NetworkUpdate: return Str(txt::kStepNetworkUpdate);
-        case SetConfigStep::ConfigWrite: return Str(txt::kStepConfigWrite);
+        case SetConfigStep::IpSetup:
+            return Str(txt::kStepIpSetup);
+        case SetConfigStep::OemWrite:
+            return Str(txt::kStepOemWrite);
+        case SetConfigStep::NetworkUpdate:
+            return Str(txt::kStepNetworkUpdate);
+        case SetConfigStep::ConfigWrite:
+            return Str(txt::kStepConfigWrite);
         case SetConfigStep::Refresh:
-        case SetConfigStep::Reread: break;
+        case SetConfigStep::Reread:
+            break;
     }
     return "";
 }
@@ -130,6 +135,8 @@ std::string StepName(SetConfigStep step) {
 std::string Reason(const SetConfigResult& result) {
     if (result.outcome == SetConfigOutcome::SendFailed && result.failedStep)
         return Msg(txt::kSendFailed, {StepName(*result.failedStep)});
+    // A form value refused: the message names the field and the text.
+    if (result.refusal) return result.refusal->Text();
     return Str(result.status);
 }
 
@@ -151,6 +158,7 @@ SetConfigValues ValuesOf(const FormState& form, int edition) {
     v.flowIndex = form.Selection(idc::kFlow);
     v.oemChecked = form.oemChecked;
     v.oemTypeEntry = form.ControlText(idc::kOemType, edition);
+    v.serialOffered = form.serialShown;
     return v;
 }
 
@@ -279,9 +287,9 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
         ShowDryRun(name, result, request.ip == "DHCP");
         return true;
     }
-    const bool wrote = Ran(result, SetConfigStep::IpSetup) || Ran(result, SetConfigStep::OemWrite) ||
-                       Ran(result, SetConfigStep::NetworkUpdate) ||
-                       Ran(result, SetConfigStep::ConfigWrite);
+    const bool wrote =
+        Ran(result, SetConfigStep::IpSetup) || Ran(result, SetConfigStep::OemWrite) ||
+        Ran(result, SetConfigStep::NetworkUpdate) || Ran(result, SetConfigStep::ConfigWrite);
     if (!wrote) {
         Result(name + ": " + Msg(txt::kNothingSent));
         return true;
@@ -321,11 +329,15 @@ std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetR
     progress_.Clear();
     const GatewayTable& t = verifier.Table();
     switch (answer) {
-        case ReadAnswer::Complete: break;
-        case ReadAnswer::Locked: return {Msg(txt::kVerifyRefused, {address, Str(199)})};
-        case ReadAnswer::BadRecord: return {Msg(txt::kVerifyRefused, {address, Str(202)})};
+        case ReadAnswer::Complete:
+            break;
+        case ReadAnswer::Locked:
+            return {Msg(txt::kVerifyRefused, {address, Str(199)})};
+        case ReadAnswer::BadRecord:
+            return {Msg(txt::kVerifyRefused, {address, Str(202)})};
         case ReadAnswer::NoIdentity:
-        case ReadAnswer::NoConfig: return {Msg(txt::kVerifyNoAnswer, {address})};
+        case ReadAnswer::NoConfig:
+            return {Msg(txt::kVerifyNoAnswer, {address})};
     }
 
     std::vector<std::string> differences;
@@ -352,7 +364,8 @@ std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetR
             differ(Field::Gateway, network.gateway, sent.defaultGateway);
     }
 
-    if (Ran(result, SetConfigStep::OemWrite) && t.ItemData(row) != TypeCodeFromOemEntry(sent.oemTypeEntry))
+    if (Ran(result, SetConfigStep::OemWrite) &&
+        t.ItemData(row) != TypeCodeFromOemEntry(sent.oemTypeEntry))
         differ(Field::Oem, t.Text(row, col::kType), sent.oemTypeEntry);
 
     if (!Ran(result, SetConfigStep::ConfigWrite)) return differences;
@@ -388,10 +401,12 @@ void Session::ShowDryRun(const std::string& name, const SetConfigResult& result,
     }
     Result(name + ": " + Msg(txt::kDryRunHeader));
     for (const SetConfigTelegram& telegram : result.telegrams) {
-        std::string line = "  " + StepName(telegram.step) + " -> " + FormatDotted(telegram.to) + ":" +
-                           std::to_string(telegram.port) + ": " + HexBytes(telegram.bytes);
-        if (telegram.step == SetConfigStep::NetworkUpdate) line += "  " + Msg(txt::kDryRunUpdateNote);
-        if (telegram.step == SetConfigStep::IpSetup && dhcp) line += "  " + Msg(txt::kDryRunDhcpNote);
+        std::string line = "  " + StepName(telegram.step) + " -> " + FormatDotted(telegram.to) +
+                           ":" + std::to_string(telegram.port) + ": " + HexBytes(telegram.bytes);
+        if (telegram.step == SetConfigStep::NetworkUpdate)
+            line += "  " + Msg(txt::kDryRunUpdateNote);
+        if (telegram.step == SetConfigStep::IpSetup && dhcp)
+            line += "  " + Msg(txt::kDryRunDhcpNote);
         Result(line);
     }
 }
@@ -403,9 +418,15 @@ int Search(Session& s) {
     s.Read();
     const GatewayTable& table = s.Window().Table();
     switch (s.In().format) {
-        case Format::Json: s.Output(GatewaysJson(table)); break;
-        case Format::Csv: s.Output(GatewaysCsv(table)); break;
-        default: s.Output(GatewaysTable(table)); break;
+        case Format::Json:
+            s.Output(GatewaysJson(table));
+            break;
+        case Format::Csv:
+            s.Output(GatewaysCsv(table));
+            break;
+        default:
+            s.Output(GatewaysTable(table));
+            break;
     }
     return kExitOk;
 }
@@ -476,9 +497,15 @@ int Export(Session& s) {
     }
     std::string bytes;
     switch (s.In().format) {
-        case Format::Csv: bytes = GatewaysCsv(table); break;
-        case Format::Json: bytes = GatewaysJson(table); break;
-        default: bytes = ExportFileBytes(table, s.Window().PasswordProtection() != 0); break;
+        case Format::Csv:
+            bytes = GatewaysCsv(table);
+            break;
+        case Format::Json:
+            bytes = GatewaysJson(table);
+            break;
+        default:
+            bytes = ExportFileBytes(table, s.Window().PasswordProtection() != 0);
+            break;
     }
     if (const auto failure = WriteFileReplacing(file, bytes)) {
         s.Error(OneLine(failure->message));
@@ -652,13 +679,20 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
 
     Session session(env, in);
     switch (in.command) {
-        case Command::Search: return Search(session);
-        case Command::Show: return Show(session);
-        case Command::Set: return Set(session);
-        case Command::ResetIp: return ResetIp(session);
-        case Command::Export: return Export(session);
-        case Command::Apply: return Apply(session);
-        case Command::None: break;
+        case Command::Search:
+            return Search(session);
+        case Command::Show:
+            return Show(session);
+        case Command::Set:
+            return Set(session);
+        case Command::ResetIp:
+            return ResetIp(session);
+        case Command::Export:
+            return Export(session);
+        case Command::Apply:
+            return Apply(session);
+        case Command::None:
+            break;
     }
     return kExitUsage;
 }

@@ -17,8 +17,8 @@ namespace lanvero {
 std::string ExportFileBytes(const GatewayTable& table, bool passwordProtection);
 
 // The step of a file write that failed; the values are the string numbers of
-// the failure texts.
-enum class FileWriteStep { Create = 230, Write = 231, Replace = 232 };
+// the failure texts. NotRegular: the path names a FIFO, a device or a socket.
+enum class FileWriteStep { Create = 230, Write = 231, Replace = 232, NotRegular = 3620 };
 
 struct FileWriteFailure {
     FileWriteStep step = FileWriteStep::Create;
@@ -28,6 +28,9 @@ struct FileWriteFailure {
 
 // Writes beside `path` and renames over it, so a failed write leaves an earlier
 // file whole and no part of a new one behind. nullopt when the file is in place.
+// Where no file can be made beside it but the file itself can be written, it is
+// written in place (a failure then may leave it cut, and is reported). A path
+// that names a FIFO, a device or a socket is refused and left as it is.
 std::optional<FileWriteFailure> WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 }  // namespace lanvero

@@ -146,7 +146,7 @@ private:
     }
     bool RereadGatewayRow(int row, const std::string& ipText);
     // A form value refused before anything was sent.
-    SetConfigResult& Refuse(SetConfigOutcome outcome, const FormRefusal& refusal) {
+    SetConfigResult& Refuse(SetConfigOutcome outcome, const FieldRefusal& refusal) {
         result_.status = refusal.message;
         result_.refusal = refusal;
         form_.ShowRefusal(refusal);
@@ -380,6 +380,19 @@ bool SetConfigForm::Offers(FormField field) const {
             return ModeOffered() && ModeIndex() != kModeTcpClient;
         default:
             return false;
+    }
+}
+
+bool PlainSetConfigForm::Offers(FormField field) const {
+    switch (field) {
+        case FormField::Baud:
+        case FormField::DataBits:
+        case FormField::StopBits:
+        case FormField::Parity:
+        case FormField::Flow:
+            return v_.modeOffered && v_.serialOffered;
+        default:
+            return SetConfigForm::Offers(field);
     }
 }
 

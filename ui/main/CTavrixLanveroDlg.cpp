@@ -3,11 +3,10 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QHeaderView>
+#include <QCoreApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QObject>
-#include <QStyle>
-#include <QTreeView>
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -21,10 +20,34 @@
 #include "protocol/TypeCatalogue.h"
 #include "resources/Icons.h"
 #include "resources/Strings.h"
+#include "ui/main/GatewayTableView.h"
 
 namespace lanvero {
 
 namespace {
+
+// Escape pressed in `window`, seen by the application: key presses for a disabled
+// window never reach its own handlers. Other windows (a message box) keep theirs.
+class EscapeFilter final : public QObject {
+public:
+    EscapeFilter(QWidget* window, std::function<void()> onEscape)
+        : window_(window), onEscape_(std::move(onEscape)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window_) {
+            onEscape_();
+            return true;  // the busy window would have dropped it; it never closes it
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> onEscape_;
+};
 
 constexpr int kStringFirstMode = 104;
 constexpr int kStringFirstModeDescription = 114;
@@ -120,13 +143,18 @@ CTavrixLanveroDlg::CTavrixLanveroDlg(QWidget* parent)
     smallIcon_ = kSmallIcon;
     dialog_->SetInitHandler([this] {
         OnInitDialog();
-        FitColumnsToFont();
+        if (tableView_) tableView_->FitColumns();
     });
     BuildRoutes();
+    // The number of gateways listed follows every change of the table.
+    Model().AddObserver([this](const ModelEvent& e) {
+        if (e.id == idc::kTable && e.property == Property::Table) ShowGatewayCount();
+    });
 }
 
 CTavrixLanveroDlg::~CTavrixLanveroDlg() {
-    view_.reset();
+    escapeWhileBusy_.reset();
+    DropView();
     // The table outlives the model in the base class; it reports nowhere from here on.
     Model().AttachTable(idc::kTable, nullptr);
 }
@@ -192,6 +220,9 @@ ViewResources CTavrixLanveroDlg::Resources() {
         return it->second;
     };
     resources.bitmap = [](int number) { return LegendBitmap(number); };
+    resources.listProxy = [this](int id) -> QSortFilterProxyModel* {
+        return id == idc::kTable ? new GatewayTableProxy(Table()) : nullptr;
+    };
     resources.rowImage = [this](int image) {
         if (image < 0 || image >= static_cast<int>(imageList_.size())) return QPixmap();
         return imageList_[static_cast<std::size_t>(image)];
@@ -199,40 +230,31 @@ ViewResources CTavrixLanveroDlg::Resources() {
     return resources;
 }
 
-void CTavrixLanveroDlg::MakeView() {
+void CTavrixLanveroDlg::DropView() {
+    tableView_ = nullptr;
     view_.reset();
+}
+
+void CTavrixLanveroDlg::MakeView() {
+    DropView();
     view_ = std::make_unique<DialogView>(*dialog_, Resources(), parent_);
+    tableView_ = new GatewayTableView(*view_, Model(), idc::kTable);
+    // Opens at its template size; enlarged, the table takes the room.
+    view_->SetGrowingControl(idc::kTable);
     std::weak_ptr<int> alive = alive_;
     new FirstPaintWatcher(view_.get(), [this, alive] {
         if (alive.lock() && shownObserver_) shownObserver_();
     });
 }
 
-void CTavrixLanveroDlg::FitColumnsToFont() {
-    // Column widths are pixels of the template's 8-point font, whose average letter
-    // is 6 pixels wide; they grow with the dialog units, as the list control does.
-    auto* list = view_ ? view_->WidgetAs<QTreeView>(idc::kTable) : nullptr;
-    if (!list) return;
-    const ControlModel& m = Model();
-    int total = 0;
-    for (int column = 0; column < m.ColumnCount(idc::kTable); ++column)
-        total += m.ColumnWidth(idc::kTable, column);
-    // Never so wide that the visible columns need a horizontal scroll bar next to
-    // the vertical one.
-    const int room = list->width() - 2 * list->frameWidth() -
-                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) - 1;
-    double scale = view_->Units().baseX / 6.0;
-    if (total > 0 && total * scale > room) scale = std::max(1.0, static_cast<double>(room) / total);
-    for (int column = 0; column < m.ColumnCount(idc::kTable); ++column) {
-        const int width = m.ColumnWidth(idc::kTable, column);
-        if (width > 0) list->header()->resizeSection(column, static_cast<int>(width * scale + 0.5));
-    }
+void CTavrixLanveroDlg::ShowGatewayCount() {
+    Model().SetText(idc::kGatewayCount, std::to_string(Table().RowCount()));
 }
 
 int CTavrixLanveroDlg::RunModal() {
     MakeView();
     const int result = view_->RunModal();
-    view_.reset();
+    DropView();
     return result;
 }
 
@@ -292,6 +314,7 @@ bool CTavrixLanveroDlg::OnInitDialog() {
                                    {kCopyRowsCommand, Str(kCopyRowsCommand)}});
     // The edition's profile may make the fast read the window's refresh.
     if (profile_) SetFastRefreshDefault(profile_->FastRefreshEnabled());
+    ShowGatewayCount();
     if (m.ColumnCount(idc::kTable) == 0) {
         for (int column = 0; column < kColumnCount; ++column) {
             const Column& c = kColumns[static_cast<std::size_t>(column)];
@@ -474,6 +497,14 @@ int CTavrixLanveroDlg::ControlSelection(int id) const { return Model().Selection
 
 void CTavrixLanveroDlg::SetBusy(bool busy) {
     ControlModel& m = Model();
+    // Escape during the refresh stops the reads of the rows that remain.
+    if (busy && !escapeWhileBusy_ && view_ && QCoreApplication::instance() != nullptr) {
+        escapeWhileBusy_ =
+            std::make_unique<EscapeFilter>(view_.get(), [this] { CancelRefresh(); });
+        QCoreApplication::instance()->installEventFilter(escapeWhileBusy_.get());
+    } else if (!busy) {
+        escapeWhileBusy_.reset();  // a destroyed filter leaves the application's list
+    }
     if (busy) {
         m.SetWindowEnabled(false);
         m.SetEnabled(idc::kRefresh, false);

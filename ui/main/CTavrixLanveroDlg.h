@@ -22,6 +22,7 @@ class QWidget;
 namespace lanvero {
 
 class DialogView;
+class GatewayTableView;
 struct ViewResources;
 
 class CTavrixLanveroDlg : public CMainWindowCore, public IMainWindow {
@@ -60,6 +61,8 @@ public:
     const ControlModel& Model() const { return dialog_->Model(); }
     // The window while it is shown, else nullptr.
     DialogView* View() const { return view_.get(); }
+    // Its gateway table (sorting, tooltips, columns) while it is shown, else nullptr.
+    GatewayTableView* TableView() const { return tableView_; }
     // Row images 0..5 of the gateway table once set up.
     const std::vector<QPixmap>& ImageList() const { return imageList_; }
     const CButtonST& Button(int index) const { return buttons_[static_cast<std::size_t>(index)]; }
@@ -134,7 +137,8 @@ public:
 private:
     void BuildRoutes();
     void MakeView();
-    void FitColumnsToFont();
+    void DropView();
+    void ShowGatewayCount();
     ViewResources Resources();
     // Shows the serial group; `read`: select the row's values, else leave each list empty.
     void FillSerialGroup(int row, bool read);
@@ -153,6 +157,10 @@ private:
     const Settings* profile_ = nullptr;
     std::unique_ptr<DialogCore> dialog_;
     std::unique_ptr<DialogView> view_;
+    GatewayTableView* tableView_ = nullptr;  // owned by view_, gone with it
+    // While busy: takes Escape, which reaches no control of the disabled window,
+    // and asks the refresh to stop reading rows.
+    std::unique_ptr<QObject> escapeWhileBusy_;
     std::function<void()> shownObserver_;
     std::function<void()> refreshObserver_;
     ExportPathChooser exportPathChooser_;

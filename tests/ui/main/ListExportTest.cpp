@@ -2,12 +2,14 @@
 // failing safely, and the save dialog the window asks with.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
@@ -200,6 +202,25 @@ TEST_F(ListExportTest, FolderWithoutWritePermissionIsReported) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_FALSE(ui.messages[0].informationIcon);
     EXPECT_TRUE(Files().isEmpty());
+}
+
+// A FIFO chosen as the file: refused with a message, and it stays a FIFO.
+TEST_F(ListExportTest, TargetThatIsNoRegularFileIsRefusedNotReplaced) {
+    OpenEmpty();
+    AddRow(RowSpec{});
+    const QString path = PathOf("pipe");
+    ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    chosen = path;
+    window->OnExportList();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_FALSE(ui.messages[0].informationIcon);
+    EXPECT_EQ(ui.messages[0].caption, Str(150));
+    QString expected = QString::fromStdString(Str(3620)).arg(path);
+    EXPECT_EQ(ui.messages[0].text, expected.toStdString());
+    EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                         QDir::NoDotAndDotDot),
+              QStringList{"pipe"});
 }
 
 // A write that fails half-way (the file size limit of the process): the earlier

@@ -3,12 +3,7 @@
 #include <QSettings>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -48,63 +43,6 @@ void AppTest::SetUp() {
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
-}
-
-std::optional<std::string> InReadOnlyFolder(const fs::path& folder, const std::function<std::string()>& whileReadOnly,
-                                            const std::function<std::string()>& afterwards) {
-  int out[2];
-  if (::pipe(out) != 0) return std::nullopt;
-  const std::string dir = folder.string();
-  const pid_t child = ::fork();
-  if (child < 0) return std::nullopt;
-  if (child == 0) {
-    ::close(out[0]);
-    std::string report = "SKIP";
-    bool readOnly = false;
-    const bool root = ::geteuid() == 0;
-    if (root) {
-      readOnly = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                 ::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-                 ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-    } else {
-      readOnly = ::chmod(dir.c_str(), 0555) == 0;
-    }
-    if (readOnly) {
-      report = whileReadOnly();
-      if (root)
-        ::umount2(dir.c_str(), MNT_DETACH);
-      else
-        ::chmod(dir.c_str(), 0755);
-      report += "\n" + afterwards();
-    }
-    const char* p = report.data();
-    std::size_t left = report.size();
-    while (left > 0) {
-      const ssize_t n = ::write(out[1], p, left);
-      if (n <= 0) break;
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(out[1]);
-  std::string text;
-  char chunk[512];
-  for (int round = 0; round < 300; ++round) {  // at most about 30 s
-    pollfd pfd{out[0], POLLIN, 0};
-    if (::poll(&pfd, 1, 100) == 0) continue;
-    const ssize_t n = ::read(out[0], chunk, sizeof chunk);
-    if (n <= 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(out[0]);
-  int status = 0;
-  if (::waitpid(child, &status, WNOHANG) == 0) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-  }
-  if (text == "SKIP") return std::nullopt;
-  return text;
 }
 
 FifoGuard::FifoGuard(const fs::path& path) : path_(path) {

@@ -4,12 +4,12 @@
 // the machine-wide settings folder, both emptied before each test.
 #include <gtest/gtest.h>
 
+#include "tests/support/ReadOnlyFolder.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
-#include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -27,15 +27,6 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override;
 };
-
-// Runs `whileReadOnly` in a child process in which `folder` cannot be written,
-// by root neither (a read-only bind mount in a mount namespace of its own; plain
-// permissions for other users), then lifts that and runs `afterwards`. Their
-// two texts joined by "\n", or nullopt when the folder cannot be made
-// read-only on this machine.
-std::optional<std::string> InReadOnlyFolder(const std::filesystem::path& folder,
-                                            const std::function<std::string()>& whileReadOnly,
-                                            const std::function<std::string()>& afterwards);
 
 // A FIFO at `path` for the scope. Should anything block opening it for reading,
 // the guard opens its writing end after a while, so the test fails instead of

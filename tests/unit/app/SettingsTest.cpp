@@ -189,7 +189,7 @@ TEST_F(SettingsTest, FailedWriteStoresNothingAndSaysWhy) {
                (test::ReadFile(profile.FileName()) == bytes ? "file as before" : "file changed");
       };
       std::optional<std::string> seen = test::InReadOnlyFolder(
-          fs::path(profile.FileName()).parent_path(),
+          fs::path(profile.FileName()).parent_path(), {},
           [&] {
             std::string why;
             const bool written = w.run(profile, &why);
