@@ -381,6 +381,41 @@ TEST(FastRefresh, RunsTheListRefreshHooksAndShowsRowsReadOfRowsFound) {
     }
 }
 
+// Hosts that flood the search with replies of gateways that are not there: the fast
+// read keeps as many rows as the exact refresh, the same ones, and says the list was cut.
+TEST(FastReadRows, AFloodOfSearchRepliesIsCutAsTheExactRefreshCutsIt) {
+    auto flooded = [](Plant& plant) {
+        constexpr int kFlood = 3000;
+        sim::GatewaySettings fake;
+        fake.mac = {0x02, 0xEE, 0, 0, 0, 0};
+        for (int i = 0; i < kFlood; ++i) {
+            fake.mac[4] = static_cast<uint8_t>(i >> 8);
+            fake.mac[5] = static_cast<uint8_t>(i);
+            plant.lan.InjectToHost(Ip(192, 168, 1, static_cast<uint32_t>(100 + i % 100)), kPortFamily0,
+                                   kPortFamily0, sim::SimGateway(fake).BuildSearchReply(), 30 + i % 900);
+        }
+    };
+    sim::LanDescription d = TwoGateways();
+    std::vector<std::string> exact;
+    std::vector<std::string> exactEvents;
+    {
+        Plant plant(d);
+        flooded(plant);
+        plant.owner.ListRefresh();
+        exact = Snapshot(plant.owner.Table());
+        exactEvents = plant.owner.events;
+    }
+    ASSERT_EQ(exact.size(), static_cast<std::size_t>(CMainWindowCore::kMaxListRows));
+    Plant plant(d);
+    flooded(plant);
+    plant.owner.FastRefresh();
+    EXPECT_EQ(Snapshot(plant.owner.Table()), exact);
+    EXPECT_EQ(plant.owner.events,
+              (std::vector<std::string>{"busy", "export hidden", "status 144", "idle", exactEvents.at(5),
+                                        "focus table", "export shown"}));
+    EXPECT_NE(exactEvents.at(5), "status 0");  // the list was cut
+}
+
 TEST(FastReadRows, NoGatewayLeavesAnEmptyTableAfterTheSearchTime) {
     sim::LanDescription d;
     d.adapters.push_back({Ip(192, 168, 1, 10), 0xFFFFFF00u, 0});
