@@ -7,13 +7,18 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 #include "app/LanguageSwitch.h"
 #include "cli/ApplyFile.h"
 #include "cli/CliWindow.h"
+#include "cli/Fibers.h"
 #include "cli/GatewayView.h"
 #include "cli/Options.h"
+#include "cli/SharedPorts.h"
+#include "cli/SharedRefresh.h"
 #include "cli/Texts.h"
 #include "core/BroadcastIpSetup.h"
 #include "core/GatewayLookup.h"
@@ -169,9 +174,14 @@ public:
     Session(Environment& env, const Invocation& in)
         : env_(env), in_(in), progress_(*env.err, env.errIsTerminal), window_(&progress_) {}
 
-    void Error(const std::string& text) {
+    // One line; `prefixed` false: lines that already carry the program's name.
+    void Error(const std::string& text, bool prefixed = true) {
         progress_.Clear();
-        *env_.err << kProgram << ": " << text << '\n' << std::flush;
+        if (prefixed) {
+            *env_.err << kProgram << ": " << text << '\n' << std::flush;
+        } else {
+            *env_.err << text << std::flush;
+        }
     }
     void Result(const std::string& line) {
         progress_.Clear();
@@ -505,6 +515,87 @@ int Export(Session& s) {
     return kExitOk;
 }
 
+// Every gateway of the file at once: each runs the set-configuration command in a
+// fiber of its own (cli/Fibers.h), from a copy of the table, on sockets that share
+// the family ports (cli/SharedPorts.h); the refresh that ends each command is one
+// shared read (cli/SharedRefresh.h). Lines naming one gateway run one after the
+// other, as the file has them. The results are printed in the file's order once
+// all are done. Returns each line's success.
+std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries) {
+    const Invocation& in = s.In();
+    const GatewayTable& listed = s.Window().Table();
+
+    // A fiber per gateway; lines whose target is not listed fail at once, each alone.
+    std::vector<std::vector<std::size_t>> groups;
+    std::map<std::string, std::size_t> groupOfMac;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Found found = FindTarget(listed, entries[i].target);
+        if (found.row < 0) {
+            groups.push_back({i});
+            continue;
+        }
+        const std::string mac = NormaliseMac(listed.Text(found.row, col::kMac));
+        auto [it, added] = groupOfMac.emplace(mac, groups.size());
+        if (added) groups.emplace_back();
+        groups[it->second].push_back(i);
+    }
+
+    struct Output {
+        std::ostringstream out, err;
+    };
+    std::vector<Output> outputs(entries.size());
+    std::vector<bool> results(entries.size(), false);
+
+    DatagramNetwork& network = ActiveNetwork();
+    {
+        SharedPortNetwork sharedPorts(network);
+        UseNetwork(&sharedPorts);
+        SharedRefresh refresh(s.Window());
+        struct Child {
+            Environment env;
+            std::unique_ptr<Session> session;
+        };
+        std::vector<std::unique_ptr<Child>> children;
+        FiberScheduler fibers(ActiveClock());
+        int finished = 0;
+        const std::string total = std::to_string(entries.size());
+        s.ProgressLine().Phase(Msg(txt::kProgressApplyingAtOnce, {total, "0"}));
+        for (const std::vector<std::size_t>& group : groups) {
+            auto child = std::make_unique<Child>();
+            child->env.errIsTerminal = false;
+            child->session = std::make_unique<Session>(child->env, in);
+            CliWindow& window = child->session->Window();
+            window.CopyStateFrom(s.Window());
+            for (int row = 0; row < listed.RowCount(); ++row) window.Table().AppendCopy(listed, row);
+            window.SetFastRefreshDefault(true);
+            const Found found = FindTarget(listed, entries[group.front()].target);
+            if (found.row >= 0) window.SetSharedRefresh(&refresh, NormaliseMac(listed.Text(found.row, col::kMac)));
+            Child* c = child.get();
+            children.push_back(std::move(child));
+            fibers.Spawn([&, c, group] {
+                for (std::size_t i : group) {
+                    c->env.out = &outputs[i].out;
+                    c->env.err = &outputs[i].err;
+                    const ApplyEntry& entry = entries[i];
+                    const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
+                    results[i] = c->session->SetOne(entry.target, entry.request, where, true);
+                    s.ProgressLine().Phase(
+                        Msg(txt::kProgressApplyingAtOnce, {total, std::to_string(++finished)}));
+                }
+            });
+        }
+        fibers.RunAll();
+        children.clear();
+    }
+    UseNetwork(&network);
+
+    for (const Output& output : outputs) {
+        if (!output.err.str().empty()) s.Error(output.err.str(), false);
+        if (!output.out.str().empty()) s.Output(output.out.str());
+    }
+    return results;
+}
+
 int Apply(Session& s) {
     const Invocation& in = s.In();
     std::ifstream file(in.file, std::ios::binary);
@@ -525,12 +616,16 @@ int Apply(Session& s) {
     s.Read();
     int applied = 0;
     int failed = 0;
-    for (const ApplyEntry& entry : *entries) {
-        const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
-        if (s.SetOne(entry.target, entry.request, where, true)) {
-            ++applied;
-        } else {
-            ++failed;
+    if (!in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1) {
+        for (bool done : ApplyAtOnce(s, *entries)) ++(done ? applied : failed);
+    } else {
+        for (const ApplyEntry& entry : *entries) {
+            const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
+            if (s.SetOne(entry.target, entry.request, where, true)) {
+                ++applied;
+            } else {
+                ++failed;
+            }
         }
     }
     s.Result(Msg(in.dryRun ? txt::kApplyDrySummary : txt::kApplySummary,

@@ -60,7 +60,7 @@ constexpr FieldNames kFieldNames[] = {
 };
 
 // Options that take no field of a set request.
-enum class Common { Broadcast, Edition, PasswordFile, Lang, Format, NoVerify, DryRun };
+enum class Common { Broadcast, Edition, PasswordFile, Lang, Format, NoVerify, DryRun, Sequential };
 
 struct OptionSpec {
     const char* name;
@@ -80,6 +80,7 @@ const std::vector<OptionSpec>& Options() {
             {"--format", true, kSearch | kShow | kExport, std::nullopt, Common::Format},
             {"--no-verify", false, kSet | kApply, std::nullopt, Common::NoVerify},
             {"--dry-run", false, kSet | kApply, std::nullopt, Common::DryRun},
+            {"--sequential", false, kAll, std::nullopt, Common::Sequential},
         };
         for (const FieldNames& f : kFieldNames) options.push_back({f.option, true, kSet, f.field});
         return options;
@@ -171,6 +172,9 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
             return std::nullopt;
         case Common::DryRun:
             in.dryRun = true;
+            return std::nullopt;
+        case Common::Sequential:
+            in.read = ReadStrategy::Exact;
             return std::nullopt;
     }
     return std::nullopt;
@@ -477,24 +481,27 @@ std::string WrapList(const std::string& list, const std::string& separator, std:
 
 }  // namespace
 
-std::string OverviewHelp() { return Msg(txt::kHelpOverview, {WrapList(EditionNames(), ", ", 26)}); }
+std::string OverviewHelp() {
+    return Msg(txt::kHelpOverview, {WrapList(EditionNames(), ", ", 26)}) + Msg(txt::kHelpReading);
+}
 
 std::string CommandHelp(Command command) {
     switch (command) {
         case Command::Search:
-            return Msg(txt::kHelpSearch);
+            return Msg(txt::kHelpSearch) + Msg(txt::kHelpReading);
         case Command::Show:
-            return Msg(txt::kHelpShow);
+            return Msg(txt::kHelpShow) + Msg(txt::kHelpReading);
         case Command::Set:
             return Msg(txt::kHelpSet,
                        {ModeList(0).Spellings(), WrapList(BaudList().Spellings(), "|", 24),
-                        ParityList().Spellings(), FlowList().Spellings()});
+                        ParityList().Spellings(), FlowList().Spellings()}) +
+                   Msg(txt::kHelpReading);
         case Command::ResetIp:
-            return Msg(txt::kHelpResetIp);
+            return Msg(txt::kHelpResetIp) + Msg(txt::kHelpReading);
         case Command::Export:
-            return Msg(txt::kHelpExport);
+            return Msg(txt::kHelpExport) + Msg(txt::kHelpReading);
         case Command::Apply:
-            return Msg(txt::kHelpApply);
+            return Msg(txt::kHelpApply) + Msg(txt::kHelpReading);
         case Command::None:
             break;
     }

@@ -547,6 +547,24 @@ constexpr Entry kTable[] = {
     {3501, "Zeilen als Text kopieren", "Copy rows as text"},
     // Status line while the fast read runs: rows read, rows found.
     {3502, "%1 von %2 Gateways gelesen...", "%1 of %2 gateways read..."},
+    // Command line help: how the gateways are read.
+    {3503,
+     "\n"
+     "Lesen:\n"
+     "  --sequential            die Gateways eins nach dem anderen lesen, genau wie\n"
+     "                          \"Liste auffrischen\" im Fenster (etwa 1 s je Gateway);\n"
+     "                          ohne sie werden alle zugleich gelesen, mit Wiederholungen\n"
+     "                          (250 Gateways in gut einer Sekunde), und apply setzt\n"
+     "                          die Gateways zugleich statt nacheinander\n",
+     "\n"
+     "Reading:\n"
+     "  --sequential            read the gateways one after the other, exactly as the\n"
+     "                          window's \"Refresh list\" does (about 1 s per gateway);\n"
+     "                          without it all are read at once, with retries (250\n"
+     "                          gateways in little more than a second), and apply sets\n"
+     "                          the gateways at once instead of one after the other\n"},
+    // Command line progress while apply sets the gateways at once: how many, how many done.
+    {3504, "Setze %1 Gateways zugleich, %2 fertig", "Setting %1 gateways at once, %2 done"},
 
     // (end of the fast read's texts)
 
@@ -581,6 +599,9 @@ constexpr Entry kTable[] = {
     // The export's target; %1 is its path.
     {3620, "\"%1\" ist keine gewöhnliche Datei und wird nicht ersetzt.",
      "\"%1\" is not a regular file and is not replaced."},
+    // Status line after a refresh with more search replies than the list takes.
+    {3621, "Liste bei 1000 Zeilen abgeschnitten: zu viele Antworten.",
+     "List cut at 1000 rows: too many replies."},
 
     // (end of the settings texts)
 

@@ -544,7 +544,13 @@ TEST_F(Commands, ProgressIsShownOnATerminalOnly) {
     CliRun run = Cli({"search"});
     EXPECT_EQ(run.err, "");
     terminal = true;
+    // The fast read counts the rows read of the rows found.
     run = Cli({"search"});
+    EXPECT_TRUE(Contains(run.err, "\rSearching for IP Gateways...")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "\r5 of 5 gateways read...\x1b[K")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\r\x1b[K")) << run.err;
+    // The sequential read shows each wait.
+    run = Cli({"search", "--sequential"});
     EXPECT_TRUE(Contains(run.err, "\rSearching for IP Gateways... (")) << run.err;
     EXPECT_TRUE(Contains(run.err, "\rReading gateway 1 of 5")) << run.err;
     EXPECT_TRUE(Contains(run.err, "s left)\x1b[K")) << run.err;
