@@ -563,6 +563,8 @@ std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries
         for (const std::vector<std::size_t>& group : groups) {
             auto child = std::make_unique<Child>();
             child->env.errIsTerminal = false;
+            child->env.out = &outputs[group.front()].out;
+            child->env.err = &outputs[group.front()].err;
             child->session = std::make_unique<Session>(child->env, in);
             CliWindow& window = child->session->Window();
             window.CopyStateFrom(s.Window());

@@ -77,8 +77,14 @@ bool SharedPortNetwork::SendTo(int handle, const uint8_t* data, std::size_t leng
     auto it = sockets_.find(handle);
     if (it == sockets_.end()) return false;
     Socket& socket = it->second;
-    // A broadcast without the socket's own permission fails, as it would alone.
-    if (!base_.SendTo(ports_.at(socket.port)->handle, data, length, address, port)) return false;
+    Port& shared = *ports_.at(socket.port);
+    // A broadcast without the socket's own permission fails, as it would alone: the
+    // real socket's permission is withheld for that send.
+    const bool withhold = shared.broadcast && !socket.broadcast;
+    if (withhold) base_.SetBroadcast(shared.handle, false);
+    const bool sent = base_.SendTo(shared.handle, data, length, address, port);
+    if (withhold) base_.SetBroadcast(shared.handle, true);
+    if (!sent) return false;
     socket.peers.insert(address);
     return true;
 }
