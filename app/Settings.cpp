@@ -272,6 +272,11 @@ bool Settings::WriteBroadcast(const std::string& broadcast, std::string* why) co
   return Profile(organisation_, application_).Store({{kBroadcast, QString::fromStdString(broadcast)}}, why);
 }
 
+bool Settings::FastRefreshEnabled() const {
+  Profile profile(organisation_, application_);
+  return profile->value("FastRefresh", 0).toInt() != 0;
+}
+
 std::string Settings::FileName() const {
   Profile profile(organisation_, application_);
   return profile->fileName().toStdString();

@@ -51,6 +51,10 @@ class Settings {
   bool WritePasswordSettings(int flag, const std::string& password, std::string* why = nullptr) const;
   bool WriteBroadcast(const std::string& broadcast, std::string* why = nullptr) const;
 
+  // "FastRefresh": when non-zero, the window's refresh is the fast read. Off when
+  // absent; only ever set by hand.
+  bool FastRefreshEnabled() const;
+
   // The INI file behind the profile.
   std::string FileName() const;
 

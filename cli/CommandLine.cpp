@@ -125,6 +125,8 @@ std::string StepName(SetConfigStep step) {
 std::string Reason(const SetConfigResult& result) {
     if (result.outcome == SetConfigOutcome::SendFailed && result.failedStep)
         return Msg(txt::kSendFailed, {StepName(*result.failedStep)});
+    // A form value refused: the message names the field and the text.
+    if (result.refusal) return result.refusal->Text();
     return Str(result.status);
 }
 
@@ -146,6 +148,7 @@ SetConfigValues ValuesOf(const FormState& form, int edition) {
     v.flowIndex = form.Selection(idc::kFlow);
     v.oemChecked = form.oemChecked;
     v.oemTypeEntry = form.ControlText(idc::kOemType, edition);
+    v.serialOffered = form.serialShown;
     return v;
 }
 

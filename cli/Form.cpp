@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/Texts.h"
+#include "core/FormChecks.h"
 #include "protocol/AddressText.h"
 #include "protocol/Telegrams.h"
 #include "protocol/TypeCatalogue.h"
@@ -104,12 +105,19 @@ FormState FormFromRow(const GatewayTable& table, int row, int edition) {
     if (type == 0 && !(edition == 2 && port != 0)) return form;  // address fields only
 
     form.modeVisible = true;
+    const bool serial = edition == 0 || type == kSerialGatewayType;
+    // A configuration never read leaves the fields empty, as the window's form does.
+    if (ReadingOfRow(table, row) != RowReading::Read) {
+        form.selections[idc::kMode] = -1;
+        form.serialShown = serial;
+        return form;
+    }
     const int mode = FindEntry(ListEntries(idc::kMode, edition), table.Text(row, col::kMode), true);
     form.selections[idc::kMode] = mode < 0 ? 0 : mode;
     form.texts[idc::kPort] = table.Text(row, col::kPort);
     form.texts[idc::kRemoteIp] = table.Text(row, col::kRemoteIp);
     form.texts[idc::kAllowedMask] = table.Text(row, col::kMask);
-    if (edition == 0 || type == kSerialGatewayType) {
+    if (serial) {
         form.serialShown = true;
         const std::pair<int, int> byText[] = {
             {idc::kBaud, col::kBaud}, {idc::kDataBits, col::kDataBits}, {idc::kStopBits, col::kStopBits}};

@@ -1,11 +1,15 @@
 #include "MainWindowCore.h"
 
+#include <QString>
+
 #include "CTavrix_NetSocket.h"
+#include "FastRead.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
 #include "protocol/Destinations.h"
+#include "resources/Strings.h"
 
 namespace lanvero {
 
@@ -17,6 +21,7 @@ constexpr int kStatusReading = 148;
 // "List cut at 1000 rows": the text names the limit.
 constexpr int kStatusListCut = 3621;
 static_assert(CMainWindowCore::kMaxListRows == 1000, "string 3621 names the row limit");
+constexpr int kStatusRowsRead = 3502;  // "%1 of %2 gateways read"
 }  // namespace
 
 CMainWindowCore::CMainWindowCore() = default;
@@ -66,6 +71,10 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
 }
 
 void CMainWindowCore::ListRefresh() {
+    if (fastRefreshDefault_) {
+        FastRefresh();
+        return;
+    }
     refreshCancelled_ = false;
     SetBusy(true);
     table_.DeleteAll();
@@ -96,6 +105,36 @@ void CMainWindowCore::ListRefresh() {
     SetBusy(false);
     // Replies beyond the row limit were not listed: the status line says so.
     SetStatus(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+    FocusTable();
+    if (table_.RowCount() > 0) ShowExportButton(true);
+}
+
+void CMainWindowCore::FastRefresh() {
+    SetBusy(true);
+    table_.DeleteAll();
+    ShowExportButton(false);
+    SetStatus(kStatusSearching);
+    BeginWaitCursor();
+    SetProgressRange(0, 0);
+    ShowProgress(true);
+
+    FastReadTiming timing;
+    timing.rowLimit = kMaxListRows;
+    CFastRead read(*this, timing);
+    read.SetProgress([this](int done, int found) {
+        SetProgressRange(0, found);
+        SetProgressPos(done);
+        if (found > 0) {
+            SetStatusText(QString::fromStdString(Str(kStatusRowsRead)).arg(done).arg(found).toStdString());
+        }
+        RestoreWaitCursor();
+    });
+    const FastReadResult result = read.Run(broadcastSetting_, adapterBroadcasts_);
+
+    ShowProgress(false);
+    EndWaitCursor();
+    SetBusy(false);
+    SetStatus(result.cut ? kStatusListCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }

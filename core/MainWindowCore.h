@@ -62,7 +62,15 @@ public:
     // Empties the table, searches both families, reads every row last to first.
     // Search replies beyond kMaxListRows are not listed; the status line then
     // ends on string 3621 instead of being cleared.
+    // With the fast read chosen as the window's refresh, runs FastRefresh instead.
     void ListRefresh();
+    // The list refresh by the fast read: the same busy state, status line, focus and
+    // export button; while it runs, the status line and the progress bar show the
+    // rows read of the rows found.
+    void FastRefresh();
+    // Makes FastRefresh the window's refresh (ListRefresh and message 4294).
+    void SetFastRefreshDefault(bool on) { fastRefreshDefault_ = on; }
+    bool FastRefreshDefault() const { return fastRefreshDefault_; }
     // The read sequence of one row on a fresh socket, with a 1000 ms wait.
     void ReadGatewayRow(int row);
     // Asks the refresh under way to stop reading rows (Escape in the window): the
@@ -81,6 +89,8 @@ public:
     virtual void SetBusy(bool /*busy*/) {}
     // String number for the status line 1091; 0 clears it.
     virtual void SetStatus(int /*stringNumber*/) {}
+    // A text of its own in the status line.
+    virtual void SetStatusText(const std::string& /*text*/) {}
     virtual void ShowExportButton(bool /*visible*/) {}
     virtual void FocusTable() {}
 
@@ -94,6 +104,7 @@ private:
     bool completed_ = false;
     bool refreshCancelled_ = false;
     bool readingRows_ = false;  // the refresh's row reads, which a cancel stops
+    bool fastRefreshDefault_ = false;
     GatewayTable table_;
     // Posted messages hold a weak reference and run only while this lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

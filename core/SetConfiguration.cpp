@@ -383,6 +383,19 @@ bool SetConfigForm::Offers(FormField field) const {
     }
 }
 
+bool PlainSetConfigForm::Offers(FormField field) const {
+    switch (field) {
+        case FormField::Baud:
+        case FormField::DataBits:
+        case FormField::StopBits:
+        case FormField::Parity:
+        case FormField::Flow:
+            return v_.modeOffered && v_.serialOffered;
+        default:
+            return SetConfigForm::Offers(field);
+    }
+}
+
 GatewayState CheckGatewayState(const GatewayTable& table, int edition, std::string_view macText,
                                bool oemChecked, std::string_view oemTypeEntry, uint32_t& typeCode) {
     typeCode = 0;

@@ -135,6 +135,7 @@ struct SetConfigValues {
     int flowIndex = -1;
     bool oemChecked = false;
     std::string oemTypeEntry;
+    bool serialOffered = false;  // the form shows the serial lists (checked as the window's)
 };
 
 // SetConfigForm over a SetConfigValues the caller owns; write-backs land in it.
@@ -159,6 +160,7 @@ public:
     bool OemChecked() const override { return v_.oemChecked; }
     void SetOemChecked(bool checked) override { v_.oemChecked = checked; }
     std::string OemTypeEntry() const override { return v_.oemTypeEntry; }
+    bool Offers(FormField field) const override;
 
 private:
     SetConfigValues& v_;

@@ -57,6 +57,8 @@ DialogTemplate Dialog102(Language language) {
 
     std::vector<ControlTemplate>& c = d.controls;
     c.push_back(Control(kNoId, ControlKind::Label, "Gateways:", 7, 6, 35, 11));
+    // In the room left of the top buttons: "Gateways: 12".
+    c.push_back(Control(idc::kGatewayCount, ControlKind::Label, "0", 42, 6, 22, 8));
     c.push_back(Control(idc::kExport, ControlKind::IconButton, T("Export Liste", "Export list"),
                         top, 3, 74, 14));
     c.push_back(
@@ -87,6 +89,13 @@ DialogTemplate Dialog102(Language language) {
         c.push_back(Control(kNoId, ControlKind::Label, legendText[i], legendX[i] + 14, 139,
                             next - legendX[i] - 16, 8));
     }
+
+    // The two row images the legend row has no room for, in the free space either
+    // side of the refresh button.
+    c.push_back(Bitmap(kBadRecordLegendBitmap, 11, 160));
+    c.push_back(Control(kNoId, ControlKind::Label, LoadString(3830, language), 25, 162, 78, 8));
+    c.push_back(Bitmap(kFoundLegendBitmap, 385, 160));
+    c.push_back(Control(kNoId, ControlKind::Label, LoadString(3831, language), 399, 162, 77, 8));
 
     c.push_back(Control(idc::kRefresh, ControlKind::IconButton,
                         T("Liste auffrischen", "Refresh list"), 105, 155, 274, 21));

@@ -54,10 +54,14 @@ inline constexpr int kTable = 1108;
 inline constexpr int kRemoteIp = 1109;
 inline constexpr int kAllowedMask = 1110;
 inline constexpr int kSubnetMask = 1111;
+inline constexpr int kGatewayCount = 1120;  // number of gateways listed, after "Gateways:"
 }  // namespace idc
 
 // Bitmaps of the legend under the gateway table, left to right.
 inline constexpr int kLegendBitmaps[4] = {145, 146, 147, 148};
+// Legend beside the refresh button: the bad-record image left, the magnifier right.
+inline constexpr int kBadRecordLegendBitmap = 155;
+inline constexpr int kFoundLegendBitmap = 156;
 
 // The template in one language.
 DialogTemplate Dialog102(Language language);

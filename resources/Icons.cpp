@@ -72,6 +72,10 @@ QPixmap LegendBitmap(int bitmapNumber) {
       return RowImage(3);
     case 148:
       return RowImage(1);
+    case 155:
+      return RowImage(5);
+    case 156:
+      return RowImage(0);
     default:
       return {};
   }

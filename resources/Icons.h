@@ -16,7 +16,8 @@ QIcon LoadIcon(int iconNumber);
 QPixmap RowImage(int index, int size = 16);
 
 // Legend bitmaps under the gateway table: 145 -> row image 2, 146 -> 4,
-// 147 -> 3, 148 -> 1, at 16 pixels. A null pixmap for any other number.
+// 147 -> 3, 148 -> 1, 155 -> 5, 156 -> 0, at 16 pixels. A null pixmap for any
+// other number.
 QPixmap LegendBitmap(int bitmapNumber);
 
 }  // namespace lanvero

@@ -526,6 +526,11 @@ constexpr Entry kTable[] = {
     // (end of the command line's texts)
 
     // Fast read, 3500 to 3599.
+    // Context menu of the gateway table.
+    {3500, "Schnell auffrischen", "Fast refresh"},
+    {3501, "Zeilen als Text kopieren", "Copy rows as text"},
+    // Status line while the fast read runs: rows read, rows found.
+    {3502, "%1 von %2 Gateways gelesen...", "%1 of %2 gateways read..."},
 
     // (end of the fast read's texts)
 
@@ -604,6 +609,37 @@ constexpr Entry kTable[] = {
            "dazwischen eingeben oder das Feld leer lassen (kein Standard-GW)!",
      "%1: \"%2\" is not a valid IP address. Please enter four numbers from 0 to 255 separated by "
      "dots, or leave the field empty (no default gateway)!"},
+
+    // Row images explained (tooltips), 3820 + row image.
+    {3820, "Gefunden: das Gateway hat auf die Suche geantwortet, seine Daten werden noch gelesen.",
+     "Found: the gateway answered the search; its data is still being read."},
+    {3821, "Unbekannter GW Typ: der Typ dieses Gateways gehört nicht zu denen dieser Edition, oder "
+           "es hat auf die Typabfrage nicht geantwortet. Nur seine IP-Adresse lässt sich setzen.",
+     "Unknown GW type: this gateway's type is not one of this edition's, or it did not answer the "
+     "type request. Only its IP address can be set."},
+    {3822, "GW ohne Passwort: die Konfiguration wurde gelesen und kann geändert werden.",
+     "GW without password: its configuration was read and can be changed."},
+    {3823, "Falsches Passwort: die Konfiguration ist mit einem Passwort geschützt, das hier nicht "
+           "eingestellt ist. Unter \"Passwortschutz\" das Passwort des Gateways einstellen und die "
+           "Liste auffrischen.",
+     "Wrong password: the configuration is protected by a password that is not set here. Set the "
+     "gateway's password under \"Password\" and refresh the list."},
+    {3824, "GW mit Passwort: das eingestellte Passwort passt, die Konfiguration kann geändert werden.",
+     "GW with password: the password set here matches; the configuration can be changed."},
+    {3825, "Ungültige Daten: die Konfiguration des Gateways hat eine Prüfung nicht bestanden. Liste "
+           "auffrischen; bleibt es so, das Gateway prüfen.",
+     "Corrupt data: the gateway's configuration failed a check. Refresh the list; if it stays so, "
+     "check the gateway."},
+    {3826, "GW ohne Passwort, aber seine Konfiguration kam nicht an. Liste auffrischen; bleibt es so, "
+           "das Gateway prüfen.",
+     "GW without password, but its configuration did not arrive. Refresh the list; if it stays so, "
+     "check the gateway."},
+    // %1 the address, %2 the other gateways' MAC addresses.
+    {3827, "Die Adresse %1 ist mehrfach vergeben: unter ihr meldet sich auch %2.",
+     "The address %1 is used more than once: %2 answers at it too."},
+    // Legend entries beside the refresh button.
+    {3830, "= Ungültige Daten", "= Corrupt data"},
+    {3831, "= Wird gelesen", "= Being read"},
 
     // Field names for the messages above.
     {3900, "Fünftes Byte der MAC-Adresse", "Fifth byte of the MAC address"},

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the admin edition on the built-in demo LAN, after the first
-# refresh with the first gateway selected, in German and English:
-# docs/screenshot-de.png and docs/screenshot-en.png. Needs no display (offscreen).
+# refresh with the first gateway selected, in German and English: at the
+# window's own size (docs/screenshot-de.png, docs/screenshot-en.png) and
+# enlarged with the table sorted by address (docs/screenshot-sorted-de.png,
+# docs/screenshot-sorted-en.png). Needs no display (offscreen).
 # Builds with the default preset; LANVERO_BUILD_DIR names an existing build
 # folder to use instead.
 set -euo pipefail
@@ -31,13 +33,24 @@ for lang in de en; do
   mkdir -p "$config/Tavrix GmbH"
   printf '[General]\nLanguage=%d\nSubLanguage=1\n' "$language" >"$config/Tavrix GmbH/TavrixLanguageSwitch.ini"
 
-  out="docs/screenshot-$lang.png"
-  rm -f "$out"
-  XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=offscreen LANVERO_SIMLAN=demo \
-    LANVERO_SCREENSHOT="$out" LANVERO_SCREENSHOT_ROW=0 \
-    timeout 120 "$program" 2> >(grep -v 'XDG_RUNTIME_DIR' >&2)
-  [ -s "$out" ] || { echo "No screenshot was written to $out" >&2; exit 1; }
-  echo "Wrote $out"
+  for kind in plain sorted; do
+    if [ "$kind" = plain ]; then
+      out="docs/screenshot-$lang.png"
+      size=""
+      sort=""
+    else
+      out="docs/screenshot-sorted-$lang.png"
+      size=1040x800  # pixels; the window opens smaller
+      sort=1         # the address column, as one click on its header sorts it
+    fi
+    rm -f "$out"
+    XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=offscreen LANVERO_SIMLAN=demo \
+      LANVERO_SCREENSHOT="$out" LANVERO_SCREENSHOT_ROW=0 \
+      LANVERO_SCREENSHOT_SIZE="$size" LANVERO_SCREENSHOT_SORT="$sort" \
+      timeout 120 "$program" 2> >(grep -v 'XDG_RUNTIME_DIR' >&2)
+    [ -s "$out" ] || { echo "No screenshot was written to $out" >&2; exit 1; }
+    echo "Wrote $out"
+  done
   rm -rf "$config"
   trap - EXIT
 done

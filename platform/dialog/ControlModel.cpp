@@ -341,6 +341,16 @@ const std::string& ControlModel::ColumnHeader(int id, int column) const {
     return c->columns[static_cast<std::size_t>(column)].header;
 }
 
+void ControlModel::SetContextMenu(int id, std::vector<MenuEntry> entries) {
+    if (Control* c = FindMutable(id)) c->contextMenu = std::move(entries);
+}
+
+const std::vector<ControlModel::MenuEntry>& ControlModel::ContextMenu(int id) const {
+    static const std::vector<MenuEntry> none;
+    const Control* c = Find(id);
+    return c ? c->contextMenu : none;
+}
+
 int ControlModel::ColumnWidth(int id, int column) const {
     const Control* c = Find(id);
     if (!c || column < 0 || column >= static_cast<int>(c->columns.size())) return 0;

@@ -52,6 +52,11 @@ public:
         std::string header;
         int width = 0;  // pixels; 0 = hidden
     };
+    // An entry of a control's context menu: choosing it notifies Clicked of `command`.
+    struct MenuEntry {
+        int command = kNoId;
+        std::string text;
+    };
     struct Control {
         int id = kNoId;
         ControlTemplate layout;  // position and style from the template
@@ -66,6 +71,7 @@ public:
         bool flat = false;
         std::vector<Column> columns;
         ListSource* table = nullptr;
+        std::vector<MenuEntry> contextMenu;
     };
 
     ControlModel() = default;
@@ -152,6 +158,10 @@ public:
     const std::string& ColumnHeader(int id, int column) const;
     int ColumnWidth(int id, int column) const;
     void SetColumnWidth(int id, int column, int width);
+
+    // The context menu the view opens on the control (empty: none).
+    void SetContextMenu(int id, std::vector<MenuEntry> entries);
+    const std::vector<MenuEntry>& ContextMenu(int id) const;
 
     // The rows a list control shows (nullptr: none). The list control
     // takes the table's listener: every table change is reported to the observers

@@ -11,7 +11,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
+#include <QResizeEvent>
+#include <QSortFilterProxyModel>
 #include <QPushButton>
 #include <QTreeView>
 #include <algorithm>
@@ -241,7 +244,11 @@ QWidget* DialogView::BuildList(const ControlModel::Control& c) {
     const int id = c.id;
     auto* view = new QTreeView(this);
     auto* model = new ListSourceModel(core_.Model(), id, resources_.rowImage, view);
-    view->setModel(model);
+    QSortFilterProxyModel* proxy = resources_.listProxy ? resources_.listProxy(id) : nullptr;
+    if (!proxy) proxy = new QSortFilterProxyModel;
+    proxy->setParent(view);
+    proxy->setSourceModel(model);
+    view->setModel(proxy);
     view->setRootIsDecorated(false);
     view->setItemsExpandable(false);
     view->setUniformRowHeights(true);
@@ -269,15 +276,28 @@ QWidget* DialogView::BuildList(const ControlModel::Control& c) {
     }
     view->setPalette(palette);
 
-    lists_[id] = ListBinding{view, model};
+    lists_[id] = ListBinding{view, model, proxy};
     connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this, id] { OnViewSelection(id); });
     connect(view, &QAbstractItemView::doubleClicked, this,
             [this, id] { core_.Notify(id, Notification::DoubleClicked); });
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, id, view](const QPoint& at) { OpenContextMenu(id, view->viewport()->mapToGlobal(at)); });
     widgets_[id] = view;
     ApplyColumns(id);
     ApplyTableSelection(id);
     return view;
+}
+
+void DialogView::OpenContextMenu(int id, const QPoint& globalPos) {
+    const auto& entries = core_.Model().ContextMenu(id);
+    if (entries.empty() || !core_.Model().WindowEnabled()) return;
+    QMenu menu(this);
+    for (const auto& entry : entries) {
+        menu.addAction(QString::fromStdString(entry.text))->setData(entry.command);
+    }
+    if (QAction* chosen = menu.exec(globalPos)) core_.Notify(chosen->data().toInt(), Notification::Clicked);
 }
 
 QWidget* DialogView::Widget(int id) const {
@@ -335,6 +355,36 @@ void DialogView::keyPressEvent(QKeyEvent* event) {
             return;
         default:
             QDialog::keyPressEvent(event);
+    }
+}
+
+void DialogView::SetGrowingControl(int id) {
+    if (!Widget(id)) return;
+    growingId_ = id;
+    baseSize_ = size();
+    baseGeometry_.clear();
+    for (const auto& [control, widget] : widgets_) baseGeometry_[control] = widget->geometry();
+    setMinimumSize(baseSize_);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void DialogView::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (growingId_ != kNoId) LayOutGrown();
+}
+
+void DialogView::LayOutGrown() {
+    const int dx = std::max(0, width() - baseSize_.width());
+    const int dy = std::max(0, height() - baseSize_.height());
+    const QRect growing = baseGeometry_[growingId_];
+    for (const auto& [control, base] : baseGeometry_) {
+        QWidget* widget = Widget(control);
+        if (!widget) continue;
+        if (control == growingId_) {
+            widget->setGeometry(base.adjusted(0, 0, dx, dy));
+        } else if (base.top() > growing.bottom()) {
+            widget->move(base.topLeft() + QPoint(0, dy));
+        }
     }
 }
 
@@ -483,8 +533,10 @@ void DialogView::ApplyTableSelection(int id) {
     int row = table ? table->Selected() : -1;
     QItemSelectionModel* selection = list.view->selectionModel();
     list.applying = true;
-    if (row >= 0 && row < list.model->rowCount()) {
-        QModelIndex index = list.model->index(row, 0);
+    const QModelIndex index = row >= 0 && row < list.model->rowCount()
+                                  ? list.proxy->mapFromSource(list.model->index(row, 0))
+                                  : QModelIndex();
+    if (index.isValid()) {
         selection->setCurrentIndex(index,
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else if (selection->hasSelection()) {
@@ -497,7 +549,7 @@ void DialogView::OnViewSelection(int id) {
     auto it = lists_.find(id);
     if (it == lists_.end() || it->second.applying) return;
     QModelIndexList rows = it->second.view->selectionModel()->selectedRows();
-    int row = rows.isEmpty() ? -1 : rows.first().row();
+    int row = rows.isEmpty() ? -1 : it->second.proxy->mapToSource(rows.first()).row();
     // Each step of the table's selection reaches the routing table; the view is
     // set once from the outcome, which a handler may have changed again.
     it->second.userSelecting = true;

@@ -11,6 +11,7 @@
 #include "DialogCore.h"
 #include "DialogUnits.h"
 
+class QSortFilterProxyModel;
 class QTreeView;
 
 namespace lanvero {
@@ -22,6 +23,11 @@ struct ViewResources {
     std::function<QIcon(int)> icon;        // icon buttons, window icon
     std::function<QPixmap(int)> bitmap;    // Bitmap controls
     std::function<QPixmap(int)> rowImage;  // list control row images, by ListSource::ImageIndex
+    // The layer between a list control's rows and its widget, by control number:
+    // sorting and whatever the program adds to what a cell shows. Unset (or
+    // nullptr) gives a plain one that keeps the rows in their own order. The view
+    // owns it; it never changes the order of the source's rows.
+    std::function<QSortFilterProxyModel*(int listId)> listProxy;
 };
 
 class DialogView : public QDialog {
@@ -38,6 +44,12 @@ public:
     // Runs the set-up and shows the dialog without a modal loop.
     void Show();
 
+    // Lets the window be enlarged beyond its template size, never made smaller:
+    // control `id` takes the extra width and height, the controls below it move
+    // down with its bottom edge and every other control keeps its place. Call once
+    // the view is built; at the template size nothing moves.
+    void SetGrowingControl(int id);
+
     DialogCore& Core() { return core_; }
     const DialogUnits& Units() const { return units_; }
     // The widget of control `id`, nullptr when there is none.
@@ -53,12 +65,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct ListBinding {
         QTreeView* view = nullptr;
         ListSourceModel* model = nullptr;
+        QSortFilterProxyModel* proxy = nullptr;  // what the widget shows: model's rows, maybe sorted
         bool applying = false;       // the view is being set from the table
         bool userSelecting = false;  // the table is being set from the view
     };
@@ -72,7 +86,10 @@ private:
     void ApplyColumns(int id);
     void ApplyTableSelection(int id);
     void OnViewSelection(int id);
+    // The control's context menu from the model; the chosen entry is notified.
+    void OpenContextMenu(int id, const QPoint& globalPos);
     int DefaultButtonId() const;
+    void LayOutGrown();
 
     DialogCore& core_;
     ViewResources resources_;
@@ -80,6 +97,10 @@ private:
     std::map<int, QWidget*> widgets_;
     std::map<int, ListBinding> lists_;
     int observerToken_ = 0;
+    // SetGrowingControl: the control, and every widget's place at the template size.
+    int growingId_ = kNoId;
+    QSize baseSize_;
+    std::map<int, QRect> baseGeometry_;
 };
 
 }  // namespace lanvero

@@ -1,14 +1,12 @@
 #include "ui/main/CTavrixLanveroDlg.h"
 
+#include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QObject>
-#include <QStyle>
-#include <QTreeView>
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -22,6 +20,7 @@
 #include "protocol/TypeCatalogue.h"
 #include "resources/Icons.h"
 #include "resources/Strings.h"
+#include "ui/main/GatewayTableView.h"
 
 namespace lanvero {
 
@@ -144,14 +143,17 @@ CTavrixLanveroDlg::CTavrixLanveroDlg(QWidget* parent)
     smallIcon_ = kSmallIcon;
     dialog_->SetInitHandler([this] {
         OnInitDialog();
-        FitColumnsToFont();
+        if (tableView_) tableView_->FitColumns();
     });
     BuildRoutes();
+    // The number of gateways listed follows every change of the table.
+    Model().AddObserver([this](const ModelEvent& e) {
+        if (e.id == idc::kTable && e.property == Property::Table) ShowGatewayCount();
+    });
 }
 
 CTavrixLanveroDlg::~CTavrixLanveroDlg() {
-    escapeWhileBusy_.reset();
-    view_.reset();
+    DropView();
     // The table outlives the model in the base class; it reports nowhere from here on.
     Model().AttachTable(idc::kTable, nullptr);
 }
@@ -171,6 +173,8 @@ void CTavrixLanveroDlg::BuildRoutes() {
     routes.Add(idc::kOemType, Notification::SelectionChanged, [this] { ApplyOemTypeRule(); });
     routes.Add(idc::kResetIp, Notification::Clicked, [this] { OnResetIpButton(); });
     routes.Add(kIdOk, Notification::Ok, [this] { OnOK(); });
+    routes.Add(kFastRefreshCommand, Notification::Clicked, [this] { OnFastRefresh(); });
+    routes.Add(kCopyRowsCommand, Notification::Clicked, [this] { OnCopyRows(); });
     // Cancel has no route: the dialog ends and with it the program.
 }
 
@@ -215,6 +219,9 @@ ViewResources CTavrixLanveroDlg::Resources() {
         return it->second;
     };
     resources.bitmap = [](int number) { return LegendBitmap(number); };
+    resources.listProxy = [this](int id) -> QSortFilterProxyModel* {
+        return id == idc::kTable ? new GatewayTableProxy(Table()) : nullptr;
+    };
     resources.rowImage = [this](int image) {
         if (image < 0 || image >= static_cast<int>(imageList_.size())) return QPixmap();
         return imageList_[static_cast<std::size_t>(image)];
@@ -222,40 +229,32 @@ ViewResources CTavrixLanveroDlg::Resources() {
     return resources;
 }
 
-void CTavrixLanveroDlg::MakeView() {
+void CTavrixLanveroDlg::DropView() {
+    escapeWhileBusy_.reset();  // it watches the window that goes
+    tableView_ = nullptr;
     view_.reset();
+}
+
+void CTavrixLanveroDlg::MakeView() {
+    DropView();
     view_ = std::make_unique<DialogView>(*dialog_, Resources(), parent_);
+    tableView_ = new GatewayTableView(*view_, Model(), idc::kTable);
+    // Opens at its template size; enlarged, the table takes the room.
+    view_->SetGrowingControl(idc::kTable);
     std::weak_ptr<int> alive = alive_;
     new FirstPaintWatcher(view_.get(), [this, alive] {
         if (alive.lock() && shownObserver_) shownObserver_();
     });
 }
 
-void CTavrixLanveroDlg::FitColumnsToFont() {
-    // Column widths are pixels of the template's 8-point font, whose average letter
-    // is 6 pixels wide; they grow with the dialog units, as the list control does.
-    auto* list = view_ ? view_->WidgetAs<QTreeView>(idc::kTable) : nullptr;
-    if (!list) return;
-    const ControlModel& m = Model();
-    int total = 0;
-    for (int column = 0; column < m.ColumnCount(idc::kTable); ++column)
-        total += m.ColumnWidth(idc::kTable, column);
-    // Never so wide that the visible columns need a horizontal scroll bar next to
-    // the vertical one.
-    const int room = list->width() - 2 * list->frameWidth() -
-                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) - 1;
-    double scale = view_->Units().baseX / 6.0;
-    if (total > 0 && total * scale > room) scale = std::max(1.0, static_cast<double>(room) / total);
-    for (int column = 0; column < m.ColumnCount(idc::kTable); ++column) {
-        const int width = m.ColumnWidth(idc::kTable, column);
-        if (width > 0) list->header()->resizeSection(column, static_cast<int>(width * scale + 0.5));
-    }
+void CTavrixLanveroDlg::ShowGatewayCount() {
+    Model().SetText(idc::kGatewayCount, std::to_string(Table().RowCount()));
 }
 
 int CTavrixLanveroDlg::RunModal() {
     MakeView();
     const int result = view_->RunModal();
-    view_.reset();
+    DropView();
     return result;
 }
 
@@ -311,6 +310,11 @@ bool CTavrixLanveroDlg::OnInitDialog() {
         for (int image = 0; image < 6; ++image) imageList_.push_back(RowImage(image));
     }
     m.AttachTable(idc::kTable, &Table());
+    m.SetContextMenu(idc::kTable, {{kFastRefreshCommand, Str(kFastRefreshCommand)},
+                                   {kCopyRowsCommand, Str(kCopyRowsCommand)}});
+    // The edition's profile may make the fast read the window's refresh.
+    if (profile_) SetFastRefreshDefault(profile_->FastRefreshEnabled());
+    ShowGatewayCount();
     if (m.ColumnCount(idc::kTable) == 0) {
         for (int column = 0; column < kColumnCount; ++column) {
             const Column& c = kColumns[static_cast<std::size_t>(column)];
@@ -518,6 +522,26 @@ void CTavrixLanveroDlg::SetBusy(bool busy) {
 
 void CTavrixLanveroDlg::SetStatus(int stringNumber) {
     Model().SetText(idc::kStatus, Str(stringNumber));
+}
+
+void CTavrixLanveroDlg::SetStatusText(const std::string& text) { Model().SetText(idc::kStatus, text); }
+
+std::string CTavrixLanveroDlg::SelectedRowsText() const {
+    const GatewayTable& table = Table();
+    const int row = table.Selected();
+    if (row < 0) return {};
+    std::string line;
+    for (int column = 0; column <= col::kMask; ++column) {
+        if (column > 0) line += '\t';
+        line += table.Text(row, column);
+    }
+    return line + '\n';
+}
+
+void CTavrixLanveroDlg::OnCopyRows() {
+    const std::string text = SelectedRowsText();
+    if (text.empty() || !qGuiApp) return;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 void CTavrixLanveroDlg::ShowExportButton(bool visible) {

@@ -22,6 +22,7 @@ class QWidget;
 namespace lanvero {
 
 class DialogView;
+class GatewayTableView;
 struct ViewResources;
 
 class CTavrixLanveroDlg : public CMainWindowCore, public IMainWindow {
@@ -60,6 +61,8 @@ public:
     const ControlModel& Model() const { return dialog_->Model(); }
     // The window while it is shown, else nullptr.
     DialogView* View() const { return view_.get(); }
+    // Its gateway table (sorting, tooltips, columns) while it is shown, else nullptr.
+    GatewayTableView* TableView() const { return tableView_; }
     // Row images 0..5 of the gateway table once set up.
     const std::vector<QPixmap>& ImageList() const { return imageList_; }
     const CButtonST& Button(int index) const { return buttons_[static_cast<std::size_t>(index)]; }
@@ -81,8 +84,18 @@ public:
     // Password status text 1016 from the password protection flag.
     void UpdatePasswordStatus();
 
+    // Entries of the gateway table's context menu, notified as Clicked.
+    static constexpr int kFastRefreshCommand = 3500;
+    static constexpr int kCopyRowsCommand = 3501;
+
     // Commands.
     void OnRefreshButton() { ListRefresh(); }
+    void OnFastRefresh() { FastRefresh(); }
+    // The selected rows to the clipboard, as SelectedRowsText gives them.
+    void OnCopyRows();
+    // The visible columns of the selected rows, separated by tabs, a line per row;
+    // empty without a selection.
+    std::string SelectedRowsText() const;
     // Set configuration (core/SetConfiguration.h) over the form; never closes the window.
     void OnOK();
     void OnExportList();
@@ -104,6 +117,7 @@ public:
     // CMainWindowCore hooks.
     void SetBusy(bool busy) override;
     void SetStatus(int stringNumber) override;
+    void SetStatusText(const std::string& text) override;
     void ShowExportButton(bool visible) override;
     void FocusTable() override;
     void BeginWaitCursor() override;
@@ -123,7 +137,8 @@ public:
 private:
     void BuildRoutes();
     void MakeView();
-    void FitColumnsToFont();
+    void DropView();
+    void ShowGatewayCount();
     ViewResources Resources();
     // Shows the serial group; `read`: select the row's values, else leave each list empty.
     void FillSerialGroup(int row, bool read);
@@ -145,6 +160,7 @@ private:
     // While busy: takes Escape, which reaches no control of the disabled window,
     // and asks the refresh to stop reading rows.
     std::unique_ptr<QObject> escapeWhileBusy_;
+    GatewayTableView* tableView_ = nullptr;  // owned by view_, gone with it
     std::function<void()> shownObserver_;
     std::function<void()> refreshObserver_;
     ExportPathChooser exportPathChooser_;

@@ -11,6 +11,7 @@
 
 #include "platform/dialog/DialogView.h"
 #include "ui/main/CTavrixLanveroDlg.h"
+#include "ui/main/GatewayTableView.h"
 
 namespace lanvero {
 
@@ -57,23 +58,41 @@ bool InstallDeveloperProbes(CTavrixLanveroDlg& window,
     }
     const std::string file = shotFile ? shotFile : "";
     const int row = Env("LANVERO_SCREENSHOT_ROW") ? std::atoi(Env("LANVERO_SCREENSHOT_ROW")) : 0;
+    // "WIDTHxHEIGHT" in pixels: the window enlarged to that size first.
+    int width = 0, height = 0;
+    if (const char* size = Env("LANVERO_SCREENSHOT_SIZE"))
+        std::sscanf(size, "%dx%d", &width, &height);
+    // "COLUMN" or "COLUMN,desc": the table sorted as clicks on that header do.
+    int sortColumn = -1;
+    bool descending = false;
+    if (const char* sort = Env("LANVERO_SCREENSHOT_SORT")) {
+        sortColumn = std::atoi(sort);
+        descending = std::string(sort).find(",desc") != std::string::npos;
+    }
     auto done = std::make_shared<bool>(false);
-    w->SetRefreshObserver([w, probe, file, row, start, done] {
-        if (*done) return;
-        *done = true;
-        if (!file.empty() && w->View()) {
-            w->Model().SelectRow(idc::kTable, row);
-            const QPixmap picture = w->View()->grab();
-            if (!picture.save(QString::fromStdString(file), "PNG")) {
-                std::fprintf(stderr, "lanvero: cannot write the screenshot %s\n", file.c_str());
+    w->SetRefreshObserver(
+        [w, probe, file, row, width, height, sortColumn, descending, start, done] {
+            if (*done) return;
+            *done = true;
+            if (!file.empty() && w->View()) {
+                if (width > 0 && height > 0) w->View()->resize(width, height);
+                if (sortColumn >= 0 && w->TableView()) {
+                    w->TableView()->SortBy(sortColumn,
+                                           descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+                }
+                // The row of the table (not of the sorted view) is selected.
+                w->Model().SelectRow(idc::kTable, row);
+                const QPixmap picture = w->View()->grab();
+                if (!picture.save(QString::fromStdString(file), "PNG")) {
+                    std::fprintf(stderr, "lanvero: cannot write the screenshot %s\n", file.c_str());
+                }
             }
-        }
-        if (probe) {
-            std::printf("refreshed %ld vmhwm_kb=%ld\n", MsSince(start), PeakResidentKb());
-            std::fflush(stdout);
-        }
-        w->EndDialog(kIdCancel);
-    });
+            if (probe) {
+                std::printf("refreshed %ld vmhwm_kb=%ld\n", MsSince(start), PeakResidentKb());
+                std::fflush(stdout);
+            }
+            w->EndDialog(kIdCancel);
+        });
     return true;
 }
 

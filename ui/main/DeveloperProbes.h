@@ -8,7 +8,10 @@
 //                               LANVERO_STARTUP_PROBE=shown ends the program once shown.
 //   LANVERO_SCREENSHOT=<file>   after the first refresh selects row
 //                               LANVERO_SCREENSHOT_ROW (default 0), saves the window
-//                               as a PNG file and closes it.
+//                               as a PNG file and closes it; first, when set, enlarges
+//                               it to LANVERO_SCREENSHOT_SIZE=<width>x<height> pixels
+//                               and sorts the table by LANVERO_SCREENSHOT_SORT=<column>
+//                               (or <column>,desc) as header clicks do.
 #include <chrono>
 
 namespace lanvero {

@@ -22,6 +22,7 @@ struct Seen {
     int passwordProtection = -1;
     std::string passwordStatus, password, broadcast;
     std::set<uint32_t> searchDestinations;
+    int searchRequests = 0;
     int rows = -1;
 };
 
@@ -59,6 +60,7 @@ protected:
     }
 
     Seen Start() {
+        lan.ClearLogs();
         Seen seen;
         StartupHooks hooks;
         hooks.applyLanguage = [](Language) { SetUiLanguage(Language::German); };
@@ -70,6 +72,7 @@ protected:
             const int family = d.dstPort == 30718 ? 0 : 1;
             if (sim::Classify(d.bytes.data(), d.bytes.size(), family) == sim::Telegram::Search) {
                 seen.searchDestinations.insert(d.dstAddress);
+                ++seen.searchRequests;
             }
         }
         return seen;
@@ -104,6 +107,20 @@ TEST_F(StartupInputTest, PasswordThatDoesNotOpenIsNoPasswordPlainTextStaysPlain)
 
     Store("PW", "typed by hand");
     EXPECT_EQ(Start().password, "typed by hand");
+}
+
+// "FastRefresh" in the edition's profile makes the fast read the window's refresh,
+// from the first one on; without it the window searches once per adapter and family.
+TEST_F(StartupInputTest, FastRefreshValueMakesTheFastReadTheWindowsRefresh) {
+    const Seen exact = Start();
+    EXPECT_EQ(exact.searchRequests, 4);
+    Store("FastRefresh", 1);
+    const Seen fast = Start();
+    EXPECT_GT(fast.searchRequests, 4);
+    EXPECT_EQ(fast.searchDestinations, exact.searchDestinations);
+    EXPECT_EQ(fast.rows, exact.rows);
+    Store("FastRefresh", 0);
+    EXPECT_EQ(Start().searchRequests, 4);
 }
 
 }  // namespace

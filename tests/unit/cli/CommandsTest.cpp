@@ -274,8 +274,13 @@ TEST_F(Commands, RefusalsEndWithStatus1AndNothingSent) {
         {"locked, in an edition that checks the lock",
          {"set", kMacs[kLocked], "--port", "1", "--edition", "tavrixgwconfig"},
          "00-11-22-33-44-03 (192.168.1.22): Gateway is protected by password!"},
-        {"mode the type does not take", {"set", kMacs[kLocked], "--mode", "tcp-server"},
-         "00-11-22-33-44-03 (192.168.1.22): This network mode is not available for this Gateway type!"},
+        {"mode the type does not take", {"set", kMacs[kFeldo], "--mode", "tcp-client"},
+         "00-11-22-33-44-02 (192.168.1.21): This network mode is not available for this Gateway type!"},
+        // Its configuration was not read: nothing is written with guessed values.
+        {"field missing for a gateway never read", {"set", kMacs[kLocked], "--mode", "udp-active"},
+         "00-11-22-33-44-03 (192.168.1.22): Network port is missing: this gateway's configuration is "
+         "protected by a password and was not read. Set the gateway's password under \"Password\" and "
+         "refresh the list, or fill in every field!"},
         {"type not recognised, in an edition that checks it",
          {"set", kMacs[kUnknown], "--ip", "192.168.1.24", "--edition", "tavrixgwconfig"},
          "00-11-22-33-44-05 (192.168.1.24): Unknown device type!"},
@@ -333,7 +338,11 @@ TEST_F(Commands, AReadBackThatDiffersFailsTheCommand) {
 
     // A gateway that no longer answers the configuration request cannot be verified.
     lan.Gateway(kArvel).Faults().muted = sim::MuteBit(sim::Telegram::Config);
-    const CliRun silent = Cli({"set", kMacs[kArvel], "--ip", "192.168.1.41"});
+    // Never read, so every field is given.
+    const CliRun silent =
+        Cli({"set", kMacs[kArvel], "--ip", "192.168.1.41", "--mode", "udp-active", "--port", "10001", "--remote",
+             "0.0.0.0", "--allowed-mask", "0.0.0.0", "--baud", "9600", "--data-bits", "8", "--stop-bits", "1",
+             "--parity", "none", "--flow", "none"});
     EXPECT_EQ(silent.rc, 1);
     EXPECT_TRUE(Contains(silent.err, "read back: no complete answer from 192.168.1.41")) << silent.err;
     EXPECT_EQ(Cli({"set", kMacs[kFeldo], "--port", "3", "--no-verify"}).out,

@@ -3,6 +3,8 @@
 // line and field, for any problem.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,20 @@ TEST(Json, BrokenTextNamesItsLine) {
 TEST(Json, QuotesEveryControlCharacter) {
     EXPECT_EQ(JsonQuote("a\"b\\c\n\x01"), "\"a\\\"b\\\\c\\n\\u0001\"");
     EXPECT_EQ(WriteJsonArray({}), "[]\n");
+}
+
+TEST(JsonFields, EveryFieldIsDocumentedInTheReadmeInItsOrder) {
+    std::ifstream file(LANVERO_README);
+    std::ostringstream text;
+    text << file.rdbuf();
+    const std::string readme = text.str();
+    std::size_t previous = 0;
+    for (const std::string& name : GatewayFieldNames()) {
+        const std::size_t at = readme.find("| `" + name + "` |");
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_GT(at, previous) << name;
+        previous = at;
+    }
 }
 
 class ApplyFileTest : public ::testing::Test {

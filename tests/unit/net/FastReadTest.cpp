@@ -344,6 +344,43 @@ TEST(FastReadRows, RowsAtOneAddressAreReadOneAfterTheOther) {
     EXPECT_EQ(commands, (std::vector<uint8_t>{0xE5, 0xF8, 0xE6, 0xE5, 0xF8, 0xE6}));
 }
 
+// The window's refresh by the fast read: the list refresh's hooks in their order,
+// and rows read of rows found in the status line and on the progress bar.
+TEST(FastRefresh, RunsTheListRefreshHooksAndShowsRowsReadOfRowsFound) {
+    SetUiLanguage(Language::German);
+    for (bool asDefault : {false, true}) {
+        Plant plant(TwoGateways());
+        plant.owner.Table().AppendRow("left over", RowIcon::Locked, 5);
+        if (asDefault) {
+            plant.owner.SetFastRefreshDefault(true);
+            plant.owner.ListRefresh();
+        } else {
+            plant.owner.FastRefresh();
+        }
+        SCOPED_TRACE(asDefault ? "as the window's refresh" : "from its command");
+
+        EXPECT_EQ(plant.owner.events,
+                  (std::vector<std::string>{"busy", "export hidden", "status 144", "idle", "status 0",
+                                            "focus table", "export shown"}));
+        ASSERT_EQ(plant.owner.Table().RowCount(), 2);
+        EXPECT_EQ(plant.owner.Table().Image(0), RowIcon::NoPassword);
+        ASSERT_FALSE(plant.owner.statusTexts.empty());
+        EXPECT_EQ(plant.owner.statusTexts.front(), "0 von 1 Gateways gelesen...");
+        EXPECT_EQ(plant.owner.statusTexts.back(), "2 von 2 Gateways gelesen...");
+        const auto& wait = plant.owner.wait;
+        EXPECT_EQ(wait.shown, (std::vector<bool>{true, false}));
+        EXPECT_EQ(wait.begins, 1);
+        EXPECT_EQ(wait.ends, 1);
+        ASSERT_FALSE(wait.ranges.empty());
+        EXPECT_EQ(wait.ranges.back(), std::make_pair(0, 2));
+        EXPECT_EQ(wait.positions.back(), 2);
+        // The search went out in rounds: the fast read, not the exact refresh.
+        int searches = 0;
+        for (const auto& h : plant.lan.HostLog()) searches += h.bytes.size() == 4 && (h.bytes[3] == 0xF6);
+        EXPECT_EQ(searches, static_cast<int>(FastReadTiming{}.searchRoundsMs.size()));
+    }
+}
+
 TEST(FastReadRows, NoGatewayLeavesAnEmptyTableAfterTheSearchTime) {
     sim::LanDescription d;
     d.adapters.push_back({Ip(192, 168, 1, 10), 0xFFFFFF00u, 0});

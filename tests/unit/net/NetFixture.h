@@ -43,6 +43,8 @@ public:
 
     void SetBusy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
     void SetStatus(int number) override { events.push_back("status " + std::to_string(number)); }
+    std::vector<std::string> statusTexts;  // texts of their own in the status line
+    void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
     void ShowExportButton(bool visible) override {
         events.push_back(visible ? "export shown" : "export hidden");
     }

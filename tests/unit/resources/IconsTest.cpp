@@ -68,7 +68,7 @@ TEST(Icons, RowImagesAndLegendBitmaps) {
   EXPECT_TRUE(RowImage(6).isNull());
   EXPECT_TRUE(RowImage(0, 0).isNull());
 
-  const struct { int bitmap; int row; } legend[] = {{145, 2}, {146, 4}, {147, 3}, {148, 1}};
+  const struct { int bitmap; int row; } legend[] = {{145, 2}, {146, 4}, {147, 3}, {148, 1}, {155, 5}, {156, 0}};
   for (const auto& entry : legend) {
     SCOPED_TRACE(entry.bitmap);
     EXPECT_EQ(LegendBitmap(entry.bitmap).toImage(), RowImage(entry.row).toImage());

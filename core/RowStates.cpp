@@ -1,0 +1,47 @@
+#include "core/RowStates.h"
+
+#include "core/FormChecks.h"
+#include "protocol/AddressText.h"
+#include "resources/Strings.h"
+
+namespace lanvero {
+namespace {
+
+constexpr int kFirstImageHint = 3820;  // + RowIcon
+constexpr int kNoConfigurationHint = 3826;
+constexpr int kSharedAddressHint = 3827;
+
+}  // namespace
+
+int RowStateHint(const GatewayTable& table, int row) {
+    const RowIcon image = table.Image(row);
+    if (image == RowIcon::NoPassword && ReadingOfRow(table, row) == RowReading::NotRead)
+        return kNoConfigurationHint;
+    return kFirstImageHint + static_cast<int>(image);
+}
+
+std::vector<std::string> OtherMacsAtAddress(const GatewayTable& table, int row) {
+    std::vector<std::string> others;
+    if (row < 0 || row >= table.RowCount()) return others;
+    // The address as the writes read it: a DHCP mark does not count.
+    const uint32_t address = ParseDottedIPv4(table.Text(row, col::kIp));
+    if (address == 0) return others;
+    const std::string mac = StripMacSeparators(table.Text(row, col::kMac));
+    for (int other = 0; other < table.RowCount(); ++other) {
+        if (other == row || ParseDottedIPv4(table.Text(other, col::kIp)) != address) continue;
+        if (StripMacSeparators(table.Text(other, col::kMac)) == mac) continue;
+        others.push_back(table.Text(other, col::kMac));
+    }
+    return others;
+}
+
+std::string SharedAddressHint(const GatewayTable& table, int row) {
+    const std::vector<std::string> others = OtherMacsAtAddress(table, row);
+    if (others.empty()) return {};
+    std::string macs;
+    for (const std::string& mac : others) macs += (macs.empty() ? "" : ", ") + mac;
+    return StrWith(kSharedAddressHint,
+                   {FormatDotted(ParseDottedIPv4(table.Text(row, col::kIp))), macs});
+}
+
+}  // namespace lanvero

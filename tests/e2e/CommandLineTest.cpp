@@ -1,0 +1,282 @@
+// The real `lanvero` command line on the LAN of network namespaces (netlab.sh): the
+// installed-to-be binary, started with no display at all (DISPLAY, WAYLAND_DISPLAY
+// and QT_QPA_PLATFORM unset), in the program's host. Segment A holds g0 (family 0),
+// g1 (family 1) and gx outside the subnet; segment B holds g2 (family 0, DHCP,
+// password protected). What each gateway received comes from its lanvero-gwsim log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LabGateways.h"
+#include "NetLab.h"
+#include "cli/Json.h"
+#include "core/NetOwner.h"
+#include "platform/UiThread.h"
+#include "protocol/Telegrams.h"
+
+namespace lanvero::e2e {
+namespace {
+
+constexpr int kCommandTimeoutMs = 100000;
+
+struct CliRun {
+    int rc = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const cli::JsonValue* Member(const cli::JsonValue& object, const std::string& name) {
+    for (const auto& [key, value] : object.members) {
+        if (key == name) return &value;
+    }
+    return nullptr;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        bool skip = false;
+        if (!lab.Up(LabGateways(), error, skip)) {
+            if (skip) GTEST_SKIP() << error;
+            FAIL() << error;
+        }
+        dir = std::filesystem::temp_directory_path() / (lab.Name() + "-cli");
+        std::filesystem::create_directories(dir / "config");
+        passwordFile = (dir / "password").string();
+        std::ofstream(passwordFile) << kLabPassword << "\n";
+    }
+
+    void TearDown() override {
+        PumpMessages();
+        if (HasFailure()) std::cout << "Telegrams the gateways received:\n" << lab.Report();
+        EXPECT_EQ(lab.Down(), "");
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    // lanvero with the given arguments, in the program's host, with an empty profile
+    // and no display; standard output and standard error apart.
+    CliRun Lanvero(const std::vector<std::string>& args) {
+        const std::string errFile = (dir / "stderr").string();
+        std::vector<std::string> argv = {"env",
+                                         "-u", "DISPLAY",
+                                         "-u", "WAYLAND_DISPLAY",
+                                         "-u", "QT_QPA_PLATFORM",
+                                         "-u", "LANVERO_SIMLAN",
+                                         "-u", "LANVERO_PASSWORD",
+                                         "LANG=C", "LC_ALL=C",
+                                         "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                         "sh", "-c", "exec \"$0\" \"$@\" 2>\"" + errFile + "\"",
+                                         LANVERO_E2E_CLI};
+        argv.insert(argv.end(), args.begin(), args.end());
+        CliRun run;
+        run.rc = RunProgram(argv, kCommandTimeoutMs, &run.out);
+        run.err = ReadText(errFile);
+        return run;
+    }
+
+    // The search's JSON, by MAC address.
+    std::map<std::string, cli::JsonValue> Search(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"search", "--format", "json"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliRun run = Lanvero(args);
+        EXPECT_EQ(run.rc, 0) << run.err;
+        cli::JsonError error;
+        const auto json = cli::ParseJson(run.out, error);
+        EXPECT_TRUE(json) << error.what << "\n" << run.out;
+        std::map<std::string, cli::JsonValue> byMac;
+        if (json) {
+            for (const cli::JsonValue& g : json->items) byMac[Member(g, "mac")->text] = g;
+        }
+        return byMac;
+    }
+
+    std::size_t LogSize(const char* host) { return lab.Received(host).size(); }
+    // What the program sent the host after the first `skip` log entries.
+    std::vector<std::vector<uint8_t>> FromProgram(const char* host, std::size_t skip = 0) {
+        std::vector<std::vector<uint8_t>> out;
+        const auto all = lab.Received(host);
+        for (std::size_t i = skip; i < all.size(); ++i) {
+            if (all[i].sender == kPcA || all[i].sender == kPcB) out.push_back(all[i].bytes);
+        }
+        return out;
+    }
+    // Only the search and the reads: every datagram is a bare 4-byte request.
+    bool OnlyRequests(const char* host, std::size_t skip) {
+        for (const auto& bytes : FromProgram(host, skip)) {
+            if (bytes.size() != 4) return false;
+        }
+        return true;
+    }
+
+    NetLab lab;
+    std::filesystem::path dir;
+    std::string passwordFile;
+};
+
+std::string Text(const cli::JsonValue& g, const char* key) { return Member(g, key)->text; }
+int64_t Number(const cli::JsonValue& g, const char* key) { return Member(g, key)->Integer().value_or(-1); }
+
+TEST_F(CommandLine, SearchWithoutADisplayFindsBothFamiliesAndReadsThemFully) {
+    auto gateways = Search({"--password-file", passwordFile});
+    ASSERT_EQ(gateways.size(), 4u);
+    const cli::JsonValue& g0 = gateways[kMacG0];
+    EXPECT_EQ(Text(g0, "ip"), "192.168.77.20");
+    EXPECT_EQ(Number(g0, "family"), 0);
+    EXPECT_EQ(Text(g0, "typeName"), "Arvel Gateway");
+    EXPECT_EQ(Text(g0, "firmware"), "1.A");
+    EXPECT_EQ(Text(g0, "state"), "no-password");
+    EXPECT_EQ(Text(g0, "mode"), "tcp-server");
+    EXPECT_EQ(Number(g0, "port"), 10001);
+    EXPECT_EQ(Text(g0, "remoteIp"), "192.168.77.10");
+    EXPECT_EQ(Text(g0, "allowedMask"), "255.255.255.0");
+    EXPECT_EQ(Text(g0, "subnetMask"), "255.255.255.0");
+    EXPECT_EQ(Text(g0, "defaultGateway"), "192.168.77.1");
+    EXPECT_EQ(Number(g0, "baud"), 9600);
+    const cli::JsonValue& g1 = gateways[kMacG1];
+    EXPECT_EQ(Number(g1, "family"), 1);
+    EXPECT_EQ(Text(g1, "typeName"), "Feldo IP Gateway");
+    EXPECT_EQ(Text(g1, "mode"), "udp-active");
+    EXPECT_EQ(Number(g1, "port"), 20001);
+    EXPECT_EQ(Number(g1, "dataBits"), 7);
+    EXPECT_EQ(Text(g1, "parity"), "even");
+    EXPECT_EQ(Text(g1, "flow"), "hardware");
+    const cli::JsonValue& g2 = gateways[kMacG2];
+    EXPECT_TRUE(Member(g2, "dhcp")->boolean);
+    EXPECT_EQ(Text(g2, "ip"), "10.77.0.20");
+    EXPECT_EQ(Text(g2, "state"), "password-matches");
+    EXPECT_EQ(Text(g2, "mode"), "tcp-client");
+    EXPECT_EQ(Member(g2, "allowedMask")->type, cli::JsonValue::Type::Null);
+    EXPECT_EQ(Text(gateways[kMacGx], "ip"), "172.31.77.5");
+    EXPECT_EQ(Number(gateways[kMacGx], "port"), 30001);
+
+    // Without the password the protected gateway shows as such; the table speaks
+    // English under LANG=C and standard error, no terminal, stays empty.
+    EXPECT_EQ(Text(Search()[kMacG2], "state"), "wrong-password");
+    const CliRun table = Lanvero({"search"});
+    EXPECT_EQ(table.rc, 0);
+    EXPECT_EQ(table.err, "");
+    EXPECT_TRUE(table.out.starts_with("GW Type")) << table.out;
+    EXPECT_NE(table.out.find("wrong password"), std::string::npos) << table.out;
+}
+
+TEST_F(CommandLine, SetChangesAFamily0AndAFamily1GatewayAndVerifiesThem) {
+    std::size_t before = LogSize("g0");
+    CliRun run = Lanvero({"set", "00:20:4a:77:00:20", "--mode", "udp-passive", "--port", "10002", "--remote",
+                       "192.168.77.11", "--gateway", "192.168.77.254"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(kMacG0) + " (192.168.77.20): set and verified\n");
+    // The window's order: network parameters (request, update), then the configuration.
+    std::vector<std::string> kinds;
+    for (const auto& bytes : FromProgram("g0", before)) {
+        if (bytes.size() == 124) kinds.push_back("network update");
+        if (bytes.size() == 130 && bytes[3] == 0xC6) kinds.push_back("configuration write");
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"network update", "configuration write"}));
+
+    before = LogSize("g1");
+    run = Lanvero({"set", kMacG1, "--mode", "tcp-server", "--port", "20002", "--baud", "38400", "--parity", "none"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(kMacG1) + " (192.168.77.21): set and verified\n");
+    std::size_t writes = 0;
+    for (const auto& bytes : FromProgram("g1", before)) writes += bytes.size() == 130 && bytes[3] == 0xCE;
+    EXPECT_EQ(writes, 1u);
+
+    auto gateways = Search();
+    EXPECT_EQ(Text(gateways[kMacG0], "mode"), "udp-passive");
+    EXPECT_EQ(Number(gateways[kMacG0], "port"), 10002);
+    EXPECT_EQ(Text(gateways[kMacG0], "remoteIp"), "192.168.77.11");
+    EXPECT_EQ(Text(gateways[kMacG0], "defaultGateway"), "192.168.77.254");
+    EXPECT_EQ(Text(gateways[kMacG1], "mode"), "tcp-server");
+    EXPECT_EQ(Number(gateways[kMacG1], "port"), 20002);
+    EXPECT_EQ(Number(gateways[kMacG1], "baud"), 38400);
+    EXPECT_EQ(Text(gateways[kMacG1], "parity"), "none");
+    EXPECT_EQ(Number(gateways[kMacG1], "dataBits"), 7);  // not given: kept
+}
+
+TEST_F(CommandLine, ResetIpMovesTheGatewayOutsideTheSubnetIntoIt) {
+    const CliRun run = Lanvero({"reset-ip", kMacGx, "192.168.77.50"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(kMacGx) + " answers at 192.168.77.50\n");
+    EXPECT_EQ(lab.Addresses("gx"), std::vector<std::string>{"192.168.77.50/24"});
+    EXPECT_EQ(lab.Addresses("g0"), std::vector<std::string>{"192.168.77.20/24"});
+    auto gateways = Search();
+    EXPECT_EQ(Text(gateways[kMacGx], "ip"), "192.168.77.50");
+    EXPECT_EQ(Text(gateways[kMacGx], "typeName"), "Eskar IP Gateway");
+}
+
+TEST_F(CommandLine, ApplySetsThreeGatewaysFromOneCsvAndAnExportRestoresThem) {
+    const std::string backup = (dir / "backup.json").string();
+    CliRun run = Lanvero({"export", backup, "--format", "json", "--password-file", passwordFile});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, "4 gateways written to " + backup + "\n");
+
+    const std::string plant = (dir / "plant.csv").string();
+    std::ofstream(plant, std::ios::binary) << "mac,port,remoteIp\r\n"
+                                           << kMacG0 << ",11001,192.168.77.101\r\n"
+                                           << kMacG1 << ",11002,192.168.77.102\r\n"
+                                           << kMacG2 << ",11003,10.77.0.103\r\n";
+    run = Lanvero({"apply", plant, "--password-file", passwordFile});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_NE(run.out.find("3 applied, 0 failed\n"), std::string::npos) << run.out;
+    auto gateways = Search({"--password-file", passwordFile});
+    EXPECT_EQ(Number(gateways[kMacG0], "port"), 11001);
+    EXPECT_EQ(Number(gateways[kMacG1], "port"), 11002);
+    EXPECT_EQ(Number(gateways[kMacG2], "port"), 11003);
+    EXPECT_EQ(Text(gateways[kMacG2], "remoteIp"), "10.77.0.103");
+    // Written with the password, g2 is still protected by it.
+    EXPECT_EQ(Text(gateways[kMacG2], "state"), "password-matches");
+
+    run = Lanvero({"apply", backup, "--password-file", passwordFile});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_NE(run.out.find("4 applied, 0 failed\n"), std::string::npos) << run.out;
+    gateways = Search({"--password-file", passwordFile});
+    EXPECT_EQ(Number(gateways[kMacG0], "port"), 10001);
+    EXPECT_EQ(Text(gateways[kMacG0], "remoteIp"), "192.168.77.10");
+    EXPECT_EQ(Number(gateways[kMacG1], "port"), 20001);
+    EXPECT_EQ(Number(gateways[kMacG2], "port"), 4001);
+    EXPECT_EQ(Text(gateways[kMacG2], "remoteIp"), "10.77.0.99");
+    EXPECT_TRUE(Member(gateways[kMacG2], "dhcp")->boolean);
+    EXPECT_EQ(Number(gateways[kMacGx], "port"), 30001);
+}
+
+TEST_F(CommandLine, RefusedGatewaysGetNothingAndTheStatusIs1) {
+    // Locked, in an edition that checks the lock, without the password.
+    std::size_t before = LogSize("g2");
+    CliRun run = Lanvero({"set", kMacG2, "--port", "5000", "--edition", "tavrixgwconfig"});
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_EQ(run.err, std::string("lanvero: ") + kMacG2 + " (10.77.0.20, DHCP): Gateway is protected by password!\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(OnlyRequests("g2", before));
+
+    // A mode the type does not take.
+    before = LogSize("g1");
+    run = Lanvero({"set", kMacG1, "--mode", "tcp-client"});
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_EQ(run.err, std::string("lanvero: ") + kMacG1 +
+                           " (192.168.77.21): This network mode is not available for this Gateway type!\n");
+    EXPECT_TRUE(OnlyRequests("g1", before));
+
+    // Bad input: nothing at all goes out.
+    const std::size_t g0 = LogSize("g0");
+    run = Lanvero({"set", kMacG0, "--port", "0"});
+    EXPECT_EQ(run.rc, 2);
+    EXPECT_EQ(run.err, "lanvero: --port: 0 is not a port number from 1 to 65535\n");
+    EXPECT_EQ(LogSize("g0"), g0);
+}
+
+}  // namespace
+}  // namespace lanvero::e2e

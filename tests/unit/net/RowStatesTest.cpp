@@ -1,0 +1,97 @@
+// What each row's state tells the person at the window: the hint per row image
+// and the gateways that answer at one address.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/RowStates.h"
+#include "resources/Strings.h"
+
+namespace lanvero {
+namespace {
+
+struct Listed {
+    const char* ip;
+    const char* mac;
+};
+
+GatewayTable TableOf(const std::vector<Listed>& rows) {
+    GatewayTable table;
+    for (const Listed& r : rows) {
+        const int row = table.AppendRow("Arvel Gateway", RowIcon::NoPassword, 1);
+        table.SetText(row, col::kIp, r.ip);
+        table.SetText(row, col::kMac, r.mac);
+    }
+    return table;
+}
+
+struct SharedCase {
+    const char* name;
+    std::vector<Listed> rows;
+    int row;
+    std::vector<std::string> others;
+};
+
+TEST(RowStates, OtherMacsAtTheSameAddress) {
+    const SharedCase cases[] = {
+        {"alone",
+         {{"192.168.1.5", "02-00-00-00-00-01"}, {"192.168.1.6", "02-00-00-00-00-02"}},
+         0,
+         {}},
+        {"two gateways",
+         {{"192.168.1.5", "02-00-00-00-00-01"}, {"192.168.1.5", "02-00-00-00-00-02"}},
+         1,
+         {"02-00-00-00-00-01"}},
+        // One gateway that answered in both families is not a conflict.
+        {"same mac twice",
+         {{"192.168.1.5", "02-00-00-00-00-01"}, {"192.168.1.5", "02-00-00-00-00-01"}},
+         0,
+         {}},
+        {"dhcp mark does not count",
+         {{"192.168.1.5 (DHCP)", "02-00-00-00-00-01"}, {"192.168.1.5", "02-00-00-00-00-02"}},
+         0,
+         {"02-00-00-00-00-02"}},
+        {"three in table order",
+         {{"10.0.0.9", "02-00-00-00-00-03"},
+          {"10.0.0.9", "02-00-00-00-00-01"},
+          {"10.0.0.9", "02-00-00-00-00-02"}},
+         1,
+         {"02-00-00-00-00-03", "02-00-00-00-00-02"}},
+        {"no address", {{"", "02-00-00-00-00-01"}, {"", "02-00-00-00-00-02"}}, 0, {}},
+        {"row out of range", {{"192.168.1.5", "02-00-00-00-00-01"}}, 3, {}},
+    };
+    for (const SharedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OtherMacsAtAddress(TableOf(c.rows), c.row), c.others);
+    }
+}
+
+TEST(RowStates, SharedAddressHintNamesTheAddressAndTheOtherGateways) {
+    SetUiLanguage(Language::English);
+    const GatewayTable table = TableOf({{"192.168.1.5 (DHCP)", "02-00-00-00-00-01"},
+                                        {"192.168.1.5", "02-00-00-00-00-02"},
+                                        {"192.168.1.5", "02-00-00-00-00-03"},
+                                        {"192.168.1.6", "02-00-00-00-00-04"}});
+    EXPECT_EQ(SharedAddressHint(table, 0),
+              "The address 192.168.1.5 is used more than once: 02-00-00-00-00-02, "
+              "02-00-00-00-00-03 answers at it too.");
+    EXPECT_EQ(SharedAddressHint(table, 3), "");
+    SetUiLanguage(Language::German);
+}
+
+TEST(RowStates, EveryRowImageHasAHint) {
+    GatewayTable table;
+    for (int image = 0; image <= 5; ++image) {
+        const int row = table.AppendRow("x", static_cast<RowIcon>(image), 1);
+        table.SetText(row, col::kMode, "TCP-Server");
+        EXPECT_EQ(RowStateHint(table, row), 3820 + image) << image;
+        EXPECT_FALSE(Str(RowStateHint(table, row)).empty()) << image;
+    }
+    // Identified, but the configuration reply never came.
+    const int unread = table.AppendRow("x", RowIcon::NoPassword, 1);
+    EXPECT_EQ(RowStateHint(table, unread), 3826);
+}
+
+}  // namespace
+}  // namespace lanvero

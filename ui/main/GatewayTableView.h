@@ -1,0 +1,81 @@
+#pragma once
+// The gateway table as the window shows it. Clicking a column header sorts the
+// view by that column (again: the other way), addresses and ports by value; the
+// rows' order in the table itself, which the read sequence and set configuration
+// work on, stays as the search found them. Each row image explains itself in a
+// tooltip, an address that two MAC addresses answer at is marked, and the columns
+// fit the font and grow with the table when the window is enlarged.
+#include <QIcon>
+#include <QObject>
+#include <QSortFilterProxyModel>
+#include <vector>
+
+#include "core/GatewayTable.h"
+
+class QPoint;
+class QTreeView;
+
+namespace lanvero {
+
+class ControlModel;
+class DialogView;
+
+// Between the list control's rows and its widget: sorting, tooltips, the mark.
+class GatewayTableProxy final : public QSortFilterProxyModel {
+public:
+    explicit GatewayTableProxy(const GatewayTable& table, QObject* parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel* source) override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    // A row's address changed: the marks of every other row may have too.
+    void AddressesMayHaveChanged();
+
+    const GatewayTable& table_;
+    QIcon sharedMark_;
+};
+
+// What the window does with the list widget of its table.
+class GatewayTableView final : public QObject {
+public:
+    // `view` shows control 1108 over a GatewayTableProxy (ViewResources::listProxy).
+    GatewayTableView(DialogView& view, const ControlModel& model, int listId);
+
+    QTreeView* List() const { return list_; }
+    GatewayTableProxy* Proxy() const { return proxy_; }
+
+    // The columns from the model's widths: in pixels of the template's 8-point font,
+    // scaled with the dialog units, never so wide that a horizontal scroll bar shows,
+    // the address column wide enough for a DHCP address. Widths at the window's
+    // template size; an enlarged table widens every column alike.
+    void FitColumns();
+    // Sorts as a click on the column's header does; -1 restores the table's order.
+    void SortBy(int column, Qt::SortOrder order);
+
+    // The table row shown at a view row, and the table rows selected, in view order.
+    int TableRow(int viewRow) const;
+    std::vector<int> SelectedTableRows() const;
+    // The table row under a point of the list's viewport; -1 for none.
+    int TableRowAt(const QPoint& viewportPoint) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int Room() const;  // pixels the visible columns may take without a scroll bar
+    void ApplyWidths();
+
+    DialogView& view_;
+    const ControlModel& model_;
+    int listId_;
+    QTreeView* list_ = nullptr;
+    GatewayTableProxy* proxy_ = nullptr;
+    std::vector<int> fitted_;  // per column at the template size; 0 = hidden
+    int fittedRoom_ = 0;
+};
+
+}  // namespace lanvero
