@@ -44,6 +44,10 @@ void GatewayTable::SetImage(int row, RowIcon image) {
 }
 
 int GatewayTable::AppendRow(std::string column0, RowIcon image, uint32_t itemData) {
+    if (rowLimit_ >= 0 && RowCount() >= rowLimit_) {
+        ++refused_;
+        return -1;
+    }
     Row row;
     row.cells[col::kType] = std::move(column0);
     row.image = image;
@@ -54,8 +58,18 @@ int GatewayTable::AppendRow(std::string column0, RowIcon image, uint32_t itemDat
     return index;
 }
 
+int GatewayTable::AppendCopy(const GatewayTable& from, int row) {
+    const int index = AppendRow(from.Text(row, col::kType), from.Image(row), from.ItemData(row));
+    if (index < 0) return index;
+    for (int column = col::kType + 1; column < kColumnCount; ++column) {
+        SetText(index, column, from.Text(row, column));
+    }
+    return index;
+}
+
 void GatewayTable::DeleteAll() {
     rows_.clear();
+    refused_ = 0;
     selected_ = -1;
     Notify(Change::Reset, -1);
 }

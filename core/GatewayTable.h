@@ -32,9 +32,18 @@ public:
     void SetImage(int row, RowIcon image);
     int ImageIndex(int row) const override { return static_cast<int>(Image(row)); }
 
-    // Appends a row with column 0 text, image and item data; returns its index.
+    // Appends a row with column 0 text, image and item data; returns its index,
+    // or -1 when the table already holds its row limit (then the row is counted
+    // in RowsRefused).
     int AppendRow(std::string column0, RowIcon image, uint32_t itemData);
+    // Appends a copy of another table's row (cells, item data, image); its index,
+    // or -1 as AppendRow gives it.
+    int AppendCopy(const GatewayTable& from, int row);
+    // Also sets RowsRefused back to 0.
     void DeleteAll();
+    // The most rows the table takes; none (the default) is -1.
+    void SetRowLimit(int limit) { rowLimit_ = limit; }
+    int RowsRefused() const { return refused_; }
 
     int Selected() const override { return selected_; }
     void Select(int row) override;  // -1 clears the selection
@@ -60,6 +69,8 @@ private:
     }
     std::vector<Row> rows_;
     int selected_ = -1;
+    int rowLimit_ = -1;
+    int refused_ = 0;
     Listener listener_;
 };
 

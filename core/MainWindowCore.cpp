@@ -19,6 +19,9 @@ constexpr int kCompletionGraceMs = 200;
 constexpr int kStatusSearching = 144;
 constexpr int kStatusReading = 148;
 constexpr int kStatusRowsRead = 3502;  // "%1 of %2 gateways read"
+// "List cut at 1000 rows": the text names the limit.
+constexpr int kStatusListCut = 3621;
+static_assert(CMainWindowCore::kMaxListRows == 1000, "string 3621 names the row limit");
 }  // namespace
 
 CMainWindowCore::CMainWindowCore() = default;
@@ -55,6 +58,8 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
         RestoreWaitCursor();
         ActiveClock().SleepMs(kWaitStepMs);
         PumpMessages();
+        // Stopped (Escape) while a row is read: the rows keep what came so far.
+        if (readingRows_ && refreshCancelled_) break;
         if (completed_) {
             // Grace for late datagrams of the exchange; nothing is dispatched meanwhile.
             ActiveClock().SleepMs(kCompletionGraceMs);
@@ -66,6 +71,7 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
 }
 
 void CMainWindowCore::ListRefresh() {
+    refreshCancelled_ = false;
     if (fastRefreshDefault_) {
         FastRefresh();
         return;
@@ -76,6 +82,7 @@ void CMainWindowCore::ListRefresh() {
     SetStatus(kStatusSearching);
 
     const int searchWaits[2] = {kSearchWaitFamily0Ms, kSearchWaitFamily1Ms};
+    table_.SetRowLimit(kMaxListRows);  // for the search replies only
     for (int family = 0; family < 2; ++family) {
         auto socket = std::make_unique<CTavrix_NetSocket>();
         socket->SetOwner(this);
@@ -83,17 +90,21 @@ void CMainWindowCore::ListRefresh() {
         WaitForReply(searchWaits[family]);
         socket->Close();
     }
+    table_.SetRowLimit(-1);
 
     if (table_.RowCount() > 0) {
         SetStatus(kStatusReading);
+        readingRows_ = true;
         for (int row = table_.RowCount() - 1; row >= 0; --row) {
-            ReadGatewayRow(row);
+            if (!refreshCancelled_) ReadGatewayRow(row);
             if (table_.ItemData(row) == 0) table_.SetImage(row, RowIcon::UnknownType);
         }
+        readingRows_ = false;
     }
 
     SetBusy(false);
-    SetStatus(0);
+    // Replies beyond the row limit were not listed: the status line says so.
+    SetStatus(table_.RowsRefused() > 0 ? kStatusListCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
@@ -107,23 +118,32 @@ void CMainWindowCore::FastRefresh() {
     SetProgressRange(0, 0);
     ShowProgress(true);
 
-    CFastRead read(*this);
-    read.SetProgress([this](int done, int found) {
-        SetProgressRange(0, found);
-        SetProgressPos(done);
-        if (found > 0) {
-            SetStatusText(QString::fromStdString(Str(kStatusRowsRead)).arg(done).arg(found).toStdString());
-        }
-        RestoreWaitCursor();
-    });
-    read.Run(broadcastSetting_, adapterBroadcasts_);
+    listCut_ = false;
+    RunFastRead();
 
     ShowProgress(false);
     EndWaitCursor();
     SetBusy(false);
-    SetStatus(0);
+    SetStatus(listCut_ ? kStatusListCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
+}
+
+void CMainWindowCore::RunFastRead() {
+    FastReadTiming timing;
+    timing.rowLimit = kMaxListRows;  // the same bound as the exact refresh
+    CFastRead read(*this, timing);
+    read.SetProgress([this](int done, int found) { ShowRowsRead(done, found); });
+    listCut_ = read.Run(broadcastSetting_, adapterBroadcasts_).cut;
+}
+
+void CMainWindowCore::ShowRowsRead(int read, int found) {
+    SetProgressRange(0, found);
+    SetProgressPos(read);
+    if (found > 0) {
+        SetStatusText(QString::fromStdString(Str(kStatusRowsRead)).arg(read).arg(found).toStdString());
+    }
+    RestoreWaitCursor();
 }
 
 void CMainWindowCore::ReadGatewayRow(int row) {

@@ -19,6 +19,9 @@ public:
     static constexpr int kSearchWaitFamily0Ms = 1000;
     static constexpr int kSearchWaitFamily1Ms = 100;
     static constexpr int kReadRowWaitMs = 1000;
+    // Rows a refresh lists at most: far beyond any plant, so that a host that
+    // floods the search cannot hold the window for hours with rows to read.
+    static constexpr int kMaxListRows = 1000;
 
     CMainWindowCore();
     ~CMainWindowCore() override;
@@ -58,6 +61,8 @@ public:
 
     // Empties the table, searches both families, reads every row last to first.
     // With the fast read chosen as the window's refresh, runs FastRefresh instead.
+    // Search replies beyond kMaxListRows are not listed; the status line then
+    // ends on string 3621 instead of being cleared.
     void ListRefresh();
     // The list refresh by the fast read: the same busy state, status line, focus and
     // export button; while it runs, the status line and the progress bar show the
@@ -68,6 +73,10 @@ public:
     bool FastRefreshDefault() const { return fastRefreshDefault_; }
     // The read sequence of one row on a fresh socket, with a 1000 ms wait.
     void ReadGatewayRow(int row);
+    // Asks the refresh under way to stop reading rows (Escape in the window): the
+    // read in progress ends at the next step of its wait, the rows that remain are
+    // not read. Each refresh starts without it.
+    void CancelRefresh() { refreshCancelled_ = true; }
 
     // True when edit 1111 holds a mask and it or edit 1020 differs from what the
     // gateway with this normalised MAC text reported (column 8).
@@ -82,6 +91,12 @@ public:
     virtual void SetStatus(int /*stringNumber*/) {}
     // A text of its own in the status line.
     virtual void SetStatusText(const std::string& /*text*/) {}
+    // The fast read's progress: by default the progress bar over the rows found and
+    // "%1 of %2 gateways read" in the status line.
+    virtual void ShowRowsRead(int read, int found);
+    // FastRefresh's read: CFastRead on this window. A window that shares one read
+    // with others (the command line's concurrent apply) fills its table from that.
+    virtual void RunFastRead();
     virtual void ShowExportButton(bool /*visible*/) {}
     virtual void FocusTable() {}
 
@@ -94,6 +109,9 @@ private:
     std::vector<std::string> adapterBroadcasts_{"255.255.255.255"};
     bool completed_ = false;
     bool fastRefreshDefault_ = false;
+    bool listCut_ = false;  // the fast read left gateways beyond the row limit out
+    bool refreshCancelled_ = false;
+    bool readingRows_ = false;  // the refresh's row reads, which a cancel stops
     GatewayTable table_;
     // Posted messages hold a weak reference and run only while this lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -3,7 +3,9 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QCoreApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QObject>
 #include <algorithm>
 #include <map>
@@ -23,6 +25,29 @@
 namespace lanvero {
 
 namespace {
+
+// Escape pressed in `window`, seen by the application: key presses for a disabled
+// window never reach its own handlers. Other windows (a message box) keep theirs.
+class EscapeFilter final : public QObject {
+public:
+    EscapeFilter(QWidget* window, std::function<void()> onEscape)
+        : window_(window), onEscape_(std::move(onEscape)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window_) {
+            onEscape_();
+            return true;  // the busy window would have dropped it; it never closes it
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> onEscape_;
+};
 
 constexpr int kStringFirstMode = 104;
 constexpr int kStringFirstModeDescription = 114;
@@ -128,6 +153,7 @@ CTavrixLanveroDlg::CTavrixLanveroDlg(QWidget* parent)
 }
 
 CTavrixLanveroDlg::~CTavrixLanveroDlg() {
+    escapeWhileBusy_.reset();
     DropView();
     // The table outlives the model in the base class; it reports nowhere from here on.
     Model().AttachTable(idc::kTable, nullptr);
@@ -471,6 +497,14 @@ int CTavrixLanveroDlg::ControlSelection(int id) const { return Model().Selection
 
 void CTavrixLanveroDlg::SetBusy(bool busy) {
     ControlModel& m = Model();
+    // Escape during the refresh stops the reads of the rows that remain.
+    if (busy && !escapeWhileBusy_ && view_ && QCoreApplication::instance() != nullptr) {
+        escapeWhileBusy_ =
+            std::make_unique<EscapeFilter>(view_.get(), [this] { CancelRefresh(); });
+        QCoreApplication::instance()->installEventFilter(escapeWhileBusy_.get());
+    } else if (!busy) {
+        escapeWhileBusy_.reset();  // a destroyed filter leaves the application's list
+    }
     if (busy) {
         m.SetWindowEnabled(false);
         m.SetEnabled(idc::kRefresh, false);

@@ -121,6 +121,32 @@ TEST_F(MainWindowWidgetTest, EnterKeepsTheWindowOpenAndEscapeClosesIt) {
     EXPECT_FALSE(view.isVisible());
 }
 
+// Escape while the refresh runs (the window is disabled then) stops the reads of
+// the rows; the window stays open, and afterwards Escape closes it as before.
+TEST_F(MainWindowWidgetTest, EscapeDuringTheRefreshStopsTheReadsAndKeepsTheWindowOpen) {
+    DialogView& view = ShowWindow(0);
+    bool pressedWhileBusy = false;
+    PostToUiThread([&] {  // runs inside the first refresh's first reply wait
+        pressedWhileBusy = !window->Model().WindowEnabled();
+        QTest::keyClick(&view, Qt::Key_Escape);
+    });
+    RunFirstRefresh();
+    ASSERT_TRUE(pressedWhileBusy);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_FALSE(window->Dialog().Ended());
+    const GatewayTable& t = window->Table();
+    ASSERT_EQ(t.RowCount(), 10);
+    for (int r = 0; r < t.RowCount(); ++r) EXPECT_EQ(t.Image(r), RowIcon::UnknownType) << r;
+    for (const auto& d : lan.HostLog()) EXPECT_NE(d.bytes[3], 0xE5);  // no identity request
+    EXPECT_TRUE(view.Widget(idc::kExport)->isVisibleTo(&view));
+
+    // The next refresh reads every row; Escape then closes the window.
+    window->ListRefresh();
+    EXPECT_EQ(t.Image(t.FindFirstByMac("024C56000101")), RowIcon::NoPassword);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_TRUE(window->Dialog().Ended());
+}
+
 TEST_F(MainWindowWidgetTest, CloseBoxEndsTheDialogButNotWhileBusy) {
     DialogView& view = ShowWindow(0);
     window->SetBusy(true);

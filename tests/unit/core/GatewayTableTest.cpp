@@ -81,5 +81,25 @@ TEST_F(Table, FindByMacIgnoresSeparatorsButNotCase) {
     EXPECT_EQ(table_.FindFirstByMac(""), -1);
 }
 
+TEST_F(Table, RowLimitRefusesAndCountsUntilDeleteAll) {
+    table_.SetRowLimit(2);
+    EXPECT_EQ(table_.AppendRow("a", RowIcon::Found, 0), 0);
+    EXPECT_EQ(table_.AppendRow("b", RowIcon::Found, 0), 1);
+    Take();
+    EXPECT_EQ(table_.AppendRow("c", RowIcon::Found, 0), -1);
+    EXPECT_EQ(table_.AppendRow("d", RowIcon::Found, 0), -1);
+    EXPECT_TRUE(Take().empty());  // nothing inserted, nothing told
+    EXPECT_EQ(table_.RowCount(), 2);
+    EXPECT_EQ(table_.RowsRefused(), 2);
+    table_.SetText(-1, col::kIp, "x");  // what a refused row's writer does: ignored
+    EXPECT_TRUE(Take().empty());
+
+    table_.SetRowLimit(-1);
+    EXPECT_EQ(table_.AppendRow("e", RowIcon::Found, 0), 2);
+    EXPECT_EQ(table_.RowsRefused(), 2);
+    table_.DeleteAll();
+    EXPECT_EQ(table_.RowsRefused(), 0);
+}
+
 }  // namespace
 }  // namespace lanvero

@@ -233,5 +233,95 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A family-0 search reply as a gateway with this MAC sends it.
+std::vector<uint8_t> SearchReply(uint32_t n) {
+    std::vector<uint8_t> d(30, 0);
+    d[3] = 0xF7;
+    d[6] = 0x0A;
+    d[7] = 1;
+    const uint8_t mac[6] = {0x02, 0xEE, static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
+                            static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
+    std::copy(mac, mac + 6, d.begin() + 24);
+    return d;
+}
+
+// A host that floods the search with replies (one per datagram, as a gateway's):
+// rows beyond the limit are not added, the status line says so at the end, and
+// only the rows kept are read.
+TEST_F(NetTest, FloodOfSearchRepliesIsCutAtTheRowLimit) {
+    const int real = lan.AddGateway(Gateway(0, Ip(192, 168, 1, 20), 1), 0);
+    constexpr int kFlood = 15000;
+    for (int i = 0; i < kFlood; ++i) {
+        // Spread over the family-0 search's wait, from hosts all over the subnet.
+        lan.InjectToHost(Ip(192, 168, 1, 100 + i % 100), kPortFamily0, kPortFamily0,
+                         SearchReply(static_cast<uint32_t>(i)), 30 + i % 900);
+    }
+    Refresh();
+
+    const GatewayTable& t = owner.Table();
+    ASSERT_EQ(t.RowCount(), CMainWindowCore::kMaxListRows);
+    EXPECT_EQ(t.Text(0, col::kIp), "192.168.1.20");  // answered first
+    EXPECT_EQ(t.Image(0), RowIcon::NoPassword);
+    for (int r = 1; r < t.RowCount(); ++r) ASSERT_EQ(t.Image(r), RowIcon::UnknownType) << r;
+    std::size_t identityRequests = 0;
+    for (const auto& d : lan.HostLog()) identityRequests += d.bytes == Hex("00 00 00 E5");
+    EXPECT_EQ(identityRequests, static_cast<std::size_t>(CMainWindowCore::kMaxListRows));
+    EXPECT_EQ(Received(real).size(), 4u);  // search, identity, network, configuration
+    EXPECT_EQ(owner.events,
+              (std::vector<std::string>{"busy", "export hidden", "status 144", "status 148", "idle",
+                                        "status 3621", "focus table", "export shown"}));
+
+    // The next refresh with an ordinary LAN clears the note.
+    owner.events.clear();
+    Refresh();
+    EXPECT_EQ(owner.Table().RowCount(), 1);
+    EXPECT_EQ(owner.events.at(5), "status 0");
+}
+
+// The window asks the core to stop, as Escape does, during the read of one row.
+class StoppingOwner : public TestOwner {
+public:
+    int stopInWait = -1;  // counted from 0: the searches are waits 0 and 1
+    void SetProgressRange(int lower, int upper) override {
+        TestOwner::SetProgressRange(lower, upper);
+        if (++waits_ - 1 == stopInWait) CancelRefresh();
+    }
+
+private:
+    int waits_ = 0;
+};
+
+// Escape during the reads: the read under way stops at once, the reads that
+// remain are not started; rows keep what they have, unread ones get UnknownType.
+TEST_F(NetTest, StopDuringTheReadsLeavesTheRowsThatRemainUnread) {
+    StoppingOwner stopping;
+    stopping.stopInWait = 3;  // the second row read, from the last row
+    for (uint8_t i = 0; i < 4; ++i) lan.AddGateway(Gateway(0, Ip(192, 168, 1, 20 + i), i), 0);
+    stopping.BuildAdapterBroadcastList();
+    const int64_t elapsed = Elapsed([&] { stopping.ListRefresh(); });
+
+    const GatewayTable& t = stopping.Table();
+    ASSERT_EQ(t.RowCount(), 4);
+    EXPECT_EQ(t.Image(3), RowIcon::NoPassword);  // read before the stop
+    EXPECT_NE(t.Text(3, col::kMode), "");
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(t.Image(r), RowIcon::UnknownType) << r;
+        EXPECT_EQ(t.Text(r, col::kType), "???") << r;
+    }
+    std::size_t identityRequests = 0;
+    for (const auto& d : lan.HostLog()) identityRequests += d.bytes == Hex("00 00 00 E5");
+    EXPECT_EQ(identityRequests, 2u);  // the row read in full, and the one stopped
+    // The stopped read ends within a step of the wait, not after its 1000 ms.
+    EXPECT_LT(elapsed, 1100 + 1000 + 100);
+    EXPECT_EQ(stopping.events,
+              (std::vector<std::string>{"busy", "export hidden", "status 144", "status 148", "idle",
+                                        "status 0", "focus table", "export shown"}));
+
+    // The stop belongs to that refresh: the next one reads every row.
+    stopping.stopInWait = -1;
+    stopping.ListRefresh();
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(stopping.Table().Image(r), RowIcon::NoPassword) << r;
+}
+
 }  // namespace
 }  // namespace lanvero::test
