@@ -8,6 +8,7 @@
 // them. A refusal names the field and the text; nothing here sends.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/GatewayTable.h"
 

@@ -276,6 +276,17 @@ TEST_F(NetTest, FloodOfSearchRepliesIsCutAtTheRowLimit) {
     Refresh();
     EXPECT_EQ(owner.Table().RowCount(), 1);
     EXPECT_EQ(owner.events.at(5), "status 0");
+
+    // The fast read as the window's refresh keeps to the same limit.
+    for (int i = 0; i < kFlood; ++i) {
+        lan.InjectToHost(Ip(192, 168, 1, 100 + i % 100), kPortFamily0, kPortFamily0,
+                         SearchReply(static_cast<uint32_t>(i)), 30 + i % 900);
+    }
+    owner.events.clear();
+    owner.SetFastRefreshDefault(true);
+    Refresh();
+    EXPECT_EQ(owner.Table().RowCount(), CMainWindowCore::kMaxListRows);
+    EXPECT_NE(std::find(owner.events.begin(), owner.events.end(), "status 3621"), owner.events.end());
 }
 
 // The window asks the core to stop, as Escape does, during the read of one row.
