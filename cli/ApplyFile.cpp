@@ -70,8 +70,8 @@ std::optional<std::vector<RawEntry>> ReadCsvEntries(std::string_view text, const
             error = Msg(txt::kUnknownField, {place, column});
             return std::nullopt;
         }
-        if (std::find(header.fields.begin(), header.fields.begin() + static_cast<long>(i), column) !=
-            header.fields.begin() + static_cast<long>(i)) {
+        if (std::find(header.fields.begin(), header.fields.begin() + static_cast<long>(i),
+                      column) != header.fields.begin() + static_cast<long>(i)) {
             error = Msg(txt::kDuplicateColumn, {place, column});
             return std::nullopt;
         }
@@ -134,7 +134,8 @@ std::optional<std::vector<RawEntry>> ReadJsonEntries(std::string_view text, cons
             }
             keys.push_back(key);
             switch (value.type) {
-                case JsonValue::Type::Null: break;
+                case JsonValue::Type::Null:
+                    break;
                 case JsonValue::Type::Bool:
                     entry.fields.push_back({key, value.boolean ? "true" : "false", value.line});
                     break;
@@ -164,7 +165,8 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
     std::string_view start = text;
     if (start.starts_with("\xEF\xBB\xBF")) start.remove_prefix(3);
     const std::size_t first = start.find_first_not_of(" \t\r\n");
-    const bool json = first != std::string_view::npos && (start[first] == '[' || start[first] == '{');
+    const bool json =
+        first != std::string_view::npos && (start[first] == '[' || start[first] == '{');
     const auto raw = json ? ReadJsonEntries(start, name, error) : ReadCsvEntries(text, name, error);
     if (!raw) return std::nullopt;
 
@@ -208,7 +210,8 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
         entry.target = *ParseTarget(MacText(*target));
         const auto [it, added] = lineOfMac.emplace(entry.target.mac, mac->line);
         if (!added) {
-            error = Msg(txt::kDuplicateTarget, {macLabel, MacText(*target), std::to_string(it->second)});
+            error = Msg(txt::kDuplicateTarget,
+                        {macLabel, MacText(*target), std::to_string(it->second)});
             return std::nullopt;
         }
         // An export marks a gateway on DHCP beside the address it has now.

@@ -1,6 +1,7 @@
 #include "cli/CliWindow.h"
 
 #include "cli/Options.h"
+#include "cli/SharedRefresh.h"
 #include "cli/Texts.h"
 #include "resources/Strings.h"
 
@@ -41,6 +42,19 @@ void CliWindow::SetProgressRange(int /*lower*/, int upper) {
 
 void CliWindow::SetProgressPos(int position) {
     if (progress_) progress_->WaitStep(position);
+}
+
+void CliWindow::ShowRowsRead(int read, int found) {
+    if (progress_ && found > 0)
+        progress_->Phase(Msg(txt::kProgressRowsRead, {std::to_string(read), std::to_string(found)}));
+}
+
+void CliWindow::RunFastRead() {
+    if (!shared_) {
+        CMainWindowCore::RunFastRead();
+        return;
+    }
+    shared_->RefreshInto(*this, sharedMac_);
 }
 
 }  // namespace lanvero::cli

@@ -36,9 +36,20 @@ public:
     void BeginWaitCursor() override;
     void SetProgressRange(int lower, int upper) override;
     void SetProgressPos(int position) override;
+    void ShowRowsRead(int read, int found) override;
+    // A concurrent apply's window for the gateway `macText` (normalised) lists the
+    // gateways again through the read it shares with the others (nullptr: a read
+    // of its own).
+    void SetSharedRefresh(class SharedRefresh* shared, std::string macText) {
+        shared_ = shared;
+        sharedMac_ = std::move(macText);
+    }
+    void RunFastRead() override;
 
 private:
     Progress* progress_;
+    class SharedRefresh* shared_ = nullptr;
+    std::string sharedMac_;
     FormState form_;
     std::vector<int> statuses_;
     bool reading_ = false;

@@ -7,13 +7,18 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <sstream>
 
 #include "app/LanguageSwitch.h"
 #include "cli/ApplyFile.h"
 #include "cli/CliWindow.h"
+#include "cli/Fibers.h"
 #include "cli/GatewayView.h"
 #include "cli/Options.h"
+#include "cli/SharedPorts.h"
+#include "cli/SharedRefresh.h"
 #include "cli/Texts.h"
 #include "core/BroadcastIpSetup.h"
 #include "core/GatewayLookup.h"
@@ -110,12 +115,17 @@ std::string GatewayName(const GatewayTable& table, int row) {
 
 std::string StepName(SetConfigStep step) {
     switch (step) {
-        case SetConfigStep::IpSetup: return Str(txt::kStepIpSetup);
-        case SetConfigStep::OemWrite: return Str(txt::kStepOemWrite);
-        case SetConfigStep::NetworkUpdate: return Str(txt::kStepNetworkUpdate);
-        case SetConfigStep::ConfigWrite: return Str(txt::kStepConfigWrite);
+        case SetConfigStep::IpSetup:
+            return Str(txt::kStepIpSetup);
+        case SetConfigStep::OemWrite:
+            return Str(txt::kStepOemWrite);
+        case SetConfigStep::NetworkUpdate:
+            return Str(txt::kStepNetworkUpdate);
+        case SetConfigStep::ConfigWrite:
+            return Str(txt::kStepConfigWrite);
         case SetConfigStep::Refresh:
-        case SetConfigStep::Reread: break;
+        case SetConfigStep::Reread:
+            break;
     }
     return "";
 }
@@ -164,9 +174,14 @@ public:
     Session(Environment& env, const Invocation& in)
         : env_(env), in_(in), progress_(*env.err, env.errIsTerminal), window_(&progress_) {}
 
-    void Error(const std::string& text) {
+    // One line; `prefixed` false: lines that already carry the program's name.
+    void Error(const std::string& text, bool prefixed = true) {
         progress_.Clear();
-        *env_.err << kProgram << ": " << text << '\n' << std::flush;
+        if (prefixed) {
+            *env_.err << kProgram << ": " << text << '\n' << std::flush;
+        } else {
+            *env_.err << text << std::flush;
+        }
     }
     void Result(const std::string& line) {
         progress_.Clear();
@@ -272,9 +287,9 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
         ShowDryRun(name, result, request.ip == "DHCP");
         return true;
     }
-    const bool wrote = Ran(result, SetConfigStep::IpSetup) || Ran(result, SetConfigStep::OemWrite) ||
-                       Ran(result, SetConfigStep::NetworkUpdate) ||
-                       Ran(result, SetConfigStep::ConfigWrite);
+    const bool wrote =
+        Ran(result, SetConfigStep::IpSetup) || Ran(result, SetConfigStep::OemWrite) ||
+        Ran(result, SetConfigStep::NetworkUpdate) || Ran(result, SetConfigStep::ConfigWrite);
     if (!wrote) {
         Result(name + ": " + Msg(txt::kNothingSent));
         return true;
@@ -314,11 +329,15 @@ std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetR
     progress_.Clear();
     const GatewayTable& t = verifier.Table();
     switch (answer) {
-        case ReadAnswer::Complete: break;
-        case ReadAnswer::Locked: return {Msg(txt::kVerifyRefused, {address, Str(199)})};
-        case ReadAnswer::BadRecord: return {Msg(txt::kVerifyRefused, {address, Str(202)})};
+        case ReadAnswer::Complete:
+            break;
+        case ReadAnswer::Locked:
+            return {Msg(txt::kVerifyRefused, {address, Str(199)})};
+        case ReadAnswer::BadRecord:
+            return {Msg(txt::kVerifyRefused, {address, Str(202)})};
         case ReadAnswer::NoIdentity:
-        case ReadAnswer::NoConfig: return {Msg(txt::kVerifyNoAnswer, {address})};
+        case ReadAnswer::NoConfig:
+            return {Msg(txt::kVerifyNoAnswer, {address})};
     }
 
     std::vector<std::string> differences;
@@ -345,7 +364,8 @@ std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetR
             differ(Field::Gateway, network.gateway, sent.defaultGateway);
     }
 
-    if (Ran(result, SetConfigStep::OemWrite) && t.ItemData(row) != TypeCodeFromOemEntry(sent.oemTypeEntry))
+    if (Ran(result, SetConfigStep::OemWrite) &&
+        t.ItemData(row) != TypeCodeFromOemEntry(sent.oemTypeEntry))
         differ(Field::Oem, t.Text(row, col::kType), sent.oemTypeEntry);
 
     if (!Ran(result, SetConfigStep::ConfigWrite)) return differences;
@@ -381,10 +401,12 @@ void Session::ShowDryRun(const std::string& name, const SetConfigResult& result,
     }
     Result(name + ": " + Msg(txt::kDryRunHeader));
     for (const SetConfigTelegram& telegram : result.telegrams) {
-        std::string line = "  " + StepName(telegram.step) + " -> " + FormatDotted(telegram.to) + ":" +
-                           std::to_string(telegram.port) + ": " + HexBytes(telegram.bytes);
-        if (telegram.step == SetConfigStep::NetworkUpdate) line += "  " + Msg(txt::kDryRunUpdateNote);
-        if (telegram.step == SetConfigStep::IpSetup && dhcp) line += "  " + Msg(txt::kDryRunDhcpNote);
+        std::string line = "  " + StepName(telegram.step) + " -> " + FormatDotted(telegram.to) +
+                           ":" + std::to_string(telegram.port) + ": " + HexBytes(telegram.bytes);
+        if (telegram.step == SetConfigStep::NetworkUpdate)
+            line += "  " + Msg(txt::kDryRunUpdateNote);
+        if (telegram.step == SetConfigStep::IpSetup && dhcp)
+            line += "  " + Msg(txt::kDryRunDhcpNote);
         Result(line);
     }
 }
@@ -396,9 +418,15 @@ int Search(Session& s) {
     s.Read();
     const GatewayTable& table = s.Window().Table();
     switch (s.In().format) {
-        case Format::Json: s.Output(GatewaysJson(table)); break;
-        case Format::Csv: s.Output(GatewaysCsv(table)); break;
-        default: s.Output(GatewaysTable(table)); break;
+        case Format::Json:
+            s.Output(GatewaysJson(table));
+            break;
+        case Format::Csv:
+            s.Output(GatewaysCsv(table));
+            break;
+        default:
+            s.Output(GatewaysTable(table));
+            break;
     }
     return kExitOk;
 }
@@ -469,9 +497,15 @@ int Export(Session& s) {
     }
     std::string bytes;
     switch (s.In().format) {
-        case Format::Csv: bytes = GatewaysCsv(table); break;
-        case Format::Json: bytes = GatewaysJson(table); break;
-        default: bytes = ExportFileBytes(table, s.Window().PasswordProtection() != 0); break;
+        case Format::Csv:
+            bytes = GatewaysCsv(table);
+            break;
+        case Format::Json:
+            bytes = GatewaysJson(table);
+            break;
+        default:
+            bytes = ExportFileBytes(table, s.Window().PasswordProtection() != 0);
+            break;
     }
     if (const auto failure = WriteFileReplacing(file, bytes)) {
         s.Error(OneLine(failure->message));
@@ -479,6 +513,89 @@ int Export(Session& s) {
     }
     s.Result(Msg(txt::kExported, {std::to_string(table.RowCount()), file}));
     return kExitOk;
+}
+
+// Every gateway of the file at once: each runs the set-configuration command in a
+// fiber of its own (cli/Fibers.h), from a copy of the table, on sockets that share
+// the family ports (cli/SharedPorts.h); the refresh that ends each command is one
+// shared read (cli/SharedRefresh.h). Lines naming one gateway run one after the
+// other, as the file has them. The results are printed in the file's order once
+// all are done. Returns each line's success.
+std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries) {
+    const Invocation& in = s.In();
+    const GatewayTable& listed = s.Window().Table();
+
+    // A fiber per gateway; lines whose target is not listed fail at once, each alone.
+    std::vector<std::vector<std::size_t>> groups;
+    std::map<std::string, std::size_t> groupOfMac;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Found found = FindTarget(listed, entries[i].target);
+        if (found.row < 0) {
+            groups.push_back({i});
+            continue;
+        }
+        const std::string mac = NormaliseMac(listed.Text(found.row, col::kMac));
+        auto [it, added] = groupOfMac.emplace(mac, groups.size());
+        if (added) groups.emplace_back();
+        groups[it->second].push_back(i);
+    }
+
+    struct Output {
+        std::ostringstream out, err;
+    };
+    std::vector<Output> outputs(entries.size());
+    std::vector<bool> results(entries.size(), false);
+
+    DatagramNetwork& network = ActiveNetwork();
+    {
+        SharedPortNetwork sharedPorts(network);
+        UseNetwork(&sharedPorts);
+        SharedRefresh refresh(s.Window());
+        struct Child {
+            Environment env;
+            std::unique_ptr<Session> session;
+        };
+        std::vector<std::unique_ptr<Child>> children;
+        FiberScheduler fibers(ActiveClock());
+        int finished = 0;
+        const std::string total = std::to_string(entries.size());
+        s.ProgressLine().Phase(Msg(txt::kProgressApplyingAtOnce, {total, "0"}));
+        for (const std::vector<std::size_t>& group : groups) {
+            auto child = std::make_unique<Child>();
+            child->env.errIsTerminal = false;
+            child->env.out = &outputs[group.front()].out;
+            child->env.err = &outputs[group.front()].err;
+            child->session = std::make_unique<Session>(child->env, in);
+            CliWindow& window = child->session->Window();
+            window.CopyStateFrom(s.Window());
+            for (int row = 0; row < listed.RowCount(); ++row) window.Table().AppendCopy(listed, row);
+            window.SetFastRefreshDefault(true);
+            const Found found = FindTarget(listed, entries[group.front()].target);
+            if (found.row >= 0) window.SetSharedRefresh(&refresh, NormaliseMac(listed.Text(found.row, col::kMac)));
+            Child* c = child.get();
+            children.push_back(std::move(child));
+            fibers.Spawn([&, c, group] {
+                for (std::size_t i : group) {
+                    c->env.out = &outputs[i].out;
+                    c->env.err = &outputs[i].err;
+                    const ApplyEntry& entry = entries[i];
+                    const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
+                    results[i] = c->session->SetOne(entry.target, entry.request, where, true);
+                    s.ProgressLine().Phase(
+                        Msg(txt::kProgressApplyingAtOnce, {total, std::to_string(++finished)}));
+                }
+            });
+        }
+        fibers.RunAll();
+        children.clear();
+    }
+    UseNetwork(&network);
+
+    for (const Output& output : outputs) {
+        if (!output.err.str().empty()) s.Error(output.err.str(), false);
+        if (!output.out.str().empty()) s.Output(output.out.str());
+    }
+    return results;
 }
 
 int Apply(Session& s) {
@@ -501,12 +618,16 @@ int Apply(Session& s) {
     s.Read();
     int applied = 0;
     int failed = 0;
-    for (const ApplyEntry& entry : *entries) {
-        const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
-        if (s.SetOne(entry.target, entry.request, where, true)) {
-            ++applied;
-        } else {
-            ++failed;
+    if (!in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1) {
+        for (bool done : ApplyAtOnce(s, *entries)) ++(done ? applied : failed);
+    } else {
+        for (const ApplyEntry& entry : *entries) {
+            const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
+            if (s.SetOne(entry.target, entry.request, where, true)) {
+                ++applied;
+            } else {
+                ++failed;
+            }
         }
     }
     s.Result(Msg(in.dryRun ? txt::kApplyDrySummary : txt::kApplySummary,
@@ -558,13 +679,20 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
 
     Session session(env, in);
     switch (in.command) {
-        case Command::Search: return Search(session);
-        case Command::Show: return Show(session);
-        case Command::Set: return Set(session);
-        case Command::ResetIp: return ResetIp(session);
-        case Command::Export: return Export(session);
-        case Command::Apply: return Apply(session);
-        case Command::None: break;
+        case Command::Search:
+            return Search(session);
+        case Command::Show:
+            return Show(session);
+        case Command::Set:
+            return Set(session);
+        case Command::ResetIp:
+            return ResetIp(session);
+        case Command::Export:
+            return Export(session);
+        case Command::Apply:
+            return Apply(session);
+        case Command::None:
+            break;
     }
     return kExitUsage;
 }

@@ -17,7 +17,8 @@ std::optional<std::vector<CsvRecord>> ParseCsv(std::string_view text, CsvError& 
         CsvRecord record;
         record.line = line;
         // An empty line holds no record.
-        if (text[pos] == '\n' || (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')) {
+        if (text[pos] == '\n' ||
+            (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')) {
             pos += text[pos] == '\r' ? 2 : 1;
             ++line;
             continue;

@@ -49,19 +49,26 @@ int IndexOrNone(int index, int count) { return index >= 0 && index < count ? ind
 
 std::vector<std::string> ListEntries(int id, int edition) {
     switch (id) {
-        case idc::kMode: return ModeList(edition).entries;
-        case idc::kBaud: return BaudList().entries;
-        case idc::kDataBits: return DataBitsList().entries;
-        case idc::kStopBits: return StopBitsList().entries;
-        case idc::kParity: return ParityList().entries;
-        case idc::kFlow: return FlowList().entries;
+        case idc::kMode:
+            return ModeList(edition).entries;
+        case idc::kBaud:
+            return BaudList().entries;
+        case idc::kDataBits:
+            return DataBitsList().entries;
+        case idc::kStopBits:
+            return StopBitsList().entries;
+        case idc::kParity:
+            return ParityList().entries;
+        case idc::kFlow:
+            return FlowList().entries;
         case idc::kOemType: {
             std::vector<std::string> entries;
             for (const GatewayType& type : kGatewayTypes)
                 entries.push_back(OemTypeEntryText(type.code, Str(type.nameString)));
             return entries;
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -119,13 +126,15 @@ FormState FormFromRow(const GatewayTable& table, int row, int edition) {
     form.texts[idc::kAllowedMask] = table.Text(row, col::kMask);
     if (serial) {
         form.serialShown = true;
-        const std::pair<int, int> byText[] = {
-            {idc::kBaud, col::kBaud}, {idc::kDataBits, col::kDataBits}, {idc::kStopBits, col::kStopBits}};
+        const std::pair<int, int> byText[] = {{idc::kBaud, col::kBaud},
+                                              {idc::kDataBits, col::kDataBits},
+                                              {idc::kStopBits, col::kStopBits}};
         for (const auto& [list, column] : byText) {
             const int index = FindEntry(ListEntries(list, edition), table.Text(row, column), false);
             form.selections[list] = index < 0 ? 0 : index;
         }
-        const std::pair<int, int> byIndex[] = {{idc::kParity, col::kParity}, {idc::kFlow, col::kFlow}};
+        const std::pair<int, int> byIndex[] = {{idc::kParity, col::kParity},
+                                               {idc::kFlow, col::kFlow}};
         for (const auto& [list, column] : byIndex) {
             const int index = LeadingInt(table.Text(row, column));
             const int count = static_cast<int>(ListEntries(list, edition).size());
@@ -135,8 +144,8 @@ FormState FormFromRow(const GatewayTable& table, int row, int edition) {
     return form;
 }
 
-std::optional<FormRefusal> ApplyRequest(FormState& form, const SetRequest& request,
-                                        const GatewayTable& table, int row, int edition) {
+std::optional<RequestRefusal> ApplyRequest(FormState& form, const SetRequest& request,
+                                           const GatewayTable& table, int row, int edition) {
     if (request.oemType) {
         // Ticking the box presets an OEM gateway; the chosen type may then run UDP active.
         const auto& types = kGatewayTypes;
@@ -161,20 +170,20 @@ std::optional<FormRefusal> ApplyRequest(FormState& form, const SetRequest& reque
     if (request.gateway) form.texts[idc::kDefaultGateway] = *request.gateway;
 
     if (request.mode) {
-        if (!form.modeVisible) return FormRefusal{txt::kNotOffered, Field::Mode};
+        if (!form.modeVisible) return RequestRefusal{txt::kNotOffered, Field::Mode};
         if (!form.modeEnabled && *request.mode != form.Selection(idc::kMode))
-            return FormRefusal{txt::kModeFixed, Field::Mode};
+            return RequestRefusal{txt::kModeFixed, Field::Mode};
         form.selections[idc::kMode] = *request.mode;
     }
 
     // A hidden field may still be named with the value the gateway has, as an
     // export of it does.
     auto text = [&](Field field, int id, const std::optional<std::string>& value,
-                    bool offered) -> std::optional<FormRefusal> {
+                    bool offered) -> std::optional<RequestRefusal> {
         if (!value) return std::nullopt;
         if (!offered) {
             if (*value == form.Text(id)) return std::nullopt;
-            return FormRefusal{txt::kNotOffered, field};
+            return RequestRefusal{txt::kNotOffered, field};
         }
         form.texts[id] = *value;
         return std::nullopt;
@@ -183,9 +192,10 @@ std::optional<FormRefusal> ApplyRequest(FormState& form, const SetRequest& reque
         request.port ? std::optional<std::string>(std::to_string(*request.port)) : std::nullopt;
     if (auto r = text(Field::Port, idc::kPort, port, form.modeVisible)) return r;
     if (auto r = text(Field::Remote, idc::kRemoteIp, request.remote, form.modeVisible)) return r;
-    if (request.allowedMask && form.modeVisible && *request.allowedMask != form.Text(idc::kAllowedMask) &&
+    if (request.allowedMask && form.modeVisible &&
+        *request.allowedMask != form.Text(idc::kAllowedMask) &&
         (edition == kEditionFixedMode || form.Selection(idc::kMode) == kModeTcpClient))
-        return FormRefusal{txt::kMaskNotUsed, Field::AllowedMask};
+        return RequestRefusal{txt::kMaskNotUsed, Field::AllowedMask};
     if (auto r = text(Field::AllowedMask, idc::kAllowedMask, request.allowedMask, form.modeVisible))
         return r;
 
@@ -213,7 +223,7 @@ std::optional<FormRefusal> ApplyRequest(FormState& form, const SetRequest& reque
         const std::string& present = table.Text(row, s.column);
         const bool same = s.byText ? entries[static_cast<std::size_t>(*s.value)] == present
                                    : std::to_string(*s.value) == present;
-        if (!same) return FormRefusal{txt::kNotOffered, s.field};
+        if (!same) return RequestRefusal{txt::kNotOffered, s.field};
     }
     return std::nullopt;
 }

@@ -32,15 +32,15 @@ struct FormState {
 FormState FormFromRow(const GatewayTable& table, int row, int edition);
 
 // Why a request cannot be put into the form; nullopt when it was.
-struct FormRefusal {
+struct RequestRefusal {
     int stringId;  // in the chosen language; %1 stands for the field's name
     Field field;
 };
 // Ticks the OEM box and takes its defaults first (as a click does), then puts in
 // every given value. A value for a field the form does not offer is refused,
 // unless it equals what the gateway holds (an export read back in).
-std::optional<FormRefusal> ApplyRequest(FormState& form, const SetRequest& request,
-                                        const GatewayTable& table, int row, int edition);
+std::optional<RequestRefusal> ApplyRequest(FormState& form, const SetRequest& request,
+                                           const GatewayTable& table, int row, int edition);
 
 // The entries of the drop-down list `id` in the running edition and language.
 std::vector<std::string> ListEntries(int id, int edition);

@@ -21,10 +21,9 @@ constexpr const char* kDhcpMark = " (DHCP)";
 constexpr const char* kUnidentified = "???";
 
 // Column headers the window uses, and ours for what it shows only in its form.
-constexpr int kHeadType = 135, kHeadAddress = 136, kHeadMac = 137, kHeadMode = 138,
-              kHeadPort = 139, kHeadRemote = 140, kHeadMask = 141, kHeadFirmware = 142,
-              kHeadBaud = 185, kHeadDataBits = 186, kHeadStopBits = 187, kHeadParity = 188,
-              kHeadFlow = 189;
+constexpr int kHeadType = 135, kHeadAddress = 136, kHeadMac = 137, kHeadMode = 138, kHeadPort = 139,
+              kHeadRemote = 140, kHeadMask = 141, kHeadFirmware = 142, kHeadBaud = 185,
+              kHeadDataBits = 186, kHeadStopBits = 187, kHeadParity = 188, kHeadFlow = 189;
 
 std::optional<int64_t> Number(const std::string& cell) {
     const bool negative = cell.starts_with('-');
@@ -72,10 +71,14 @@ std::size_t Width(const std::string& text) {
 
 std::string FieldText(const JsonField& field) {
     switch (field.kind) {
-        case JsonField::Kind::Null: return "";
-        case JsonField::Kind::Bool: return field.boolean ? "true" : "false";
-        case JsonField::Kind::Number: return std::to_string(field.number);
-        case JsonField::Kind::String: return field.text;
+        case JsonField::Kind::Null:
+            return "";
+        case JsonField::Kind::Bool:
+            return field.boolean ? "true" : "false";
+        case JsonField::Kind::Number:
+            return std::to_string(field.number);
+        case JsonField::Kind::String:
+            return field.text;
     }
     return "";
 }
@@ -115,12 +118,18 @@ std::vector<Shown> ShownCells(const GatewayTable& table, int row, bool duplicate
 
 std::string StateName(RowIcon icon) {
     switch (icon) {
-        case RowIcon::Found: return "found";
-        case RowIcon::UnknownType: return "unknown-type";
-        case RowIcon::NoPassword: return "no-password";
-        case RowIcon::Locked: return "wrong-password";
-        case RowIcon::Unlocked: return "password-matches";
-        case RowIcon::BadRecord: return "bad-record";
+        case RowIcon::Found:
+            return "found";
+        case RowIcon::UnknownType:
+            return "unknown-type";
+        case RowIcon::NoPassword:
+            return "no-password";
+        case RowIcon::Locked:
+            return "wrong-password";
+        case RowIcon::Unlocked:
+            return "password-matches";
+        case RowIcon::BadRecord:
+            return "bad-record";
     }
     return "";
 }
@@ -144,7 +153,8 @@ std::string AddressOfColumn(const std::string& column1) {
 std::vector<bool> DuplicateAddresses(const GatewayTable& table) {
     std::map<std::string, std::set<std::string>> macsByAddress;
     for (int row = 0; row < table.RowCount(); ++row) {
-        macsByAddress[AddressOfColumn(table.Text(row, col::kIp))].insert(table.Text(row, col::kMac));
+        macsByAddress[AddressOfColumn(table.Text(row, col::kIp))].insert(
+            table.Text(row, col::kMac));
     }
     std::vector<bool> duplicate;
     for (int row = 0; row < table.RowCount(); ++row) {
@@ -252,7 +262,8 @@ std::string GatewaysTable(const GatewayTable& table) {
     }
     std::vector<std::size_t> widths(header.size(), 0);
     for (const auto& line : lines) {
-        for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], Width(line[i]));
+        for (std::size_t i = 0; i < line.size(); ++i)
+            widths[i] = std::max(widths[i], Width(line[i]));
     }
     std::string out;
     for (const auto& line : lines) {

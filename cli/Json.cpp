@@ -53,8 +53,10 @@ private:
         JsonValue value;
         value.line = line_;
         switch (Peek()) {
-            case '{': return Object(depth, value);
-            case '[': return Array(depth, value);
+            case '{':
+                return Object(depth, value);
+            case '[':
+                return Array(depth, value);
             case '"': {
                 auto s = String();
                 if (!s) return std::nullopt;
@@ -76,7 +78,8 @@ private:
                     return Fail("unknown word");
                 }
                 return value;
-            default: return Number(value);
+            default:
+                return Number(value);
         }
     }
 
@@ -225,14 +228,30 @@ private:
             }
             const char e = text_[pos_++];
             switch (e) {
-                case '"': out.push_back('"'); break;
-                case '\\': out.push_back('\\'); break;
-                case '/': out.push_back('/'); break;
-                case 'b': out.push_back('\b'); break;
-                case 'f': out.push_back('\f'); break;
-                case 'n': out.push_back('\n'); break;
-                case 'r': out.push_back('\r'); break;
-                case 't': out.push_back('\t'); break;
+                case '"':
+                    out.push_back('"');
+                    break;
+                case '\\':
+                    out.push_back('\\');
+                    break;
+                case '/':
+                    out.push_back('/');
+                    break;
+                case 'b':
+                    out.push_back('\b');
+                    break;
+                case 'f':
+                    out.push_back('\f');
+                    break;
+                case 'n':
+                    out.push_back('\n');
+                    break;
+                case 'r':
+                    out.push_back('\r');
+                    break;
+                case 't':
+                    out.push_back('\t');
+                    break;
                 case 'u': {
                     auto code = Hex4();
                     if (!code) {
@@ -258,7 +277,9 @@ private:
                     AppendUtf8(out, *code);
                     break;
                 }
-                default: Fail("unknown escape in a string"); return std::nullopt;
+                default:
+                    Fail("unknown escape in a string");
+                    return std::nullopt;
             }
         }
     }
@@ -283,6 +304,13 @@ std::optional<int64_t> JsonValue::Integer() const {
     return negative ? -value : value;
 }
 
+const JsonValue* JsonValue::Find(std::string_view name) const {
+    for (const auto& [key, value] : members) {
+        if (key == name) return &value;
+    }
+    return nullptr;
+}
+
 std::optional<JsonValue> ParseJson(std::string_view text, JsonError& error) {
     Reader reader(text, error);
     return reader.Document();
@@ -292,11 +320,21 @@ std::string JsonQuote(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buf[8];
@@ -318,10 +356,18 @@ std::string WriteJsonObject(const JsonObject& object, int indent) {
         Indent(out, indent + 2);
         out += JsonQuote(name) + ": ";
         switch (field.kind) {
-            case JsonField::Kind::Null: out += "null"; break;
-            case JsonField::Kind::Bool: out += field.boolean ? "true" : "false"; break;
-            case JsonField::Kind::Number: out += std::to_string(field.number); break;
-            case JsonField::Kind::String: out += JsonQuote(field.text); break;
+            case JsonField::Kind::Null:
+                out += "null";
+                break;
+            case JsonField::Kind::Bool:
+                out += field.boolean ? "true" : "false";
+                break;
+            case JsonField::Kind::Number:
+                out += std::to_string(field.number);
+                break;
+            case JsonField::Kind::String:
+                out += JsonQuote(field.text);
+                break;
         }
         out += i + 1 < object.size() ? ",\n" : "\n";
     }

@@ -24,6 +24,8 @@ struct JsonValue {
 
     // A Number without fraction or exponent that fits, else nullopt.
     std::optional<int64_t> Integer() const;
+    // An Object's first member of that name, else nullptr.
+    const JsonValue* Find(std::string_view name) const;
 };
 
 inline constexpr int kMaxJsonDepth = 64;
@@ -52,7 +54,9 @@ struct JsonField {
     static JsonField Number(int64_t n) { return {Kind::Number, false, n, {}}; }
     static JsonField String(std::string s) { return {Kind::String, false, 0, std::move(s)}; }
     // A string, or null when it is empty.
-    static JsonField StringOrNull(std::string s) { return s.empty() ? Null() : String(std::move(s)); }
+    static JsonField StringOrNull(std::string s) {
+        return s.empty() ? Null() : String(std::move(s));
+    }
 };
 using JsonObject = std::vector<std::pair<std::string, JsonField>>;
 

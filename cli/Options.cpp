@@ -60,7 +60,7 @@ constexpr FieldNames kFieldNames[] = {
 };
 
 // Options that take no field of a set request.
-enum class Common { Broadcast, Edition, PasswordFile, Lang, Format, NoVerify, DryRun };
+enum class Common { Broadcast, Edition, PasswordFile, Lang, Format, NoVerify, DryRun, Sequential };
 
 struct OptionSpec {
     const char* name;
@@ -80,6 +80,7 @@ const std::vector<OptionSpec>& Options() {
             {"--format", true, kSearch | kShow | kExport, std::nullopt, Common::Format},
             {"--no-verify", false, kSet | kApply, std::nullopt, Common::NoVerify},
             {"--dry-run", false, kSet | kApply, std::nullopt, Common::DryRun},
+            {"--sequential", false, kAll, std::nullopt, Common::Sequential},
         };
         for (const FieldNames& f : kFieldNames) options.push_back({f.option, true, kSet, f.field});
         return options;
@@ -111,16 +112,21 @@ std::string LinkName(const EditionRow& row) {
 
 std::string EditionNames() {
     std::string names;
-    for (const EditionRow& row : kEditionTable) names += (names.empty() ? "" : ", ") + LinkName(row);
+    for (const EditionRow& row : kEditionTable)
+        names += (names.empty() ? "" : ", ") + LinkName(row);
     return names;
 }
 
 const char* FormatNames(Command command) {
     switch (command) {
-        case Command::Search: return "table|json|csv";
-        case Command::Show: return "table|json";
-        case Command::Export: return "tsv|csv|json";
-        default: return "";
+        case Command::Search:
+            return "table|json|csv";
+        case Command::Show:
+            return "table|json";
+        case Command::Export:
+            return "tsv|csv|json";
+        default:
+            return "";
     }
 }
 
@@ -140,15 +146,19 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
             in.editionName = LinkName(kEditionTable[static_cast<std::size_t>(match.edition)]);
             return std::nullopt;
         }
-        case Common::PasswordFile: in.passwordFile = v; return std::nullopt;
+        case Common::PasswordFile:
+            in.passwordFile = v;
+            return std::nullopt;
         case Common::Lang:
             if (v != "de" && v != "en") return Error(txt::kBadLanguage, {v});
             in.language = v == "de" ? Language::German : Language::English;
             return std::nullopt;
         case Common::Format: {
             const std::string allowed = FormatNames(in.command);
-            const std::pair<const char*, Format> formats[] = {
-                {"table", Format::Table}, {"json", Format::Json}, {"csv", Format::Csv}, {"tsv", Format::Tsv}};
+            const std::pair<const char*, Format> formats[] = {{"table", Format::Table},
+                                                              {"json", Format::Json},
+                                                              {"csv", Format::Csv},
+                                                              {"tsv", Format::Tsv}};
             for (const auto& [name, format] : formats) {
                 if (v == name && ("|" + allowed + "|").find("|" + v + "|") != std::string::npos) {
                     in.format = format;
@@ -157,8 +167,15 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
             }
             return Error(txt::kBadFormat, {v, allowed});
         }
-        case Common::NoVerify: in.noVerify = true; return std::nullopt;
-        case Common::DryRun: in.dryRun = true; return std::nullopt;
+        case Common::NoVerify:
+            in.noVerify = true;
+            return std::nullopt;
+        case Common::DryRun:
+            in.dryRun = true;
+            return std::nullopt;
+        case Common::Sequential:
+            in.read = ReadStrategy::Exact;
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -249,20 +266,28 @@ std::optional<UsageError> SetField(Field field, std::string_view value, const st
             into.gateway = FormatDotted(*parsed);
             return std::nullopt;
         }
-        case Field::Mode: return FromList(ModeList(edition), v, label, false, into.mode);
+        case Field::Mode:
+            return FromList(ModeList(edition), v, label, false, into.mode);
         case Field::Port: {
             const auto port = ParseNumber(v, 1, 65535);
             if (!port) return Error(txt::kBadPort, {label, v});
             into.port = *port;
             return std::nullopt;
         }
-        case Field::Remote: return address(into.remote);
-        case Field::AllowedMask: return address(into.allowedMask);
-        case Field::Baud: return FromList(BaudList(), v, label, byValueOnly, into.baud);
-        case Field::DataBits: return FromList(DataBitsList(), v, label, byValueOnly, into.dataBits);
-        case Field::StopBits: return FromList(StopBitsList(), v, label, byValueOnly, into.stopBits);
-        case Field::Parity: return FromList(ParityList(), v, label, false, into.parity);
-        case Field::Flow: return FromList(FlowList(), v, label, false, into.flow);
+        case Field::Remote:
+            return address(into.remote);
+        case Field::AllowedMask:
+            return address(into.allowedMask);
+        case Field::Baud:
+            return FromList(BaudList(), v, label, byValueOnly, into.baud);
+        case Field::DataBits:
+            return FromList(DataBitsList(), v, label, byValueOnly, into.dataBits);
+        case Field::StopBits:
+            return FromList(StopBitsList(), v, label, byValueOnly, into.stopBits);
+        case Field::Parity:
+            return FromList(ParityList(), v, label, false, into.parity);
+        case Field::Flow:
+            return FromList(FlowList(), v, label, false, into.flow);
         case Field::Oem: {
             const auto type = ParseOemType(v);
             if (!type) return Error(txt::kBadOemType, {label, v});
@@ -395,7 +420,8 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
             if (auto e = want(1, "FILE")) return e;
             out.file = operands[0];
             break;
-        case Command::None: break;
+        case Command::None:
+            break;
     }
 
     if (out.command == Command::Set) {
@@ -428,19 +454,56 @@ std::string EditionLinkName(int edition) {
     return LinkName(kEditionTable[static_cast<std::size_t>(edition)]);
 }
 
-std::string OverviewHelp() { return Msg(txt::kHelpOverview, {EditionNames()}); }
+namespace {
+
+// A list for a help text that starts at column `indent`: broken after a separator
+// wherever the next item would pass column 80.
+std::string WrapList(const std::string& list, const std::string& separator, std::size_t indent) {
+    constexpr std::size_t kWidth = 80;
+    std::string out;
+    std::size_t column = indent;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find(separator, start);
+        end = end == std::string::npos ? list.size() : end + separator.size();
+        std::string item = list.substr(start, end - start);
+        if (column + item.size() > kWidth && column > indent) {
+            while (!out.empty() && out.back() == ' ') out.pop_back();
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+        }
+        out += item;
+        column += item.size();
+        start = end;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string OverviewHelp() {
+    return Msg(txt::kHelpOverview, {WrapList(EditionNames(), ", ", 26)}) + Msg(txt::kHelpReading);
+}
 
 std::string CommandHelp(Command command) {
     switch (command) {
-        case Command::Search: return Msg(txt::kHelpSearch);
-        case Command::Show: return Msg(txt::kHelpShow);
+        case Command::Search:
+            return Msg(txt::kHelpSearch) + Msg(txt::kHelpReading);
+        case Command::Show:
+            return Msg(txt::kHelpShow) + Msg(txt::kHelpReading);
         case Command::Set:
-            return Msg(txt::kHelpSet, {ModeList(0).Spellings(), BaudList().Spellings(),
-                                       ParityList().Spellings(), FlowList().Spellings()});
-        case Command::ResetIp: return Msg(txt::kHelpResetIp);
-        case Command::Export: return Msg(txt::kHelpExport);
-        case Command::Apply: return Msg(txt::kHelpApply);
-        case Command::None: break;
+            return Msg(txt::kHelpSet,
+                       {ModeList(0).Spellings(), WrapList(BaudList().Spellings(), "|", 24),
+                        ParityList().Spellings(), FlowList().Spellings()}) +
+                   Msg(txt::kHelpReading);
+        case Command::ResetIp:
+            return Msg(txt::kHelpResetIp) + Msg(txt::kHelpReading);
+        case Command::Export:
+            return Msg(txt::kHelpExport) + Msg(txt::kHelpReading);
+        case Command::Apply:
+            return Msg(txt::kHelpApply) + Msg(txt::kHelpReading);
+        case Command::None:
+            break;
     }
     return OverviewHelp();
 }

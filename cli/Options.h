@@ -95,7 +95,7 @@ struct Invocation {
     Format format = Format::Default;
     bool dryRun = false;
     bool noVerify = false;
-    ReadStrategy read = ReadStrategy::Exact;
+    ReadStrategy read = ReadStrategy::Fast;  // --sequential: Exact
     SetRequest set;
 };
 

@@ -3,9 +3,8 @@
 namespace lanvero::cli {
 
 void ReadGateways(CMainWindowCore& window, ReadStrategy strategy) {
-    switch (strategy) {
-        case ReadStrategy::Exact: window.ListRefresh(); return;
-    }
+    window.SetFastRefreshDefault(strategy == ReadStrategy::Fast);
+    window.ListRefresh();
 }
 
 }  // namespace lanvero::cli

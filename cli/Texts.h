@@ -38,6 +38,10 @@ inline constexpr int kHelpSet = 3153;
 inline constexpr int kHelpResetIp = 3154;
 inline constexpr int kHelpExport = 3155;
 inline constexpr int kHelpApply = 3156;
+// How the gateways are read, after every help text (the fast read's block).
+inline constexpr int kHelpReading = 3503;
+inline constexpr int kProgressRowsRead = 3502;
+inline constexpr int kProgressApplyingAtOnce = 3504;
 
 // Gateway tables.
 inline constexpr int kHeadFamily = 3200;

@@ -39,7 +39,7 @@ std::optional<long> ParseNumber(std::string_view text, long low, long high);
 // chosen by names[i] (several spellings each, lower case), by its own text (as the
 // form shows it, case ignored) or by its index.
 struct ValueList {
-    const char* option;  // "--parity"
+    const char* option;                           // "--parity"
     std::vector<std::string> entries;             // texts as the form's list holds them
     std::vector<std::vector<std::string>> names;  // per entry; may be empty
     // The index chosen by text: a name or entry text first, then an index.

@@ -51,6 +51,7 @@ struct CFastRead::Row {
     uint32_t address = 0;  // where it is asked, and the only sender it hears
     std::string source;    // the same as text
     Step step = Step::Queued;
+    bool read = true;  // the row filter let it be read
     bool complete = false;
     bool waitingToSend = false;  // in the send queue
     int sends = 0;               // of the current request
@@ -59,12 +60,13 @@ struct CFastRead::Row {
 };
 
 struct CFastRead::Engine {
-    Engine(CNetOwner& o, const FastReadTiming& t, const Progress& p)
-        : owner(o), timing(t), progress(p), clock(ActiveClock()) {}
+    Engine(CNetOwner& o, const FastReadTiming& t, const Progress& p, const RowFilter& f)
+        : owner(o), timing(t), progress(p), filter(f), clock(ActiveClock()) {}
 
     CNetOwner& owner;
     const FastReadTiming& timing;
     const Progress& progress;
+    const RowFilter& filter;
     Clock& clock;
 
     std::unique_ptr<FamilySocket> sockets[2];
@@ -129,6 +131,7 @@ struct CFastRead::Engine {
         row.address = from;
         row.source = DottedText(from);
         row.index = AppendSearchRow(scratch[row.family], row.source, reply);
+        row.read = !filter || filter(reply.family, reply.mac);
         const int id = static_cast<int>(rows.size());
         rows.push_back(std::move(row));
         byMac.emplace(key, id);
@@ -140,8 +143,8 @@ struct CFastRead::Engine {
 
     void Begin(int id) {
         Row& row = rows[static_cast<std::size_t>(id)];
-        if (!sockets[row.family]) {
-            Finish(id);  // its family's port could not be bound
+        if (!sockets[row.family] || !row.read) {
+            Finish(id);  // its family's port could not be bound, or it is not to be read
             return;
         }
         row.step = Row::Step::Identity;
@@ -295,12 +298,8 @@ struct CFastRead::Engine {
                     ++rowsCut;
                     continue;
                 }
-                const RowIcon image =
-                    part.ItemData(r) == 0 ? RowIcon::UnknownType : part.Image(r);
-                const int row = table.AppendRow(part.Text(r, col::kType), image, part.ItemData(r));
-                for (int c = col::kType + 1; c < kColumnCount; ++c) {
-                    table.SetText(row, c, part.Text(r, c));
-                }
+                if (part.ItemData(r) == 0) part.SetImage(r, RowIcon::UnknownType);
+                table.AppendCopy(part, r);
             }
         }
         result.found = table.RowCount();
@@ -318,7 +317,7 @@ CFastRead::~CFastRead() = default;
 FastReadResult CFastRead::Run(std::string_view broadcastSetting,
                               const std::vector<std::string>& adapterBroadcasts) {
     owner_.Table().DeleteAll();
-    Engine engine(owner_, timing_, progress_);
+    Engine engine(owner_, timing_, progress_, filter_);
     const std::vector<std::string> destinations =
         ChooseDestinations(broadcastSetting, adapterBroadcasts);
     engine.OpenSockets();

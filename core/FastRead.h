@@ -71,6 +71,10 @@ public:
     CFastRead& operator=(const CFastRead&) = delete;
 
     void SetProgress(Progress progress) { progress_ = std::move(progress); }
+    // Which rows are read: those whose (family, MAC) the filter accepts; the others
+    // are listed as found and left unread. Unset: every row.
+    using RowFilter = std::function<bool(int family, const std::array<uint8_t, 6>& mac)>;
+    void SetRowFilter(RowFilter filter) { filter_ = std::move(filter); }
 
     // Empties the owner's table, searches and reads, then fills the table. Runs on the
     // UI thread, pumping its messages, until the search's time is over and every row
@@ -85,6 +89,7 @@ private:
     CNetOwner& owner_;
     FastReadTiming timing_;
     Progress progress_;
+    RowFilter filter_;
 };
 
 }  // namespace lanvero

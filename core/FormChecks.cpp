@@ -28,15 +28,15 @@ bool IsDhcpWord(std::string_view text) {
     return true;
 }
 
-FormRefusal Refusal(FormField field, int message, std::string typed = {}) {
-    return FormRefusal{field, message, std::move(typed)};
+FieldRefusal Refusal(FormField field, int message, std::string typed = {}) {
+    return FieldRefusal{field, message, std::move(typed)};
 }
 
 }  // namespace
 
 int FieldNameString(FormField field) { return kFirstFieldName + static_cast<int>(field); }
 
-std::string FormRefusal::Text() const {
+std::string FieldRefusal::Text() const {
     return StrWith(message, {Str(FieldNameString(field)), typed});
 }
 
@@ -54,7 +54,7 @@ bool IsTypedGatewayAddress(std::string_view text) {
     return text.empty() || IsDhcpWord(text) || IsTypedAddress(text);
 }
 
-std::optional<FormRefusal> CheckTypedValues(const SetConfigForm& form) {
+std::optional<FieldRefusal> CheckTypedValues(const SetConfigForm& form) {
     const std::string ip = form.IpText();
     if (!IsTypedGatewayAddress(ip)) return Refusal(FormField::Ip, formcheck::kBadGatewayIp, ip);
     const std::string mask = form.SubnetMask();
@@ -82,7 +82,7 @@ std::optional<FormRefusal> CheckTypedValues(const SetConfigForm& form) {
     return std::nullopt;
 }
 
-std::optional<FormRefusal> CheckFilledIn(const SetConfigForm& form, RowReading reading) {
+std::optional<FieldRefusal> CheckFilledIn(const SetConfigForm& form, RowReading reading) {
     const int missing = reading == RowReading::Locked    ? formcheck::kMissingLocked
                         : reading == RowReading::NotRead ? formcheck::kMissingNotRead
                                                          : formcheck::kMissing;

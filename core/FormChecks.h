@@ -8,6 +8,7 @@
 // them. A refusal names the field and the text; nothing here sends.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/GatewayTable.h"
 
@@ -46,7 +47,7 @@ inline constexpr int kBadGatewayIp = 3807;       // empty means DHCP
 inline constexpr int kBadDefaultGateway = 3808;  // empty means none
 }  // namespace formcheck
 
-struct FormRefusal {
+struct FieldRefusal {
     FormField field = FormField::Ip;
     int message = 0;
     std::string typed;
@@ -73,13 +74,13 @@ bool IsTypedGatewayAddress(std::string_view text);
 // as: the address, the subnet mask (empty or a mask), the default gateway (empty
 // or an address) and, where the form offers them and they hold text, the port,
 // the remote address and the allowed-IP mask. Run first: nothing has been sent.
-std::optional<FormRefusal> CheckTypedValues(const SetConfigForm& form);
+std::optional<FieldRefusal> CheckTypedValues(const SetConfigForm& form);
 
 // Before the command goes on to its writes with the mode offered: the first
 // offered communication text field that is empty and, for a row whose
 // configuration was never read, the mode and the offered serial lists without
 // a choice. A read row keeps a list without a choice (its gateway reported a
 // value the list does not hold).
-std::optional<FormRefusal> CheckFilledIn(const SetConfigForm& form, RowReading reading);
+std::optional<FieldRefusal> CheckFilledIn(const SetConfigForm& form, RowReading reading);
 
 }  // namespace lanvero

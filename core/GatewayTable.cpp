@@ -58,6 +58,15 @@ int GatewayTable::AppendRow(std::string column0, RowIcon image, uint32_t itemDat
     return index;
 }
 
+int GatewayTable::AppendCopy(const GatewayTable& from, int row) {
+    const int index = AppendRow(from.Text(row, col::kType), from.Image(row), from.ItemData(row));
+    if (index < 0) return index;
+    for (int column = col::kType + 1; column < kColumnCount; ++column) {
+        SetText(index, column, from.Text(row, column));
+    }
+    return index;
+}
+
 void GatewayTable::DeleteAll() {
     rows_.clear();
     refused_ = 0;

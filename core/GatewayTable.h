@@ -36,6 +36,9 @@ public:
     // or -1 when the table already holds its row limit (then the row is counted
     // in RowsRefused).
     int AppendRow(std::string column0, RowIcon image, uint32_t itemData);
+    // Appends a copy of another table's row (cells, item data, image); its index,
+    // or -1 as AppendRow gives it.
+    int AppendCopy(const GatewayTable& from, int row);
     // Also sets RowsRefused back to 0.
     void DeleteAll();
     // The most rows the table takes; none (the default) is -1.

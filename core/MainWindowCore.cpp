@@ -18,10 +18,10 @@ constexpr int kWaitStepMs = 10;
 constexpr int kCompletionGraceMs = 200;
 constexpr int kStatusSearching = 144;
 constexpr int kStatusReading = 148;
+constexpr int kStatusRowsRead = 3502;  // "%1 of %2 gateways read"
 // "List cut at 1000 rows": the text names the limit.
 constexpr int kStatusListCut = 3621;
 static_assert(CMainWindowCore::kMaxListRows == 1000, "string 3621 names the row limit");
-constexpr int kStatusRowsRead = 3502;  // "%1 of %2 gateways read"
 }  // namespace
 
 CMainWindowCore::CMainWindowCore() = default;
@@ -71,11 +71,11 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
 }
 
 void CMainWindowCore::ListRefresh() {
+    refreshCancelled_ = false;
     if (fastRefreshDefault_) {
         FastRefresh();
         return;
     }
-    refreshCancelled_ = false;
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);
@@ -118,25 +118,32 @@ void CMainWindowCore::FastRefresh() {
     SetProgressRange(0, 0);
     ShowProgress(true);
 
-    FastReadTiming timing;
-    timing.rowLimit = kMaxListRows;
-    CFastRead read(*this, timing);
-    read.SetProgress([this](int done, int found) {
-        SetProgressRange(0, found);
-        SetProgressPos(done);
-        if (found > 0) {
-            SetStatusText(QString::fromStdString(Str(kStatusRowsRead)).arg(done).arg(found).toStdString());
-        }
-        RestoreWaitCursor();
-    });
-    const FastReadResult result = read.Run(broadcastSetting_, adapterBroadcasts_);
+    listCut_ = false;
+    RunFastRead();
 
     ShowProgress(false);
     EndWaitCursor();
     SetBusy(false);
-    SetStatus(result.cut ? kStatusListCut : 0);
+    SetStatus(listCut_ ? kStatusListCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
+}
+
+void CMainWindowCore::RunFastRead() {
+    FastReadTiming timing;
+    timing.rowLimit = kMaxListRows;  // the same bound as the exact refresh
+    CFastRead read(*this, timing);
+    read.SetProgress([this](int done, int found) { ShowRowsRead(done, found); });
+    listCut_ = read.Run(broadcastSetting_, adapterBroadcasts_).cut;
+}
+
+void CMainWindowCore::ShowRowsRead(int read, int found) {
+    SetProgressRange(0, found);
+    SetProgressPos(read);
+    if (found > 0) {
+        SetStatusText(QString::fromStdString(Str(kStatusRowsRead)).arg(read).arg(found).toStdString());
+    }
+    RestoreWaitCursor();
 }
 
 void CMainWindowCore::ReadGatewayRow(int row) {

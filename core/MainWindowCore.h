@@ -60,9 +60,9 @@ public:
     intptr_t OnMessage4294(uintptr_t wparam);
 
     // Empties the table, searches both families, reads every row last to first.
+    // With the fast read chosen as the window's refresh, runs FastRefresh instead.
     // Search replies beyond kMaxListRows are not listed; the status line then
     // ends on string 3621 instead of being cleared.
-    // With the fast read chosen as the window's refresh, runs FastRefresh instead.
     void ListRefresh();
     // The list refresh by the fast read: the same busy state, status line, focus and
     // export button; while it runs, the status line and the progress bar show the
@@ -91,6 +91,12 @@ public:
     virtual void SetStatus(int /*stringNumber*/) {}
     // A text of its own in the status line.
     virtual void SetStatusText(const std::string& /*text*/) {}
+    // The fast read's progress: by default the progress bar over the rows found and
+    // "%1 of %2 gateways read" in the status line.
+    virtual void ShowRowsRead(int read, int found);
+    // FastRefresh's read: CFastRead on this window. A window that shares one read
+    // with others (the command line's concurrent apply) fills its table from that.
+    virtual void RunFastRead();
     virtual void ShowExportButton(bool /*visible*/) {}
     virtual void FocusTable() {}
 
@@ -102,9 +108,10 @@ private:
     std::string broadcastSetting_ = "255.255.255.255";
     std::vector<std::string> adapterBroadcasts_{"255.255.255.255"};
     bool completed_ = false;
+    bool fastRefreshDefault_ = false;
+    bool listCut_ = false;  // the fast read left gateways beyond the row limit out
     bool refreshCancelled_ = false;
     bool readingRows_ = false;  // the refresh's row reads, which a cancel stops
-    bool fastRefreshDefault_ = false;
     GatewayTable table_;
     // Posted messages hold a weak reference and run only while this lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

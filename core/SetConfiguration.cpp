@@ -146,7 +146,7 @@ private:
     }
     bool RereadGatewayRow(int row, const std::string& ipText);
     // A form value refused before anything was sent.
-    SetConfigResult& Refuse(SetConfigOutcome outcome, const FormRefusal& refusal) {
+    SetConfigResult& Refuse(SetConfigOutcome outcome, const FieldRefusal& refusal) {
         result_.status = refusal.message;
         result_.refusal = refusal;
         form_.ShowRefusal(refusal);

@@ -91,7 +91,7 @@ public:
     // Presentation hooks; the defaults do nothing (a plain form follows no table).
     // A value was refused before anything was sent (SetConfigResult::refusal): a
     // window shows the message and moves the focus to the field.
-    virtual void ShowRefusal(const FormRefusal& /*refusal*/) {}
+    virtual void ShowRefusal(const FieldRefusal& /*refusal*/) {}
     // The DHCP path lists the gateways again, which empties a form that follows the
     // table's selection: what was typed for port, remote address, allowed mask and
     // the serial lists is saved before and put back after. Mask and default gateway
@@ -198,7 +198,7 @@ struct SetConfigResult {
     // Status line string number at the end; 0 when it was cleared.
     int status = 0;
     // BadValue and MissingValue: the field, its text and the message (status).
-    std::optional<FormRefusal> refusal;
+    std::optional<FieldRefusal> refusal;
     // The steps that ran, in order, with their send result (1 sent, 0 failed;
     // Refresh and Reread count as 1).
     struct StepRun {

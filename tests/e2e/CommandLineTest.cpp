@@ -38,10 +38,7 @@ std::string ReadText(const std::filesystem::path& path) {
 }
 
 const cli::JsonValue* Member(const cli::JsonValue& object, const std::string& name) {
-    for (const auto& [key, value] : object.members) {
-        if (key == name) return &value;
-    }
-    return nullptr;
+    return object.Find(name);
 }
 
 class CommandLine : public ::testing::Test {
@@ -72,14 +69,22 @@ protected:
     CliRun Lanvero(const std::vector<std::string>& args) {
         const std::string errFile = (dir / "stderr").string();
         std::vector<std::string> argv = {"env",
-                                         "-u", "DISPLAY",
-                                         "-u", "WAYLAND_DISPLAY",
-                                         "-u", "QT_QPA_PLATFORM",
-                                         "-u", "LANVERO_SIMLAN",
-                                         "-u", "LANVERO_PASSWORD",
-                                         "LANG=C", "LC_ALL=C",
+                                         "-u",
+                                         "DISPLAY",
+                                         "-u",
+                                         "WAYLAND_DISPLAY",
+                                         "-u",
+                                         "QT_QPA_PLATFORM",
+                                         "-u",
+                                         "LANVERO_SIMLAN",
+                                         "-u",
+                                         "LANVERO_PASSWORD",
+                                         "LANG=C",
+                                         "LC_ALL=C",
                                          "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                         "sh", "-c", "exec \"$0\" \"$@\" 2>\"" + errFile + "\"",
+                                         "sh",
+                                         "-c",
+                                         "exec \"$0\" \"$@\" 2>\"" + errFile + "\"",
                                          LANVERO_E2E_CLI};
         argv.insert(argv.end(), args.begin(), args.end());
         CliRun run;
@@ -128,7 +133,9 @@ protected:
 };
 
 std::string Text(const cli::JsonValue& g, const char* key) { return Member(g, key)->text; }
-int64_t Number(const cli::JsonValue& g, const char* key) { return Member(g, key)->Integer().value_or(-1); }
+int64_t Number(const cli::JsonValue& g, const char* key) {
+    return Member(g, key)->Integer().value_or(-1);
+}
 
 TEST_F(CommandLine, SearchWithoutADisplayFindsBothFamiliesAndReadsThemFully) {
     auto gateways = Search({"--password-file", passwordFile});
@@ -175,8 +182,8 @@ TEST_F(CommandLine, SearchWithoutADisplayFindsBothFamiliesAndReadsThemFully) {
 
 TEST_F(CommandLine, SetChangesAFamily0AndAFamily1GatewayAndVerifiesThem) {
     std::size_t before = LogSize("g0");
-    CliRun run = Lanvero({"set", "00:20:4a:77:00:20", "--mode", "udp-passive", "--port", "10002", "--remote",
-                       "192.168.77.11", "--gateway", "192.168.77.254"});
+    CliRun run = Lanvero({"set", "00:20:4a:77:00:20", "--mode", "udp-passive", "--port", "10002",
+                          "--remote", "192.168.77.11", "--gateway", "192.168.77.254"});
     EXPECT_EQ(run.rc, 0) << run.err;
     EXPECT_EQ(run.out, std::string(kMacG0) + " (192.168.77.20): set and verified\n");
     // The window's order: network parameters (request, update), then the configuration.
@@ -188,11 +195,13 @@ TEST_F(CommandLine, SetChangesAFamily0AndAFamily1GatewayAndVerifiesThem) {
     EXPECT_EQ(kinds, (std::vector<std::string>{"network update", "configuration write"}));
 
     before = LogSize("g1");
-    run = Lanvero({"set", kMacG1, "--mode", "tcp-server", "--port", "20002", "--baud", "38400", "--parity", "none"});
+    run = Lanvero({"set", kMacG1, "--mode", "tcp-server", "--port", "20002", "--baud", "38400",
+                   "--parity", "none"});
     EXPECT_EQ(run.rc, 0) << run.err;
     EXPECT_EQ(run.out, std::string(kMacG1) + " (192.168.77.21): set and verified\n");
     std::size_t writes = 0;
-    for (const auto& bytes : FromProgram("g1", before)) writes += bytes.size() == 130 && bytes[3] == 0xCE;
+    for (const auto& bytes : FromProgram("g1", before))
+        writes += bytes.size() == 130 && bytes[3] == 0xCE;
     EXPECT_EQ(writes, 1u);
 
     auto gateways = Search();
@@ -258,7 +267,8 @@ TEST_F(CommandLine, RefusedGatewaysGetNothingAndTheStatusIs1) {
     std::size_t before = LogSize("g2");
     CliRun run = Lanvero({"set", kMacG2, "--port", "5000", "--edition", "tavrixgwconfig"});
     EXPECT_EQ(run.rc, 1);
-    EXPECT_EQ(run.err, std::string("lanvero: ") + kMacG2 + " (10.77.0.20, DHCP): Gateway is protected by password!\n");
+    EXPECT_EQ(run.err, std::string("lanvero: ") + kMacG2 +
+                           " (10.77.0.20, DHCP): Gateway is protected by password!\n");
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(OnlyRequests("g2", before));
 
@@ -266,8 +276,9 @@ TEST_F(CommandLine, RefusedGatewaysGetNothingAndTheStatusIs1) {
     before = LogSize("g1");
     run = Lanvero({"set", kMacG1, "--mode", "tcp-client"});
     EXPECT_EQ(run.rc, 1);
-    EXPECT_EQ(run.err, std::string("lanvero: ") + kMacG1 +
-                           " (192.168.77.21): This network mode is not available for this Gateway type!\n");
+    EXPECT_EQ(run.err,
+              std::string("lanvero: ") + kMacG1 +
+                  " (192.168.77.21): This network mode is not available for this Gateway type!\n");
     EXPECT_TRUE(OnlyRequests("g1", before));
 
     // Bad input: nothing at all goes out.

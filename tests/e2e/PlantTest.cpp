@@ -1,20 +1,28 @@
 // A large plant on a real network: 250 gateway hosts in network namespaces on one
 // bridge, one lanvero-gwsim each. The fast read finds and reads every one of them,
-// also when the bridge loses datagrams, and leaves the table that the same plant
-// gives on the simulated LAN. Prints how long the reads took.
+// in this process and through `lanvero search`, also when the bridge loses
+// datagrams, and leaves the table that the same plant gives on the simulated LAN.
+// Prints how long the reads took.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "PlantLab.h"
 #include "core/FastRead.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
+#include "protocol/AddressText.h"
 #include "platform/UiThread.h"
 #include "protocol/Telegrams.h"
 #include "sim/GatewayModel.h"
@@ -27,6 +35,11 @@ namespace {
 
 constexpr int kGateways = 250;
 constexpr int kLossPermille = 50;  // 5%, both directions: every datagram crosses the bridge
+constexpr int kCliTimeoutMs = 30000;
+
+#ifndef LANVERO_E2E_CLI
+#error "LANVERO_E2E_CLI must name the lanvero command line"
+#endif
 
 using Owner = test::MapOwner;
 
@@ -117,6 +130,40 @@ protected:
         }
     }
 
+    // `lanvero search --format json` from the program's host, with a profile of its
+    // own and no display; prints how long it took from start to exit.
+    void ExpectCommandLineReadsEveryGateway(const char* what) {
+        const std::filesystem::path config = std::filesystem::temp_directory_path() / (lab.Name() + "-config");
+        std::filesystem::create_directories(config);
+        std::string output;
+        const auto start = std::chrono::steady_clock::now();
+        const int rc = RunProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "-u",
+                                   "LANVERO_SIMLAN", "XDG_CONFIG_HOME=" + config.string(), LANVERO_E2E_CLI,
+                                   "search", "--format", "json"},
+                                  kCliTimeoutMs, &output);
+        const long ms = MsSince(start);
+        std::filesystem::remove_all(config);
+        std::cout << "lanvero search, " << what << ": " << ms << " ms from start to exit\n";
+        RecordProperty("lanveroSearchMs", static_cast<int>(ms));
+        ASSERT_EQ(rc, 0) << output.substr(0, 2000);
+
+        const QJsonArray gateways = QJsonDocument::fromJson(QByteArray::fromStdString(output)).array();
+        ASSERT_EQ(gateways.size(), kGateways) << output.substr(0, 2000);
+        std::map<std::string, int> portOfMac;
+        for (const QJsonValue& value : gateways) {
+            const QJsonObject g = value.toObject();
+            EXPECT_EQ(g["state"].toString().toStdString(), "no-password") << g["mac"].toString().toStdString();
+            portOfMac[g["mac"].toString().toStdString()] = g["port"].toInt();
+        }
+        for (int i = 0; i < kGateways; ++i) {
+            const sim::GatewaySettings& g = lab.Gateway(i);
+            char mac[18];
+            std::snprintf(mac, sizeof mac, "%02X-%02X-%02X-%02X-%02X-%02X", g.mac[0], g.mac[1], g.mac[2], g.mac[3],
+                          g.mac[4], g.mac[5]);
+            EXPECT_EQ(portOfMac[mac], g.config.port) << mac;
+        }
+    }
+
     PlantLab lab{kGateways};
     Owner owner;
     std::vector<std::string> expected;
@@ -129,6 +176,7 @@ TEST_F(Plant, FastReadFindsAndReadsEveryGateway) {
     // Arrival order differs from run to run; the rows do not.
     EXPECT_EQ(Sorted(test::Snapshot(owner.Table())), expected);
     ExpectReadSequenceOnEveryGateway();
+    ExpectCommandLineReadsEveryGateway("clean bridge");
 }
 
 TEST_F(Plant, FastReadStillReadsEveryGatewayWhenTheBridgeLosesDatagrams) {
@@ -140,6 +188,7 @@ TEST_F(Plant, FastReadStillReadsEveryGatewayWhenTheBridgeLosesDatagrams) {
     EXPECT_EQ(r.complete, kGateways);
     EXPECT_EQ(Sorted(test::Snapshot(owner.Table())), expected);
     ExpectReadSequenceOnEveryGateway();
+    ExpectCommandLineReadsEveryGateway("5% of the datagrams lost");
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ CTavrixLanveroDlg::CTavrixLanveroDlg(QWidget* parent)
 }
 
 CTavrixLanveroDlg::~CTavrixLanveroDlg() {
+    escapeWhileBusy_.reset();
     DropView();
     // The table outlives the model in the base class; it reports nowhere from here on.
     Model().AttachTable(idc::kTable, nullptr);
@@ -230,7 +231,6 @@ ViewResources CTavrixLanveroDlg::Resources() {
 }
 
 void CTavrixLanveroDlg::DropView() {
-    escapeWhileBusy_.reset();  // it watches the window that goes
     tableView_ = nullptr;
     view_.reset();
 }

@@ -157,10 +157,10 @@ private:
     const Settings* profile_ = nullptr;
     std::unique_ptr<DialogCore> dialog_;
     std::unique_ptr<DialogView> view_;
+    GatewayTableView* tableView_ = nullptr;  // owned by view_, gone with it
     // While busy: takes Escape, which reaches no control of the disabled window,
     // and asks the refresh to stop reading rows.
     std::unique_ptr<QObject> escapeWhileBusy_;
-    GatewayTableView* tableView_ = nullptr;  // owned by view_, gone with it
     std::function<void()> shownObserver_;
     std::function<void()> refreshObserver_;
     ExportPathChooser exportPathChooser_;

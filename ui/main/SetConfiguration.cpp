@@ -61,7 +61,7 @@ public:
             m_.SetSelection(kSerialLists[i], serial_[i]);
     }
     bool Offers(FormField field) const override { return m_.Visible(ControlOf(field)); }
-    void ShowRefusal(const FormRefusal& refusal) override {
+    void ShowRefusal(const FieldRefusal& refusal) override {
         m_.SetText(idc::kStatus, refusal.Text());
         m_.SetFocus(ControlOf(refusal.field));
     }

@@ -32,10 +32,10 @@ std::vector<Kind> Kinds() {
     client.subnet = "Host-Bits: 0 / GW: 192.168.10.1";
     kinds.push_back({"TCP-Client on DHCP", client});
     RowSpec odd;
-    odd.baud = "0";      // in no list: the first entry
-    odd.parity = "3";    // beyond the list: no selection
-    odd.flow = "-1";     // negative: the first entry
-    odd.mode = "";       // no mode text: the first mode
+    odd.baud = "0";    // in no list: the first entry
+    odd.parity = "3";  // beyond the list: no selection
+    odd.flow = "-1";   // negative: the first entry
+    odd.mode = "";     // no mode text: the first mode
     odd.subnet = "";
     kinds.push_back({"values the lists do not hold", odd});
     kinds.push_back({"type not recognised", UnknownRow()});
@@ -56,8 +56,8 @@ TEST_F(MainWindowTest, CommandLineFormHoldsWhatTheWindowsFormHolds) {
                 Select(row);
                 const cli::FormState form = cli::FormFromRow(window->Table(), row, edition);
 
-                for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kPort,
-                               idc::kRemoteIp, idc::kAllowedMask}) {
+                for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway,
+                               idc::kPort, idc::kRemoteIp, idc::kAllowedMask}) {
                     EXPECT_EQ(form.Text(id), M().Text(id)) << id;
                 }
                 EXPECT_EQ(form.modeVisible, M().Visible(idc::kMode));
@@ -97,7 +97,8 @@ TEST_F(MainWindowTest, OemOptionPresetsTheFormAsTickingTheBoxDoes) {
         EXPECT_TRUE(form.oemChecked);
         EXPECT_EQ(form.ControlText(idc::kOemType, 0), M().CurText(idc::kOemType));
         EXPECT_EQ(form.Selection(idc::kMode), M().Selection(idc::kMode));
-        for (int id : {idc::kPort, idc::kRemoteIp, idc::kAllowedMask}) EXPECT_EQ(form.Text(id), M().Text(id)) << id;
+        for (int id : {idc::kPort, idc::kRemoteIp, idc::kAllowedMask})
+            EXPECT_EQ(form.Text(id), M().Text(id)) << id;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,26 @@ protected:
             d.Notify(kIdOk, Notification::Ok);
         });
         return RunResetIpDialog(window.AdapterBroadcasts());
+    }
+    // Fills the fields and presses OK: one message, checked by `check`, the dialog
+    // open and nothing sent or waited for. Corrected, the next OK sends as usual.
+    void ExpectRefusedThenSent(const Fields& f, const std::function<void(DialogCore&)>& check) {
+        Script([&](DialogCore& d) {
+            Fill(d, f);
+            d.Notify(kIdOk, Notification::Ok);
+            ASSERT_FALSE(d.Ended());
+            ASSERT_EQ(ui.messages.size(), 1u);
+            check(d);
+            EXPECT_TRUE(lan.HostLog().empty());
+            EXPECT_EQ(clock.NowMs(), 0);
+            EXPECT_EQ(ui.waitBegun, 0);
+
+            Fill(d, {"44", "55", "192.168.1.20"});
+            d.Notify(kIdOk, Notification::Ok);
+        });
+        EXPECT_TRUE(RunResetIpDialog(window.AdapterBroadcasts()));
+        EXPECT_EQ(lan.HostLog().size(), 4u);
+        EXPECT_EQ(ui.messages.size(), 1u);
     }
 };
 
@@ -149,27 +170,13 @@ class ResetRefused : public ResetIPDlgTest, public ::testing::WithParamInterface
 
 TEST_P(ResetRefused, ValueIsNamedFocusedAndNothingIsSent) {
     const RefusedCase& c = GetParam();
-    Script([&](DialogCore& d) {
-        Fill(d, {c.mac5, c.mac6, c.address});
-        d.Notify(kIdOk, Notification::Ok);
-        ASSERT_FALSE(d.Ended());
-        ASSERT_EQ(ui.messages.size(), 1u);
+    ExpectRefusedThenSent({c.mac5, c.mac6, c.address}, [&](DialogCore& d) {
         const std::string name = LoadString(c.fieldName, Language::German);
         EXPECT_EQ(ui.messages[0].text, StrWith(c.message, {name, c.typed}));
         EXPECT_NE(ui.messages[0].text.find(name), std::string::npos);
         EXPECT_NE(ui.messages[0].text.find(std::string("\"") + c.typed + "\""), std::string::npos);
         EXPECT_EQ(d.Model().FocusRequest(), c.field);
-        EXPECT_TRUE(lan.HostLog().empty());
-        EXPECT_EQ(clock.NowMs(), 0);
-        EXPECT_EQ(ui.waitBegun, 0);
-
-        // Corrected, the next OK sends as usual.
-        Fill(d, {"44", "55", "192.168.1.20"});
-        d.Notify(kIdOk, Notification::Ok);
     });
-    EXPECT_TRUE(RunResetIpDialog(window.AdapterBroadcasts()));
-    EXPECT_EQ(lan.HostLog().size(), 4u);
-    EXPECT_EQ(ui.messages.size(), 1u);
 }
 
 constexpr int kMacByte = CResetIPDlg::kStringBadMacByte;
@@ -259,24 +266,10 @@ class ResetMissing : public ResetIPDlgTest, public ::testing::WithParamInterface
 
 TEST_P(ResetMissing, EmptyFieldShowsItsMessageSendsNothingAndStaysOpen) {
     const MissingCase& c = GetParam();
-    Script([&](DialogCore& d) {
-        Fill(d, {c.mac5, c.mac6, c.address});
-        d.Notify(kIdOk, Notification::Ok);
-        ASSERT_FALSE(d.Ended());
-        ASSERT_EQ(ui.messages.size(), 1u);
+    ExpectRefusedThenSent({c.mac5, c.mac6, c.address}, [&](DialogCore&) {
         EXPECT_EQ(ui.messages[0].text, LoadString(c.message, Language::German));
         EXPECT_FALSE(ui.messages[0].informationIcon);
-        EXPECT_TRUE(lan.HostLog().empty());
-        EXPECT_EQ(clock.NowMs(), 0);
-        EXPECT_EQ(ui.waitBegun, 0);
-
-        // Corrected, the next OK sends as usual.
-        Fill(d, {"44", "55", "192.168.1.20"});
-        d.Notify(kIdOk, Notification::Ok);
     });
-    EXPECT_TRUE(RunResetIpDialog(window.AdapterBroadcasts()));
-    EXPECT_EQ(lan.HostLog().size(), 4u);
-    EXPECT_EQ(ui.messages.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,21 +28,22 @@ constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 
 // The gateways of the LAN, by index.
 enum LanGateway : int {
-    kArvel = 0,   // family 0, all modes, serial settings
-    kFeldo = 1,   // family 1, TCP-Server or UDP active, serial gateway
-    kLocked = 2,  // family 0, Eskar (UDP active only), locked with kLockPassword
-    kDhcp = 3,    // family 0, Dorval on DHCP
-    kUnknown = 4, // family 0, a type the catalogue lacks
-    kOutside = 5, // family 0, outside the adapter's subnet: not found by the search
+    kArvel = 0,    // family 0, all modes, serial settings
+    kFeldo = 1,    // family 1, TCP-Server or UDP active, serial gateway
+    kLocked = 2,   // family 0, Eskar (UDP active only), locked with kLockPassword
+    kDhcp = 3,     // family 0, Dorval on DHCP
+    kUnknown = 4,  // family 0, a type the catalogue lacks
+    kOutside = 5,  // family 0, outside the adapter's subnet: not found by the search
 };
 inline const char* const kMacs[] = {"00-11-22-33-44-01", "00-11-22-33-44-02", "00-11-22-33-44-03",
-                                   "00-11-22-33-44-04", "00-11-22-33-44-05", "00-11-22-33-44-09"};
+                                    "00-11-22-33-44-04", "00-11-22-33-44-05", "00-11-22-33-44-09"};
 inline const char* const kIps[] = {"192.168.1.20", "192.168.1.21", "192.168.1.22",
-                                  "192.168.1.23", "192.168.1.24", "10.9.9.9"};
+                                   "192.168.1.23", "192.168.1.24", "10.9.9.9"};
 constexpr const char* kLockPassword = "secret";
 
 inline sim::GatewaySettings LanGatewaySettings(int index) {
-    const uint32_t types[] = {0x00000001, 0x00030002, 0x00030001, 0x00010001, 0x00000002, 0x00000001};
+    const uint32_t types[] = {0x00000001, 0x00030002, 0x00030001,
+                              0x00010001, 0x00000002, 0x00000001};
     sim::GatewaySettings s;
     s.name = "gw" + std::to_string(index);
     s.family = index == kFeldo ? 1 : 0;
@@ -126,7 +127,8 @@ protected:
         std::vector<sim::Telegram> kinds;
         for (const auto& d : lan.GatewayLog()) {
             if (d.gateway != gateway) continue;
-            const sim::Telegram t = sim::Classify(d.bytes.data(), d.bytes.size(), Gw(gateway).Family());
+            const sim::Telegram t =
+                sim::Classify(d.bytes.data(), d.bytes.size(), Gw(gateway).Family());
             if (t == sim::Telegram::ConfigWrite || t == sim::Telegram::OemWrite ||
                 t == sim::Telegram::IpSetup || t == sim::Telegram::NetworkUpdate)
                 kinds.push_back(t);

@@ -17,7 +17,9 @@
 namespace lanvero::test {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -31,12 +33,8 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The member of a JSON object, or nullptr.
 const cli::JsonValue* Member(const cli::JsonValue& object, const std::string& name) {
-    for (const auto& [key, value] : object.members) {
-        if (key == name) return &value;
-    }
-    return nullptr;
+    return object.Find(name);
 }
 
 const cli::JsonValue* GatewayOf(const cli::JsonValue& array, const std::string& mac) {
@@ -71,7 +69,9 @@ TEST_F(Commands, SearchListsEveryColumnAndTheStateAsJson) {
     for (const auto& [key, value] : arvel->members) names.push_back(key);
     EXPECT_EQ(names, cli::GatewayFieldNames());
     auto text = [](const cli::JsonValue* g, const char* key) { return Member(*g, key)->text; };
-    auto number = [](const cli::JsonValue* g, const char* key) { return Member(*g, key)->Integer(); };
+    auto number = [](const cli::JsonValue* g, const char* key) {
+        return Member(*g, key)->Integer();
+    };
     EXPECT_EQ(text(arvel, "ip"), "192.168.1.20");
     EXPECT_EQ(number(arvel, "family"), 0);
     EXPECT_EQ(number(arvel, "typeCode"), 1);
@@ -137,7 +137,9 @@ TEST_F(Commands, ADuplicateAddressIsMarkedAndWarnedAbout) {
     lan.AddGateway(twin, 0);
     const CliRun run = Cli({"search", "--format", "json"});
     ASSERT_EQ(run.rc, 0);
-    EXPECT_EQ(run.err, "lanvero: warning: address 192.168.1.20 is used by 00-11-22-33-44-01, 00-11-22-33-44-77\n");
+    EXPECT_EQ(
+        run.err,
+        "lanvero: warning: address 192.168.1.20 is used by 00-11-22-33-44-01, 00-11-22-33-44-77\n");
     cli::JsonError error;
     const auto json = cli::ParseJson(run.out, error);
     ASSERT_TRUE(json);
@@ -148,8 +150,9 @@ TEST_F(Commands, ADuplicateAddressIsMarkedAndWarnedAbout) {
     // Named by that address, neither is meant.
     const CliRun show = Cli({"show", "192.168.1.20"});
     EXPECT_EQ(show.rc, 1);
-    EXPECT_TRUE(Contains(show.err, "lanvero: 192.168.1.20: is used by several gateways (00-11-22-33-44-01, "
-                                   "00-11-22-33-44-77); name one by its MAC address\n"))
+    EXPECT_TRUE(Contains(show.err,
+                         "lanvero: 192.168.1.20: is used by several gateways (00-11-22-33-44-01, "
+                         "00-11-22-33-44-77); name one by its MAC address\n"))
         << show.err;
 }
 
@@ -184,13 +187,24 @@ TEST_F(Commands, SetWritesAsTheWindowDoesAndVerifiesTheReadBack) {
     sim::GatewayConfig arvel = Gw(kArvel).Config();
     sim::GatewayConfig feldo = Gw(kFeldo).Config();
     SetCase cases[] = {
-        {"family 0, communication settings", kArvel, {"--mode", "tcp-server", "--port", "4000", "--remote", "10.0.0.1"},
-         {kConfigWrite}, arvel, "192.168.1.20"},
-        {"family 1, serial settings", kFeldo, {"--baud", "115200", "--parity", "odd", "--stop-bits", "1"},
-         {kConfigWrite}, feldo, "192.168.1.21"},
-        {"new address, mask and default gateway", kArvel,
+        {"family 0, communication settings",
+         kArvel,
+         {"--mode", "tcp-server", "--port", "4000", "--remote", "10.0.0.1"},
+         {kConfigWrite},
+         arvel,
+         "192.168.1.20"},
+        {"family 1, serial settings",
+         kFeldo,
+         {"--baud", "115200", "--parity", "odd", "--stop-bits", "1"},
+         {kConfigWrite},
+         feldo,
+         "192.168.1.21"},
+        {"new address, mask and default gateway",
+         kArvel,
          {"--ip", "192.168.1.40", "--mask", "255.255.0.0", "--gateway", "192.168.1.254"},
-         {kIpSetup, kNetworkUpdate, kConfigWrite}, arvel, "192.168.1.40"},
+         {kIpSetup, kNetworkUpdate, kConfigWrite},
+         arvel,
+         "192.168.1.40"},
     };
     cases[0].config.mode = 0;
     cases[0].config.port = 4000;
@@ -208,7 +222,8 @@ TEST_F(Commands, SetWritesAsTheWindowDoesAndVerifiesTheReadBack) {
         const CliRun run = Cli(args);
         ASSERT_EQ(run.rc, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, std::string(kMacs[c.gateway]) + " (" + kIps[c.gateway] + "): set and verified\n");
+        EXPECT_EQ(run.out,
+                  std::string(kMacs[c.gateway]) + " (" + kIps[c.gateway] + "): set and verified\n");
         EXPECT_EQ(Writes(c.gateway), c.writes);
         sim::GatewayConfig after = Gw(c.gateway).Config();
         after.digest = 0;
@@ -241,7 +256,8 @@ TEST_F(Commands, APasswordFromTheEnvironmentOrAFileOpensALockedGateway) {
     variables.clear();
 
     const std::string file = File("pw", std::string(kLockPassword) + "\r\nsecond line\n");
-    run = Cli({"set", kMacs[kLocked], "--port", "7000", "--edition", "eskarconfig", "--password-file", file});
+    run = Cli({"set", kMacs[kLocked], "--port", "7000", "--edition", "eskarconfig",
+               "--password-file", file});
     EXPECT_EQ(run.rc, 0) << run.err;
     EXPECT_EQ(Gw(kLocked).Config().port, 7000);
     // Written with the password, the gateway is still protected by it.
@@ -274,25 +290,35 @@ TEST_F(Commands, RefusalsEndWithStatus1AndNothingSent) {
         {"locked, in an edition that checks the lock",
          {"set", kMacs[kLocked], "--port", "1", "--edition", "tavrixgwconfig"},
          "00-11-22-33-44-03 (192.168.1.22): Gateway is protected by password!"},
-        {"mode the type does not take", {"set", kMacs[kFeldo], "--mode", "tcp-client"},
-         "00-11-22-33-44-02 (192.168.1.21): This network mode is not available for this Gateway type!"},
+        {"mode the type does not take",
+         {"set", kMacs[kFeldo], "--mode", "tcp-client"},
+         "00-11-22-33-44-02 (192.168.1.21): This network mode is not available for this Gateway "
+         "type!"},
         // Its configuration was not read: nothing is written with guessed values.
-        {"field missing for a gateway never read", {"set", kMacs[kLocked], "--mode", "udp-active"},
-         "00-11-22-33-44-03 (192.168.1.22): Network port is missing: this gateway's configuration is "
-         "protected by a password and was not read. Set the gateway's password under \"Password\" and "
+        {"field missing for a gateway never read",
+         {"set", kMacs[kLocked], "--mode", "udp-active"},
+         "00-11-22-33-44-03 (192.168.1.22): Network port is missing: this gateway's configuration "
+         "is "
+         "protected by a password and was not read. Set the gateway's password under \"Password\" "
+         "and "
          "refresh the list, or fill in every field!"},
         {"type not recognised, in an edition that checks it",
          {"set", kMacs[kUnknown], "--ip", "192.168.1.24", "--edition", "tavrixgwconfig"},
          "00-11-22-33-44-05 (192.168.1.24): Unknown device type!"},
-        {"a field the form does not offer", {"set", kMacs[kUnknown], "--port", "1"},
-         "00-11-22-33-44-05 (192.168.1.24): --port: not offered for this gateway in edition tavrixgwadmin"},
+        {"a field the form does not offer",
+         {"set", kMacs[kUnknown], "--port", "1"},
+         "00-11-22-33-44-05 (192.168.1.24): --port: not offered for this gateway in edition "
+         "tavrixgwadmin"},
         {"serial settings of a gateway without them",
          {"set", kMacs[kDhcp], "--baud", "300", "--edition", "tavrixgwconfig"},
-         "00-11-22-33-44-04 (192.168.1.23, DHCP): --baud: not offered for this gateway in edition tavrixgwconfig"},
+         "00-11-22-33-44-04 (192.168.1.23, DHCP): --baud: not offered for this gateway in edition "
+         "tavrixgwconfig"},
         {"the mask of allowed addresses in TCP-Client mode",
          {"set", kMacs[kArvel], "--mode", "tcp-client", "--allowed-mask", "255.0.0.0"},
-         "00-11-22-33-44-01 (192.168.1.20): --allowed-mask: the mask of allowed addresses is not used in this mode"},
-        {"not listed", {"set", "00-11-22-33-44-99", "--port", "1"},
+         "00-11-22-33-44-01 (192.168.1.20): --allowed-mask: the mask of allowed addresses is not "
+         "used in this mode"},
+        {"not listed",
+         {"set", "00-11-22-33-44-99", "--port", "1"},
          "00-11-22-33-44-99: no such gateway answered the search"},
     };
     for (const RefusalCase& c : cases) {
@@ -307,17 +333,23 @@ TEST_F(Commands, RefusalsEndWithStatus1AndNothingSent) {
 }
 
 TEST_F(Commands, DryRunShowsTheTelegramsInHexAndSendsNothing) {
-    const CliRun run = Cli({"set", kMacs[kArvel], "--ip", "192.168.1.40", "--mask", "255.255.0.0", "--port", "4000",
-                            "--dry-run"});
+    const CliRun run = Cli({"set", kMacs[kArvel], "--ip", "192.168.1.40", "--mask", "255.255.0.0",
+                            "--port", "4000", "--dry-run"});
     ASSERT_EQ(run.rc, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4u) << run.out;
-    EXPECT_EQ(lines[0], "00-11-22-33-44-01 (192.168.1.20): dry run, nothing sent; these telegrams would go out:");
+    EXPECT_EQ(
+        lines[0],
+        "00-11-22-33-44-01 (192.168.1.20): dry run, nothing sent; these telegrams would go out:");
     EXPECT_EQ(lines[1],
-              "  IP-SETUP -> 192.168.1.255:30718: 00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 44 01 C0 A8 01 28");
-    EXPECT_EQ(lines[2], "  network parameters -> 192.168.1.40:30718: 00 00 00 F8  (the network parameters follow "
-                        "from the gateway's reply to it)");
-    EXPECT_TRUE(lines[3].starts_with("  configuration write -> 192.168.1.40:30718: 00 00 00 C6 01 02 A0 0F"))
+              "  IP-SETUP -> 192.168.1.255:30718: 00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 44 01 "
+              "C0 A8 01 28");
+    EXPECT_EQ(
+        lines[2],
+        "  network parameters -> 192.168.1.40:30718: 00 00 00 F8  (the network parameters follow "
+        "from the gateway's reply to it)");
+    EXPECT_TRUE(lines[3].starts_with(
+        "  configuration write -> 192.168.1.40:30718: 00 00 00 C6 01 02 A0 0F"))
         << lines[3];
     EXPECT_EQ(AllWrites(), 0u);
     EXPECT_EQ(Gw(kArvel).Ip(), Ip(192, 168, 1, 20));
@@ -331,28 +363,34 @@ TEST_F(Commands, AReadBackThatDiffersFailsTheCommand) {
     // write can go out: the default gateway asked for never arrives.
     const CliRun run = Cli({"set", kMacs[kDhcp], "--gateway", "192.168.1.99"});
     EXPECT_EQ(run.rc, 1);
-    EXPECT_EQ(run.err, "lanvero: 00-11-22-33-44-04 (192.168.1.23, DHCP): read back: defaultGateway is "
-                       "192.168.1.1, not 192.168.1.99\n");
+    EXPECT_EQ(run.err,
+              "lanvero: 00-11-22-33-44-04 (192.168.1.23, DHCP): read back: defaultGateway is "
+              "192.168.1.1, not 192.168.1.99\n");
     // The configuration went out all the same, as the window sends it.
     EXPECT_EQ(Writes(kDhcp), (Telegrams{kConfigWrite}));
 
     // A gateway that no longer answers the configuration request cannot be verified.
     lan.Gateway(kArvel).Faults().muted = sim::MuteBit(sim::Telegram::Config);
     // Never read, so every field is given.
-    const CliRun silent =
-        Cli({"set", kMacs[kArvel], "--ip", "192.168.1.41", "--mode", "udp-active", "--port", "10001", "--remote",
-             "0.0.0.0", "--allowed-mask", "0.0.0.0", "--baud", "9600", "--data-bits", "8", "--stop-bits", "1",
-             "--parity", "none", "--flow", "none"});
+    const CliRun silent = Cli({"set",         kMacs[kArvel], "--ip",           "192.168.1.41",
+                               "--mode",      "udp-active",  "--port",         "10001",
+                               "--remote",    "0.0.0.0",     "--allowed-mask", "0.0.0.0",
+                               "--baud",      "9600",        "--data-bits",    "8",
+                               "--stop-bits", "1",           "--parity",       "none",
+                               "--flow",      "none"});
     EXPECT_EQ(silent.rc, 1);
-    EXPECT_TRUE(Contains(silent.err, "read back: no complete answer from 192.168.1.41")) << silent.err;
+    EXPECT_TRUE(Contains(silent.err, "read back: no complete answer from 192.168.1.41"))
+        << silent.err;
     EXPECT_EQ(Cli({"set", kMacs[kFeldo], "--port", "3", "--no-verify"}).out,
               "00-11-22-33-44-02 (192.168.1.21): set (not read back)\n");
 }
 
 TEST_F(Commands, BadInputEndsWithStatus2BeforeAnythingIsSent) {
     const std::string unknownColumn = File("bad.csv", "mac,colour\r\n00-11-22-33-44-01,red\r\n");
-    const std::string badValue = File("bad.json", "[{\"mac\": \"00-11-22-33-44-01\",\n \"port\": \"x\"}]");
-    const std::string twice = File("twice.csv", "mac,port\r\n00-11-22-33-44-01,1\r\n001122334401,2\r\n");
+    const std::string badValue =
+        File("bad.json", "[{\"mac\": \"00-11-22-33-44-01\",\n \"port\": \"x\"}]");
+    const std::string twice =
+        File("twice.csv", "mac,port\r\n00-11-22-33-44-01,1\r\n001122334401,2\r\n");
     const std::vector<std::vector<std::string>> cases = {
         {"set", "00-11-22-33-44", "--port", "1"},
         {"set", kMacs[kArvel], "--remote", "1.2.3.999"},
@@ -372,20 +410,23 @@ TEST_F(Commands, BadInputEndsWithStatus2BeforeAnythingIsSent) {
         EXPECT_TRUE(run.err.starts_with("lanvero: ")) << run.err;
     }
     EXPECT_TRUE(lan.HostLog().empty());
-    EXPECT_EQ(Cli({"apply", badValue}).err, "lanvero: " + badValue + ":2: port: x is not a port number from 1 to 65535\n");
+    EXPECT_EQ(Cli({"apply", badValue}).err,
+              "lanvero: " + badValue + ":2: port: x is not a port number from 1 to 65535\n");
 }
 
 TEST_F(Commands, AnUnusableNetworkEndsWithStatus3) {
     lan.TakePort(kPortFamily1);
     CliRun run = Cli({"search"});
     EXPECT_EQ(run.rc, 3);
-    EXPECT_EQ(run.err, "lanvero: the network cannot be used: UDP port 15556 is taken by another program\n");
+    EXPECT_EQ(run.err,
+              "lanvero: the network cannot be used: UDP port 15556 is taken by another program\n");
     lan.ReleasePort(kPortFamily1);
 
     lan.RefuseBroadcast(true);
     run = Cli({"set", kMacs[kArvel], "--port", "1"});
     EXPECT_EQ(run.rc, 3);
-    EXPECT_EQ(run.err, "lanvero: the network cannot be used: broadcasts on port 30718 are refused\n");
+    EXPECT_EQ(run.err,
+              "lanvero: the network cannot be used: broadcasts on port 30718 are refused\n");
     lan.RefuseBroadcast(false);
     EXPECT_EQ(AllWrites(), 0u);
 }
@@ -404,7 +445,8 @@ TEST_F(Commands, ResetIpGivesTheGatewayOutsideTheSubnetAnAddressItAnswersAt) {
     }
     ASSERT_EQ(ipSetups.size(), 2u);
     EXPECT_EQ(ipSetups[0].size(), 20u);
-    EXPECT_EQ(ipSetups[1], (std::vector<uint8_t>{0x00, 0x01, 0x00, 0xCD, 0x44, 0x09, 0xC0, 0xA8, 0x01, 0x3C}));
+    EXPECT_EQ(ipSetups[1],
+              (std::vector<uint8_t>{0x00, 0x01, 0x00, 0xCD, 0x44, 0x09, 0xC0, 0xA8, 0x01, 0x3C}));
     EXPECT_GE(clock.NowMs() - start, 5300);
     // Only the gateway with that MAC tail moved.
     EXPECT_EQ(Gw(kArvel).Ip(), Ip(192, 168, 1, 20));
@@ -451,10 +493,13 @@ TEST_F(Commands, ApplySetsEveryGatewayOfACsvFileAndGoesOnAfterAFailure) {
                                   "00-11-22-33-44-02,5002,,38400\r\n");
     const CliRun run = Cli({"apply", file, "--edition", "tavrixgwconfig"});
     EXPECT_EQ(run.rc, 1);
-    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{file + ":2: 00-11-22-33-44-01 (192.168.1.20): set and verified",
-                                                        file + ":4: 00-11-22-33-44-02 (192.168.1.21): set and verified",
-                                                        "2 applied, 1 failed"}));
-    EXPECT_EQ(run.err, "lanvero: " + file + ":3: 00-11-22-33-44-03 (192.168.1.22): Gateway is protected by password!\n");
+    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                  file + ":2: 00-11-22-33-44-01 (192.168.1.20): set and verified",
+                                  file + ":4: 00-11-22-33-44-02 (192.168.1.21): set and verified",
+                                  "2 applied, 1 failed"}));
+    EXPECT_EQ(run.err,
+              "lanvero: " + file +
+                  ":3: 00-11-22-33-44-03 (192.168.1.22): Gateway is protected by password!\n");
     EXPECT_EQ(Gw(kArvel).Config().port, 5001);
     EXPECT_EQ(Gw(kArvel).Config().mode, 0);
     EXPECT_EQ(Gw(kFeldo).Config().port, 5002);
@@ -472,7 +517,10 @@ TEST_F(Commands, ApplyRestoresAnEarlierExport) {
         ASSERT_EQ(Cli({"export", backup, "--format", format}).rc, 0);
 
         // The plant is changed ...
-        ASSERT_EQ(Cli({"set", kMacs[kArvel], "--ip", "192.168.1.45", "--port", "1", "--mode", "tcp-client"}).rc, 0);
+        ASSERT_EQ(Cli({"set", kMacs[kArvel], "--ip", "192.168.1.45", "--port", "1", "--mode",
+                       "tcp-client"})
+                      .rc,
+                  0);
         ASSERT_EQ(Cli({"set", kMacs[kFeldo], "--baud", "300", "--flow", "none"}).rc, 0);
         ASSERT_EQ(Cli({"set", kMacs[kDhcp], "--remote", "10.1.1.1"}).rc, 0);
         ASSERT_NE(Gw(kArvel).Config(), before[0]);
@@ -487,7 +535,8 @@ TEST_F(Commands, ApplyRestoresAnEarlierExport) {
         }
         EXPECT_EQ(Gw(kArvel).Ip(), Ip(192, 168, 1, 20));
         EXPECT_TRUE(Contains(run.out, "applied, ")) << run.out;
-        EXPECT_TRUE(Contains(run.out, "00-11-22-33-44-01 (192.168.1.45): set and verified")) << run.out;
+        EXPECT_TRUE(Contains(run.out, "00-11-22-33-44-01 (192.168.1.45): set and verified"))
+            << run.out;
     }
 }
 
@@ -495,7 +544,13 @@ TEST_F(Commands, ProgressIsShownOnATerminalOnly) {
     CliRun run = Cli({"search"});
     EXPECT_EQ(run.err, "");
     terminal = true;
+    // The fast read counts the rows read of the rows found.
     run = Cli({"search"});
+    EXPECT_TRUE(Contains(run.err, "\rSearching for IP Gateways...")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "\r5 of 5 gateways read...\x1b[K")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\r\x1b[K")) << run.err;
+    // The sequential read shows each wait.
+    run = Cli({"search", "--sequential"});
     EXPECT_TRUE(Contains(run.err, "\rSearching for IP Gateways... (")) << run.err;
     EXPECT_TRUE(Contains(run.err, "\rReading gateway 1 of 5")) << run.err;
     EXPECT_TRUE(Contains(run.err, "s left)\x1b[K")) << run.err;

@@ -28,7 +28,10 @@ TEST(Csv, ReadsRecordsAsRfc4180HasThem) {
     const CsvCase cases[] = {
         {"a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}, {1, 2}},
         {"a,b\n1,2", {{"a", "b"}, {"1", "2"}}, {1, 2}},  // LF only, no line end at the end
-        {"\xEF\xBB\xBF" "a\r\n", {{"a"}}, {1}},           // byte-order mark skipped
+        {"\xEF\xBB\xBF"
+         "a\r\n",
+         {{"a"}},
+         {1}},  // byte-order mark skipped
         {"a,,c\r\n", {{"a", "", "c"}}, {1}},
         {"\"x,y\",\"say \"\"hi\"\"\"\r\n", {{"x,y", "say \"hi\""}}, {1}},
         // A quoted line end stays in the field; the next record starts two lines on.
@@ -51,10 +54,10 @@ TEST(Csv, ReadsRecordsAsRfc4180HasThem) {
 
 TEST(Csv, BrokenTextNamesItsLine) {
     const std::pair<const char*, int> cases[] = {
-        {"a\r\n\"open", 2},       // unterminated quote
-        {"a\r\nb\"c\r\n", 2},     // quote inside an unquoted field
-        {"\"a\"b\r\n", 1},        // text after the closing quote
-        {"a\rb\r\n", 1},          // carriage return without line feed
+        {"a\r\n\"open", 2},    // unterminated quote
+        {"a\r\nb\"c\r\n", 2},  // quote inside an unquoted field
+        {"\"a\"b\r\n", 1},     // text after the closing quote
+        {"a\rb\r\n", 1},       // carriage return without line feed
     };
     for (const auto& [text, line] : cases) {
         CsvError error;
@@ -64,7 +67,8 @@ TEST(Csv, BrokenTextNamesItsLine) {
 }
 
 TEST(Csv, WritesWhatItReads) {
-    const std::vector<std::string> fields = {"plain", "with,comma", "with \"quote\"", "two\r\nlines", ""};
+    const std::vector<std::string> fields = {"plain", "with,comma", "with \"quote\"",
+                                             "two\r\nlines", ""};
     const std::string line = CsvLine(fields);
     EXPECT_EQ(line, "plain,\"with,comma\",\"with \"\"quote\"\"\",\"two\r\nlines\",\r\n");
     CsvError error;
@@ -76,7 +80,10 @@ TEST(Csv, WritesWhatItReads) {
 
 TEST(Json, ReadsValuesAndTheirLines) {
     JsonError error;
-    const auto v = ParseJson("[\n {\"a\": 1,\n  \"b\": \"x\\u00e4\\ud83d\\ude00\\n\",\n  \"c\": [true, null, -2.5e3]}\n]", error);
+    const auto v = ParseJson(
+        "[\n {\"a\": 1,\n  \"b\": \"x\\u00e4\\ud83d\\ude00\\n\",\n  \"c\": [true, null, "
+        "-2.5e3]}\n]",
+        error);
     ASSERT_TRUE(v) << error.what;
     ASSERT_EQ(v->type, JsonValue::Type::Array);
     const JsonValue& o = v->items.at(0);
@@ -174,10 +181,20 @@ TEST_F(ApplyFileTest, WhatAnExportWritesReadsBack) {
     GatewayTable table;
     const int row = table.AppendRow("Dorval IP Gateway", RowIcon::NoPassword, 0x00010001);
     const std::pair<int, const char*> cells[] = {
-        {col::kIp, "192.168.10.50 (DHCP)"}, {col::kMac, "02-4C-56-00-01-03"}, {col::kMode, "UDP Aktiv"},
-        {col::kPort, "4001"}, {col::kRemoteIp, "192.168.10.1"}, {col::kMask, "255.255.0.0"},
-        {col::kFirmware, "2.1"}, {col::kSubnet, "Host-Bits: 8 / GW: 192.168.10.254"}, {col::kBaud, "38400"},
-        {col::kDataBits, "8"}, {col::kStopBits, "2"}, {col::kParity, "2"}, {col::kFlow, "1"}, {col::kFamily, "0"}};
+        {col::kIp, "192.168.10.50 (DHCP)"},
+        {col::kMac, "02-4C-56-00-01-03"},
+        {col::kMode, "UDP Aktiv"},
+        {col::kPort, "4001"},
+        {col::kRemoteIp, "192.168.10.1"},
+        {col::kMask, "255.255.0.0"},
+        {col::kFirmware, "2.1"},
+        {col::kSubnet, "Host-Bits: 8 / GW: 192.168.10.254"},
+        {col::kBaud, "38400"},
+        {col::kDataBits, "8"},
+        {col::kStopBits, "2"},
+        {col::kParity, "2"},
+        {col::kFlow, "1"},
+        {col::kFamily, "0"}};
     for (const auto& [column, text] : cells) table.SetText(row, column, text);
     table.AppendRow("???", RowIcon::UnknownType, 0);
     table.SetText(1, col::kIp, "192.168.10.30");
@@ -217,23 +234,31 @@ TEST_F(ApplyFileTest, AnyProblemRefusesTheWholeFileNamingLineAndField) {
          "plant:4: mac: 02-4C-56-00-01-01 is named again, first on line 2"},
         {"port\r\n10001\r\n", "plant:2: mac: missing; it names the gateway"},
         {"mac,port\r\n02-4C-56-00-01-01\r\n", "plant:2: 1 fields, but the header line has 2"},
-        {"mac\r\n02-4C-56-00-01\r\n", "plant:2: mac: 02-4C-56-00-01 is not a MAC address like 02-4C-56-00-01-01"},
+        {"mac\r\n02-4C-56-00-01\r\n",
+         "plant:2: mac: 02-4C-56-00-01 is not a MAC address like 02-4C-56-00-01-01"},
         {"mac,remoteIp\r\n02-4C-56-00-01-01,10.0.0\r\n",
          "plant:2: remoteIp: 10.0.0 is not an IPv4 address like 192.168.1.20"},
         {"mac,dhcp\r\n02-4C-56-00-01-01,yes\r\n", "plant:2: dhcp: yes is neither true nor false"},
-        {"mac,port\r\n\"02-4C-56-00-01-01,1\r\n", "plant:2: not valid CSV: unterminated quoted field"},
+        {"mac,port\r\n\"02-4C-56-00-01-01,1\r\n",
+         "plant:2: not valid CSV: unterminated quoted field"},
         {"mac\r\n", "plant: no gateway in the file"},
         {"[]", "plant: no gateway in the file"},
-        {"{\"mac\": \"02-4C-56-00-01-01\"}", "plant:1: expected a JSON array with one object per gateway"},
+        {"{\"mac\": \"02-4C-56-00-01-01\"}",
+         "plant:1: expected a JSON array with one object per gateway"},
         {"[\n  \"02-4C-56-00-01-01\"\n]", "plant:2: expected an object for one gateway"},
-        {"[\n  {\"mac\": \"02-4C-56-00-01-01\",\n   \"colour\": \"red\"}\n]", "plant:3: colour: unknown field"},
-        {"[\n  {\"mac\": \"02-4C-56-00-01-01\",\n   \"port\": 1, \"port\": 2}\n]", "plant:3: port: given twice"},
-        {"[\n  {\"mac\": \"02-4C-56-00-01-01\",\n   \"port\": [1]}\n]", "plant:3: port: neither text nor a number"},
+        {"[\n  {\"mac\": \"02-4C-56-00-01-01\",\n   \"colour\": \"red\"}\n]",
+         "plant:3: colour: unknown field"},
+        {"[\n  {\"mac\": \"02-4C-56-00-01-01\",\n   \"port\": 1, \"port\": 2}\n]",
+         "plant:3: port: given twice"},
+        {"[\n  {\"mac\": \"02-4C-56-00-01-01\",\n   \"port\": [1]}\n]",
+         "plant:3: port: neither text nor a number"},
         {"[\n  {\"mac\": \"02-4C-56-00-01-01\",\n   \"port\": 10001.5}\n]",
          "plant:3: port: 10001.5 is not a port number from 1 to 65535"},
         // A file gives values, not list positions: data bits 1 is no data-bits value.
-        {"[{\"mac\": \"02-4C-56-00-01-01\", \"dataBits\": 1}]", "plant:1: dataBits: 1 is not one of 7|8"},
-        {"[{\"mac\": \"02-4C-56-00-01-01\",\n \"port\": 1,}]", "plant:2: not valid JSON: expected a member name in quotes"},
+        {"[{\"mac\": \"02-4C-56-00-01-01\", \"dataBits\": 1}]",
+         "plant:1: dataBits: 1 is not one of 7|8"},
+        {"[{\"mac\": \"02-4C-56-00-01-01\",\n \"port\": 1,}]",
+         "plant:2: not valid JSON: expected a member name in quotes"},
     };
     for (const auto& [text, message] : cases) {
         EXPECT_FALSE(Read(text)) << text;
