@@ -3,10 +3,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sched.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "platform/RealNetwork.h"
+#include "tests/support/ChildProcess.h"
 
 namespace lanvero {
 namespace {
@@ -127,12 +125,7 @@ TEST(Adapters, ThisHostListsNoLoopbackAndOnlyDottedTexts) {
 // without IPv4, one up with two addresses, one down with an address, one up with
 // one. Needs the right to make namespaces.
 TEST(Adapters, FreshNamespaceGivesEachInterfaceThatIsUpItsFirstAddressInSystemOrder) {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(out[0]);
+    const std::optional<std::string> text = test::RunInChild([] {
         std::string report = "SKIP\n";
         if (::unshare(CLONE_NEWNET) == 0 &&
             std::system("{ ip link add lvtb0 type bridge && ip link add lvtb1 type bridge &&"
@@ -147,36 +140,12 @@ TEST(Adapters, FreshNamespaceGivesEachInterfaceThatIsUpItsFirstAddressInSystemOr
             for (const AdapterAddress& a : network.Adapters())
                 report += a.address + " " + a.mask + "\n";
         }
-        const char* p = report.data();
-        std::size_t left = report.size();
-        while (left > 0) {
-            const ssize_t n = ::write(out[1], p, left);
-            if (n <= 0) break;
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(out[1]);
+        return report;
+    });
+    ASSERT_TRUE(text);
+    if (*text == "SKIP\n") GTEST_SKIP() << "cannot make a network namespace with bridges here";
 
-    std::string text;
-    char chunk[256];
-    for (int round = 0; round < 300; ++round) {  // at most about 30 s
-        pollfd pfd{out[0], POLLIN, 0};
-        if (::poll(&pfd, 1, 100) == 0) continue;
-        const ssize_t n = ::read(out[0], chunk, sizeof chunk);
-        if (n <= 0) break;
-        text.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    int status = 0;
-    if (::waitpid(child, &status, WNOHANG) == 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
-    if (text == "SKIP\n") GTEST_SKIP() << "cannot make a network namespace with bridges here";
-
-    EXPECT_EQ(text,
+    EXPECT_EQ(*text,
               "10.1.2.3 255.255.255.0\n"
               "192.168.7.1 255.255.0.0\n");
 }
