@@ -5,11 +5,11 @@
 #include <chrono>
 #include <map>
 
+#include "core/FastRead.h"
+#include "core/MainWindowCore.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
-#include "core/FastRead.h"
-#include "core/MainWindowCore.h"
 #include "resources/Strings.h"
 #include "sim/SimulatedLan.h"
 #include "tests/support/MapOwner.h"

@@ -1,10 +1,9 @@
 // lanvero-bench-refresh: list refresh against its time model, the fast read beside the
 // exact refresh (also with datagrams lost), and the CPU cost of an idle reply wait.
 // Prints tables; the targets are shown beside the figures.
+#include <QCoreApplication>
 #include <cstdio>
 #include <map>
-
-#include <QCoreApplication>
 
 #include "RefreshBench.h"
 
@@ -38,21 +37,24 @@ int main(int argc, char** argv) {
         if (n == 50 && ratio > kRatioTarget) met = false;
     }
 
-    std::printf("\nExact refresh and fast read side by side (real clock, gateways answer at once)\n");
+    std::printf(
+        "\nExact refresh and fast read side by side (real clock, gateways answer at once)\n");
     std::printf("rows: read completely / listed\n\n");
-    std::printf("%9s %12s %9s %12s %9s %8s\n", "gateways", "exact ms", "rows", "fast ms", "rows", "ratio");
+    std::printf("%9s %12s %9s %12s %9s %8s\n", "gateways", "exact ms", "rows", "fast ms", "rows",
+                "ratio");
     bool fastMet = true;
     for (int n : {10, 50, kFastGateways}) {
         if (exact.count(n) == 0) exact[n] = MeasureRefresh(n);
         const RefreshResult& e = exact[n];
         const RefreshResult f = MeasureFastRead(n);
-        std::printf("%9d %12.1f %4d/%-4d %12.1f %4d/%-4d %8.1f\n", n, e.measuredMs, e.identified, e.rows,
-                    f.measuredMs, f.identified, f.rows, e.measuredMs / f.measuredMs);
+        std::printf("%9d %12.1f %4d/%-4d %12.1f %4d/%-4d %8.1f\n", n, e.measuredMs, e.identified,
+                    e.rows, f.measuredMs, f.identified, f.rows, e.measuredMs / f.measuredMs);
         if (f.rows != n || f.identified != n) fastMet = false;
         if (n == kFastGateways && f.measuredMs > kFastTargetMs) fastMet = false;
     }
 
-    std::printf("\nWith %.0f%% of the datagrams lost at random both ways (fixed seed)\n", kLossPercent);
+    std::printf("\nWith %.0f%% of the datagrams lost at random both ways (fixed seed)\n",
+                kLossPercent);
     std::printf("rows: read completely / listed, of the gateways there are\n\n");
     std::printf("%9s %12s %9s %12s %9s\n", "gateways", "exact ms", "rows", "fast ms", "rows");
     for (int n : {10, 50, kFastGateways}) {
@@ -72,7 +74,9 @@ int main(int argc, char** argv) {
 
     std::printf("\ntargets: ratio <= %.2f for 50 gateways, idle wait <= %.0f%% of one core: %s\n", kRatioTarget,
                 kIdleCpuTarget, met ? "met" : "NOT met");
-    std::printf("fast read: %d gateways all read in <= %.0f ms, and every gateway read with %.0f%% loss: %s\n",
-                kFastGateways, kFastTargetMs, kLossPercent, fastMet ? "met" : "NOT met");
+    std::printf(
+        "fast read: %d gateways all read in <= %.0f ms, and every gateway read with %.0f%% loss: "
+        "%s\n",
+        kFastGateways, kFastTargetMs, kLossPercent, fastMet ? "met" : "NOT met");
     return 0;
 }

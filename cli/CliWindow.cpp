@@ -46,7 +46,8 @@ void CliWindow::SetProgressPos(int position) {
 
 void CliWindow::ShowRowsRead(int read, int found) {
     if (progress_ && found > 0)
-        progress_->Phase(Msg(txt::kProgressRowsRead, {std::to_string(read), std::to_string(found)}));
+        progress_->Phase(
+            Msg(txt::kProgressRowsRead, {std::to_string(read), std::to_string(found)}));
 }
 
 void CliWindow::RunFastRead() {

@@ -568,10 +568,12 @@ std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries
             child->session = std::make_unique<Session>(child->env, in);
             CliWindow& window = child->session->Window();
             window.CopyStateFrom(s.Window());
-            for (int row = 0; row < listed.RowCount(); ++row) window.Table().AppendCopy(listed, row);
+            for (int row = 0; row < listed.RowCount(); ++row)
+                window.Table().AppendCopy(listed, row);
             window.SetFastRefreshDefault(true);
             const Found found = FindTarget(listed, entries[group.front()].target);
-            if (found.row >= 0) window.SetSharedRefresh(&refresh, NormaliseMac(listed.Text(found.row, col::kMac)));
+            if (found.row >= 0)
+                window.SetSharedRefresh(&refresh, NormaliseMac(listed.Text(found.row, col::kMac)));
             Child* c = child.get();
             children.push_back(std::move(child));
             fibers.Spawn([&, c, group] {

@@ -73,7 +73,8 @@ private:
     FiberScheduler& s_;
 };
 
-FiberScheduler::FiberScheduler(Clock& base) : base_(base), scheduler_(std::make_unique<Scheduler>()) {}
+FiberScheduler::FiberScheduler(Clock& base)
+    : base_(base), scheduler_(std::make_unique<Scheduler>()) {}
 
 FiberScheduler::~FiberScheduler() = default;
 
@@ -137,7 +138,8 @@ void FiberScheduler::RunAll() {
             fiber.context.uc_link = nullptr;
             const auto self = reinterpret_cast<uintptr_t>(this);
             ::makecontext(&fiber.context, reinterpret_cast<void (*)()>(&FiberScheduler::Enter), 2,
-                          static_cast<unsigned>(self >> 32), static_cast<unsigned>(self & 0xFFFFFFFFu));
+                          static_cast<unsigned>(self >> 32),
+                          static_cast<unsigned>(self & 0xFFFFFFFFu));
             fiber.started = true;
         }
         current_ = &fiber;

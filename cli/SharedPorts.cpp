@@ -57,7 +57,8 @@ int SharedPortNetwork::Open(uint16_t localPort, DatagramSink* sink) {
 }
 
 bool SharedPortNetwork::SetBroadcast(int handle, bool enable) {
-    if (auto d = direct_.find(handle); d != direct_.end()) return base_.SetBroadcast(d->second, enable);
+    if (auto d = direct_.find(handle); d != direct_.end())
+        return base_.SetBroadcast(d->second, enable);
     auto it = sockets_.find(handle);
     if (it == sockets_.end()) return false;
     Port& port = *ports_.at(it->second.port);
@@ -70,8 +71,8 @@ bool SharedPortNetwork::SetBroadcast(int handle, bool enable) {
     return true;
 }
 
-bool SharedPortNetwork::SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
-                               uint16_t port) {
+bool SharedPortNetwork::SendTo(int handle, const uint8_t* data, std::size_t length,
+                               uint32_t address, uint16_t port) {
     if (auto d = direct_.find(handle); d != direct_.end())
         return base_.SendTo(d->second, data, length, address, port);
     auto it = sockets_.find(handle);
@@ -89,15 +90,16 @@ bool SharedPortNetwork::SendTo(int handle, const uint8_t* data, std::size_t leng
     return true;
 }
 
-int SharedPortNetwork::ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
-                                   uint16_t* port) {
+int SharedPortNetwork::ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity,
+                                   uint32_t* address, uint16_t* port) {
     if (auto d = direct_.find(handle); d != direct_.end())
         return base_.ReceiveFrom(d->second, buffer, capacity, address, port);
     auto it = sockets_.find(handle);
     if (it == sockets_.end() || it->second.queue.empty()) return -1;
     Datagram datagram = std::move(it->second.queue.front());
     it->second.queue.pop_front();
-    if (datagram.bytes.size() > capacity || (buffer == nullptr && !datagram.bytes.empty())) return -1;
+    if (datagram.bytes.size() > capacity || (buffer == nullptr && !datagram.bytes.empty()))
+        return -1;
     std::copy(datagram.bytes.begin(), datagram.bytes.end(), buffer);
     if (address) *address = datagram.address;
     if (port) *port = datagram.port;
@@ -114,8 +116,9 @@ void SharedPortNetwork::Close(int handle) {
     if (it == sockets_.end()) return;
     const uint16_t portNumber = it->second.port;
     sockets_.erase(it);
-    const bool inUse = std::any_of(sockets_.begin(), sockets_.end(),
-                                   [portNumber](const auto& s) { return s.second.port == portNumber; });
+    const bool inUse = std::any_of(sockets_.begin(), sockets_.end(), [portNumber](const auto& s) {
+        return s.second.port == portNumber;
+    });
     auto port = ports_.find(portNumber);
     // The last socket on the port closes the real one, unless that one is handing out
     // datagrams right now: then Arrived closes it when it is done.
@@ -132,8 +135,8 @@ void SharedPortNetwork::Arrived(uint16_t portNumber) {
     std::vector<int> notify;
     for (int n = 0; n < kMaxPerNotification; ++n) {
         Datagram datagram;
-        const int got = base_.ReceiveFrom(port->handle, buffer.data(), buffer.size(), &datagram.address,
-                                          &datagram.port);
+        const int got = base_.ReceiveFrom(port->handle, buffer.data(), buffer.size(),
+                                          &datagram.address, &datagram.port);
         if (got < 0) break;
         datagram.bytes.assign(buffer.begin(), buffer.begin() + got);
         for (auto& [handle, socket] : sockets_) {
@@ -146,12 +149,14 @@ void SharedPortNetwork::Arrived(uint16_t portNumber) {
     // One notification per datagram handed out; a socket closed meanwhile gets none.
     for (int handle : notify) {
         auto it = sockets_.find(handle);
-        if (it == sockets_.end() || it->second.queue.empty() || it->second.sink == nullptr) continue;
+        if (it == sockets_.end() || it->second.queue.empty() || it->second.sink == nullptr)
+            continue;
         it->second.sink->Readable();
     }
     --port->dispatching;
-    const bool inUse = std::any_of(sockets_.begin(), sockets_.end(),
-                                   [portNumber](const auto& s) { return s.second.port == portNumber; });
+    const bool inUse = std::any_of(sockets_.begin(), sockets_.end(), [portNumber](const auto& s) {
+        return s.second.port == portNumber;
+    });
     if (!inUse && port->dispatching == 0) {
         base_.Close(port->handle);
         ports_.erase(portNumber);

@@ -14,8 +14,8 @@ constexpr int kGatherMs = 10;
 
 std::string MacKey(const std::array<uint8_t, 6>& mac) {
     char text[13];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3], mac[4],
-                  mac[5]);
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3],
+                  mac[4], mac[5]);
     return text;
 }
 }  // namespace
@@ -34,9 +34,12 @@ void SharedRefresh::RefreshInto(CMainWindowCore& window, const std::string& macT
         mine->started = true;
         if (gathering_ == mine) gathering_.reset();
         CFastRead read(reader_);
-        read.SetRowFilter([&mine](int, const std::array<uint8_t, 6>& mac) { return mine->macs.count(MacKey(mac)) > 0; });
+        read.SetRowFilter([&mine](int, const std::array<uint8_t, 6>& mac) {
+            return mine->macs.count(MacKey(mac)) > 0;
+        });
         read.Run(reader_.BroadcastSetting(), reader_.AdapterBroadcasts());
-        for (int row = 0; row < reader_.Table().RowCount(); ++row) mine->table.AppendCopy(reader_.Table(), row);
+        for (int row = 0; row < reader_.Table().RowCount(); ++row)
+            mine->table.AppendCopy(reader_.Table(), row);
         ++reads_;
         mine->done = true;
         running_ = false;

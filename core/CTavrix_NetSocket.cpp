@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "ReadSteps.h"
 #include "protocol/AddressText.h"
 #include "protocol/Destinations.h"
-#include "ReadSteps.h"
 #include "resources/Strings.h"
 
 namespace lanvero {
@@ -188,8 +188,7 @@ void CTavrix_NetSocket::OnIdentityReply(const std::string& /*source*/, const uin
 void CTavrix_NetSocket::OnNetworkReply(const std::string& source, const uint8_t* data,
                                        std::size_t length) {
     if (m_owner == nullptr) return;
-    if (ApplyNetworkReply(m_owner->Table(), m_row, source, data, length) ==
-        StepOutcome::Accepted) {
+    if (ApplyNetworkReply(m_owner->Table(), m_row, source, data, length) == StepOutcome::Accepted) {
         SendConfigRequest();
     }
 }

@@ -1,7 +1,6 @@
 #include "FastRead.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <map>
 #include <optional>
@@ -22,14 +21,6 @@ namespace {
 // Datagrams taken per readability notification; the rest wait for the next one.
 constexpr int kMaxDatagramsPerNotification = 256;
 constexpr std::size_t kReceiveBufferSize = 32000;
-
-std::string DottedText(uint32_t address) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d.%d.%d.%d", static_cast<int>((address >> 24) & 0xFF),
-                  static_cast<int>((address >> 16) & 0xFF), static_cast<int>((address >> 8) & 0xFF),
-                  static_cast<int>(address & 0xFF));
-    return text;
-}
 
 }  // namespace
 
@@ -129,7 +120,7 @@ struct CFastRead::Engine {
         Row row;
         row.family = reply.family;
         row.address = from;
-        row.source = DottedText(from);
+        row.source = FormatDotted(from);
         row.index = AppendSearchRow(scratch[row.family], row.source, reply);
         row.read = !filter || filter(reply.family, reply.mac);
         const int id = static_cast<int>(rows.size());
@@ -172,8 +163,8 @@ struct CFastRead::Engine {
         row.step = Row::Step::Done;
         ++done;
         auto& sharing = byAddress[{row.family, row.address}];
-        while (!sharing.empty() && rows[static_cast<std::size_t>(sharing.front())].step ==
-                                       Row::Step::Done) {
+        while (!sharing.empty() &&
+               rows[static_cast<std::size_t>(sharing.front())].step == Row::Step::Done) {
             sharing.pop_front();
         }
         if (!sharing.empty()) Begin(sharing.front());

@@ -141,7 +141,8 @@ void CMainWindowCore::ShowRowsRead(int read, int found) {
     SetProgressRange(0, found);
     SetProgressPos(read);
     if (found > 0) {
-        SetStatusText(QString::fromStdString(Str(kStatusRowsRead)).arg(read).arg(found).toStdString());
+        SetStatusText(
+            QString::fromStdString(Str(kStatusRowsRead)).arg(read).arg(found).toStdString());
     }
     RestoreWaitCursor();
 }

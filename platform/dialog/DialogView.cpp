@@ -13,9 +13,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QSortFilterProxyModel>
-#include <QPushButton>
 #include <QTreeView>
 #include <algorithm>
 
@@ -282,8 +282,9 @@ QWidget* DialogView::BuildList(const ControlModel::Control& c) {
     connect(view, &QAbstractItemView::doubleClicked, this,
             [this, id] { core_.Notify(id, Notification::DoubleClicked); });
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this,
-            [this, id, view](const QPoint& at) { OpenContextMenu(id, view->viewport()->mapToGlobal(at)); });
+    connect(view, &QWidget::customContextMenuRequested, this, [this, id, view](const QPoint& at) {
+        OpenContextMenu(id, view->viewport()->mapToGlobal(at));
+    });
     widgets_[id] = view;
     ApplyColumns(id);
     ApplyTableSelection(id);
@@ -297,7 +298,8 @@ void DialogView::OpenContextMenu(int id, const QPoint& globalPos) {
     for (const auto& entry : entries) {
         menu.addAction(QString::fromStdString(entry.text))->setData(entry.command);
     }
-    if (QAction* chosen = menu.exec(globalPos)) core_.Notify(chosen->data().toInt(), Notification::Clicked);
+    if (QAction* chosen = menu.exec(globalPos))
+        core_.Notify(chosen->data().toInt(), Notification::Clicked);
 }
 
 QWidget* DialogView::Widget(int id) const {

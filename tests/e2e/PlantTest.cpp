@@ -11,19 +11,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <filesystem>
-
 #include "PlantLab.h"
 #include "core/FastRead.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
-#include "protocol/AddressText.h"
 #include "platform/UiThread.h"
+#include "protocol/AddressText.h"
 #include "protocol/Telegrams.h"
 #include "sim/GatewayModel.h"
 #include "sim/SimulatedLan.h"
@@ -79,7 +78,8 @@ protected:
             if (skip) GTEST_SKIP() << error;
             FAIL() << error;
         }
-        std::cout << "plant of " << kGateways << " gateway hosts up in " << MsSince(start) << " ms\n";
+        std::cout << "plant of " << kGateways << " gateway hosts up in " << MsSince(start)
+                  << " ms\n";
         owner.BuildAdapterBroadcastList();
     }
 
@@ -101,7 +101,8 @@ protected:
     // Runs the fast read on the real network and prints how long it took.
     FastReadResult ReadPlant(const char* what) {
         const auto start = std::chrono::steady_clock::now();
-        const FastReadResult r = CFastRead(owner).Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
+        const FastReadResult r =
+            CFastRead(owner).Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
         const long ms = MsSince(start);
         std::cout << "fast read, " << what << ": " << r.complete << " of " << kGateways
                   << " gateways read completely in " << ms << " ms (" << r.requests << " requests, "
@@ -124,8 +125,9 @@ protected:
                 if (t == sim::Telegram::Search) continue;
                 if (seen.empty() || seen.back() != t) seen.push_back(t);
             }
-            EXPECT_EQ(seen, (std::vector<sim::Telegram>{sim::Telegram::Identity, sim::Telegram::Network,
-                                                        sim::Telegram::Config}))
+            EXPECT_EQ(seen,
+                      (std::vector<sim::Telegram>{sim::Telegram::Identity, sim::Telegram::Network,
+                                                  sim::Telegram::Config}))
                 << host;
         }
     }
@@ -133,33 +135,37 @@ protected:
     // `lanvero search --format json` from the program's host, with a profile of its
     // own and no display; prints how long it took from start to exit.
     void ExpectCommandLineReadsEveryGateway(const char* what) {
-        const std::filesystem::path config = std::filesystem::temp_directory_path() / (lab.Name() + "-config");
+        const std::filesystem::path config =
+            std::filesystem::temp_directory_path() / (lab.Name() + "-config");
         std::filesystem::create_directories(config);
         std::string output;
         const auto start = std::chrono::steady_clock::now();
-        const int rc = RunProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "-u",
-                                   "LANVERO_SIMLAN", "XDG_CONFIG_HOME=" + config.string(), LANVERO_E2E_CLI,
-                                   "search", "--format", "json"},
-                                  kCliTimeoutMs, &output);
+        const int rc =
+            RunProgram({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                        "-u", "LANVERO_SIMLAN", "XDG_CONFIG_HOME=" + config.string(),
+                        LANVERO_E2E_CLI, "search", "--format", "json"},
+                       kCliTimeoutMs, &output);
         const long ms = MsSince(start);
         std::filesystem::remove_all(config);
         std::cout << "lanvero search, " << what << ": " << ms << " ms from start to exit\n";
         RecordProperty("lanveroSearchMs", static_cast<int>(ms));
         ASSERT_EQ(rc, 0) << output.substr(0, 2000);
 
-        const QJsonArray gateways = QJsonDocument::fromJson(QByteArray::fromStdString(output)).array();
+        const QJsonArray gateways =
+            QJsonDocument::fromJson(QByteArray::fromStdString(output)).array();
         ASSERT_EQ(gateways.size(), kGateways) << output.substr(0, 2000);
         std::map<std::string, int> portOfMac;
         for (const QJsonValue& value : gateways) {
             const QJsonObject g = value.toObject();
-            EXPECT_EQ(g["state"].toString().toStdString(), "no-password") << g["mac"].toString().toStdString();
+            EXPECT_EQ(g["state"].toString().toStdString(), "no-password")
+                << g["mac"].toString().toStdString();
             portOfMac[g["mac"].toString().toStdString()] = g["port"].toInt();
         }
         for (int i = 0; i < kGateways; ++i) {
             const sim::GatewaySettings& g = lab.Gateway(i);
             char mac[18];
-            std::snprintf(mac, sizeof mac, "%02X-%02X-%02X-%02X-%02X-%02X", g.mac[0], g.mac[1], g.mac[2], g.mac[3],
-                          g.mac[4], g.mac[5]);
+            std::snprintf(mac, sizeof mac, "%02X-%02X-%02X-%02X-%02X-%02X", g.mac[0], g.mac[1],
+                          g.mac[2], g.mac[3], g.mac[4], g.mac[5]);
             EXPECT_EQ(portOfMac[mac], g.config.port) << mac;
         }
     }

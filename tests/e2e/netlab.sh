@@ -158,6 +158,16 @@ wait_serving() {
     die "lanvero-gwsim on $host did not start serving within $((START_WAIT_TENTHS / 10)) s"
 }
 
+# The lab's first namespace; when even that cannot be made, the machine cannot run
+# the lab at all (exit code 77).
+add_switch_namespace() {
+    local lab=$1 dir=$2
+    if ! ip netns add "$lab-sw" 2>"$dir/netlab.err"; then
+        echo "netlab: cannot make network namespaces: $(cat "$dir/netlab.err")" >&2
+        exit 77
+    fi
+}
+
 # The set-up's state, global so that the exit trap sees it.
 UP_LAB=""
 UP_DIR=""
@@ -176,10 +186,7 @@ up() {
     trap 'if [ "$UP_COMPLETED" != 1 ]; then down "$UP_LAB" "$UP_DIR"; fi' EXIT
     trap 'exit 1' INT TERM HUP
 
-    if ! ip netns add "$lab-sw" 2>"$dir/netlab.err"; then
-        echo "netlab: cannot make network namespaces: $(cat "$dir/netlab.err")" >&2
-        exit 77
-    fi
+    add_switch_namespace "$lab" "$dir"
     ip netns add "$lab-pc"
     for h in $(host_names); do ip netns add "$lab-$h"; done
     for h in sw pc $(host_names); do ip -n "$lab-$h" link set lo up; done

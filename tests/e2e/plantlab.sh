@@ -100,10 +100,7 @@ plant_up() {
     trap 'if [ "$PLANT_COMPLETED" != 1 ]; then plant_down "$PLANT_LAB" "$PLANT_DIR"; fi' EXIT
     trap 'exit 1' INT TERM HUP
 
-    if ! ip netns add "$lab-sw" 2>"$dir/netlab.err"; then
-        echo "netlab: cannot make network namespaces: $(cat "$dir/netlab.err")" >&2
-        exit 77
-    fi
+    add_switch_namespace "$lab" "$dir"
     printf 'netns add %s\n' "${names[@]/#/$lab-}" | ip -batch -
 
     # The bridge and one veth pair per host, the host end named eth0 in its namespace.

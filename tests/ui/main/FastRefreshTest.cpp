@@ -43,8 +43,9 @@ protected:
 
 TEST_F(FastRefreshWindow, TableMenuInBothLanguages) {
     Open(0);
-    EXPECT_EQ(MenuOf(M()), (Menu{{CTavrixLanveroDlg::kFastRefreshCommand, "Schnell auffrischen"},
-                                 {CTavrixLanveroDlg::kCopyRowsCommand, "Zeilen als Text kopieren"}}));
+    EXPECT_EQ(MenuOf(M()),
+              (Menu{{CTavrixLanveroDlg::kFastRefreshCommand, "Schnell auffrischen"},
+                    {CTavrixLanveroDlg::kCopyRowsCommand, "Zeilen als Text kopieren"}}));
     SetUiLanguage(Language::English);
     Open(3);
     EXPECT_EQ(MenuOf(M()), (Menu{{CTavrixLanveroDlg::kFastRefreshCommand, "Fast refresh"},
@@ -53,14 +54,15 @@ TEST_F(FastRefreshWindow, TableMenuInBothLanguages) {
 
 TEST_F(FastRefreshWindow, FastRefreshFromTheMenuGivesTheTableOfTheRefreshButton) {
     CTavrixLanveroDlg& w = Open(0);
-    PumpMessages();  // the first refresh: the exact one
+    PumpMessages();                     // the first refresh: the exact one
     EXPECT_EQ(SearchRequests(lan), 2);  // one per adapter
     const std::vector<std::string> exact = Snapshot(w.Table());
     ASSERT_EQ(exact.size(), 10u);
 
     std::vector<std::string> statusTexts;
     M().AddObserver([&](const ModelEvent& e) {
-        if (e.id == idc::kStatus && e.property == Property::Text) statusTexts.push_back(M().Text(idc::kStatus));
+        if (e.id == idc::kStatus && e.property == Property::Text)
+            statusTexts.push_back(M().Text(idc::kStatus));
     });
     lan.ClearLogs();
     w.Dialog().Notify(CTavrixLanveroDlg::kFastRefreshCommand, Notification::Clicked);
@@ -95,7 +97,8 @@ TEST_F(FastRefreshWindow, CopyPutsTheSelectedRowsVisibleColumnsOnTheClipboard) {
     Select(0);
     w.Dialog().Notify(CTavrixLanveroDlg::kCopyRowsCommand, Notification::Clicked);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              "Arvel Gateway\t192.168.10.11\t02-4C-56-00-01-01\tUDP Aktiv\t10001\t192.168.10.1\t255.255.255.0\n");
+              "Arvel Gateway\t192.168.10.11\t02-4C-56-00-01-01\tUDP "
+              "Aktiv\t10001\t192.168.10.1\t255.255.255.0\n");
     // Empty cells keep their place.
     Select(1);
     EXPECT_EQ(w.SelectedRowsText(), "???\t192.168.10.11\t02-4C-56-00-03-01\t\t\t\t\n");
@@ -108,8 +111,9 @@ TEST_F(FastRefreshWindow, RightClickOnTheTableOpensTheMenuAndRunsTheChosenEntry)
     PumpMessages();  // first refresh
     auto* table = window->View()->WidgetAs<QTreeView>(idc::kTable);
     ASSERT_NE(table, nullptr);
-    table->selectionModel()->select(table->model()->index(0, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->selectionModel()->select(
+        table->model()->index(0, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ASSERT_EQ(window->Table().Selected(), 0);
     QGuiApplication::clipboard()->clear();
 

@@ -15,8 +15,8 @@
 namespace lanvero::test {
 namespace {
 
-using sim::test::HostSocket;
 using sim::test::Hex;
+using sim::test::HostSocket;
 using sim::test::Ip;
 using sim::test::PostQueue;
 
@@ -38,7 +38,8 @@ TEST(Fibers, SleepsOverlapAndFibersWakingTogetherRunInTheOrderAdded) {
     fibers.Spawn([&] { trace.push_back("c at once"); });
     fibers.RunAll();
 
-    EXPECT_EQ(trace, (std::vector<std::string>{"c at once", "a@30", "b@50", "a@60", "b@60", "a@90"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"c at once", "a@30", "b@50", "a@60", "b@60", "a@90"}));
     EXPECT_EQ(clock.NowMs(), 90);  // the longest fiber's time, not the sum
     EXPECT_EQ(fibers.MostAtOnce(), 2);
     EXPECT_EQ(&ActiveClock(), &clock);  // the process's clock again

@@ -77,8 +77,10 @@ protected:
             return t == sim::Telegram::IpSetup || t == sim::Telegram::OemWrite ||
                    t == sim::Telegram::NetworkUpdate || t == sim::Telegram::ConfigWrite;
         };
-        const auto first = std::find_if(all.begin(), all.end(), [&](const auto& p) { return isWrite(p.first); });
-        const auto last = std::find_if(all.rbegin(), all.rend(), [&](const auto& p) { return isWrite(p.first); });
+        const auto first =
+            std::find_if(all.begin(), all.end(), [&](const auto& p) { return isWrite(p.first); });
+        const auto last =
+            std::find_if(all.rbegin(), all.rend(), [&](const auto& p) { return isWrite(p.first); });
         if (first == all.end()) return {};
         std::vector<std::pair<sim::Telegram, int64_t>> steps(first, last.base());
         const int64_t start = steps.front().second;
@@ -130,9 +132,9 @@ TEST_F(ReadStrategy, ApplySetsTheGatewaysAtOnceEachWithItsOwnStepsAndWaits) {
                                   "mac,ip,subnetMask,port,remoteIp,baud\r\n"
                                   // IP-SETUP, network parameter write, configuration write
                                   "00-11-22-33-44-01,192.168.1.40,255.255.0.0,5001,,\r\n"
-                                  "00-11-22-33-44-02,,,,,38400\r\n"             // family 1
-                                  "00-11-22-33-44-03,,,5003,,\r\n"              // locked: refused
-                                  "00-11-22-33-44-04,,,,10.1.1.1,\r\n");         // on DHCP
+                                  "00-11-22-33-44-02,,,,,38400\r\n"       // family 1
+                                  "00-11-22-33-44-03,,,5003,,\r\n"        // locked: refused
+                                  "00-11-22-33-44-04,,,,10.1.1.1,\r\n");  // on DHCP
     const Outcome together = RunOnFreshLan({"apply", file});
     const Outcome oneByOne = RunOnFreshLan({"apply", file, "--sequential"});
 

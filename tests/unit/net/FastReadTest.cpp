@@ -18,7 +18,8 @@ using sim::Telegram;
 // A LAN, its virtual clock and a widgetless owner, in use while this lives.
 class Plant {
 public:
-    explicit Plant(const sim::LanDescription& description) : lan(clock, PostToUiThread, description) {
+    explicit Plant(const sim::LanDescription& description)
+        : lan(clock, PostToUiThread, description) {
         UseClock(&clock);
         UseNetwork(&lan);
         owner.BuildAdapterBroadcastList();
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlantCase{"protection_off", nullptr, nullptr},
         PlantCase{"demo_password", nullptr, [](TestOwner& o) { Protect(o, sim::kDemoPassword); }},
         PlantCase{"wrong_password", nullptr, [](TestOwner& o) { Protect(o, "nope"); }},
-        PlantCase{"edition_type_filter", nullptr, [](TestOwner& o) { o.SetTypeFilter(0x00030002); }},
+        PlantCase{"edition_type_filter", nullptr,
+                  [](TestOwner& o) { o.SetTypeFilter(0x00030002); }},
         PlantCase{"one_broadcast_address", nullptr,
                   [](TestOwner& o) { o.SetBroadcastSetting("192.168.10.255"); }},
         PlantCase{"family0_port_taken",
@@ -153,8 +155,9 @@ sim::LanDescription TwoGateways() {
     d.adapters.push_back({Ip(192, 168, 1, 10), 0xFFFFFF00u, 0});
     for (int family : {0, 1}) {
         sim::GatewayDescription g;
-        g.gateway = Gateway(family, Ip(192, 168, 1, static_cast<uint32_t>(20 + family)),
-                            static_cast<uint8_t>(1 + family), family == 0 ? 0x00000001 : 0x01100100);
+        g.gateway =
+            Gateway(family, Ip(192, 168, 1, static_cast<uint32_t>(20 + family)),
+                    static_cast<uint8_t>(1 + family), family == 0 ? 0x00000001 : 0x01100100);
         g.gateway.latencyMs = 40;
         d.gateways.push_back(g);
     }
@@ -190,18 +193,22 @@ std::vector<uint8_t> IdentityOf(const sim::SimGateway& g) { return g.BuildIdenti
 std::vector<uint8_t> NetworkOf(const sim::SimGateway& g) { return g.BuildNetworkReply(); }
 std::vector<uint8_t> ConfigOf(const sim::SimGateway& g) { return g.BuildConfigReply(); }
 
+// The two gateways read on a LAN where nothing else happens.
+struct CleanRead {
+    std::vector<std::string> table;
+    std::map<int, std::vector<Telegram>> telegrams;
+};
+CleanRead ReadTwoGateways() {
+    Plant plant(TwoGateways());
+    plant.FastRead();
+    return {Snapshot(plant.owner.Table()), plant.ReadTelegrams()};
+}
+
 class HostileReply : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(HostileReply, ChangesNothing) {
-    std::vector<std::string> clean;
-    std::map<int, std::vector<Telegram>> cleanTelegrams;
-    {
-        Plant plant(TwoGateways());
-        plant.FastRead();
-        clean = Snapshot(plant.owner.Table());
-        cleanTelegrams = plant.ReadTelegrams();
-    }
-    ASSERT_EQ(clean.size(), 2u);
+    const CleanRead clean = ReadTwoGateways();
+    ASSERT_EQ(clean.table.size(), 2u);
 
     const sim::LanDescription description = TwoGateways();
     Plant plant(description);
@@ -209,13 +216,14 @@ TEST_P(HostileReply, ChangesNothing) {
         const sim::SimGateway other = Impostor(g.gateway);
         const uint16_t port = FamilyPort(g.gateway.family);
         for (const auto& d : GetParam().datagrams) {
-            plant.lan.InjectToHost(g.gateway.ip + d.senderOffset, port, port, d.build(other), d.atMs);
+            plant.lan.InjectToHost(g.gateway.ip + d.senderOffset, port, port, d.build(other),
+                                   d.atMs);
         }
     }
     plant.FastRead();
 
-    EXPECT_EQ(Snapshot(plant.owner.Table()), clean);
-    EXPECT_EQ(plant.ReadTelegrams(), cleanTelegrams);
+    EXPECT_EQ(Snapshot(plant.owner.Table()), clean.table);
+    EXPECT_EQ(plant.ReadTelegrams(), clean.telegrams);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,28 +237,23 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"wrong_kind_waiting_for_network", {{100, 0, IdentityOf}, {101, 0, ConfigOf}}},
         Hostile{"wrong_kind_waiting_for_config", {{140, 0, IdentityOf}, {141, 0, NetworkOf}}},
         // Before the row exists, and for rows that are complete.
-        Hostile{"before_the_search_reply", {{5, 0, IdentityOf}, {6, 0, NetworkOf}, {7, 0, ConfigOf}}},
-        Hostile{"row_complete",
-                {{300, 0, IdentityOf}, {301, 0, NetworkOf}, {302, 0, ConfigOf}, {900, 0, ConfigOf}}},
+        Hostile{"before_the_search_reply",
+                {{5, 0, IdentityOf}, {6, 0, NetworkOf}, {7, 0, ConfigOf}}},
+        Hostile{
+            "row_complete",
+            {{300, 0, IdentityOf}, {301, 0, NetworkOf}, {302, 0, ConfigOf}, {900, 0, ConfigOf}}},
         // The same MAC from another address, while the search still listens.
         Hostile{"search_reply_of_a_listed_gateway", {{60, 7, SearchOf}, {500, 0, SearchOf}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FastReadRows, DuplicateRepliesChangeNothing) {
-    std::vector<std::string> clean;
-    std::map<int, std::vector<Telegram>> cleanTelegrams;
-    {
-        Plant plant(TwoGateways());
-        plant.FastRead();
-        clean = Snapshot(plant.owner.Table());
-        cleanTelegrams = plant.ReadTelegrams();
-    }
+    const CleanRead clean = ReadTwoGateways();
     sim::LanDescription d = TwoGateways();
     for (auto& g : d.gateways) g.gateway.faults.duplicateReplies = true;
     Plant plant(d);
     const FastReadResult r = plant.FastRead();
-    EXPECT_EQ(Snapshot(plant.owner.Table()), clean);
-    EXPECT_EQ(plant.ReadTelegrams(), cleanTelegrams);
+    EXPECT_EQ(Snapshot(plant.owner.Table()), clean.table);
+    EXPECT_EQ(plant.ReadTelegrams(), clean.telegrams);
     EXPECT_EQ(r.retries, 0);
 }
 
@@ -262,8 +265,10 @@ sim::LanDescription LargePlant(int gateways) {
     for (int i = 0; i < gateways; ++i) {
         sim::GatewayDescription g;
         const int family = i % 2;
-        g.gateway = Gateway(family, Ip(10, 20, static_cast<uint32_t>(1 + i / 200), static_cast<uint32_t>(10 + i % 200)),
-                            static_cast<uint8_t>(i), family == 0 ? 0x00000001 : 0x01100100);
+        g.gateway = Gateway(
+            family,
+            Ip(10, 20, static_cast<uint32_t>(1 + i / 200), static_cast<uint32_t>(10 + i % 200)),
+            static_cast<uint8_t>(i), family == 0 ? 0x00000001 : 0x01100100);
         g.gateway.mac[4] = static_cast<uint8_t>(i >> 8);
         g.gateway.mask = 0xFFFF0000u;
         g.gateway.latencyMs = 1 + i % 5;
@@ -302,8 +307,8 @@ TEST(FastReadLoss, FivePercentBothWaysStillReadsEveryGateway) {
         for (int g = 0; g < kGateways; ++g) {
             auto it = telegrams.find(g);
             ASSERT_NE(it, telegrams.end()) << "gateway " << g;
-            EXPECT_EQ(it->second,
-                      (std::vector<Telegram>{Telegram::Identity, Telegram::Network, Telegram::Config}))
+            EXPECT_EQ(it->second, (std::vector<Telegram>{Telegram::Identity, Telegram::Network,
+                                                         Telegram::Config}))
                 << "gateway " << g << " seed " << seed;
         }
     }
@@ -318,7 +323,8 @@ TEST(FastReadLoss, TheExactRefreshLosesRowsWhereTheFastReadDoesNot) {
         plant.lan.SetLoss(0.05, 11);
         plant.owner.ListRefresh();
         const GatewayTable& t = plant.owner.Table();
-        for (int r = 0; r < t.RowCount(); ++r) exactComplete += t.Text(r, col::kPort).empty() ? 0 : 1;
+        for (int r = 0; r < t.RowCount(); ++r)
+            exactComplete += t.Text(r, col::kPort).empty() ? 0 : 1;
     }
     Plant plant(LargePlant(kGateways));
     plant.lan.SetLoss(0.05, 11);
@@ -360,8 +366,8 @@ TEST(FastRefresh, RunsTheListRefreshHooksAndShowsRowsReadOfRowsFound) {
         SCOPED_TRACE(asDefault ? "as the window's refresh" : "from its command");
 
         EXPECT_EQ(plant.owner.events,
-                  (std::vector<std::string>{"busy", "export hidden", "status 144", "idle", "status 0",
-                                            "focus table", "export shown"}));
+                  (std::vector<std::string>{"busy", "export hidden", "status 144", "idle",
+                                            "status 0", "focus table", "export shown"}));
         ASSERT_EQ(plant.owner.Table().RowCount(), 2);
         EXPECT_EQ(plant.owner.Table().Image(0), RowIcon::NoPassword);
         ASSERT_FALSE(plant.owner.statusTexts.empty());
@@ -376,7 +382,8 @@ TEST(FastRefresh, RunsTheListRefreshHooksAndShowsRowsReadOfRowsFound) {
         EXPECT_EQ(wait.positions.back(), 2);
         // The search went out in rounds: the fast read, not the exact refresh.
         int searches = 0;
-        for (const auto& h : plant.lan.HostLog()) searches += h.bytes.size() == 4 && (h.bytes[3] == 0xF6);
+        for (const auto& h : plant.lan.HostLog())
+            searches += h.bytes.size() == 4 && (h.bytes[3] == 0xF6);
         EXPECT_EQ(searches, static_cast<int>(FastReadTiming{}.searchRoundsMs.size()));
     }
 }
@@ -391,8 +398,9 @@ TEST(FastReadRows, AFloodOfSearchRepliesIsCutAsTheExactRefreshCutsIt) {
         for (int i = 0; i < kFlood; ++i) {
             fake.mac[4] = static_cast<uint8_t>(i >> 8);
             fake.mac[5] = static_cast<uint8_t>(i);
-            plant.lan.InjectToHost(Ip(192, 168, 1, static_cast<uint32_t>(100 + i % 100)), kPortFamily0,
-                                   kPortFamily0, sim::SimGateway(fake).BuildSearchReply(), 30 + i % 900);
+            plant.lan.InjectToHost(Ip(192, 168, 1, static_cast<uint32_t>(100 + i % 100)),
+                                   kPortFamily0, kPortFamily0,
+                                   sim::SimGateway(fake).BuildSearchReply(), 30 + i % 900);
         }
     };
     sim::LanDescription d = TwoGateways();
@@ -411,8 +419,8 @@ TEST(FastReadRows, AFloodOfSearchRepliesIsCutAsTheExactRefreshCutsIt) {
     plant.owner.FastRefresh();
     EXPECT_EQ(Snapshot(plant.owner.Table()), exact);
     EXPECT_EQ(plant.owner.events,
-              (std::vector<std::string>{"busy", "export hidden", "status 144", "idle", exactEvents.at(5),
-                                        "focus table", "export shown"}));
+              (std::vector<std::string>{"busy", "export hidden", "status 144", "idle",
+                                        exactEvents.at(5), "focus table", "export shown"}));
     EXPECT_NE(exactEvents.at(5), "status 0");  // the list was cut
 }
 
