@@ -21,6 +21,7 @@
 #include "cli/SharedRefresh.h"
 #include "cli/Texts.h"
 #include "core/BroadcastIpSetup.h"
+#include "core/FormChecks.h"
 #include "core/GatewayLookup.h"
 #include "core/ListExport.h"
 #include "core/SetConfiguration.h"
@@ -130,13 +131,38 @@ std::string StepName(SetConfigStep step) {
     return "";
 }
 
+// The form's fields and the settings of `set` come in the same order.
+Field FieldOfForm(FormField field) {
+    static_assert(static_cast<int>(FormField::SubnetMask) == static_cast<int>(Field::Mask));
+    static_assert(static_cast<int>(FormField::RemoteIp) == static_cast<int>(Field::Remote));
+    static_assert(static_cast<int>(FormField::Flow) == static_cast<int>(Field::Flow));
+    return static_cast<Field>(field);
+}
+
+// A form check's refusal. A missing value is named by its option (or the file's
+// key) and the way out is given in the command line's terms, not by the window's
+// fields and buttons; a typed value refused keeps the window's words.
+std::string RefusalText(const FieldRefusal& refusal, bool fileFields) {
+    const Field field = FieldOfForm(refusal.field);
+    const std::string name = fileFields ? KeyName(field) : OptionName(field);
+    switch (refusal.message) {
+        case formcheck::kMissing:
+            return Msg(txt::kMissingValue, {name});
+        case formcheck::kMissingNotRead:
+            return Msg(txt::kMissingNotRead, {name});
+        case formcheck::kMissingLocked:
+            return Msg(txt::kMissingLocked, {name, kPasswordVariable});
+        default:
+            return refusal.Text();
+    }
+}
+
 // The reason of a command that did not end with its writes done, in the window's
-// words.
-std::string Reason(const SetConfigResult& result) {
+// words but for the form's refusals.
+std::string Reason(const SetConfigResult& result, bool fileFields) {
     if (result.outcome == SetConfigOutcome::SendFailed && result.failedStep)
         return Msg(txt::kSendFailed, {StepName(*result.failedStep)});
-    // A form value refused: the message names the field and the text.
-    if (result.refusal) return result.refusal->Text();
+    if (result.refusal) return RefusalText(*result.refusal, fileFields);
     return Str(result.status);
 }
 
@@ -280,7 +306,7 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
     const SetConfigResult result = RunSetConfiguration(window_, plain, options);
     progress_.Clear();
     if (!result.Succeeded()) {
-        Error(name + ": " + Reason(result));
+        Error(name + ": " + Reason(result, fileFields));
         return false;
     }
     if (in_.dryRun) {

@@ -86,6 +86,12 @@ inline constexpr int kStepOemWrite = 3331;
 inline constexpr int kStepNetworkUpdate = 3332;
 inline constexpr int kStepConfigWrite = 3333;
 inline constexpr int kNothingSent = 3334;
+// A value the writes need that neither the options nor the gateway give: %1 the
+// option (or key); for a gateway never read, and one whose password is missing
+// (%2 the password variable).
+inline constexpr int kMissingValue = 3457;
+inline constexpr int kMissingNotRead = 3458;
+inline constexpr int kMissingLocked = 3459;
 
 // Apply files: "FILE:LINE: FIELD: ..." problems.
 inline constexpr int kJsonSyntax = 3401;

@@ -539,6 +539,21 @@ constexpr Entry kTable[] = {
     {3454, "IP-SETUP für %1, warte auf die neue Adresse des Gateways",
      "IP-SETUP for %1, waiting for the gateway to take its address"},
     {3455, "(noch %1 s)", "(%1 s left)"},
+    // Values set needs but was not given, %1 the option or key.
+    {3457, "%1 fehlt: das Gateway hat dafür keinen Wert gemeldet, bitte %1 angeben",
+     "%1 is missing: the gateway reported no value for it; please give %1"},
+    {3458,
+     "%1 fehlt: die Konfiguration dieses Gateways wurde nicht gelesen, daher ist jede seiner "
+     "Kommunikations- und seriellen Einstellungen anzugeben",
+     "%1 is missing: this gateway's configuration was not read, so each of its communication "
+     "and serial settings must be given"},
+    {3459,
+     "%1 fehlt: die Konfiguration dieses Gateways ist mit einem Passwort geschützt und wurde "
+     "nicht gelesen. Das Passwort mit --password-file DATEI oder %2 angeben, oder jede seiner "
+     "Kommunikations- und seriellen Einstellungen",
+     "%1 is missing: this gateway's configuration is protected by a password and was not read. "
+     "Give its password with --password-file FILE or %2, or each of its communication and "
+     "serial settings"},
     // (end of the command line's texts)
 
     // Fast read, 3500 to 3599.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LabGateways.h"
+#include "LabTest.h"
 #include "NetLab.h"
 #include "cli/Json.h"
 #include "core/NetOwner.h"
@@ -41,15 +42,11 @@ const cli::JsonValue* Member(const cli::JsonValue& object, const std::string& na
     return object.Find(name);
 }
 
-class CommandLine : public ::testing::Test {
+class CommandLine : public LabTest<> {
 protected:
     void SetUp() override {
-        std::string error;
-        bool skip = false;
-        if (!lab.Up(LabGateways(), error, skip)) {
-            if (skip) GTEST_SKIP() << error;
-            FAIL() << error;
-        }
+        LabTest::SetUp();
+        if (!LabIsUp()) return;
         dir = std::filesystem::temp_directory_path() / (lab.Name() + "-cli");
         std::filesystem::create_directories(dir / "config");
         passwordFile = (dir / "password").string();
@@ -57,9 +54,7 @@ protected:
     }
 
     void TearDown() override {
-        PumpMessages();
-        if (HasFailure()) std::cout << "Telegrams the gateways received:\n" << lab.Report();
-        EXPECT_EQ(lab.Down(), "");
+        LabTest::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
@@ -109,7 +104,6 @@ protected:
         return byMac;
     }
 
-    std::size_t LogSize(const char* host) { return lab.Received(host).size(); }
     // What the program sent the host after the first `skip` log entries.
     std::vector<std::vector<uint8_t>> FromProgram(const char* host, std::size_t skip = 0) {
         std::vector<std::vector<uint8_t>> out;
@@ -127,7 +121,6 @@ protected:
         return true;
     }
 
-    NetLab lab;
     std::filesystem::path dir;
     std::string passwordFile;
 };

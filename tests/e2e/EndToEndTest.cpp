@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "LabGateways.h"
+#include "LabTest.h"
 #include "NetLab.h"
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
@@ -78,25 +79,14 @@ std::vector<std::string> Cells(const GatewayTable& t, int row) {
     return cells;
 }
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public LabTest<> {
 protected:
     void SetUp() override {
-        std::string error;
-        bool skip = false;
-        if (!lab.Up(LabGateways(), error, skip)) {
-            if (skip) GTEST_SKIP() << error;
-            FAIL() << error;
-        }
+        LabTest::SetUp();
+        if (!LabIsUp()) return;
         owner.SetPasswordProtection(1);
         owner.SetConfigPassword(kLabPassword);
         owner.BuildAdapterBroadcastList();
-    }
-
-    void TearDown() override {
-        PumpMessages();
-        if (HasFailure()) std::cout << "Telegrams the gateways received:\n" << lab.Report();
-        const std::string problems = lab.Down();
-        EXPECT_EQ(problems, "");
     }
 
     GatewayTable& Table() { return owner.Table(); }
@@ -112,7 +102,6 @@ protected:
         }
         return out;
     }
-    std::size_t LogSize(const char* host) { return lab.Received(host).size(); }
 
     std::vector<std::string> RowMacs() {
         std::vector<std::string> macs;
@@ -121,7 +110,6 @@ protected:
         return macs;
     }
 
-    NetLab lab;
     Owner owner;
 };
 

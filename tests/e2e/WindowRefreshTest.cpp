@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "LabGateways.h"
+#include "LabTest.h"
 #include "NetLab.h"
 #include "platform/UiThread.h"
 #include "platform/dialog/DialogView.h"
@@ -135,23 +136,11 @@ Case EskarEdition() {
             }};
 }
 
-class WindowRefresh : public ::testing::TestWithParam<Case> {
+class WindowRefresh : public LabTest<::testing::TestWithParam<Case>> {
 protected:
-    void SetUp() override {
-        std::string error;
-        bool skip = false;
-        if (!lab.Up(LabGateways(), error, skip)) {
-            if (skip) GTEST_SKIP() << error;
-            FAIL() << error;
-        }
-    }
-
     void TearDown() override {
         window.reset();
-        PumpMessages();  // anything still posted to the window does nothing now
-        if (HasFailure()) std::cout << "Telegrams the gateways received:\n" << lab.Report();
-        const std::string problems = lab.Down();
-        EXPECT_EQ(problems, "");
+        LabTest::TearDown();
     }
 
     // Every telegram of every gateway host, in the order the gateways received them.
@@ -185,7 +174,6 @@ protected:
         loop.exec();
     }
 
-    NetLab lab;
     std::unique_ptr<CTavrixLanveroDlg> window;
     int refreshes = 0;
     int64_t refreshedUs = -1;

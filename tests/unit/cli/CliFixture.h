@@ -19,12 +19,9 @@
 #include "protocol/AddressText.h"
 #include "resources/Strings.h"
 #include "sim/SimulatedLan.h"
+#include "tests/support/SimGateway.h"
 
 namespace lanvero::test {
-
-constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    return (a << 24) | (b << 16) | (c << 8) | d;
-}
 
 // The gateways of the LAN, by index.
 enum LanGateway : int {
@@ -44,28 +41,13 @@ constexpr const char* kLockPassword = "secret";
 inline sim::GatewaySettings LanGatewaySettings(int index) {
     const uint32_t types[] = {0x00000001, 0x00030002, 0x00030001,
                               0x00010001, 0x00000002, 0x00000001};
-    sim::GatewaySettings s;
+    sim::GatewaySettings s =
+        Gateway(index == kFeldo ? 1 : 0, ParseDottedIPv4(kIps[index]), 0, types[index]);
     s.name = "gw" + std::to_string(index);
-    s.family = index == kFeldo ? 1 : 0;
-    s.typeCode = types[index];
     sim::ParseMacText(kMacs[index], s.mac);
-    s.ip = ParseDottedIPv4(kIps[index]);
     s.dhcp = index == kDhcp;
-    s.mask = 0xFFFFFF00u;
-    s.defaultGateway = Ip(192, 168, 1, 1);
-    s.firmwareMajor = 2;
-    s.firmwareMinor = 0x0A;
-    if (s.family == 0) s.oemText = std::string(OemIdentificationText());
-    s.config.mode = index == kLocked ? 2 : (index == kDhcp ? 0 : 2);
+    s.config.mode = index == kDhcp ? 0 : 2;
     s.config.port = static_cast<uint16_t>(10001 + index);
-    s.config.remoteIp = Ip(192, 168, 1, 5);
-    s.config.allowedMask = Ip(255, 255, 255, 0);
-    s.config.baud = 19200;
-    s.config.dataBits = 7;
-    s.config.stopBits = 2;
-    s.config.parity = 1;
-    s.config.flow = 1;
-    s.latencyMs = 20;
     return s;
 }
 

@@ -297,11 +297,9 @@ TEST_F(Commands, RefusalsEndWithStatus1AndNothingSent) {
         // Its configuration was not read: nothing is written with guessed values.
         {"field missing for a gateway never read",
          {"set", kMacs[kLocked], "--mode", "udp-active"},
-         "00-11-22-33-44-03 (192.168.1.22): Network port is missing: this gateway's configuration "
-         "is "
-         "protected by a password and was not read. Set the gateway's password under \"Password\" "
-         "and "
-         "refresh the list, or fill in every field!"},
+         "00-11-22-33-44-03 (192.168.1.22): --port is missing: this gateway's configuration is "
+         "protected by a password and was not read. Give its password with --password-file FILE "
+         "or LANVERO_PASSWORD, or each of its communication and serial settings"},
         {"type not recognised, in an edition that checks it",
          {"set", kMacs[kUnknown], "--ip", "192.168.1.24", "--edition", "tavrixgwconfig"},
          "00-11-22-33-44-05 (192.168.1.24): Unknown device type!"},
@@ -504,6 +502,16 @@ TEST_F(Commands, ApplySetsEveryGatewayOfACsvFileAndGoesOnAfterAFailure) {
     EXPECT_EQ(Gw(kArvel).Config().mode, 0);
     EXPECT_EQ(Gw(kFeldo).Config().port, 5002);
     EXPECT_EQ(Gw(kFeldo).Config().baud, 38400);
+    EXPECT_EQ(Writes(kLocked), Telegrams{});
+}
+
+TEST_F(Commands, AFileNamesAMissingValueByItsKey) {
+    const std::string file = File("locked.csv", "mac,mode\n00-11-22-33-44-03,udp-active\n");
+    const CliRun run = Cli({"apply", file});
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_TRUE(run.err.starts_with("lanvero: " + file +
+                                    ":2: 00-11-22-33-44-03 (192.168.1.22): port is missing: "))
+        << run.err;
     EXPECT_EQ(Writes(kLocked), Telegrams{});
 }
 
