@@ -269,7 +269,7 @@ std::optional<UsageError> SetField(Field field, std::string_view value, const st
         case Field::Mode:
             return FromList(ModeList(edition), v, label, false, into.mode);
         case Field::Port: {
-            const auto port = ParseNumber(v, 1, 65535);
+            const auto port = ParseNumber(v, 0, 65535);
             if (!port) return Error(txt::kBadPort, {label, v});
             into.port = *port;
             return std::nullopt;

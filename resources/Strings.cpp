@@ -150,8 +150,8 @@ constexpr Entry kTable[] = {
      "%1: %2 is not a subnet mask like 255.255.255.0"},
     {3109, "%1: %2 ist weder eine IPv4-Adresse noch none",
      "%1: %2 is neither an IPv4 address nor none"},
-    {3110, "%1: %2 ist keine Portnummer von 1 bis 65535",
-     "%1: %2 is not a port number from 1 to 65535"},
+    {3110, "%1: %2 ist keine Portnummer von 0 bis 65535",
+     "%1: %2 is not a port number from 0 to 65535"},
     {3111, "%1: %2 ist keiner von %3", "%1: %2 is not one of %3"},
     {3112, "--format: %1 ist keins von %2", "--format: %1 is not one of %2"},
     {3113, "--edition: %1 ist keine Edition; die Editionen sind %2",
@@ -320,7 +320,7 @@ constexpr Entry kTable[] = {
      "  --gateway ADR|none    Standard-Gateway, oder keins\n"
      "  --mode MODUS          %1,\n"
      "                        oder 0 bis 3\n"
-     "  --port N              Netzwerk-Port, 1 bis 65535\n"
+     "  --port N              Netzwerk-Port, 0 bis 65535\n"
      "  --remote ADR          Remote-IP-Adresse\n"
      "  --allowed-mask M      Maske erlaubter IP-Adressen (nicht bei tcp-client)\n"
      "  --baud N              %2\n"
@@ -352,7 +352,7 @@ constexpr Entry kTable[] = {
      "  --gateway ADDR|none   default gateway, or none\n"
      "  --mode MODE           %1,\n"
      "                        or 0 to 3\n"
-     "  --port N              network port, 1 to 65535\n"
+     "  --port N              network port, 0 to 65535\n"
      "  --remote ADDR         remote IP address\n"
      "  --allowed-mask M      mask of allowed IP addresses (not in tcp-client mode)\n"
      "  --baud N              %2\n"

@@ -276,9 +276,9 @@ TEST_F(CommandLine, RefusedGatewaysGetNothingAndTheStatusIs1) {
 
     // Bad input: nothing at all goes out.
     const std::size_t g0 = LogSize("g0");
-    run = Lanvero({"set", kMacG0, "--port", "0"});
+    run = Lanvero({"set", kMacG0, "--port", "65536"});
     EXPECT_EQ(run.rc, 2);
-    EXPECT_EQ(run.err, "lanvero: --port: 0 is not a port number from 1 to 65535\n");
+    EXPECT_EQ(run.err, "lanvero: --port: 65536 is not a port number from 0 to 65535\n");
     EXPECT_EQ(LogSize("g0"), g0);
 }
 

@@ -409,7 +409,7 @@ TEST_F(Commands, BadInputEndsWithStatus2BeforeAnythingIsSent) {
     }
     EXPECT_TRUE(lan.HostLog().empty());
     EXPECT_EQ(Cli({"apply", badValue}).err,
-              "lanvero: " + badValue + ":2: port: x is not a port number from 1 to 65535\n");
+              "lanvero: " + badValue + ":2: port: x is not a port number from 0 to 65535\n");
 }
 
 TEST_F(Commands, AnUnusableNetworkEndsWithStatus3) {

@@ -229,7 +229,7 @@ TEST_F(ApplyFileTest, AnyProblemRefusesTheWholeFileNamingLineAndField) {
         {"mac,colour\r\n02-4C-56-00-01-01,red\r\n", "plant:1: colour: unknown field"},
         {"mac,port,port\r\n", "plant:1: port: given twice"},
         {"mac,port\r\n02-4C-56-00-01-01,10001\r\n02-4C-56-00-01-02,70000\r\n",
-         "plant:3: port: 70000 is not a port number from 1 to 65535"},
+         "plant:3: port: 70000 is not a port number from 0 to 65535"},
         {"mac,port\r\n02-4C-56-00-01-01,1\r\n02-4C-56-00-01-02,2\r\n024c56000101,3\r\n",
          "plant:4: mac: 02-4C-56-00-01-01 is named again, first on line 2"},
         {"port\r\n10001\r\n", "plant:2: mac: missing; it names the gateway"},
@@ -253,7 +253,7 @@ TEST_F(ApplyFileTest, AnyProblemRefusesTheWholeFileNamingLineAndField) {
         {"[\n  {\"mac\": \"02-4C-56-00-01-01\",\n   \"port\": [1]}\n]",
          "plant:3: port: neither text nor a number"},
         {"[\n  {\"mac\": \"02-4C-56-00-01-01\",\n   \"port\": 10001.5}\n]",
-         "plant:3: port: 10001.5 is not a port number from 1 to 65535"},
+         "plant:3: port: 10001.5 is not a port number from 0 to 65535"},
         // A file gives values, not list positions: data bits 1 is no data-bits value.
         {"[{\"mac\": \"02-4C-56-00-01-01\", \"dataBits\": 1}]",
          "plant:1: dataBits: 1 is not one of 7|8"},

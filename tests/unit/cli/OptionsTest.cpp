@@ -102,6 +102,10 @@ TEST_F(OptionsTest, AcceptedCommandLines) {
                     in.editionName == "garnoconfig" && in.set.port == 65535;
          },
          "edition by its link name"},
+        // A gateway may report port 0; its export must restore.
+        {{"set", "192.168.10.11", "--port", "0"},
+         [](const Invocation& in) { return in.set.port == 0; },
+         "port 0 as the window takes it"},
         {{"set", "192.168.10.11", "--port", "1", "--edition", "GARNOCONFIG.EXE"},
          [](const Invocation& in) { return in.editionName == "garnoconfig"; },
          "edition in the table's spelling"},
@@ -173,11 +177,11 @@ TEST_F(OptionsTest, EachMistakeIsOneMessageNamingIt) {
          "--gateway: gw is neither an IPv4 address nor none"},
         {{"set", "1.2.3.4", "--remote", " 1.2.3.4"},
          "--remote:  1.2.3.4 is not an IPv4 address like 192.168.1.20"},
-        {{"set", "1.2.3.4", "--port", "0"}, "--port: 0 is not a port number from 1 to 65535"},
+        {{"set", "1.2.3.4", "--port", "-1"}, "--port: -1 is not a port number from 0 to 65535"},
         {{"set", "1.2.3.4", "--port", "65536"},
-         "--port: 65536 is not a port number from 1 to 65535"},
+         "--port: 65536 is not a port number from 0 to 65535"},
         {{"set", "1.2.3.4", "--port", "10001x"},
-         "--port: 10001x is not a port number from 1 to 65535"},
+         "--port: 10001x is not a port number from 0 to 65535"},
         {{"set", "1.2.3.4", "--port"}, "--port needs a value"},
         {{"set", "1.2.3.4", "--port", "1", "--port", "2"}, "--port is given more than once"},
         {{"set", "1.2.3.4", "--mode", "4"},
@@ -227,13 +231,13 @@ TEST_F(OptionsTest, EachMistakeIsOneMessageNamingIt) {
 }
 
 TEST_F(OptionsTest, MessagesComeInTheChosenLanguage) {
-    const std::vector<std::string> args = {"--lang", "de", "set", "1.2.3.4", "--port", "0"};
+    const std::vector<std::string> args = {"--lang", "de", "set", "1.2.3.4", "--port", "70000"};
     ASSERT_EQ(LanguageOption(args), Language::German);
     SetUiLanguage(Language::German);
     Invocation in;
     const auto error = ParseInvocation(args, in);
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->message, "--port: 0 ist keine Portnummer von 1 bis 65535");
+    EXPECT_EQ(error->message, "--port: 70000 ist keine Portnummer von 0 bis 65535");
 }
 
 TEST_F(OptionsTest, HelpListsTheFormsValues) {
