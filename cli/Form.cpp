@@ -29,11 +29,6 @@ bool IsDropDown(int id) {
            id == idc::kParity || id == idc::kFlow || id == idc::kOemType;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return text;
-}
-
 int FindEntry(const std::vector<std::string>& entries, const std::string& text, bool noCase) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (noCase ? Lower(entries[i]) == Lower(text) : entries[i] == text)

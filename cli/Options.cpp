@@ -97,12 +97,6 @@ const OptionSpec* FindOption(std::string_view name) {
 
 UsageError Error(int id, const std::vector<std::string>& args) { return {Msg(id, args)}; }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return out;
-}
-
 // The edition table's file name as the links are named: "tavrixgwadmin".
 std::string LinkName(const EditionRow& row) {
     std::string name = Lower(row.fileName);

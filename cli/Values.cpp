@@ -24,14 +24,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 bool AllDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -102,6 +94,14 @@ std::optional<long> ParseNumber(std::string_view text, long low, long high) {
     const long value = std::stol(std::string(text));
     if (value < low || value > high) return std::nullopt;
     return value;
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
 }
 
 std::optional<int> ValueList::Find(std::string_view text) const {

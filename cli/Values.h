@@ -35,6 +35,9 @@ std::optional<uint32_t> ParseStrictIPv4(std::string_view text);
 // A decimal number without sign in [low, high].
 std::optional<long> ParseNumber(std::string_view text, long low, long high);
 
+// The text with A to Z in lower case, for comparing names without case.
+std::string Lower(std::string_view text);
+
 // A list of the form with the command line's names for its entries: entry i is
 // chosen by names[i] (several spellings each, lower case), by its own text (as the
 // form shows it, case ignored) or by its index.
