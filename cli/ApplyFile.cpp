@@ -23,26 +23,6 @@ struct RawEntry {
     std::vector<RawField> fields;
 };
 
-// Every other field an export writes describes the gateway and sets nothing.
-struct Writable {
-    const char* key;
-    Field field;
-};
-constexpr Writable kWritable[] = {
-    {"ip", Field::Ip},
-    {"subnetMask", Field::Mask},
-    {"defaultGateway", Field::Gateway},
-    {"mode", Field::Mode},
-    {"port", Field::Port},
-    {"remoteIp", Field::Remote},
-    {"allowedMask", Field::AllowedMask},
-    {"baud", Field::Baud},
-    {"dataBits", Field::DataBits},
-    {"stopBits", Field::StopBits},
-    {"parity", Field::Parity},
-    {"flow", Field::Flow},
-};
-
 bool KnownKey(const std::string& key) {
     const std::vector<std::string> names = GatewayFieldNames();
     return std::find(names.begin(), names.end(), key) != names.end();
@@ -188,9 +168,11 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
                 }
                 dhcp = f.value == "true";
             }
-            for (const Writable& w : kWritable) {
-                if (f.key != w.key) continue;
-                if (auto e = SetField(w.field, f.value, label, edition, entry.request, true)) {
+            // The fields of `set` by their keys, but for the OEM type (only `set --oem`
+            // writes it); every other field an export writes describes the gateway.
+            const std::optional<Field> field = FieldOfKey(f.key);
+            if (field && *field != Field::Oem) {
+                if (auto e = SetField(*field, f.value, label, edition, entry.request, true)) {
                     error = e->message;
                     return std::nullopt;
                 }

@@ -218,6 +218,13 @@ const char* KeyName(Field field) {
     return "";
 }
 
+std::optional<Field> FieldOfKey(std::string_view key) {
+    for (const FieldNames& f : kFieldNames) {
+        if (key == f.key) return f.field;
+    }
+    return std::nullopt;
+}
+
 bool SetRequest::Empty() const {
     return !ip && !mask && !gateway && !mode && !port && !remote && !allowedMask && !HasSerial() &&
            !oemType;

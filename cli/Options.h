@@ -40,6 +40,7 @@ enum class Field {
 };
 const char* OptionName(Field field);  // "--allowed-mask"
 const char* KeyName(Field field);     // "allowedMask"
+std::optional<Field> FieldOfKey(std::string_view key);  // nullopt for a key no field has
 
 // What a `set` (or one line of an `apply` file) asks for. Unset fields keep what
 // the form holds for the gateway. Addresses are canonical dotted texts.
