@@ -24,7 +24,8 @@ struct RawEntry {
 };
 
 bool KnownKey(const std::string& key) {
-    const std::vector<std::string> names = GatewayFieldNames();
+    // Built from a gateway object, once: the names are the same in every language.
+    static const std::vector<std::string> names = GatewayFieldNames();
     return std::find(names.begin(), names.end(), key) != names.end();
 }
 
