@@ -7,6 +7,7 @@
 #include "cli/GatewayView.h"
 #include "cli/Json.h"
 #include "cli/Texts.h"
+#include "core/GatewayLookup.h"
 
 namespace lanvero::cli {
 
@@ -184,17 +185,15 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
             return std::nullopt;
         }
         const std::string macLabel = Place(name, mac->line) + ": mac";
-        const auto target = ParseMac(mac->value);
-        if (!target) {
-            error = Msg(txt::kBadMac, {mac->value});
-            error = macLabel + ": " + error;
+        entry.target.mac = CanonicalMac(mac->value);
+        if (entry.target.mac.empty()) {
+            error = macLabel + ": " + Msg(txt::kBadMac, {mac->value});
             return std::nullopt;
         }
-        entry.target = *ParseTarget(MacText(*target));
         const auto [it, added] = lineOfMac.emplace(entry.target.mac, mac->line);
         if (!added) {
             error = Msg(txt::kDuplicateTarget,
-                        {macLabel, MacText(*target), std::to_string(it->second)});
+                        {macLabel, entry.target.Text(), std::to_string(it->second)});
             return std::nullopt;
         }
         // An export marks a gateway on DHCP beside the address it has now.
