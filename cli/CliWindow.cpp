@@ -21,7 +21,6 @@ void CliWindow::CopyStateFrom(const CMainWindowCore& other) {
 }
 
 void CliWindow::SetStatus(int stringNumber) {
-    statuses_.push_back(stringNumber);
     // The refresh reads rows one wait each; the count starts with its status.
     reading_ = stringNumber == kStatusReading;
     readsDone_ = 0;

@@ -1,11 +1,10 @@
 #pragma once
 // The main window's core for the command line: its state comes from the command's
-// options and the edition's profile, its form is a FormState, and its status line
-// and reply waits drive the progress line instead of widgets.
+// options and the edition's profile, and its status line and reply waits drive the
+// progress line instead of widgets. It has no form: a command's values reach the
+// writes through the set-configuration command's own (core/SetConfiguration.h).
 #include <string>
-#include <vector>
 
-#include "cli/Form.h"
 #include "cli/Progress.h"
 #include "core/MainWindowCore.h"
 
@@ -15,21 +14,13 @@ class CliWindow : public CMainWindowCore {
 public:
     explicit CliWindow(Progress* progress = nullptr) : progress_(progress) {}
 
-    FormState& Form() { return form_; }
-    const FormState& Form() const { return form_; }
-    void SetForm(FormState form) { form_ = std::move(form); }
-
-    // Every status line message since the last ClearStatuses, 0 included.
-    const std::vector<int>& Statuses() const { return statuses_; }
-    void ClearStatuses() { statuses_.clear(); }
-
     // Takes edition, type filter, password state and broadcast setting of another
     // window and builds the adapter list (for a dry run beside the real one).
     void CopyStateFrom(const CMainWindowCore& other);
 
-    // CNetOwner
-    std::string ControlText(int id) const override { return form_.ControlText(id, Edition()); }
-    int ControlSelection(int id) const override { return form_.Selection(id); }
+    // CNetOwner: an empty form.
+    std::string ControlText(int /*id*/) const override { return {}; }
+    int ControlSelection(int /*id*/) const override { return -1; }
 
     // Window hooks.
     void SetStatus(int stringNumber) override;
@@ -50,8 +41,6 @@ private:
     Progress* progress_;
     class SharedRefresh* shared_ = nullptr;
     std::string sharedMac_;
-    FormState form_;
-    std::vector<int> statuses_;
     bool reading_ = false;
     int readsDone_ = 0;
 };

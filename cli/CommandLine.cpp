@@ -15,6 +15,7 @@
 #include "cli/ApplyFile.h"
 #include "cli/CliWindow.h"
 #include "cli/Fibers.h"
+#include "cli/Form.h"
 #include "cli/GatewayView.h"
 #include "cli/Options.h"
 #include "cli/SharedPorts.h"

@@ -14,7 +14,6 @@ public:
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
-    bool Shown() const { return terminal_; }
     // What is being waited for; shown at once.
     void Phase(std::string text);
     // A reply wait of `steps` 10 ms steps begins, or has reached `step`.

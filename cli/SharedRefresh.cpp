@@ -40,7 +40,6 @@ void SharedRefresh::RefreshInto(CMainWindowCore& window, const std::string& macT
         read.Run(reader_.BroadcastSetting(), reader_.AdapterBroadcasts());
         for (int row = 0; row < reader_.Table().RowCount(); ++row)
             mine->table.AppendCopy(reader_.Table(), row);
-        ++reads_;
         mine->done = true;
         running_ = false;
     }

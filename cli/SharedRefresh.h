@@ -25,8 +25,6 @@ public:
     // row of the gateway `macText` (normalised) read.
     void RefreshInto(CMainWindowCore& window, const std::string& macText);
 
-    int Reads() const { return reads_; }
-
 private:
     // One read and the windows it serves.
     struct Read {
@@ -39,7 +37,6 @@ private:
     CliWindow reader_;
     std::shared_ptr<Read> gathering_;  // the next read, not yet started
     bool running_ = false;
-    int reads_ = 0;
 };
 
 }  // namespace lanvero::cli
