@@ -116,16 +116,18 @@ void SharedPortNetwork::Close(int handle) {
     if (it == sockets_.end()) return;
     const uint16_t portNumber = it->second.port;
     sockets_.erase(it);
+    ReleaseIfUnused(portNumber);
+}
+
+void SharedPortNetwork::ReleaseIfUnused(uint16_t portNumber) {
+    const auto port = ports_.find(portNumber);
+    if (port == ports_.end() || port->second->dispatching > 0) return;
     const bool inUse = std::any_of(sockets_.begin(), sockets_.end(), [portNumber](const auto& s) {
         return s.second.port == portNumber;
     });
-    auto port = ports_.find(portNumber);
-    // The last socket on the port closes the real one, unless that one is handing out
-    // datagrams right now: then Arrived closes it when it is done.
-    if (!inUse && port != ports_.end() && port->second->dispatching == 0) {
-        base_.Close(port->second->handle);
-        ports_.erase(port);
-    }
+    if (inUse) return;
+    base_.Close(port->second->handle);
+    ports_.erase(port);
 }
 
 void SharedPortNetwork::Arrived(uint16_t portNumber) {
@@ -154,13 +156,7 @@ void SharedPortNetwork::Arrived(uint16_t portNumber) {
         it->second.sink->Readable();
     }
     --port->dispatching;
-    const bool inUse = std::any_of(sockets_.begin(), sockets_.end(), [portNumber](const auto& s) {
-        return s.second.port == portNumber;
-    });
-    if (!inUse && port->dispatching == 0) {
-        base_.Close(port->handle);
-        ports_.erase(portNumber);
-    }
+    ReleaseIfUnused(portNumber);
 }
 
 }  // namespace lanvero::cli

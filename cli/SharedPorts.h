@@ -50,6 +50,9 @@ private:
     class Port;
 
     void Arrived(uint16_t port);
+    // Closes the real socket of a port no socket is on any more, unless it is
+    // handing out datagrams right now: Arrived comes back to it when it is done.
+    void ReleaseIfUnused(uint16_t port);
 
     DatagramNetwork& base_;
     std::map<uint16_t, std::unique_ptr<Port>> ports_;
