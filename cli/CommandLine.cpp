@@ -553,18 +553,22 @@ std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries
     const GatewayTable& listed = s.Window().Table();
 
     // A fiber per gateway; lines whose target is not listed fail at once, each alone.
-    std::vector<std::vector<std::size_t>> groups;
+    struct Group {
+        std::string mac;  // normalised; empty for a target not listed
+        std::vector<std::size_t> lines;
+    };
+    std::vector<Group> groups;
     std::map<std::string, std::size_t> groupOfMac;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Found found = FindTarget(listed, entries[i].target);
         if (found.row < 0) {
-            groups.push_back({i});
+            groups.push_back({"", {i}});
             continue;
         }
         const std::string mac = NormaliseMac(listed.Text(found.row, col::kMac));
         auto [it, added] = groupOfMac.emplace(mac, groups.size());
-        if (added) groups.emplace_back();
-        groups[it->second].push_back(i);
+        if (added) groups.push_back({mac, {}});
+        groups[it->second].lines.push_back(i);
     }
 
     struct Output {
@@ -587,24 +591,22 @@ std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries
         int finished = 0;
         const std::string total = std::to_string(entries.size());
         s.ProgressLine().Phase(Msg(txt::kProgressApplyingAtOnce, {total, "0"}));
-        for (const std::vector<std::size_t>& group : groups) {
+        for (const Group& group : groups) {
             auto child = std::make_unique<Child>();
             child->env.errIsTerminal = false;
-            child->env.out = &outputs[group.front()].out;
-            child->env.err = &outputs[group.front()].err;
+            child->env.out = &outputs[group.lines.front()].out;
+            child->env.err = &outputs[group.lines.front()].err;
             child->session = std::make_unique<Session>(child->env, in);
             CliWindow& window = child->session->Window();
             window.CopyStateFrom(s.Window());
             for (int row = 0; row < listed.RowCount(); ++row)
                 window.Table().AppendCopy(listed, row);
             window.SetFastRefreshDefault(true);
-            const Found found = FindTarget(listed, entries[group.front()].target);
-            if (found.row >= 0)
-                window.SetSharedRefresh(&refresh, NormaliseMac(listed.Text(found.row, col::kMac)));
+            if (!group.mac.empty()) window.SetSharedRefresh(&refresh, group.mac);
             Child* c = child.get();
             children.push_back(std::move(child));
-            fibers.Spawn([&, c, group] {
-                for (std::size_t i : group) {
+            fibers.Spawn([&, c, lines = group.lines] {
+                for (std::size_t i : lines) {
                     c->env.out = &outputs[i].out;
                     c->env.err = &outputs[i].err;
                     const ApplyEntry& entry = entries[i];
