@@ -192,7 +192,8 @@ std::optional<UsageError> FromList(const ValueList& list, std::string_view value
 struct Token {
     std::string name;  // "--port"
     std::optional<std::string> value;
-    std::string text;  // as typed
+    std::string text;                  // as typed
+    const OptionSpec* spec = nullptr;  // nullptr for an unknown option
 };
 
 }  // namespace
@@ -350,8 +351,8 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
         // Never from the command line, where every user of the machine can read it.
         if (token.name == "--password" || token.name == "-p")
             return Error(txt::kNoPasswordOnCommandLine, {});
-        const OptionSpec* spec = FindOption(token.name);
-        if (spec && spec->takesValue && !token.value) {
+        token.spec = FindOption(token.name);
+        if (token.spec && token.spec->takesValue && !token.value) {
             if (i + 1 >= args.size()) return Error(txt::kNeedsValue, {token.name});
             token.value = args[++i];
         }
@@ -371,7 +372,7 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
     std::vector<std::pair<Field, Token>> fields;
     std::vector<std::string> seen;
     for (const Token& t : tokens) {
-        const OptionSpec* spec = FindOption(t.name);
+        const OptionSpec* spec = t.spec;
         if (!spec || (!spec->takesValue && t.value)) return Error(txt::kUnknownOption, {t.text});
         if (out.command == Command::None) continue;
         if ((spec->commands & CommandBit(out.command)) == 0)
