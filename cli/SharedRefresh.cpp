@@ -1,9 +1,9 @@
 #include "cli/SharedRefresh.h"
 
-#include <cstdio>
-
+#include "cli/Values.h"
 #include "core/FastRead.h"
 #include "platform/Clock.h"
+#include "protocol/AddressText.h"
 
 namespace lanvero::cli {
 
@@ -11,13 +11,6 @@ namespace {
 // A read waits this long before it starts, so that the windows that ask at the same
 // moment share it; a window whose read has not come yet looks again after as long.
 constexpr int kGatherMs = 10;
-
-std::string MacKey(const std::array<uint8_t, 6>& mac) {
-    char text[13];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3],
-                  mac[4], mac[5]);
-    return text;
-}
 }  // namespace
 
 SharedRefresh::SharedRefresh(const CMainWindowCore& state) { reader_.CopyStateFrom(state); }
@@ -35,7 +28,7 @@ void SharedRefresh::RefreshInto(CMainWindowCore& window, const std::string& macT
         if (gathering_ == mine) gathering_.reset();
         CFastRead read(reader_);
         read.SetRowFilter([&mine](int, const std::array<uint8_t, 6>& mac) {
-            return mine->macs.count(MacKey(mac)) > 0;
+            return mine->macs.count(NormaliseMac(MacText(mac))) > 0;
         });
         read.Run(reader_.BroadcastSetting(), reader_.AdapterBroadcasts());
         for (int row = 0; row < reader_.Table().RowCount(); ++row)
