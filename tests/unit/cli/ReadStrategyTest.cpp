@@ -109,6 +109,30 @@ protected:
         }
         return {first, steps.empty() ? first : first + steps.back().second};
     }
+
+    // Rows read at the gateway (identity or configuration requests sent to it alone)
+    // after the first write of the run to any gateway.
+    static int RowReadsAfterTheFirstWrite(const Outcome& o, int gateway) {
+        int64_t firstWrite = -1;
+        for (const auto& d : o.received) {
+            const sim::Telegram t = sim::Classify(d.bytes.data(), d.bytes.size(),
+                                                  LanGatewaySettings(d.gateway).family);
+            if (t == sim::Telegram::ConfigWrite || t == sim::Telegram::NetworkUpdate ||
+                t == sim::Telegram::OemWrite || t == sim::Telegram::IpSetup) {
+                firstWrite = d.atMs;
+                break;
+            }
+        }
+        int reads = 0;
+        for (const auto& d : o.received) {
+            if (firstWrite < 0 || d.atMs <= firstWrite) continue;
+            if (d.gateway != gateway || d.viaBroadcast) continue;
+            const sim::Telegram t =
+                sim::Classify(d.bytes.data(), d.bytes.size(), LanGatewaySettings(gateway).family);
+            reads += t == sim::Telegram::Identity || t == sim::Telegram::Config;
+        }
+        return reads;
+    }
 };
 
 TEST_F(ReadStrategy, SearchIsTheSameTableEitherWayAndTheFastReadTakesTheSearchTimeOnly) {
@@ -160,6 +184,19 @@ TEST_F(ReadStrategy, ApplySetsTheGatewaysAtOnceEachWithItsOwnStepsAndWaits) {
     for (int g : written) EXPECT_EQ(Span(together, g).first, Span(together, kArvel).first) << g;
     EXPECT_LT(Span(together, kArvel).first, 1200);
     EXPECT_LT(together.elapsedMs, oneByOne.elapsedMs - 2 * 8000);
+}
+
+TEST_F(ReadStrategy, TheSharedRefreshReadsTheRowsOfTheGatewaysThatAskedForItOnly) {
+    // Without the read back, the refresh that ends each command is the only read
+    // once the writes have begun.
+    const std::string file = File("plant.csv",
+                                  "mac,port\r\n"
+                                  "00-11-22-33-44-01,5001\r\n"
+                                  "00-11-22-33-44-02,5002\r\n");
+    const Outcome o = RunOnFreshLan({"apply", file, "--no-verify"});
+    ASSERT_EQ(o.run.rc, 0) << o.run.err;
+    for (int g : {kArvel, kFeldo}) EXPECT_GT(RowReadsAfterTheFirstWrite(o, g), 0) << g;
+    for (int g : {kLocked, kDhcp, kUnknown}) EXPECT_EQ(RowReadsAfterTheFirstWrite(o, g), 0) << g;
 }
 
 }  // namespace
