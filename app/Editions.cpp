@@ -91,10 +91,6 @@ std::string ProgramBaseName(std::string_view programPath) {
   return std::string(name);
 }
 
-}  // namespace lanvero
-
-namespace lanvero {
-
 std::string EditionProfileName(std::int32_t edition) {
   for (const EditionRow& row : kEditionTable) {
     if (row.number != edition) continue;

@@ -69,6 +69,17 @@ std::string KeyProblemText(const SecretStore::KeyStatus& status, const std::stri
   return {};
 }
 
+// The password as "PW" stores it; nullopt when it cannot be protected, and `why`.
+std::optional<QString> Sealed(const SecretStore& secrets, const std::string& password, std::string* why) {
+  SecretStore::KeyStatus key;
+  std::optional<std::string> sealed = secrets.Protect(password, &key);
+  if (!sealed) {
+    if (why) *why = KeyProblemText(key, secrets.KeyFile());
+    return std::nullopt;
+  }
+  return QString::fromStdString(*sealed);
+}
+
 // What the system says about writing into the profile's folder, when it says
 // anything: a folder that cannot be made, or no new file in it.
 int FolderWriteError(const QString& fileName) {
@@ -247,25 +258,14 @@ bool Settings::WriteUsePw(int flag, std::string* why) const {
 }
 
 bool Settings::WritePassword(const std::string& password, std::string* why) const {
-  SecretStore::KeyStatus key;
-  std::optional<std::string> sealed = secrets_.Protect(password, &key);
-  if (!sealed) {
-    if (why) *why = KeyProblemText(key, secrets_.KeyFile());
-    return false;
-  }
-  return Profile(organisation_, application_).Store({{kPw, QString::fromStdString(*sealed)}}, why);
+  std::optional<QString> sealed = Sealed(secrets_, password, why);
+  return sealed && Profile(organisation_, application_).Store({{kPw, *sealed}}, why);
 }
 
 bool Settings::WritePasswordSettings(int flag, const std::string& password, std::string* why) const {
   // Protected first: without a key nothing is written, not even the flag.
-  SecretStore::KeyStatus key;
-  std::optional<std::string> sealed = secrets_.Protect(password, &key);
-  if (!sealed) {
-    if (why) *why = KeyProblemText(key, secrets_.KeyFile());
-    return false;
-  }
-  return Profile(organisation_, application_)
-      .Store({{kUsePw, flag}, {kPw, QString::fromStdString(*sealed)}}, why);
+  std::optional<QString> sealed = Sealed(secrets_, password, why);
+  return sealed && Profile(organisation_, application_).Store({{kUsePw, flag}, {kPw, *sealed}}, why);
 }
 
 bool Settings::WriteBroadcast(const std::string& broadcast, std::string* why) const {

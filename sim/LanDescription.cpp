@@ -39,6 +39,12 @@ GatewayDescription Demo(std::string name, int family, uint32_t type, uint8_t fif
 
 }  // namespace
 
+SimGateway GatewayDescription::Running() const {
+    SimGateway running(gateway);
+    if (lockPassword) running.LockWithPassword(*lockPassword);
+    return running;
+}
+
 int LanDescription::SegmentCount() const {
     int n = 0;
     for (const auto& a : adapters) n = std::max(n, a.segment + 1);

@@ -24,6 +24,8 @@ struct GatewayDescription {
     // When set, the stored digest is that of this password over the gateway's own
     // record (overrides gateway.config.digest). Only the digest is kept.
     std::optional<std::string> lockPassword;
+    // The gateway as it runs: locked with lockPassword, when set.
+    SimGateway Running() const;
     bool operator==(const GatewayDescription&) const = default;
 };
 

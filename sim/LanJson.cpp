@@ -236,8 +236,7 @@ QString Hex32(uint32_t v) {
 }
 
 QJsonObject WriteGateway(const GatewayDescription& d) {
-    SimGateway model(d.gateway);
-    if (d.lockPassword) model.LockWithPassword(*d.lockPassword);
+    const SimGateway model = d.Running();
     const GatewaySettings g = model.Settings();
     QJsonObject o;
     o["name"] = QString::fromStdString(g.name);

@@ -273,10 +273,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<SimGateway> gateways;
-    for (const auto& d : lan.gateways) {
-        gateways.emplace_back(d.gateway);
-        if (d.lockPassword) gateways.back().LockWithPassword(*d.lockPassword);
-    }
+    for (const auto& d : lan.gateways) gateways.push_back(d.Running());
 
     if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::fprintf(stderr, "lanvero-gwsim: pipe: %s\n", std::strerror(errno));

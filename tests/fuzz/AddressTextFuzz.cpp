@@ -4,6 +4,7 @@
 // setting's one address or the adapters' broadcasts.
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -111,15 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<AdapterAddress> adapters = {{a, b}, {FormatDotted(value), b}, {b, FormatDotted(~value)}};
     const std::vector<std::string> broadcasts = BuildAdapterBroadcastList(adapters);
     FUZZ_CHECK(!broadcasts.empty());
-    for (const std::string& broadcast : broadcasts) {
-        bool known = broadcast == "255.255.255.255";
-        for (const AdapterAddress& adapter : adapters) {
-            const std::string expected = InetNtoa(InetAddr(adapter.address) | ~InetAddr(adapter.mask));
-            FUZZ_CHECK(AdapterBroadcast(adapter.address, adapter.mask) == expected);
-            known = known || broadcast == expected;
-        }
-        FUZZ_CHECK(known);
+    std::vector<std::string> known = {"255.255.255.255"};
+    for (const AdapterAddress& adapter : adapters) {
+        known.push_back(InetNtoa(InetAddr(adapter.address) | ~InetAddr(adapter.mask)));
+        FUZZ_CHECK(AdapterBroadcast(adapter.address, adapter.mask) == known.back());
     }
+    for (const std::string& broadcast : broadcasts)
+        FUZZ_CHECK(std::find(known.begin(), known.end(), broadcast) != known.end());
     FUZZ_CHECK(BuildAdapterBroadcastList({}) == std::vector<std::string>{"255.255.255.255"});
     for (const std::string* setting : {&a, &b, &c}) {
         const std::vector<std::string> destinations = ChooseDestinations(*setting, broadcasts);

@@ -17,9 +17,7 @@ namespace {
 sim::LanDescription AsWritten(sim::LanDescription lan) {
     for (auto& g : lan.gateways) {
         if (!g.lockPassword) continue;
-        sim::SimGateway model(g.gateway);
-        model.LockWithPassword(*g.lockPassword);
-        g.gateway.config.digest = model.Config().digest;
+        g.gateway.config.digest = g.Running().Config().digest;
         g.lockPassword.reset();
     }
     return lan;

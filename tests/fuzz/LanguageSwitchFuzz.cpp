@@ -4,8 +4,6 @@
 // language can be set, and well-formed numbers are taken exactly.
 #include <unistd.h>
 
-#include <fstream>
-
 #include "FuzzInput.h"
 #include "ScratchFolder.h"
 #include "app/LanguageSwitch.h"
@@ -56,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     options.threadUiLanguageAvailable = uiLanguage;
     options.userFile = dir.Path() + "/user" + std::to_string(serial) + ".ini";
     options.machineFile = dir.Path() + "/machine" + std::to_string(serial) + ".ini";
-    if (user.exists) std::ofstream(*options.userFile, std::ios::binary) << user.content;
-    if (machine.exists) std::ofstream(*options.machineFile, std::ios::binary) << machine.content;
+    if (user.exists) fuzz::ScratchFolder::Write(*options.userFile, user.content);
+    if (machine.exists) fuzz::ScratchFolder::Write(*options.machineFile, machine.content);
 
     const LanguageDecision decision = SelectLanguage(options);
     ::unlink(options.userFile->c_str());

@@ -21,8 +21,10 @@
 #include "protocol/AddressText.h"
 #include "resources/Strings.h"
 #include "sim/SimulatedLan.h"
+#include "tests/support/TableSnapshot.h"
 
 using namespace lanvero;
+using lanvero::test::Snapshot;
 
 namespace {
 
@@ -55,16 +57,6 @@ public:
         }
     }
 };
-
-std::vector<std::string> Snapshot(const GatewayTable& table) {
-    std::vector<std::string> rows;
-    for (int r = 0; r < table.RowCount(); ++r) {
-        std::string line = std::to_string(static_cast<int>(table.Image(r))) + "|" + std::to_string(table.ItemData(r));
-        for (int c = 0; c < kColumnCount; ++c) line += "|" + table.Text(r, c);
-        rows.push_back(line);
-    }
-    return rows;
-}
 
 // True for bytes that a parser of some receive mode would act on.
 bool IsAReply(const std::vector<uint8_t>& d) {

@@ -35,10 +35,7 @@ void Put(const std::string& harness, const std::string& text) { Put(harness, std
 
 std::vector<sim::SimGateway> DemoGateways() {
     std::vector<sim::SimGateway> gateways;
-    for (const auto& g : sim::DemoLan().gateways) {
-        gateways.emplace_back(g.gateway);
-        if (g.lockPassword) gateways.back().LockWithPassword(*g.lockPassword);
-    }
+    for (const auto& g : sim::DemoLan().gateways) gateways.push_back(g.Running());
     return gateways;
 }
 

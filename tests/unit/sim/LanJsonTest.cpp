@@ -11,11 +11,7 @@ namespace {
 // The gateways as they run, locks resolved into digests.
 std::vector<GatewaySettings> Running(const LanDescription& lan) {
     std::vector<GatewaySettings> out;
-    for (const auto& d : lan.gateways) {
-        SimGateway g(d.gateway);
-        if (d.lockPassword) g.LockWithPassword(*d.lockPassword);
-        out.push_back(g.Settings());
-    }
+    for (const auto& d : lan.gateways) out.push_back(d.Running().Settings());
     return out;
 }
 

@@ -313,13 +313,23 @@ TEST_F(Lan, InjectedDatagramsAndShortBuffers) {
 TEST_F(Lan, LogsStayBoundedAndKeepTheNewest) {
     HostSocket s(lan, 30718);
     constexpr std::size_t kSends = 5 * SimulatedLan::kLogKept + 7;
+    // Each datagram numbered, so that what a log holds can be told apart.
+    auto numbered = [](std::size_t i) {
+        return std::vector<uint8_t>{0x00, 0x00, 0x00, 0xE5, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i)};
+    };
     for (std::size_t i = 0; i < kSends; ++i) {
-        s.Send(Hex("00 00 00 E5"), Ip(192, 168, 1, 20), 30718);
+        s.Send(numbered(i), Ip(192, 168, 1, 20), 30718);
         ASSERT_LE(lan.HostLog().size(), 2 * SimulatedLan::kLogKept);
         ASSERT_LE(lan.GatewayLog().size(), 2 * SimulatedLan::kLogKept);
     }
     ASSERT_GE(lan.HostLog().size(), SimulatedLan::kLogKept);
     ASSERT_GE(lan.GatewayLog().size(), SimulatedLan::kLogKept);
+    // What is kept runs without a gap, in the order sent, to the last one sent.
+    auto expectNewest = [&](const auto& log) {
+        for (std::size_t k = 0; k < log.size(); ++k) ASSERT_EQ(log[k].bytes, numbered(kSends - log.size() + k)) << k;
+    };
+    expectNewest(lan.HostLog());
+    expectNewest(lan.GatewayLog());
     // The clock stands still; what tells the entries apart is their order, which
     // runs to the last one sent.
     s.Send(Hex("00 00 00 F8"), Ip(192, 168, 1, 20), 30718);
