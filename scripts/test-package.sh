@@ -45,10 +45,8 @@ done
 desktop-file-validate /usr/share/applications/lanvero-*.desktop
 appstreamcli validate --no-net /usr/share/metainfo/org.lanvero.lanvero.metainfo.xml >/dev/null
 [ -f /usr/share/icons/hicolor/scalable/apps/lanvero.svg ] || { echo "Package test: no icon" >&2; exit 1; }
-if [ -f packaging/lanvero.1 ]; then
-  [ -f /usr/share/man/man1/lanvero.1.gz ] || [ -f /usr/share/man/man1/lanvero.1 ] ||
-    { echo "Package test: the man page is not installed" >&2; exit 1; }
-fi
+[ -f /usr/share/man/man1/lanvero.1.gz ] || [ -f /usr/share/man/man1/lanvero.1 ] ||
+  { echo "Package test: the man page is not installed" >&2; exit 1; }
 
 # Everything runs in a home of its own, so no profile of the real user is touched.
 run() {
@@ -56,14 +54,9 @@ run() {
     XDG_RUNTIME_DIR="$scratch" QT_QPA_PLATFORM=offscreen "$@")
 }
 
-# The command line reports its version once it exists.
-if grep -rqs -- "--version" cli; then
-  out=$(run timeout 20 lanvero --version 2>&1) || { echo "Package test: lanvero --version failed: $out" >&2; exit 1; }
-  grep -q "$version" <<<"$out" || { echo "Package test: lanvero --version printed: $out" >&2; exit 1; }
-  echo "Package test: $out"
-else
-  echo "Package test: lanvero --version not checked yet (no command line in this tree)."
-fi
+out=$(run timeout 20 lanvero --version 2>&1) || { echo "Package test: lanvero --version failed: $out" >&2; exit 1; }
+grep -q "$version" <<<"$out" || { echo "Package test: lanvero --version printed: $out" >&2; exit 1; }
+echo "Package test: $out"
 
 # An edition on the demo LAN until its first refresh has ended (the start-up probe
 # prints "refreshed" then and closes the window).

@@ -66,7 +66,6 @@ protected:
     void AddStateFile(std::string name, std::string text) { stateFiles_[std::move(name)] = std::move(text); }
     // Runs the lab script with these arguments; its exit status, output in *output.
     int RunScript(const std::vector<std::string>& args, std::string* output) const;
-    const std::string& StateDir() const { return dir_; }
     // How long one run of the script may take (30 s unless set).
     void SetScriptTimeoutMs(int ms) { scriptTimeoutMs_ = ms; }
 

@@ -10,7 +10,6 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -163,9 +162,7 @@ protected:
         }
         for (int i = 0; i < kGateways; ++i) {
             const sim::GatewaySettings& g = lab.Gateway(i);
-            char mac[18];
-            std::snprintf(mac, sizeof mac, "%02X-%02X-%02X-%02X-%02X-%02X", g.mac[0], g.mac[1],
-                          g.mac[2], g.mac[3], g.mac[4], g.mac[5]);
+            const std::string mac = sim::SimGateway(g).MacText();
             EXPECT_EQ(portOfMac[mac], g.config.port) << mac;
         }
     }

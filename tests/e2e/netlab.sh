@@ -104,15 +104,22 @@ stop_pids() {
     done
 }
 
+# The simulators' pids, from the HOST.pid files of the state directory (if any).
+state_pids() {
+    local dir=$1 f pid
+    [ -n "$dir" ] && [ -d "$dir" ] || return 0
+    for f in "$dir"/*.pid; do
+        [ -e "$f" ] || continue
+        pid=""
+        read -r -n 20 pid <"$f" || true
+        pid=${pid//[!0-9]/}
+        if [ -n "$pid" ]; then echo "$pid"; fi
+    done
+}
+
 down() {
-    local lab=$1 dir=${2:-} pids=() f ns pid
-    if [ -n "$dir" ] && [ -d "$dir" ]; then
-        for f in "$dir"/*.pid; do
-            [ -e "$f" ] || continue
-            pid=$(head -c 20 "$f" | tr -dc 0-9)
-            [ -n "$pid" ] && pids+=("$pid")
-        done
-    fi
+    local lab=$1 dir=${2:-} pids=() ns pid
+    mapfile -t pids < <(state_pids "$dir")
     # Also whatever simulator still runs inside the lab, should a pid file be missing.
     for ns in $(namespaces_of "$lab"); do
         ns_exists "$ns" || continue
@@ -124,16 +131,18 @@ down() {
     done
 }
 
-# Labs named lve2e-PID-N whose process has ended.
+# Labs named PREFIX-PID-N whose process has ended, each taken down once by DOWN.
 sweep_stale() {
-    local ns lab pid
+    local prefix=$1 down=$2 ns lab pid seen=" "
     for ns in $(ip netns list 2>/dev/null | awk '{print $1}'); do
-        [[ "$ns" =~ ^(lve2e-([0-9]+)-[0-9]+)-(sw|pc|g[0-9a-z]+)$ ]] || continue
+        [[ "$ns" =~ ^($prefix-([0-9]+)-[0-9]+)-[a-z0-9]+$ ]] || continue
         lab=${BASH_REMATCH[1]}
         pid=${BASH_REMATCH[2]}
+        [[ "$seen" == *" $lab "* ]] && continue
+        seen+="$lab "
         [ -d "/proc/$pid" ] && continue
         echo "netlab: removing stale lab $lab" >&2
-        down "$lab"
+        "$down" "$lab"
     done
 }
 
@@ -178,7 +187,7 @@ up() {
     [ -d "$dir" ] || die "no state directory: $dir"
     [ -x "$gwsim" ] || die "not an executable: $gwsim"
     command -v ip >/dev/null || die "iproute2 (ip) is not installed"
-    sweep_stale
+    sweep_stale lve2e down
 
     # Whatever happens from here on, a failed set-up leaves nothing behind.
     UP_LAB=$lab

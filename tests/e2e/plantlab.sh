@@ -38,14 +38,8 @@ delete_namespaces() {
 }
 
 plant_down() {
-    local lab=$1 dir=${2:-} pids=() f pid ns namespaces
-    if [ -n "$dir" ] && [ -d "$dir" ]; then
-        for f in "$dir"/*.pid; do
-            [ -e "$f" ] || continue
-            pid=$(head -c 20 "$f" | tr -dc 0-9)
-            [ -n "$pid" ] && pids+=("$pid")
-        done
-    fi
+    local lab=$1 dir=${2:-} pids=() pid ns namespaces
+    mapfile -t pids < <(state_pids "$dir")
     mapfile -t namespaces < <(plant_namespaces "$lab")
     # Whatever still runs inside the lab, should a pid file be missing.
     for ns in "${namespaces[@]+"${namespaces[@]}"}"; do
@@ -59,20 +53,6 @@ plant_down() {
     fi
 }
 
-plant_sweep_stale() {
-    local ns lab pid seen=" "
-    for ns in $(ip netns list 2>/dev/null | awk '{print $1}'); do
-        [[ "$ns" =~ ^(lvplant-([0-9]+)-[0-9]+)-[a-z0-9]+$ ]] || continue
-        lab=${BASH_REMATCH[1]}
-        pid=${BASH_REMATCH[2]}
-        [[ "$seen" == *" $lab "* ]] && continue
-        seen+="$lab "
-        [ -d "/proc/$pid" ] && continue
-        echo "netlab: removing stale lab $lab" >&2
-        plant_down "$lab"
-    done
-}
-
 PLANT_LAB=""
 PLANT_DIR=""
 PLANT_COMPLETED=0
@@ -83,7 +63,7 @@ plant_up() {
     [ -f "$dir/hosts" ] || die "no host list: $dir/hosts"
     [ -x "$gwsim" ] || die "not an executable: $gwsim"
     command -v ip >/dev/null || die "iproute2 (ip) is not installed"
-    plant_sweep_stale
+    sweep_stale lvplant plant_down
 
     local names=() cidrs=()
     while read -r name cidr; do
