@@ -134,9 +134,14 @@ std::string StepName(SetConfigStep step) {
 
 // The form's fields and the settings of `set` come in the same order.
 Field FieldOfForm(FormField field) {
-    static_assert(static_cast<int>(FormField::SubnetMask) == static_cast<int>(Field::Mask));
-    static_assert(static_cast<int>(FormField::RemoteIp) == static_cast<int>(Field::Remote));
-    static_assert(static_cast<int>(FormField::Flow) == static_cast<int>(Field::Flow));
+    constexpr auto same = [](FormField f, Field g) { return static_cast<int>(f) == static_cast<int>(g); };
+    static_assert(same(FormField::Ip, Field::Ip) && same(FormField::SubnetMask, Field::Mask) &&
+                  same(FormField::DefaultGateway, Field::Gateway) && same(FormField::Mode, Field::Mode) &&
+                  same(FormField::Port, Field::Port) && same(FormField::RemoteIp, Field::Remote) &&
+                  same(FormField::AllowedMask, Field::AllowedMask) && same(FormField::Baud, Field::Baud) &&
+                  same(FormField::DataBits, Field::DataBits) &&
+                  same(FormField::StopBits, Field::StopBits) && same(FormField::Parity, Field::Parity) &&
+                  same(FormField::Flow, Field::Flow));
     return static_cast<Field>(field);
 }
 
@@ -400,7 +405,7 @@ std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetR
     auto number = [&](int column) { return LeadingInt(t.Text(row, column)); };
     const auto mode = ModeIndexOfText(t.Text(row, col::kMode));
     if (!mode || *mode != sent.modeIndex)
-        differ(Field::Mode, t.Text(row, col::kMode), Str(104 + sent.modeIndex));
+        differ(Field::Mode, t.Text(row, col::kMode), Str(kStringFirstMode + sent.modeIndex));
     if (number(col::kPort) != (LeadingInt(sent.port) & 0xFFFF))
         differ(Field::Port, t.Text(row, col::kPort), sent.port);
     if (ParseDottedIPv4(t.Text(row, col::kRemoteIp)) != ParseDottedIPv4(sent.remoteIp))

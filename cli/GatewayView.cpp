@@ -16,7 +16,6 @@ namespace lanvero::cli {
 
 namespace {
 
-constexpr int kStringFirstMode = 104;
 constexpr const char* kDhcpMark = " (DHCP)";
 constexpr const char* kUnidentified = "???";
 

@@ -14,7 +14,6 @@ namespace lanvero::cli {
 
 namespace {
 
-constexpr int kStringFirstMode = 104;
 constexpr int kModeCount = 4;
 
 int HexDigit(char c) {

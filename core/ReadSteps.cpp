@@ -51,7 +51,7 @@ StepOutcome ApplyConfigReply(GatewayTable& table, int row, bool passwordProtecti
             break;
     }
     if (check.icon) table.SetImage(row, *check.icon);
-    table.SetText(row, col::kMode, Str(104 + check.modeIndex));
+    table.SetText(row, col::kMode, Str(kStringFirstMode + check.modeIndex));
     table.SetText(row, col::kPort, check.port);
     table.SetText(row, col::kRemoteIp, check.remoteIp);
     if (check.allowedMask) table.SetText(row, col::kMask, *check.allowedMask);

@@ -26,4 +26,7 @@ std::string StrWith(int id, std::initializer_list<std::string_view> args);
 inline constexpr int kOemIdentificationString = 146;
 std::string_view OemIdentificationText();
 
+// Strings 104 to 107: the communication modes' names, by mode index.
+inline constexpr int kStringFirstMode = 104;
+
 }  // namespace lanvero

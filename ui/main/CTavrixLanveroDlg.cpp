@@ -49,7 +49,6 @@ private:
     std::function<void()> onEscape_;
 };
 
-constexpr int kStringFirstMode = 104;
 constexpr int kStringFirstModeDescription = 114;
 constexpr int kStringFirstTitle = 173;
 constexpr int kStringPasswordOff = 196;
