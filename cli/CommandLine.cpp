@@ -134,14 +134,16 @@ std::string StepName(SetConfigStep step) {
 
 // The form's fields and the settings of `set` come in the same order.
 Field FieldOfForm(FormField field) {
-    constexpr auto same = [](FormField f, Field g) { return static_cast<int>(f) == static_cast<int>(g); };
-    static_assert(same(FormField::Ip, Field::Ip) && same(FormField::SubnetMask, Field::Mask) &&
-                  same(FormField::DefaultGateway, Field::Gateway) && same(FormField::Mode, Field::Mode) &&
-                  same(FormField::Port, Field::Port) && same(FormField::RemoteIp, Field::Remote) &&
-                  same(FormField::AllowedMask, Field::AllowedMask) && same(FormField::Baud, Field::Baud) &&
-                  same(FormField::DataBits, Field::DataBits) &&
-                  same(FormField::StopBits, Field::StopBits) && same(FormField::Parity, Field::Parity) &&
-                  same(FormField::Flow, Field::Flow));
+    constexpr auto same = [](FormField f, Field g) {
+        return static_cast<int>(f) == static_cast<int>(g);
+    };
+    static_assert(
+        same(FormField::Ip, Field::Ip) && same(FormField::SubnetMask, Field::Mask) &&
+        same(FormField::DefaultGateway, Field::Gateway) && same(FormField::Mode, Field::Mode) &&
+        same(FormField::Port, Field::Port) && same(FormField::RemoteIp, Field::Remote) &&
+        same(FormField::AllowedMask, Field::AllowedMask) && same(FormField::Baud, Field::Baud) &&
+        same(FormField::DataBits, Field::DataBits) && same(FormField::StopBits, Field::StopBits) &&
+        same(FormField::Parity, Field::Parity) && same(FormField::Flow, Field::Flow));
     return static_cast<Field>(field);
 }
 
