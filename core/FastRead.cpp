@@ -43,7 +43,6 @@ struct CFastRead::Row {
     std::string source;    // the same as text
     Step step = Step::Queued;
     bool read = true;  // the row filter let it be read
-    bool complete = false;
     bool waitingToSend = false;  // in the send queue
     int sends = 0;               // of the current request
     int64_t deadline = 0;        // end of the row's budget, from its identity request
@@ -227,44 +226,30 @@ struct CFastRead::Engine {
         // A request that is still waiting to go (or went after its deadline) has no reply.
         if (row.deadline < 0 || clock.NowMs() > row.deadline) return;
         GatewayTable& table = scratch[row.family];
+        StepOutcome outcome = StepOutcome::NotThisReply;
         switch (row.step) {
             case Row::Step::Identity:
-                switch (ApplyIdentityReply(table, row.index, owner.TypeFilter(), data, length)) {
-                    case StepOutcome::NotThisReply:
-                        return;
-                    case StepOutcome::Rejected:
-                        Finish(id);
-                        return;
-                    case StepOutcome::Accepted:
-                        Advance(id, Row::Step::Network);
-                        return;
-                }
-                return;
+                outcome = ApplyIdentityReply(table, row.index, owner.TypeFilter(), data, length);
+                break;
             case Row::Step::Network:
-                if (ApplyNetworkReply(table, row.index, row.source, data, length) ==
-                    StepOutcome::Accepted) {
-                    Advance(id, Row::Step::Config);
-                }
-                return;
+                outcome = ApplyNetworkReply(table, row.index, row.source, data, length);
+                break;
             case Row::Step::Config:
-                switch (ApplyConfigReply(table, row.index, owner.PasswordProtection() != 0,
-                                         owner.ConfigPassword(), data, length)) {
-                    case StepOutcome::NotThisReply:
-                        return;
-                    case StepOutcome::Rejected:
-                        Finish(id);
-                        return;
-                    case StepOutcome::Accepted:
-                        rows[static_cast<std::size_t>(id)].complete = true;
-                        ++result.complete;
-                        Finish(id);
-                        return;
-                }
-                return;
+                outcome = ApplyConfigReply(table, row.index, owner.PasswordProtection() != 0,
+                                           owner.ConfigPassword(), data, length);
+                break;
             case Row::Step::Queued:
             case Row::Step::Done:
                 return;
         }
+        if (outcome == StepOutcome::NotThisReply) return;
+        if (outcome == StepOutcome::Accepted && row.step != Row::Step::Config) {
+            Advance(id, row.step == Row::Step::Identity ? Row::Step::Network : Row::Step::Config);
+            return;
+        }
+        // A rejected reply ends the row's chain; an accepted configuration completes it.
+        if (outcome == StepOutcome::Accepted) ++result.complete;
+        Finish(id);
     }
 
     void OnReadable(FamilySocket& socket, int family) {
