@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <set>
 #include <optional>
 #include <utility>
 
@@ -65,11 +66,10 @@ struct CFastRead::Engine {
     // (family, address) -> rows asked there, in order; the first not done is read.
     std::map<std::pair<int, uint32_t>, std::deque<int>> byAddress;
     // (family, MAC) already listed.
-    std::map<std::pair<int, std::array<uint8_t, 6>>, int> byMac;
+    std::set<std::pair<int, std::array<uint8_t, 6>>> byMac;
     std::deque<int> sendQueue;
     bool searching = true;
     int done = 0;
-    int rowsCut = 0;
     double tokens = 0;
     int64_t tokensAt = 0;
     FastReadResult result;
@@ -113,7 +113,7 @@ struct CFastRead::Engine {
         const auto key = std::make_pair(reply.family, reply.mac);
         if (byMac.count(key) != 0) return;
         if (timing.rowLimit > 0 && scratch[reply.family].RowCount() >= timing.rowLimit) {
-            ++rowsCut;
+            result.cut = true;
             return;
         }
         Row row;
@@ -124,7 +124,7 @@ struct CFastRead::Engine {
         row.read = !filter || filter(reply.family, reply.mac);
         const int id = static_cast<int>(rows.size());
         rows.push_back(std::move(row));
-        byMac.emplace(key, id);
+        byMac.insert(key);
         auto& sharing = byAddress[{rows[id].family, from}];
         sharing.push_back(id);
         if (sharing.size() == 1) Begin(id);
@@ -259,7 +259,6 @@ struct CFastRead::Engine {
             const int got = socket.ReceiveFrom(buffer.data(), buffer.size(), from, fromPort);
             if (got < 0) return;
             OnDatagram(family, from, buffer.data(), static_cast<std::size_t>(got));
-            if (!sockets[family]) return;
         }
     }
 
@@ -271,7 +270,7 @@ struct CFastRead::Engine {
         for (GatewayTable& part : scratch) {
             for (int r = 0; r < part.RowCount(); ++r) {
                 if (timing.rowLimit > 0 && table.RowCount() >= timing.rowLimit) {
-                    ++rowsCut;
+                    result.cut = true;
                     continue;
                 }
                 if (part.ItemData(r) == 0) part.SetImage(r, RowIcon::UnknownType);
@@ -279,7 +278,6 @@ struct CFastRead::Engine {
             }
         }
         result.found = table.RowCount();
-        result.cut = rowsCut > 0;
     }
 };
 
