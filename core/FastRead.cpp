@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <set>
 #include <optional>
 #include <utility>
 
@@ -43,7 +44,6 @@ struct CFastRead::Row {
     std::string source;    // the same as text
     Step step = Step::Queued;
     bool read = true;  // the row filter let it be read
-    bool complete = false;
     bool waitingToSend = false;  // in the send queue
     int sends = 0;               // of the current request
     int64_t deadline = 0;        // end of the row's budget, from its identity request
@@ -66,11 +66,10 @@ struct CFastRead::Engine {
     // (family, address) -> rows asked there, in order; the first not done is read.
     std::map<std::pair<int, uint32_t>, std::deque<int>> byAddress;
     // (family, MAC) already listed.
-    std::map<std::pair<int, std::array<uint8_t, 6>>, int> byMac;
+    std::set<std::pair<int, std::array<uint8_t, 6>>> byMac;
     std::deque<int> sendQueue;
     bool searching = true;
     int done = 0;
-    int rowsCut = 0;
     double tokens = 0;
     int64_t tokensAt = 0;
     FastReadResult result;
@@ -114,7 +113,7 @@ struct CFastRead::Engine {
         const auto key = std::make_pair(reply.family, reply.mac);
         if (byMac.count(key) != 0) return;
         if (timing.rowLimit > 0 && scratch[reply.family].RowCount() >= timing.rowLimit) {
-            ++rowsCut;
+            result.cut = true;
             return;
         }
         Row row;
@@ -125,7 +124,7 @@ struct CFastRead::Engine {
         row.read = !filter || filter(reply.family, reply.mac);
         const int id = static_cast<int>(rows.size());
         rows.push_back(std::move(row));
-        byMac.emplace(key, id);
+        byMac.insert(key);
         auto& sharing = byAddress[{rows[id].family, from}];
         sharing.push_back(id);
         if (sharing.size() == 1) Begin(id);
@@ -227,44 +226,30 @@ struct CFastRead::Engine {
         // A request that is still waiting to go (or went after its deadline) has no reply.
         if (row.deadline < 0 || clock.NowMs() > row.deadline) return;
         GatewayTable& table = scratch[row.family];
+        StepOutcome outcome = StepOutcome::NotThisReply;
         switch (row.step) {
             case Row::Step::Identity:
-                switch (ApplyIdentityReply(table, row.index, owner.TypeFilter(), data, length)) {
-                    case StepOutcome::NotThisReply:
-                        return;
-                    case StepOutcome::Rejected:
-                        Finish(id);
-                        return;
-                    case StepOutcome::Accepted:
-                        Advance(id, Row::Step::Network);
-                        return;
-                }
-                return;
+                outcome = ApplyIdentityReply(table, row.index, owner.TypeFilter(), data, length);
+                break;
             case Row::Step::Network:
-                if (ApplyNetworkReply(table, row.index, row.source, data, length) ==
-                    StepOutcome::Accepted) {
-                    Advance(id, Row::Step::Config);
-                }
-                return;
+                outcome = ApplyNetworkReply(table, row.index, row.source, data, length);
+                break;
             case Row::Step::Config:
-                switch (ApplyConfigReply(table, row.index, owner.PasswordProtection() != 0,
-                                         owner.ConfigPassword(), data, length)) {
-                    case StepOutcome::NotThisReply:
-                        return;
-                    case StepOutcome::Rejected:
-                        Finish(id);
-                        return;
-                    case StepOutcome::Accepted:
-                        rows[static_cast<std::size_t>(id)].complete = true;
-                        ++result.complete;
-                        Finish(id);
-                        return;
-                }
-                return;
+                outcome = ApplyConfigReply(table, row.index, owner.PasswordProtection() != 0,
+                                           owner.ConfigPassword(), data, length);
+                break;
             case Row::Step::Queued:
             case Row::Step::Done:
                 return;
         }
+        if (outcome == StepOutcome::NotThisReply) return;
+        if (outcome == StepOutcome::Accepted && row.step != Row::Step::Config) {
+            Advance(id, row.step == Row::Step::Identity ? Row::Step::Network : Row::Step::Config);
+            return;
+        }
+        // A rejected reply ends the row's chain; an accepted configuration completes it.
+        if (outcome == StepOutcome::Accepted) ++result.complete;
+        Finish(id);
     }
 
     void OnReadable(FamilySocket& socket, int family) {
@@ -274,7 +259,6 @@ struct CFastRead::Engine {
             const int got = socket.ReceiveFrom(buffer.data(), buffer.size(), from, fromPort);
             if (got < 0) return;
             OnDatagram(family, from, buffer.data(), static_cast<std::size_t>(got));
-            if (!sockets[family]) return;
         }
     }
 
@@ -286,7 +270,7 @@ struct CFastRead::Engine {
         for (GatewayTable& part : scratch) {
             for (int r = 0; r < part.RowCount(); ++r) {
                 if (timing.rowLimit > 0 && table.RowCount() >= timing.rowLimit) {
-                    ++rowsCut;
+                    result.cut = true;
                     continue;
                 }
                 if (part.ItemData(r) == 0) part.SetImage(r, RowIcon::UnknownType);
@@ -294,7 +278,6 @@ struct CFastRead::Engine {
             }
         }
         result.found = table.RowCount();
-        result.cut = rowsCut > 0;
     }
 };
 

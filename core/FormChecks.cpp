@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kFirstFieldName = 3903;
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 bool IsDhcpWord(std::string_view text) {
     constexpr std::string_view kWord = "DHCP";
     if (text.size() != kWord.size()) return false;
@@ -48,9 +42,9 @@ RowReading ReadingOfRow(const GatewayTable& table, int row) {
 }
 
 bool IsTypedGatewayAddress(std::string_view text) {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     constexpr std::string_view kMark = "(DHCP)";
-    if (text.ends_with(kMark)) text = Trimmed(text.substr(0, text.size() - kMark.size()));
+    if (text.ends_with(kMark)) text = TrimBlanks(text.substr(0, text.size() - kMark.size()));
     return text.empty() || IsDhcpWord(text) || IsTypedAddress(text);
 }
 
@@ -95,7 +89,7 @@ std::optional<FieldRefusal> CheckFilledIn(const SetConfigForm& form, RowReading 
         {FormField::AllowedMask, form.AllowedMask()},
     }};
     for (const auto& [field, value] : texts) {
-        if (form.Offers(field) && Trimmed(value).empty()) return Refusal(field, missing);
+        if (form.Offers(field) && TrimBlanks(value).empty()) return Refusal(field, missing);
     }
     if (!unread) return std::nullopt;
     const std::array<std::pair<FormField, bool>, 5> lists{{

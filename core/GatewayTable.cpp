@@ -44,26 +44,26 @@ void GatewayTable::SetImage(int row, RowIcon image) {
 }
 
 int GatewayTable::AppendRow(std::string column0, RowIcon image, uint32_t itemData) {
-    if (rowLimit_ >= 0 && RowCount() >= rowLimit_) {
-        ++refused_;
-        return -1;
-    }
     Row row;
     row.cells[col::kType] = std::move(column0);
     row.image = image;
     row.itemData = itemData;
-    rows_.push_back(std::move(row));
-    int index = RowCount() - 1;
-    Notify(Change::RowInserted, index);
-    return index;
+    return Append(std::move(row));
 }
 
 int GatewayTable::AppendCopy(const GatewayTable& from, int row) {
-    const int index = AppendRow(from.Text(row, col::kType), from.Image(row), from.ItemData(row));
-    if (index < 0) return index;
-    for (int column = col::kType + 1; column < kColumnCount; ++column) {
-        SetText(index, column, from.Text(row, column));
+    // An out-of-range row copies as an empty one, as its reads give it.
+    return Append(from.Valid(row) ? from.rows_[static_cast<std::size_t>(row)] : Row{});
+}
+
+int GatewayTable::Append(Row row) {
+    if (rowLimit_ >= 0 && RowCount() >= rowLimit_) {
+        ++refused_;
+        return -1;
     }
+    rows_.push_back(std::move(row));
+    const int index = RowCount() - 1;
+    Notify(Change::RowInserted, index);
     return index;
 }
 

@@ -36,8 +36,8 @@ public:
     // or -1 when the table already holds its row limit (then the row is counted
     // in RowsRefused).
     int AppendRow(std::string column0, RowIcon image, uint32_t itemData);
-    // Appends a copy of another table's row (cells, item data, image); its index,
-    // or -1 as AppendRow gives it.
+    // Appends a copy of another table's row (cells, item data, image) with one
+    // RowInserted; its index, or -1 as AppendRow gives it.
     int AppendCopy(const GatewayTable& from, int row);
     // Also sets RowsRefused back to 0.
     void DeleteAll();
@@ -52,9 +52,10 @@ public:
     int FindFirstByMac(std::string_view strippedMac) const;
     int FindLastByMac(std::string_view strippedMac) const;
 
-    // Notifications: RowInserted on AppendRow; RowChanged on every SetText, SetItemData
-    // and SetImage of an existing row; Reset (row -1) on DeleteAll, which also clears
-    // the selection; SelectionChanged when Select changes the selected row.
+    // Notifications: RowInserted on AppendRow and AppendCopy; RowChanged on every
+    // SetText, SetItemData and SetImage of an existing row; Reset (row -1) on
+    // DeleteAll, which also clears the selection; SelectionChanged when Select
+    // changes the selected row.
     void SetListener(Listener listener) override { listener_ = std::move(listener); }
 
 private:
@@ -64,6 +65,7 @@ private:
         RowIcon image = RowIcon::Found;
     };
     bool Valid(int row) const { return row >= 0 && row < RowCount(); }
+    int Append(Row row);
     void Notify(Change change, int row) {
         if (listener_) listener_(change, row);
     }

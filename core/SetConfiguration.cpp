@@ -279,22 +279,17 @@ SetConfigResult SetConfigRun::Run() {
         }
         if (ipText != "DHCP") {
             refreshPending = true;
-        } else if (dryRun_) {
-            // Nothing was sent: the gateway keeps the address it is listed with.
-            const int row = table.FindFirstByMac(macText);
-            if (row >= 0) {
-                address = ParseDottedIPv4(table.Text(row, col::kIp));
-                ipText = FormatDotted(address);
-            }
         } else {
             // The gateway now asks its DHCP server: list it again to learn the address
             // it got. The refresh empties a window's form; what was typed survives it.
-            form_.SaveCommunicationSettings();
-            Refresh();
-            form_.RestoreCommunicationSettings();
-            formEmptied = true;
-            core_.SetBusy(true);
-
+            // A dry run sent nothing: the gateway keeps the address it is listed with.
+            if (!dryRun_) {
+                form_.SaveCommunicationSettings();
+                Refresh();
+                form_.RestoreCommunicationSettings();
+                formEmptied = true;
+                core_.SetBusy(true);
+            }
             const int row = table.FindFirstByMac(macText);
             if (row >= 0) {
                 address = ParseDottedIPv4(table.Text(row, col::kIp));

@@ -7,14 +7,6 @@
 namespace lanvero {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -32,8 +24,15 @@ bool IsDecimalUpTo(std::string_view digits, std::size_t maxDigits, uint32_t max)
 
 }  // namespace
 
+std::string_view TrimBlanks(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 bool IsTypedAddress(std::string_view text) {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     for (int field = 0; field < 4; ++field) {
         const std::size_t dot = text.find('.');
         const bool last = field == 3;
@@ -46,13 +45,13 @@ bool IsTypedAddress(std::string_view text) {
 }
 
 bool IsTypedSubnetMask(std::string_view text) {
-    return IsTypedAddress(text) && IsSubnetMask(ParseDottedIPv4(Trimmed(text)));
+    return IsTypedAddress(text) && IsSubnetMask(ParseDottedIPv4(TrimBlanks(text)));
 }
 
-bool IsTypedPort(std::string_view text) { return IsDecimalUpTo(Trimmed(text), 5, 65535); }
+bool IsTypedPort(std::string_view text) { return IsDecimalUpTo(TrimBlanks(text), 5, 65535); }
 
 bool IsTypedMacByte(std::string_view text) {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     return text.size() == 2 && IsHexDigit(text[0]) && IsHexDigit(text[1]);
 }
 

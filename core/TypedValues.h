@@ -7,6 +7,9 @@
 
 namespace lanvero {
 
+// The text without the blanks and tabs at either end.
+std::string_view TrimBlanks(std::string_view text);
+
 // Four decimal fields of 0 to 255, each of one to three digits, joined by ".".
 bool IsTypedAddress(std::string_view text);
 // A typed address that is a subnet mask: its one bits one unbroken run from the top.

@@ -424,6 +424,20 @@ TEST(FastReadRows, AFloodOfSearchRepliesIsCutAsTheExactRefreshCutsIt) {
     EXPECT_NE(exactEvents.at(5), "status 0");  // the list was cut
 }
 
+// The owner's table is emptied, then filled once the read has ended, a whole row at
+// a time: a list that shows it hears of each row once, not of each of its cells.
+TEST(FastReadRows, FillsTheOwnersTableOneWholeRowAtATime) {
+    using Change = ListSource::Change;
+    Plant plant(TwoGateways());
+    std::vector<std::pair<Change, int>> changes;
+    plant.owner.Table().SetListener([&](Change c, int row) { changes.emplace_back(c, row); });
+    plant.FastRead();
+    EXPECT_EQ(changes, (std::vector<std::pair<Change, int>>{
+                           {Change::Reset, -1}, {Change::RowInserted, 0}, {Change::RowInserted, 1}}));
+    EXPECT_EQ(plant.owner.Table().Image(0), RowIcon::NoPassword);
+    EXPECT_FALSE(plant.owner.Table().Text(0, col::kPort).empty());
+}
+
 TEST(FastReadRows, NoGatewayLeavesAnEmptyTableAfterTheSearchTime) {
     sim::LanDescription d;
     d.adapters.push_back({Ip(192, 168, 1, 10), 0xFFFFFF00u, 0});

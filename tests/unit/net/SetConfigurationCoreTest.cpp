@@ -227,5 +227,24 @@ TEST_F(SetConfigCoreTest, DryRunBuildsTheTelegramsOfARealRunAndSendsNothing) {
     EXPECT_EQ(dry.telegrams.back().to, Ip(192, 168, 1, 40));
 }
 
+// Asked to take DHCP, a gateway would get its address from the server; a dry run
+// sends nothing, so it lists nothing again and the writes address the listed address.
+TEST_F(SetConfigCoreTest, DryRunOfTheDhcpPathWritesToTheListedAddress) {
+    Start(0);
+    const std::vector<std::string> table = Snapshot(owner.Table());
+    SetConfigValues v = Values(kPlain);
+    v.ip = "";
+    const SetConfigResult dry = Run(v, {.dryRun = true});
+    EXPECT_EQ(dry.outcome, Outcome::Done);
+    EXPECT_EQ(v.ip, "DHCP");  // the form holds what the command addresses
+    EXPECT_EQ(dry.ipText, "192.168.1.20");
+    EXPECT_EQ(StepsOf(dry), (std::vector<Step>{Step::IpSetup, Step::ConfigWrite}));
+    ASSERT_EQ(dry.telegrams.size(), 2u);
+    EXPECT_EQ(dry.telegrams.back().step, Step::ConfigWrite);
+    EXPECT_EQ(dry.telegrams.back().to, Ip(192, 168, 1, 20));
+    EXPECT_TRUE(lan.HostLog().empty());
+    EXPECT_EQ(Snapshot(owner.Table()), table);
+}
+
 }  // namespace
 }  // namespace lanvero::test
