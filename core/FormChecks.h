@@ -40,6 +40,7 @@ namespace formcheck {
 inline constexpr int kBadAddress = 3800;
 inline constexpr int kBadMask = 3801;
 inline constexpr int kBadPort = 3802;
+inline constexpr int kBadMacByte = 3803;  // the reset IP dialog's two bytes
 inline constexpr int kMissing = 3804;
 inline constexpr int kMissingNotRead = 3805;     // the row's configuration was never read
 inline constexpr int kMissingLocked = 3806;      // ... because of its password

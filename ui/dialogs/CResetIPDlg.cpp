@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/BroadcastIpSetup.h"
+#include "core/FormChecks.h"
 #include "core/TypedValues.h"
 #include "platform/Clock.h"
 #include "platform/dialog/UiServices.h"
@@ -37,7 +38,7 @@ bool CResetIPDlg::Refuse(int field, int fieldName, int message, const std::strin
 
 bool CResetIPDlg::CheckMacByte(int field, int fieldName, const std::string& typed) {
     // A byte typed wrong would re-address the gateway with another MAC tail.
-    return IsTypedMacByte(typed) || Refuse(field, fieldName, kStringBadMacByte, typed);
+    return IsTypedMacByte(typed) || Refuse(field, fieldName, formcheck::kBadMacByte, typed);
 }
 
 void CResetIPDlg::OnOK() {
@@ -62,7 +63,7 @@ void CResetIPDlg::OnOK() {
         return;
     }
     if (!IsTypedAddress(newAddress)) {
-        Refuse(idc::kNewAddress, kStringNewAddress, kStringBadAddress, newAddress);
+        Refuse(idc::kNewAddress, kStringNewAddress, formcheck::kBadAddress, newAddress);
         return;
     }
 

@@ -19,9 +19,7 @@ public:
     // String numbers of the input messages.
     static constexpr int kStringMacMissing = 212;
     static constexpr int kStringAddressMissing = 213;
-    // Typed values refused (field name, then the text as typed) and the field names.
-    static constexpr int kStringBadAddress = 3800;
-    static constexpr int kStringBadMacByte = 3803;
+    // Field names in the messages of a typed value refused (formcheck::kBad...).
     static constexpr int kStringFifthByte = 3900;
     static constexpr int kStringSixthByte = 3901;
     static constexpr int kStringNewAddress = 3902;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DialogsFixture.h"
+#include "core/FormChecks.h"
 #include "protocol/AddressText.h"
 #include "ui/dialogs/CResetIPDlg.h"
 
@@ -179,8 +180,8 @@ TEST_P(ResetRefused, ValueIsNamedFocusedAndNothingIsSent) {
     });
 }
 
-constexpr int kMacByte = CResetIPDlg::kStringBadMacByte;
-constexpr int kAddress = CResetIPDlg::kStringBadAddress;
+constexpr int kMacByte = formcheck::kBadMacByte;
+constexpr int kAddress = formcheck::kBadAddress;
 constexpr int kFifth = CResetIPDlg::kStringFifthByte;
 constexpr int kSixth = CResetIPDlg::kStringSixthByte;
 constexpr int kNew = CResetIPDlg::kStringNewAddress;
