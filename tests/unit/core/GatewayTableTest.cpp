@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,31 @@ TEST_F(Table, RowLimitRefusesAndCountsUntilDeleteAll) {
     EXPECT_EQ(table_.RowsRefused(), 2);
     table_.DeleteAll();
     EXPECT_EQ(table_.RowsRefused(), 0);
+}
+
+TEST_F(Table, AppendCopyTakesTheWholeRowInOneInsertAndKeepsTheLimit) {
+    GatewayTable from;
+    from.AppendRow("first", RowIcon::Found, 0);
+    const int source = from.AppendRow("Cendo", RowIcon::Locked, 0x01100200u);
+    for (int c = 1; c < kColumnCount; ++c) from.SetText(source, c, "cell " + std::to_string(c));
+
+    EXPECT_EQ(table_.AppendCopy(from, source), 0);
+    EXPECT_EQ(Take(), (std::vector<Event>{{Change::RowInserted, 0}}));
+    for (int c = 0; c < kColumnCount; ++c) EXPECT_EQ(table_.Text(0, c), from.Text(source, c)) << c;
+    EXPECT_EQ(table_.Image(0), RowIcon::Locked);
+    EXPECT_EQ(table_.ItemData(0), 0x01100200u);
+
+    // A row the source does not have copies as an empty one.
+    EXPECT_EQ(table_.AppendCopy(from, 7), 1);
+    for (int c = 0; c < kColumnCount; ++c) EXPECT_EQ(table_.Text(1, c), "") << c;
+    EXPECT_EQ(table_.Image(1), RowIcon::Found);
+    EXPECT_EQ(table_.ItemData(1), 0u);
+
+    table_.SetRowLimit(2);
+    Take();
+    EXPECT_EQ(table_.AppendCopy(from, source), -1);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(table_.RowsRefused(), 1);
 }
 
 }  // namespace
