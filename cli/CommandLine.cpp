@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/Editions.h"
 #include "app/LanguageSwitch.h"
 #include "cli/ApplyFile.h"
 #include "cli/CliWindow.h"
@@ -304,7 +305,7 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
     FormState form = FormFromRow(table, found.row, edition);
     if (auto refusal = ApplyRequest(form, request, table, found.row, edition)) {
         const char* field = fileFields ? KeyName(refusal->field) : OptionName(refusal->field);
-        Error(name + ": " + Msg(refusal->stringId, {field, EditionLinkName(edition)}));
+        Error(name + ": " + Msg(refusal->stringId, {field, EditionProfileName(edition)}));
         return false;
     }
     SetConfigValues values = ValuesOf(form, edition);

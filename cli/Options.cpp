@@ -97,17 +97,10 @@ const OptionSpec* FindOption(std::string_view name) {
 
 UsageError Error(int id, const std::vector<std::string>& args) { return {Msg(id, args)}; }
 
-// The edition table's file name as the links are named: "tavrixgwadmin".
-std::string LinkName(const EditionRow& row) {
-    std::string name = Lower(row.fileName);
-    if (name.ends_with(".exe")) name.resize(name.size() - 4);
-    return name;
-}
-
 std::string EditionNames() {
     std::string names;
     for (const EditionRow& row : kEditionTable)
-        names += (names.empty() ? "" : ", ") + LinkName(row);
+        names += (names.empty() ? "" : ", ") + EditionProfileName(row.number);
     return names;
 }
 
@@ -137,7 +130,7 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
             if (!match.matched) return Error(txt::kBadEdition, {v, EditionNames()});
             in.edition = match.edition;
             in.typeFilter = match.typeFilter;
-            in.editionName = LinkName(kEditionTable[static_cast<std::size_t>(match.edition)]);
+            in.editionName = EditionProfileName(match.edition);
             return std::nullopt;
         }
         case Common::PasswordFile:
@@ -449,11 +442,6 @@ std::string Msg(int stringId, const std::vector<std::string>& args) {
         }
     }
     return out;
-}
-
-std::string EditionLinkName(int edition) {
-    if (edition < 0 || edition >= static_cast<int>(kEditionTable.size())) return "";
-    return LinkName(kEditionTable[static_cast<std::size_t>(edition)]);
 }
 
 namespace {

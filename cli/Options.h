@@ -108,9 +108,6 @@ std::optional<Language> LanguageOption(const std::vector<std::string>& args);
 // `out` and returns nullopt, or returns the error.
 std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, Invocation& out);
 
-// The name an edition is started by: "tavrixgwadmin" for edition 0.
-std::string EditionLinkName(int edition);
-
 // Usage texts, in the chosen language.
 std::string OverviewHelp();
 std::string CommandHelp(Command command);
