@@ -429,19 +429,7 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
 }
 
 std::string Msg(int stringId, const std::vector<std::string>& args) {
-    const std::string& text = Str(stringId);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-            const std::size_t n = static_cast<std::size_t>(text[i + 1] - '1');
-            if (n < args.size()) out += args[n];
-            ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
+    return FillNumbered(Str(stringId), args);
 }
 
 namespace {

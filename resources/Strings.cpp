@@ -759,20 +759,7 @@ void SetUiLanguage(Language language) { g_uiLanguage.store(language, std::memory
 Language UiLanguage() { return g_uiLanguage.load(std::memory_order_relaxed); }
 
 std::string StrWith(int id, std::initializer_list<std::string_view> args) {
-  const std::string& text = Str(id);
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    const auto index = static_cast<std::size_t>(next - '1');
-    if (text[i] == '%' && next >= '1' && next <= '9' && index < args.size()) {
-      out += *(args.begin() + index);
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  return FillNumbered(Str(id), args);
 }
 
 std::string_view OemIdentificationText() {
