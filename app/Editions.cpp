@@ -1,10 +1,10 @@
 #include "app/Editions.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace lanvero {
 namespace {
@@ -12,19 +12,20 @@ namespace {
 constexpr std::size_t kPathBuffer = 255;  // characters, terminator included
 
 bool IsExecutableFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 std::string MakeAbsolute(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::path p(path);
-  if (!p.is_absolute()) {
-    auto abs = std::filesystem::absolute(p, ec);
-    if (!ec) p = abs;
-  }
-  // Lexical only: "./" and ".." go, links stay as they are.
-  return p.lexically_normal().string();
+    std::error_code ec;
+    std::filesystem::path p(path);
+    if (!p.is_absolute()) {
+        auto abs = std::filesystem::absolute(p, ec);
+        if (!ec) p = abs;
+    }
+    // Lexical only: "./" and ".." go, links stay as they are.
+    return p.lexically_normal().string();
 }
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -33,72 +34,73 @@ char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 }  // namespace
 
 std::string StartedProgramPath(std::string_view argv0, std::string_view pathList) {
-  std::string name(argv0);
-  if (name.empty()) return name;
-  if (name.find('/') != std::string::npos) return MakeAbsolute(name);
+    std::string name(argv0);
+    if (name.empty()) return name;
+    if (name.find('/') != std::string::npos) return MakeAbsolute(name);
 
-  std::size_t start = 0;
-  while (start <= pathList.size()) {
-    std::size_t end = pathList.find(':', start);
-    if (end == std::string_view::npos) end = pathList.size();
-    std::string dir(pathList.substr(start, end - start));
-    if (dir.empty()) dir = ".";  // an empty PATH entry is the working directory
-    std::string candidate = dir + "/" + name;
-    if (IsExecutableFile(candidate)) return MakeAbsolute(candidate);
-    start = end + 1;
-  }
-  return name;
+    std::size_t start = 0;
+    while (start <= pathList.size()) {
+        std::size_t end = pathList.find(':', start);
+        if (end == std::string_view::npos) end = pathList.size();
+        std::string dir(pathList.substr(start, end - start));
+        if (dir.empty()) dir = ".";  // an empty PATH entry is the working directory
+        std::string candidate = dir + "/" + name;
+        if (IsExecutableFile(candidate)) return MakeAbsolute(candidate);
+        start = end + 1;
+    }
+    return name;
 }
 
 std::string StartedProgramPath(std::string_view argv0) {
-  const char* path = std::getenv("PATH");
-  return StartedProgramPath(argv0, path ? std::string_view(path) : std::string_view());
+    const char* path = std::getenv("PATH");
+    return StartedProgramPath(argv0, path ? std::string_view(path) : std::string_view());
 }
 
 EditionMatch DetectEditionFromPath(std::string_view programPath) {
-  EditionMatch result;
-  std::string_view buffer = programPath.substr(0, kPathBuffer - 1);
-  std::size_t slash = buffer.rfind('/');
-  if (slash == std::string_view::npos) return result;
-  std::string fileName(buffer.substr(slash + 1));
-  for (char& c : fileName) c = AsciiUpper(c);
-  std::string withExe;
-  if (fileName.find('.') == std::string::npos) withExe = fileName + ".EXE";
+    EditionMatch result;
+    std::string_view buffer = programPath.substr(0, kPathBuffer - 1);
+    std::size_t slash = buffer.rfind('/');
+    if (slash == std::string_view::npos) return result;
+    std::string fileName(buffer.substr(slash + 1));
+    for (char& c : fileName) c = AsciiUpper(c);
+    std::string withExe;
+    if (fileName.find('.') == std::string::npos) withExe = fileName + ".EXE";
 
-  for (const EditionRow& row : kEditionTable) {  // every row, no early exit
-    std::string_view tableName(row.fileName);
-    if (tableName == fileName || (!withExe.empty() && tableName == withExe)) {
-      result.matched = true;
-      result.edition = row.number;
-      result.typeFilter = row.typeFilter;
+    for (const EditionRow& row : kEditionTable) {  // every row, no early exit
+        std::string_view tableName(row.fileName);
+        if (tableName == fileName || (!withExe.empty() && tableName == withExe)) {
+            result.matched = true;
+            result.edition = row.number;
+            result.typeFilter = row.typeFilter;
+        }
     }
-  }
-  return result;
+    return result;
 }
 
 EditionMatch DetectEdition(std::string_view argv0) {
-  std::string path = StartedProgramPath(argv0);
-  // A bare name found on no PATH entry still names the edition.
-  if (!path.empty() && path.find('/') == std::string::npos) path.insert(0, "/");
-  return DetectEditionFromPath(path);
+    std::string path = StartedProgramPath(argv0);
+    // A bare name found on no PATH entry still names the edition.
+    if (!path.empty() && path.find('/') == std::string::npos) path.insert(0, "/");
+    return DetectEditionFromPath(path);
 }
 
 std::string ProgramBaseName(std::string_view programPath) {
-  std::size_t slash = programPath.rfind('/');
-  std::string_view name = slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
-  std::size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
-  return std::string(name);
+    std::size_t slash = programPath.rfind('/');
+    std::string_view name =
+        slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+    return std::string(name);
 }
 
 std::string EditionProfileName(std::int32_t edition) {
-  for (const EditionRow& row : kEditionTable) {
-    if (row.number != edition) continue;
-    std::string name = ProgramBaseName(row.fileName);
-    for (char& c : name) c = AsciiLower(c);
-    return name;
-  }
-  return {};
+    for (const EditionRow& row : kEditionTable) {
+        if (row.number != edition) continue;
+        std::string name = ProgramBaseName(row.fileName);
+        for (char& c : name) c = AsciiLower(c);
+        return name;
+    }
+    return {};
 }
 
 }  // namespace lanvero

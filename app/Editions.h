@@ -8,9 +8,9 @@
 namespace lanvero {
 
 struct EditionRow {
-  std::int32_t number;
-  std::uint32_t typeFilter;  // gateway type code accepted; 0 = every type
-  char fileName[32];         // upper case, zero-terminated
+    std::int32_t number;
+    std::uint32_t typeFilter;  // gateway type code accepted; 0 = every type
+    char fileName[32];         // upper case, zero-terminated
 };
 
 inline constexpr std::array<EditionRow, 8> kEditionTable{{
@@ -26,9 +26,9 @@ inline constexpr std::array<EditionRow, 8> kEditionTable{{
 
 // Edition number -1 and type filter 0 until a row matches.
 struct EditionMatch {
-  bool matched = false;
-  std::int32_t edition = -1;
-  std::uint32_t typeFilter = 0;
+    bool matched = false;
+    std::int32_t edition = -1;
+    std::uint32_t typeFilter = 0;
 };
 
 // The program's own path as it was started: argv0 when it holds a '/', made

@@ -12,20 +12,20 @@ namespace lanvero {
 enum class LanguageVia { None, ThreadUiLanguage, ThreadLocale };
 
 struct LanguageDecision {
-  bool decided = false;            // the switch chose; otherwise the platform default applied
-  LanguageVia via = LanguageVia::None;
-  std::uint16_t languageId = 0;    // (SubLanguage << 10) | Language, when decided
-  Language language = Language::English;
+    bool decided = false;  // the switch chose; otherwise the platform default applied
+    LanguageVia via = LanguageVia::None;
+    std::uint16_t languageId = 0;  // (SubLanguage << 10) | Language, when decided
+    Language language = Language::English;
 };
 
 struct LanguageSwitchOptions {
-  // Whether the thread's user-interface language can be set (on this
-  // platform it always can); without it the machine-wide switch is used.
-  bool threadUiLanguageAvailable = true;
-  // INI files in place of the per-user "Tavrix GmbH/TavrixLanguageSwitch" and
-  // the machine-wide "Quillan GmbH/QlnLanguageSwitch".
-  std::optional<std::string> userFile;
-  std::optional<std::string> machineFile;
+    // Whether the thread's user-interface language can be set (on this
+    // platform it always can); without it the machine-wide switch is used.
+    bool threadUiLanguageAvailable = true;
+    // INI files in place of the per-user "Tavrix GmbH/TavrixLanguageSwitch" and
+    // the machine-wide "Quillan GmbH/QlnLanguageSwitch".
+    std::optional<std::string> userFile;
+    std::optional<std::string> machineFile;
 };
 
 // German for primary language 7, English for 9 and for every other language.

@@ -17,44 +17,44 @@ constexpr std::string_view kKeyLabel = "lanvero secret v1";
 constexpr std::size_t kFileKeyBytes = 32;
 
 bool SodiumReady() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
+    static const bool ready = sodium_init() >= 0;
+    return ready;
 }
 
 std::string ParentOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }
 
 // mkdir -p, new folders private to the user.
 void MakeFolders(const std::string& dir) {
-  if (dir.empty()) return;
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) == 0) return;
-  MakeFolders(ParentOf(dir));
-  ::mkdir(dir.c_str(), 0700);
+    if (dir.empty()) return;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) return;
+    MakeFolders(ParentOf(dir));
+    ::mkdir(dir.c_str(), 0700);
 }
 
 bool ReadAll(int fd, unsigned char* out, std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    ssize_t n = ::read(fd, out + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, out + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-  std::size_t put = 0;
-  while (put < size) {
-    ssize_t n = ::write(fd, data + put, size - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    put += static_cast<std::size_t>(n);
-  }
-  return true;
+    std::size_t put = 0;
+    while (put < size) {
+        ssize_t n = ::write(fd, data + put, size - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        put += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 using KeyProblem = SecretStore::KeyProblem;
@@ -65,173 +65,186 @@ KeyStatus Problem(KeyProblem problem, int error = 0) { return KeyStatus{problem,
 // Only a regular file is read. Opened without blocking, so a FIFO or a device
 // in its place cannot hold the caller; the type is checked on what was opened.
 KeyStatus ReadKeyFile(const std::string& path, unsigned char* key) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return errno == ENOENT ? Problem(KeyProblem::Missing) : Problem(KeyProblem::Unreadable, errno);
-  if (!S_ISREG(st.st_mode)) return Problem(KeyProblem::NotRegular);
-  // Non-blocking too: the name may have been given to a FIFO since the check.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? Problem(KeyProblem::Missing) : Problem(KeyProblem::Unreadable, errno);
-  KeyStatus result;
-  if (::fstat(fd, &st) != 0) {
-    result = Problem(KeyProblem::Unreadable, errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    result = Problem(KeyProblem::NotRegular);
-  } else {
-    if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);  // never readable by others
-    if (st.st_size != static_cast<off_t>(kFileKeyBytes))
-      result = Problem(KeyProblem::WrongSize);
-    else if (!ReadAll(fd, key, kFileKeyBytes))
-      result = Problem(KeyProblem::Unreadable, errno);
-  }
-  ::close(fd);
-  return result;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? Problem(KeyProblem::Missing)
+                               : Problem(KeyProblem::Unreadable, errno);
+    if (!S_ISREG(st.st_mode)) return Problem(KeyProblem::NotRegular);
+    // Non-blocking too: the name may have been given to a FIFO since the check.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? Problem(KeyProblem::Missing)
+                               : Problem(KeyProblem::Unreadable, errno);
+    KeyStatus result;
+    if (::fstat(fd, &st) != 0) {
+        result = Problem(KeyProblem::Unreadable, errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        result = Problem(KeyProblem::NotRegular);
+    } else {
+        if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);  // never readable by others
+        if (st.st_size != static_cast<off_t>(kFileKeyBytes))
+            result = Problem(KeyProblem::WrongSize);
+        else if (!ReadAll(fd, key, kFileKeyBytes))
+            result = Problem(KeyProblem::Unreadable, errno);
+    }
+    ::close(fd);
+    return result;
 }
 
 // A fresh random key, written to a private temporary file and moved into
 // place. When another process got there first, its key wins; `replace` is for
 // a key file of the wrong size, which nothing could open anyway.
 KeyStatus CreateKeyFile(const std::string& path, unsigned char* key, bool replace) {
-  MakeFolders(ParentOf(path));
-  std::string tmp = path + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());  // mode 0600
-  if (fd < 0) return Problem(KeyProblem::CannotCreate, errno);
-  randombytes_buf(key, kFileKeyBytes);
-  bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, key, kFileKeyBytes) && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && written) {
-    written = false;
+    MakeFolders(ParentOf(path));
+    std::string tmp = path + ".XXXXXX";
+    int fd = ::mkstemp(tmp.data());  // mode 0600
+    if (fd < 0) return Problem(KeyProblem::CannotCreate, errno);
+    randombytes_buf(key, kFileKeyBytes);
+    bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, key, kFileKeyBytes) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        err = errno;
+    }
+    if (!written) {
+        ::unlink(tmp.c_str());
+        return Problem(KeyProblem::CannotCreate, err);
+    }
+    if (replace) {
+        if (::rename(tmp.c_str(), path.c_str()) == 0) return {};
+        err = errno;
+        ::unlink(tmp.c_str());
+        return Problem(KeyProblem::CannotCreate, err);
+    }
+    // link() never replaces an existing file, unlike rename().
+    if (::link(tmp.c_str(), path.c_str()) == 0) {
+        ::unlink(tmp.c_str());
+        return {};
+    }
     err = errno;
-  }
-  if (!written) {
-    ::unlink(tmp.c_str());
-    return Problem(KeyProblem::CannotCreate, err);
-  }
-  if (replace) {
+    if (err == EEXIST) {
+        ::unlink(tmp.c_str());
+        return ReadKeyFile(path, key);
+    }
+    // File systems without hard links.
     if (::rename(tmp.c_str(), path.c_str()) == 0) return {};
     err = errno;
     ::unlink(tmp.c_str());
     return Problem(KeyProblem::CannotCreate, err);
-  }
-  // link() never replaces an existing file, unlike rename().
-  if (::link(tmp.c_str(), path.c_str()) == 0) {
-    ::unlink(tmp.c_str());
-    return {};
-  }
-  err = errno;
-  if (err == EEXIST) {
-    ::unlink(tmp.c_str());
-    return ReadKeyFile(path, key);
-  }
-  // File systems without hard links.
-  if (::rename(tmp.c_str(), path.c_str()) == 0) return {};
-  err = errno;
-  ::unlink(tmp.c_str());
-  return Problem(KeyProblem::CannotCreate, err);
 }
 
 std::string ReadMachineId(const std::vector<std::string>& files) {
-  for (const std::string& file : files) {
-    std::ifstream in(file);
-    if (!in) continue;
-    std::string id;
-    std::getline(in, id);
-    std::size_t first = id.find_first_not_of(" \t\r\n");
-    std::size_t last = id.find_last_not_of(" \t\r\n");
-    if (first == std::string::npos) continue;
-    return id.substr(first, last - first + 1);
-  }
-  return {};
+    for (const std::string& file : files) {
+        std::ifstream in(file);
+        if (!in) continue;
+        std::string id;
+        std::getline(in, id);
+        std::size_t first = id.find_first_not_of(" \t\r\n");
+        std::size_t last = id.find_last_not_of(" \t\r\n");
+        if (first == std::string::npos) continue;
+        return id.substr(first, last - first + 1);
+    }
+    return {};
 }
 
 }  // namespace
 
 std::string UserConfigHome() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : "") + "/.config";
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.config";
 }
 
 SecretStore::SecretStore(std::string keyFile, std::vector<std::string> machineIdFiles)
     : keyFile_(std::move(keyFile)), machineIdFiles_(std::move(machineIdFiles)) {}
 
 SecretStore SecretStore::ForCurrentUser() {
-  return SecretStore(UserConfigHome() + "/lanvero/secret.key", {"/etc/machine-id", "/var/lib/dbus/machine-id"});
+    return SecretStore(UserConfigHome() + "/lanvero/secret.key",
+                       {"/etc/machine-id", "/var/lib/dbus/machine-id"});
 }
 
 SecretStore::KeyStatus SecretStore::DeriveKey(unsigned char* key, bool create) const {
-  if (!SodiumReady()) return Problem(KeyProblem::NoCrypto);
-  unsigned char fileKey[kFileKeyBytes];
-  KeyStatus status = ReadKeyFile(keyFile_, fileKey);
-  // A key file that cannot be opened is left alone; it may still hold the key.
-  // So is anything that is not a regular file.
-  if (create && (status.problem == KeyProblem::Missing || status.problem == KeyProblem::WrongSize))
-    status = CreateKeyFile(keyFile_, fileKey, status.problem == KeyProblem::WrongSize);
-  if (status.problem == KeyProblem::None) {
-    std::string machineId = ReadMachineId(machineIdFiles_);
-    crypto_generichash_state state;
-    crypto_generichash_init(&state, fileKey, sizeof fileKey, crypto_secretbox_KEYBYTES);
-    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(kKeyLabel.data()), kKeyLabel.size());
-    const unsigned char separator = 0;
-    crypto_generichash_update(&state, &separator, 1);
-    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(machineId.data()), machineId.size());
-    crypto_generichash_final(&state, key, crypto_secretbox_KEYBYTES);
-    sodium_memzero(&state, sizeof state);
-  }
-  sodium_memzero(fileKey, sizeof fileKey);
-  return status;
+    if (!SodiumReady()) return Problem(KeyProblem::NoCrypto);
+    unsigned char fileKey[kFileKeyBytes];
+    KeyStatus status = ReadKeyFile(keyFile_, fileKey);
+    // A key file that cannot be opened is left alone; it may still hold the key.
+    // So is anything that is not a regular file.
+    if (create &&
+        (status.problem == KeyProblem::Missing || status.problem == KeyProblem::WrongSize))
+        status = CreateKeyFile(keyFile_, fileKey, status.problem == KeyProblem::WrongSize);
+    if (status.problem == KeyProblem::None) {
+        std::string machineId = ReadMachineId(machineIdFiles_);
+        crypto_generichash_state state;
+        crypto_generichash_init(&state, fileKey, sizeof fileKey, crypto_secretbox_KEYBYTES);
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(kKeyLabel.data()),
+                                  kKeyLabel.size());
+        const unsigned char separator = 0;
+        crypto_generichash_update(&state, &separator, 1);
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(machineId.data()),
+                                  machineId.size());
+        crypto_generichash_final(&state, key, crypto_secretbox_KEYBYTES);
+        sodium_memzero(&state, sizeof state);
+    }
+    sodium_memzero(fileKey, sizeof fileKey);
+    return status;
 }
 
-bool SecretStore::IsProtectedForm(std::string_view stored) { return stored.substr(0, kPrefix.size()) == kPrefix; }
+bool SecretStore::IsProtectedForm(std::string_view stored) {
+    return stored.substr(0, kPrefix.size()) == kPrefix;
+}
 
 std::optional<std::string> SecretStore::Protect(std::string_view text, KeyStatus* status) const {
-  unsigned char key[crypto_secretbox_KEYBYTES];
-  const KeyStatus derived = DeriveKey(key, true);
-  if (status) *status = derived;
-  if (derived.problem != KeyProblem::None) return std::nullopt;
-  std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + text.size(), '\0');
-  auto* nonce = reinterpret_cast<unsigned char*>(box.data());
-  randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-  crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(text.data()),
-                        text.size(), nonce, key);
-  sodium_memzero(key, sizeof key);
+    unsigned char key[crypto_secretbox_KEYBYTES];
+    const KeyStatus derived = DeriveKey(key, true);
+    if (status) *status = derived;
+    if (derived.problem != KeyProblem::None) return std::nullopt;
+    std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + text.size(), '\0');
+    auto* nonce = reinterpret_cast<unsigned char*>(box.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(text.data()), text.size(), nonce,
+                          key);
+    sodium_memzero(key, sizeof key);
 
-  std::string b64(sodium_base64_encoded_len(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(b64.data(), b64.size(), nonce, box.size(), sodium_base64_VARIANT_ORIGINAL);
-  b64.resize(b64.size() - 1);  // terminator
-  return std::string(kPrefix) + b64;
+    std::string b64(sodium_base64_encoded_len(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(b64.data(), b64.size(), nonce, box.size(), sodium_base64_VARIANT_ORIGINAL);
+    b64.resize(b64.size() - 1);  // terminator
+    return std::string(kPrefix) + b64;
 }
 
-std::optional<std::string> SecretStore::Unprotect(std::string_view stored, KeyStatus* status) const {
-  if (status) *status = {};
-  if (!IsProtectedForm(stored)) return std::nullopt;
-  std::string_view b64 = stored.substr(kPrefix.size());
-  if (!SodiumReady()) {
-    if (status) *status = Problem(KeyProblem::NoCrypto);
-    return std::nullopt;
-  }
-  std::string box(b64.size() / 4 * 3 + 3, '\0');
-  std::size_t boxSize = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(box.data()), box.size(), b64.data(), b64.size(), nullptr,
-                        &boxSize, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != b64.data() + b64.size())
-    return std::nullopt;
-  if (boxSize < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) return std::nullopt;
+std::optional<std::string> SecretStore::Unprotect(std::string_view stored,
+                                                  KeyStatus* status) const {
+    if (status) *status = {};
+    if (!IsProtectedForm(stored)) return std::nullopt;
+    std::string_view b64 = stored.substr(kPrefix.size());
+    if (!SodiumReady()) {
+        if (status) *status = Problem(KeyProblem::NoCrypto);
+        return std::nullopt;
+    }
+    std::string box(b64.size() / 4 * 3 + 3, '\0');
+    std::size_t boxSize = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(box.data()), box.size(), b64.data(),
+                          b64.size(), nullptr, &boxSize, &end,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != b64.data() + b64.size())
+        return std::nullopt;
+    if (boxSize < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) return std::nullopt;
 
-  unsigned char key[crypto_secretbox_KEYBYTES];
-  const KeyStatus derived = DeriveKey(key, false);
-  if (status) *status = derived;
-  if (derived.problem != KeyProblem::None) return std::nullopt;
-  const auto* nonce = reinterpret_cast<const unsigned char*>(box.data());
-  const unsigned char* cipher = nonce + crypto_secretbox_NONCEBYTES;
-  std::size_t cipherSize = boxSize - crypto_secretbox_NONCEBYTES;
-  std::string text(cipherSize - crypto_secretbox_MACBYTES, '\0');
-  int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(text.data()), cipher, cipherSize, nonce, key);
-  sodium_memzero(key, sizeof key);
-  if (rc != 0) return std::nullopt;
-  return text;
+    unsigned char key[crypto_secretbox_KEYBYTES];
+    const KeyStatus derived = DeriveKey(key, false);
+    if (status) *status = derived;
+    if (derived.problem != KeyProblem::None) return std::nullopt;
+    const auto* nonce = reinterpret_cast<const unsigned char*>(box.data());
+    const unsigned char* cipher = nonce + crypto_secretbox_NONCEBYTES;
+    std::size_t cipherSize = boxSize - crypto_secretbox_NONCEBYTES;
+    std::string text(cipherSize - crypto_secretbox_MACBYTES, '\0');
+    int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(text.data()), cipher,
+                                        cipherSize, nonce, key);
+    sodium_memzero(key, sizeof key);
+    if (rc != 0) return std::nullopt;
+    return text;
 }
 
 }  // namespace lanvero

@@ -9,43 +9,52 @@
 namespace lanvero {
 
 class SecretStore {
- public:
-  // Why no key could be had; errno in `error` where the system gave one.
-  enum class KeyProblem { None, Missing, WrongSize, NotRegular, Unreadable, CannotCreate, NoCrypto };
-  struct KeyStatus {
-    KeyProblem problem = KeyProblem::None;
-    int error = 0;
-  };
+public:
+    // Why no key could be had; errno in `error` where the system gave one.
+    enum class KeyProblem {
+        None,
+        Missing,
+        WrongSize,
+        NotRegular,
+        Unreadable,
+        CannotCreate,
+        NoCrypto
+    };
+    struct KeyStatus {
+        KeyProblem problem = KeyProblem::None;
+        int error = 0;
+    };
 
-  // keyFile: the per-user random key (32 bytes, mode 0600, created on first
-  // Protect). machineIdFiles: tried in order; the first readable one is mixed
-  // into the key, none gives an empty machine id.
-  SecretStore(std::string keyFile, std::vector<std::string> machineIdFiles);
+    // keyFile: the per-user random key (32 bytes, mode 0600, created on first
+    // Protect). machineIdFiles: tried in order; the first readable one is mixed
+    // into the key, none gives an empty machine id.
+    SecretStore(std::string keyFile, std::vector<std::string> machineIdFiles);
 
-  // $XDG_CONFIG_HOME/lanvero/secret.key (or ~/.config/lanvero/secret.key),
-  // /etc/machine-id, /var/lib/dbus/machine-id.
-  static SecretStore ForCurrentUser();
+    // $XDG_CONFIG_HOME/lanvero/secret.key (or ~/.config/lanvero/secret.key),
+    // /etc/machine-id, /var/lib/dbus/machine-id.
+    static SecretStore ForCurrentUser();
 
-  // "v1:" + base64(nonce || ciphertext); nullopt when no key can be had, so a
-  // secret is never stored in the clear by mistake. `status` says why.
-  std::optional<std::string> Protect(std::string_view text, KeyStatus* status = nullptr) const;
+    // "v1:" + base64(nonce || ciphertext); nullopt when no key can be had, so a
+    // secret is never stored in the clear by mistake. `status` says why.
+    std::optional<std::string> Protect(std::string_view text, KeyStatus* status = nullptr) const;
 
-  // The text, or nullopt when `stored` does not open: wrong prefix, bad
-  // base64, too short, another key or a changed value. `status` tells what
-  // was wrong with the key file, if anything.
-  std::optional<std::string> Unprotect(std::string_view stored, KeyStatus* status = nullptr) const;
+    // The text, or nullopt when `stored` does not open: wrong prefix, bad
+    // base64, too short, another key or a changed value. `status` tells what
+    // was wrong with the key file, if anything.
+    std::optional<std::string> Unprotect(std::string_view stored,
+                                         KeyStatus* status = nullptr) const;
 
-  // Whether `stored` carries the prefix of a protected value; text without it
-  // is plain text.
-  static bool IsProtectedForm(std::string_view stored);
+    // Whether `stored` carries the prefix of a protected value; text without it
+    // is plain text.
+    static bool IsProtectedForm(std::string_view stored);
 
-  const std::string& KeyFile() const { return keyFile_; }
+    const std::string& KeyFile() const { return keyFile_; }
 
- private:
-  KeyStatus DeriveKey(unsigned char* key, bool create) const;
+private:
+    KeyStatus DeriveKey(unsigned char* key, bool create) const;
 
-  std::string keyFile_;
-  std::vector<std::string> machineIdFiles_;
+    std::string keyFile_;
+    std::vector<std::string> machineIdFiles_;
 };
 
 // The per-user configuration folder: $XDG_CONFIG_HOME when set and absolute,

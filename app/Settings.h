@@ -12,56 +12,58 @@ inline constexpr const char* kDefaultBroadcast = "255.255.255.255";
 
 // What start-up reads into the main window.
 struct ProfileValues {
-  int usePw = 0;             // password protection flag as stored; non-zero counts as on
-  std::string password;      // the configuration password, opened
-  std::string broadcast = kDefaultBroadcast;
-  // "PW" held a protected value that does not open here (key lost, another
-  // machine): there is no password, and the user is to be told once.
-  bool passwordUnavailable = false;
-  std::string passwordProblem;  // why, in the user's language; may be empty
+    int usePw = 0;         // password protection flag as stored; non-zero counts as on
+    std::string password;  // the configuration password, opened
+    std::string broadcast = kDefaultBroadcast;
+    // "PW" held a protected value that does not open here (key lost, another
+    // machine): there is no password, and the user is to be told once.
+    bool passwordUnavailable = false;
+    std::string passwordProblem;  // why, in the user's language; may be empty
 };
 
 class Settings {
- public:
-  // appName: the profile's application name (EditionProfileName).
-  Settings(std::int32_t edition, std::string appName, SecretStore secrets = SecretStore::ForCurrentUser());
+public:
+    // appName: the profile's application name (EditionProfileName).
+    Settings(std::int32_t edition, std::string appName,
+             SecretStore secrets = SecretStore::ForCurrentUser());
 
-  // "TVXCNFG%04d".
-  static std::string ProfileKey(std::int32_t edition);
+    // "TVXCNFG%04d".
+    static std::string ProfileKey(std::int32_t edition);
 
-  // The profile of a run on a simulated LAN: the same values in a folder of its
-  // own, organisation "TVXCNFG%04d-simlan", so a password or broadcast address
-  // tried on the demo never reaches the edition's real profile.
-  static Settings ForSimulatedLan(std::int32_t edition, std::string appName,
-                                  SecretStore secrets = SecretStore::ForCurrentUser());
+    // The profile of a run on a simulated LAN: the same values in a folder of its
+    // own, organisation "TVXCNFG%04d-simlan", so a password or broadcast address
+    // tried on the demo never reaches the edition's real profile.
+    static Settings ForSimulatedLan(std::int32_t edition, std::string appName,
+                                    SecretStore secrets = SecretStore::ForCurrentUser());
 
-  // The three values; defaults only where a value is absent, a value that
-  // exists is read as it stands (also with commas in it). A "PW" without the
-  // protected form is plain password text; one in that form that does not open
-  // is no password (passwordUnavailable).
-  ProfileValues Read() const;
+    // The three values; defaults only where a value is absent, a value that
+    // exists is read as it stands (also with commas in it). A "PW" without the
+    // protected form is plain password text; one in that form that does not open
+    // is no password (passwordUnavailable).
+    ProfileValues Read() const;
 
-  // For the dialogs, written at once. False when the profile could not be
-  // written or the password could not be protected: then nothing of it is
-  // stored, the profile stays as it was, and `why` (when given) says why in
-  // the user's language.
-  bool WriteUsePw(int flag, std::string* why = nullptr) const;
-  bool WritePassword(const std::string& password, std::string* why = nullptr) const;
-  // "UsePW" and "PW" together, so that neither is stored without the other.
-  bool WritePasswordSettings(int flag, const std::string& password, std::string* why = nullptr) const;
-  bool WriteBroadcast(const std::string& broadcast, std::string* why = nullptr) const;
+    // For the dialogs, written at once. False when the profile could not be
+    // written or the password could not be protected: then nothing of it is
+    // stored, the profile stays as it was, and `why` (when given) says why in
+    // the user's language.
+    bool WriteUsePw(int flag, std::string* why = nullptr) const;
+    bool WritePassword(const std::string& password, std::string* why = nullptr) const;
+    // "UsePW" and "PW" together, so that neither is stored without the other.
+    bool WritePasswordSettings(int flag, const std::string& password,
+                               std::string* why = nullptr) const;
+    bool WriteBroadcast(const std::string& broadcast, std::string* why = nullptr) const;
 
-  // "FastRefresh": when non-zero, the window's refresh is the fast read. Off when
-  // absent; only ever set by hand.
-  bool FastRefreshEnabled() const;
+    // "FastRefresh": when non-zero, the window's refresh is the fast read. Off when
+    // absent; only ever set by hand.
+    bool FastRefreshEnabled() const;
 
-  // The INI file behind the profile.
-  std::string FileName() const;
+    // The INI file behind the profile.
+    std::string FileName() const;
 
- private:
-  std::string organisation_;
-  std::string application_;
-  SecretStore secrets_;
+private:
+    std::string organisation_;
+    std::string application_;
+    SecretStore secrets_;
 };
 
 }  // namespace lanvero

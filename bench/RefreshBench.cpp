@@ -21,7 +21,9 @@ namespace {
 constexpr double kSearchesMs = 1000.0 + 100.0;
 constexpr double kPerRowMs = 200.0 + 10.0;  // completion grace + one wait step
 
-constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return (a << 24) | (b << 16) | (c << 8) | d; }
+constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    return (a << 24) | (b << 16) | (c << 8) | d;
+}
 
 // The main window without widgets; the form stays empty.
 using Owner = test::MapOwner;
@@ -52,9 +54,7 @@ sim::GatewaySettings QuickGateway(int index) {
 
 }  // namespace
 
-double RefreshModelMs(int gateways) {
-    return kSearchesMs + gateways * kPerRowMs;
-}
+double RefreshModelMs(int gateways) { return kSearchesMs + gateways * kPerRowMs; }
 
 namespace {
 

@@ -38,8 +38,8 @@ enum class Field {
     Flow,
     Oem
 };
-const char* OptionName(Field field);  // "--allowed-mask"
-const char* KeyName(Field field);     // "allowedMask"
+const char* OptionName(Field field);                    // "--allowed-mask"
+const char* KeyName(Field field);                       // "allowedMask"
 std::optional<Field> FieldOfKey(std::string_view key);  // nullopt for a key no field has
 
 // What a `set` (or one line of an `apply` file) asks for. Unset fields keep what

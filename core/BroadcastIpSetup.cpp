@@ -1,9 +1,9 @@
 #include "BroadcastIpSetup.h"
 
-#include "protocol/AddressText.h"
-#include "protocol/Telegrams.h"
 #include "platform/CAsyncSocket.h"
 #include "platform/Clock.h"
+#include "protocol/AddressText.h"
+#include "protocol/Telegrams.h"
 
 namespace lanvero {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <deque>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "ReadSteps.h"
@@ -43,7 +43,7 @@ struct CFastRead::Row {
     uint32_t address = 0;  // where it is asked, and the only sender it hears
     std::string source;    // the same as text
     Step step = Step::Queued;
-    bool read = true;  // the row filter let it be read
+    bool read = true;            // the row filter let it be read
     bool waitingToSend = false;  // in the send queue
     int sends = 0;               // of the current request
     int64_t deadline = 0;        // end of the row's budget, from its identity request

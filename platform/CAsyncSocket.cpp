@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+
 #include <string>
 
 #include "platform/UiThread.h"
@@ -25,9 +26,7 @@ bool ConvertAddress(std::string_view text, uint32_t& address) {
 
 CAsyncSocket::CAsyncSocket() = default;
 
-CAsyncSocket::~CAsyncSocket() {
-    Close();
-}
+CAsyncSocket::~CAsyncSocket() { Close(); }
 
 bool CAsyncSocket::Create(uint16_t port) {
     if (IsOpen()) return false;
@@ -52,8 +51,7 @@ int CAsyncSocket::SendTo(const uint8_t* data, std::size_t length, uint16_t port,
     return SendTo(data, length, port, value);
 }
 
-int CAsyncSocket::SendTo(const uint8_t* data, std::size_t length, uint16_t port,
-                         uint32_t address) {
+int CAsyncSocket::SendTo(const uint8_t* data, std::size_t length, uint16_t port, uint32_t address) {
     if (!IsOpen() || length > static_cast<std::size_t>(INT32_MAX)) return kSocketError;
     if (!network_->SendTo(handle_, data, length, address, port)) return kSocketError;
     return static_cast<int>(length);

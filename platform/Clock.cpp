@@ -24,12 +24,8 @@ RealClock& TheRealClock() {
 }
 }  // namespace
 
-Clock& ActiveClock() {
-    return g_chosen ? *g_chosen : TheRealClock();
-}
+Clock& ActiveClock() { return g_chosen ? *g_chosen : TheRealClock(); }
 
-void UseClock(Clock* clock) {
-    g_chosen = clock;
-}
+void UseClock(Clock* clock) { g_chosen = clock; }
 
 }  // namespace lanvero

@@ -14,7 +14,9 @@ public:
     // Blocks (real) or advances (virtual) by ms, then tells the listeners.
     virtual void SleepMs(int ms) = 0;
     // Called after every sleep; the simulated LAN delivers what has come due.
-    void AddSleepListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    void AddSleepListener(std::function<void()> listener) {
+        listeners_.push_back(std::move(listener));
+    }
     void ClearSleepListeners() { listeners_.clear(); }
 
 protected:

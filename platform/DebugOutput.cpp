@@ -11,9 +11,7 @@ namespace lanvero {
 // Warnings and above only by default: debug lines need an explicit rule.
 Q_LOGGING_CATEGORY(lcDebugChannel, "lanvero.debug", QtWarningMsg)
 
-const QLoggingCategory& DebugChannel() {
-    return lcDebugChannel();
-}
+const QLoggingCategory& DebugChannel() { return lcDebugChannel(); }
 
 void DebugOutput(std::string_view text) {
     if (!lcDebugChannel().isDebugEnabled()) return;

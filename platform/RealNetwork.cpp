@@ -1,17 +1,17 @@
 #include "platform/RealNetwork.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <climits>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <optional>
-#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <cerrno>
+#include <climits>
+#include <optional>
+#include <string>
 
 namespace lanvero {
 
@@ -109,16 +109,16 @@ bool RealNetwork::SendTo(int handle, const uint8_t* data, std::size_t length, ui
     to.sin_addr.s_addr = htonl(address);
     to.sin_port = htons(port);
     for (int attempt = 0; attempt < kMaxEintrRetries; ++attempt) {
-        const ssize_t sent = ::sendto(ep->fd, data, length, 0,
-                                      reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        const ssize_t sent =
+            ::sendto(ep->fd, data, length, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
         if (sent >= 0) return static_cast<std::size_t>(sent) == length;
         if (errno != EINTR) return false;
     }
     return false;
 }
 
-int RealNetwork::ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity,
-                             uint32_t* address, uint16_t* port) {
+int RealNetwork::ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
+                             uint16_t* port) {
     Endpoint* ep = Find(handle);
     if (!ep) return -1;
     if (ep->notifier) ep->notifier->setEnabled(true);
@@ -130,8 +130,8 @@ int RealNetwork::ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity,
     ssize_t got = -1;
     for (int attempt = 0; attempt < kMaxEintrRetries; ++attempt) {
         // MSG_TRUNC makes recvfrom report the datagram's full length.
-        got = ::recvfrom(ep->fd, buffer, capacity, MSG_TRUNC,
-                         reinterpret_cast<sockaddr*>(&from), &fromLength);
+        got = ::recvfrom(ep->fd, buffer, capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from),
+                         &fromLength);
         if (got >= 0 || errno != EINTR) break;
     }
     if (got < 0) return -1;
@@ -203,12 +203,8 @@ RealNetwork& TheRealNetwork() {
 }
 }  // namespace
 
-DatagramNetwork& ActiveNetwork() {
-    return g_chosenNetwork ? *g_chosenNetwork : TheRealNetwork();
-}
+DatagramNetwork& ActiveNetwork() { return g_chosenNetwork ? *g_chosenNetwork : TheRealNetwork(); }
 
-void UseNetwork(DatagramNetwork* network) {
-    g_chosenNetwork = network;
-}
+void UseNetwork(DatagramNetwork* network) { g_chosenNetwork = network; }
 
 }  // namespace lanvero

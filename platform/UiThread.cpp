@@ -55,12 +55,8 @@ void PumpMessages() {
     }
 }
 
-int PendingPosts() {
-    return g_pendingPosts.load();
-}
+int PendingPosts() { return g_pendingPosts.load(); }
 
-void NoteSocketNotification() {
-    ++g_notifications;
-}
+void NoteSocketNotification() { ++g_notifications; }
 
 }  // namespace lanvero

@@ -63,19 +63,24 @@ uint32_t PasswordDigest(const uint8_t* record130, std::string_view password) {
 
     std::array<uint8_t, kScratchSize> scratch{};
     std::copy(record130 + kScratchBase, record130 + kRecordSize, scratch.begin());
-    auto at = [&](std::size_t recordOffset) -> uint8_t& { return scratch[recordOffset - kScratchBase]; };
+    auto at = [&](std::size_t recordOffset) -> uint8_t& {
+        return scratch[recordOffset - kScratchBase];
+    };
 
     at(2) = static_cast<uint8_t>(kDigestHeaderFill & 0xFF);
     at(3) = static_cast<uint8_t>(kDigestHeaderFill >> 8);
     at(rec::kChecksum) = kDigestChecksumFill;
-    for (std::size_t i = 0; i < 4; ++i) at(rec::kDigest + i) = static_cast<uint8_t>(kDigestFieldFill >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i)
+        at(rec::kDigest + i) = static_cast<uint8_t>(kDigestFieldFill >> (8 * i));
 
     std::size_t laid = std::min(password.size(), rec::kPasswordMax);
-    for (std::size_t i = 0; i < laid; ++i) at(rec::kPasswordArea + i) = static_cast<uint8_t>(password[i]);
+    for (std::size_t i = 0; i < laid; ++i)
+        at(rec::kPasswordArea + i) = static_cast<uint8_t>(password[i]);
 
     uint32_t digest = 0;
     for (std::size_t w = 0; w < kDigestWeights.size(); ++w) {
-        uint32_t word = static_cast<uint32_t>(scratch[2 * w]) | (static_cast<uint32_t>(scratch[2 * w + 1]) << 8);
+        uint32_t word = static_cast<uint32_t>(scratch[2 * w]) |
+                        (static_cast<uint32_t>(scratch[2 * w + 1]) << 8);
         digest += word * kDigestWeights[w];
     }
     // The scratch copy held the password; do not leave it on the stack.

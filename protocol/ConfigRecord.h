@@ -16,14 +16,14 @@ namespace rec {
 inline constexpr std::size_t kHeader = 0;
 inline constexpr std::size_t kMarker = 4;
 inline constexpr std::size_t kMode = 5;
-inline constexpr std::size_t kPort = 6;        // u16 LE
-inline constexpr std::size_t kRemoteIp = 8;    // u32 LE of the host value
+inline constexpr std::size_t kPort = 6;      // u16 LE
+inline constexpr std::size_t kRemoteIp = 8;  // u32 LE of the host value
 inline constexpr std::size_t kAllowedMask = 12;
 inline constexpr std::size_t kChecksum = 16;
-inline constexpr std::size_t kMac = 17;        // 6 bytes
-inline constexpr std::size_t kTypeCode = 23;   // u32 LE
-inline constexpr std::size_t kDigest = 27;     // u32 LE
-inline constexpr std::size_t kBaud = 63;       // i32 LE
+inline constexpr std::size_t kMac = 17;       // 6 bytes
+inline constexpr std::size_t kTypeCode = 23;  // u32 LE
+inline constexpr std::size_t kDigest = 27;    // u32 LE
+inline constexpr std::size_t kBaud = 63;      // i32 LE
 inline constexpr std::size_t kDataBits = 67;
 inline constexpr std::size_t kStopBits = 68;
 inline constexpr std::size_t kParity = 69;
@@ -36,7 +36,9 @@ inline constexpr std::size_t kPasswordMax = 32;
 class ConfigRecord {
 public:
     ConfigRecord() { bytes_.fill(0); }
-    explicit ConfigRecord(const uint8_t* data) { std::copy(data, data + kRecordSize, bytes_.begin()); }
+    explicit ConfigRecord(const uint8_t* data) {
+        std::copy(data, data + kRecordSize, bytes_.begin());
+    }
 
     std::array<uint8_t, kRecordSize>& Bytes() { return bytes_; }
     const std::array<uint8_t, kRecordSize>& Bytes() const { return bytes_; }

@@ -18,7 +18,8 @@ std::string AdapterBroadcast(std::string_view addressText, std::string_view mask
 std::vector<std::string> BuildAdapterBroadcastList(const std::vector<AdapterAddress>& adapters) {
     std::vector<std::string> list;
     list.reserve(adapters.size());
-    for (const AdapterAddress& adapter : adapters) list.push_back(AdapterBroadcast(adapter.address, adapter.mask));
+    for (const AdapterAddress& adapter : adapters)
+        list.push_back(AdapterBroadcast(adapter.address, adapter.mask));
     if (list.empty()) list.emplace_back(kLimitedBroadcast);
     return list;
 }

@@ -52,24 +52,33 @@ int FamilyFromColumn(std::string_view column14) { return LeadingInt(column14) ==
 std::array<uint8_t, 4> RequestHeader(Request request, int family) {
     if (family == 1) {
         switch (request) {
-            case Request::Search: return {0x00, 0x01, 0x00, 0xBB};
-            case Request::Identity: return {0x00, 0x01, 0x00, 0xBC};
-            case Request::Network: return {0x00, 0x01, 0x00, 0xBD};
-            case Request::Config: return {0x00, 0x01, 0x00, 0xBE};
+            case Request::Search:
+                return {0x00, 0x01, 0x00, 0xBB};
+            case Request::Identity:
+                return {0x00, 0x01, 0x00, 0xBC};
+            case Request::Network:
+                return {0x00, 0x01, 0x00, 0xBD};
+            case Request::Config:
+                return {0x00, 0x01, 0x00, 0xBE};
         }
     }
     switch (request) {
-        case Request::Search: return {0x00, 0x00, 0x00, 0xF6};
-        case Request::Identity: return {0x00, 0x00, 0x00, 0xE5};
-        case Request::Network: return {0x00, 0x00, 0x00, 0xF8};
-        case Request::Config: return {0x00, 0x00, 0x00, 0xE6};
+        case Request::Search:
+            return {0x00, 0x00, 0x00, 0xF6};
+        case Request::Identity:
+            return {0x00, 0x00, 0x00, 0xE5};
+        case Request::Network:
+            return {0x00, 0x00, 0x00, 0xF8};
+        case Request::Config:
+            return {0x00, 0x00, 0x00, 0xE6};
     }
     return {0x00, 0x00, 0x00, 0xF6};
 }
 
 std::string SearchReply::MacText() const {
     char buf[18];
-    std::snprintf(buf, sizeof buf, "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    std::snprintf(buf, sizeof buf, "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3],
+                  mac[4], mac[5]);
     return buf;
 }
 
@@ -143,15 +152,18 @@ std::string NetworkAddressText(const NetworkReply& reply, std::string_view sourc
 std::string NetworkSubnetText(const NetworkReply& reply) {
     std::string text = "Host-Bits: " + Decimal(reply.hostBits);
     const auto& gw = reply.gateway;
-    if (gw[0] != 0 || gw[1] != 0 || gw[2] != 0 || gw[3] != 0) text += " / GW: " + FormatDottedBytes(gw.data());
+    if (gw[0] != 0 || gw[1] != 0 || gw[2] != 0 || gw[3] != 0)
+        text += " / GW: " + FormatDottedBytes(gw.data());
     return text;
 }
 
 ConfigCheck CheckConfigReply(const uint8_t* data, std::size_t length, std::string_view macColumn,
-                             uint32_t itemData, bool passwordProtection, std::string_view password) {
+                             uint32_t itemData, bool passwordProtection,
+                             std::string_view password) {
     ConfigCheck check;
     if (data == nullptr || length != kRecordSize) return check;
-    if (!HasHeader(data, 0x00, 0x00, 0x00, 0xD6) && !HasHeader(data, 0x00, 0x01, 0x01, 0xBE)) return check;
+    if (!HasHeader(data, 0x00, 0x00, 0x00, 0xD6) && !HasHeader(data, 0x00, 0x01, 0x01, 0xBE))
+        return check;
 
     const ConfigRecord record(data);
     auto reject = [&check](ConfigCheck::Result result, RowIcon icon) {
@@ -163,13 +175,16 @@ ConfigCheck CheckConfigReply(const uint8_t* data, std::size_t length, std::strin
     if (record.Marker() != 1) return reject(ConfigCheck::Result::BadRecord, RowIcon::BadRecord);
 
     std::array<uint8_t, 6> mac{};
-    if (!ReadMacPairs(StripMacSeparators(macColumn), mac) || !std::equal(mac.begin(), mac.end(), record.Mac())) {
+    if (!ReadMacPairs(StripMacSeparators(macColumn), mac) ||
+        !std::equal(mac.begin(), mac.end(), record.Mac())) {
         return reject(ConfigCheck::Result::BadRecord, RowIcon::BadRecord);
     }
 
-    if (record.TypeCode() != itemData) return reject(ConfigCheck::Result::BadRecord, RowIcon::BadRecord);
+    if (record.TypeCode() != itemData)
+        return reject(ConfigCheck::Result::BadRecord, RowIcon::BadRecord);
 
-    if (record.Checksum() != RecordChecksum(data)) return reject(ConfigCheck::Result::BadRecord, RowIcon::BadRecord);
+    if (record.Checksum() != RecordChecksum(data))
+        return reject(ConfigCheck::Result::BadRecord, RowIcon::BadRecord);
 
     if (record.Digest() != 0) {
         if (!passwordProtection || PasswordDigest(data, password) != record.Digest()) {
@@ -216,7 +231,8 @@ std::vector<uint8_t> BuildIpSetup(int family, uint32_t newAddress, uint16_t macT
 }
 
 uint16_t MacTailFromText(std::string_view normalisedMac) {
-    std::string_view tail = normalisedMac.size() > 4 ? normalisedMac.substr(normalisedMac.size() - 4) : normalisedMac;
+    std::string_view tail =
+        normalisedMac.size() > 4 ? normalisedMac.substr(normalisedMac.size() - 4) : normalisedMac;
     return static_cast<uint16_t>(LeadingHex(tail) & 0xFFFFu);
 }
 
@@ -227,8 +243,8 @@ int HostBitsOfMask(uint32_t mask) {
     return bits;
 }
 
-std::optional<NetworkUpdate> BuildNetworkUpdate(const uint8_t* reply, std::size_t length, uint32_t mask,
-                                                uint32_t defaultGateway) {
+std::optional<NetworkUpdate> BuildNetworkUpdate(const uint8_t* reply, std::size_t length,
+                                                uint32_t mask, uint32_t defaultGateway) {
     if (reply == nullptr) return std::nullopt;
     NetworkUpdate update;
     if (length == 124 && HasHeader(reply, 0x00, 0x00, 0x00, 0xF9)) {
@@ -258,7 +274,8 @@ bool IsNetworkUpdateAck(const uint8_t* data, std::size_t length) {
     return data != nullptr && length == 4 && data[3] == 0xFB;
 }
 
-std::array<uint8_t, kRecordSize> BuildOemWrite(int family, uint32_t typeCode, std::string_view oemText) {
+std::array<uint8_t, kRecordSize> BuildOemWrite(int family, uint32_t typeCode,
+                                               std::string_view oemText) {
     std::array<uint8_t, kRecordSize> t{};
     if (family == 1) {
         t[1] = 0x01;
@@ -275,9 +292,10 @@ std::array<uint8_t, kRecordSize> BuildOemWrite(int family, uint32_t typeCode, st
 
 std::string OemTypeEntryText(uint32_t typeCode, std::string_view typeName) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%02x %02x %02x %02x", static_cast<unsigned>((typeCode >> 24) & 0xFF),
-                  static_cast<unsigned>((typeCode >> 16) & 0xFF), static_cast<unsigned>((typeCode >> 8) & 0xFF),
-                  static_cast<unsigned>(typeCode & 0xFF));
+    std::snprintf(
+        buf, sizeof buf, "%02x %02x %02x %02x", static_cast<unsigned>((typeCode >> 24) & 0xFF),
+        static_cast<unsigned>((typeCode >> 16) & 0xFF),
+        static_cast<unsigned>((typeCode >> 8) & 0xFF), static_cast<unsigned>(typeCode & 0xFF));
     std::string text(buf);
     text += " (";
     text += typeName;
@@ -285,7 +303,9 @@ std::string OemTypeEntryText(uint32_t typeCode, std::string_view typeName) {
     return text;
 }
 
-uint32_t TypeCodeFromOemEntry(std::string_view entryText) { return LeadingHex(RemoveBlanks(entryText)); }
+uint32_t TypeCodeFromOemEntry(std::string_view entryText) {
+    return LeadingHex(RemoveBlanks(entryText));
+}
 
 RandomByteSource TimeSeededRandom() {
     auto now = std::chrono::system_clock::now().time_since_epoch().count();
@@ -295,9 +315,11 @@ RandomByteSource TimeSeededRandom() {
     return [engine]() { return static_cast<uint8_t>((*engine)() % 256u); };
 }
 
-std::array<uint8_t, kRecordSize> BuildConfigWrite(int family, std::string_view macText, uint32_t typeCode,
-                                                  const ConfigFormValues& form, bool passwordProtection,
-                                                  std::string_view password, const RandomByteSource& random) {
+std::array<uint8_t, kRecordSize> BuildConfigWrite(int family, std::string_view macText,
+                                                  uint32_t typeCode, const ConfigFormValues& form,
+                                                  bool passwordProtection,
+                                                  std::string_view password,
+                                                  const RandomByteSource& random) {
     ConfigRecord record;
     auto& bytes = record.Bytes();
     // Filler first: every byte the fields below leave alone stays random.
@@ -320,8 +342,10 @@ std::array<uint8_t, kRecordSize> BuildConfigWrite(int family, std::string_view m
     record.SetRemoteIp(ParseDottedIPv4(form.remoteIp));
     if (form.modeIndex != 1) record.SetAllowedMask(ParseDottedIPv4(form.allowedMask));
     record.SetBaud(LeadingInt(form.baud));
-    record.SetDataBits(static_cast<uint8_t>(static_cast<uint32_t>(LeadingInt(form.dataBits)) & 0xFFu));
-    record.SetStopBits(static_cast<uint8_t>(static_cast<uint32_t>(LeadingInt(form.stopBits)) & 0xFFu));
+    record.SetDataBits(
+        static_cast<uint8_t>(static_cast<uint32_t>(LeadingInt(form.dataBits)) & 0xFFu));
+    record.SetStopBits(
+        static_cast<uint8_t>(static_cast<uint32_t>(LeadingInt(form.stopBits)) & 0xFFu));
     record.SetParity(static_cast<uint8_t>(form.parityIndex));
     record.SetFlow(static_cast<uint8_t>(form.flowIndex));
 

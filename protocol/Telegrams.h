@@ -34,7 +34,14 @@ enum class ReceiveMode : int {
     NetworkUpdate = 7,
 };
 
-enum class RowIcon : int { Found = 0, UnknownType = 1, NoPassword = 2, Locked = 3, Unlocked = 4, BadRecord = 5 };
+enum class RowIcon : int {
+    Found = 0,
+    UnknownType = 1,
+    NoPassword = 2,
+    Locked = 3,
+    Unlocked = 4,
+    BadRecord = 5
+};
 
 // The bare 4-byte requests.
 enum class Request { Search, Identity, Network, Config };
@@ -109,7 +116,8 @@ int HostBitsOfMask(uint32_t mask);
 bool IsNetworkUpdateAck(const uint8_t* data, std::size_t length);
 
 // OEM write: header, type code LE at 4, OEM text and zero from 8, zeros after.
-std::array<uint8_t, kRecordSize> BuildOemWrite(int family, uint32_t typeCode, std::string_view oemText);
+std::array<uint8_t, kRecordSize> BuildOemWrite(int family, uint32_t typeCode,
+                                               std::string_view oemText);
 // "%02x %02x %02x %02x (%s)" for the OEM type list.
 std::string OemTypeEntryText(uint32_t typeCode, std::string_view typeName);
 // Blanks removed, read as hex up to the first non-hex character.
@@ -117,7 +125,7 @@ uint32_t TypeCodeFromOemEntry(std::string_view entryText);
 
 // Configuration write from the form's values.
 struct ConfigFormValues {
-    int modeIndex = -1;  // combo 1001 selection, -1 none
+    int modeIndex = -1;       // combo 1001 selection, -1 none
     std::string port;         // edit 1107
     std::string remoteIp;     // edit 1109
     std::string allowedMask;  // edit 1110
@@ -130,8 +138,10 @@ struct ConfigFormValues {
 using RandomByteSource = std::function<uint8_t()>;
 // A pseudo-random source seeded like the original: with the current time.
 RandomByteSource TimeSeededRandom();
-std::array<uint8_t, kRecordSize> BuildConfigWrite(int family, std::string_view macText, uint32_t typeCode,
-                                                  const ConfigFormValues& form, bool passwordProtection,
-                                                  std::string_view password, const RandomByteSource& random);
+std::array<uint8_t, kRecordSize> BuildConfigWrite(int family, std::string_view macText,
+                                                  uint32_t typeCode, const ConfigFormValues& form,
+                                                  bool passwordProtection,
+                                                  std::string_view password,
+                                                  const RandomByteSource& random);
 
 }  // namespace lanvero

@@ -7,7 +7,7 @@ namespace lanvero {
 
 struct GatewayType {
     uint32_t code;
-    int nameString;  // string table number of the type's name
+    int nameString;     // string table number of the type's name
     uint32_t modeMask;  // 8 TCP-Server, 4 TCP-Client, 2 UDP active, 1 UDP passive
 };
 

@@ -9,16 +9,17 @@ namespace lanvero {
 namespace {
 
 struct Entry {
-  int id;
-  const char* german;
-  const char* english;
+    int id;
+    const char* german;
+    const char* english;
 };
 
 // Sorted by number. Texts that are the same in both languages are written twice
 // on purpose, so that every row reads on its own.
 constexpr Entry kTable[] = {
     // Shown when no UDP socket can be created at start.
-    {103, "Fehler beim Initialisieren der Netzwerk-Sockets: es kann kein UDP-Socket angelegt werden.",
+    {103,
+     "Fehler beim Initialisieren der Netzwerk-Sockets: es kann kein UDP-Socket angelegt werden.",
      "Error initializing network sockets: no UDP socket can be created."},
 
     // Communication modes, by mode index.
@@ -115,7 +116,8 @@ constexpr Entry kTable[] = {
     // Port hints.
     {209, "Standard=10002", "Default=10002"},
     {210, "Standard=10001 / 10002 (Pellwick)", "Default=10001 / 10002 (Pellwick)"},
-    {211, "Sende Subnetz-Maske/Std-GW... bitte warten!", "Sending subnet/def-gw info... please wait!"},
+    {211, "Sende Subnetz-Maske/Std-GW... bitte warten!",
+     "Sending subnet/def-gw info... please wait!"},
 
     // Reset IP dialog input messages.
     {212,
@@ -128,7 +130,8 @@ constexpr Entry kTable[] = {
 
     // Export failures, our own: %1 is the file's path.
     {230, "Die Datei \"%1\" kann nicht angelegt werden.", "The file \"%1\" cannot be created."},
-    {231, "In die Datei \"%1\" kann nicht geschrieben werden.", "The file \"%1\" cannot be written."},
+    {231, "In die Datei \"%1\" kann nicht geschrieben werden.",
+     "The file \"%1\" cannot be written."},
     {232, "Die Datei \"%1\" kann nicht gespeichert werden.", "The file \"%1\" cannot be saved."},
 
     // Command line, 3000 to 3499.
@@ -161,8 +164,11 @@ constexpr Entry kTable[] = {
      "%1: %2 is not a gateway type of the catalogue"},
     {3116, "--oem gibt es nur in der Admin-Edition tavrixgwadmin",
      "--oem is offered by the admin edition tavrixgwadmin only"},
-    {3117, "ein Passwort wird nie von der Kommandozeile genommen; --password-file DATEI oder LANVERO_PASSWORD verwenden",
-     "a password is never taken from the command line; use --password-file FILE or LANVERO_PASSWORD"},
+    {3117,
+     "ein Passwort wird nie von der Kommandozeile genommen; --password-file DATEI oder "
+     "LANVERO_PASSWORD verwenden",
+     "a password is never taken from the command line; use --password-file FILE or "
+     "LANVERO_PASSWORD"},
     {3118, "set: nichts zu setzen; siehe lanvero set --help",
      "set: nothing to set; see lanvero set --help"},
     {3119, "%1: %2 fehlt", "%1: %2 is missing"},
@@ -499,7 +505,9 @@ constexpr Entry kTable[] = {
     {3315, "Probelauf, nichts gesendet; diese Telegramme gingen hinaus:",
      "dry run, nothing sent; these telegrams would go out:"},
     {3316, "Probelauf: nichts würde gesendet", "dry run: nothing would be sent"},
-    {3317, "(dann bezieht das Gateway per DHCP eine Adresse; die folgenden Telegramme gehen an die gelistete)",
+    {3317,
+     "(dann bezieht das Gateway per DHCP eine Adresse; die folgenden Telegramme gehen an die "
+     "gelistete)",
      "(the gateway then takes an address by DHCP; the telegrams below go to the listed one)"},
     {3318, "(die Netzwerkparameter folgen aus der Antwort des Gateways darauf)",
      "(the network parameters follow from the gateway's reply to it)"},
@@ -585,29 +593,37 @@ constexpr Entry kTable[] = {
 
     // Settings, secrets, start-up and export safety, 3600 to 3799.
     // What was not saved, then why.
-    {3600, "Die Broadcast-Adresse wurde nicht gespeichert.", "The broadcast address was not saved."},
-    {3601, "Die Passwort-Einstellung wurde nicht gespeichert.", "The password setting was not saved."},
+    {3600, "Die Broadcast-Adresse wurde nicht gespeichert.",
+     "The broadcast address was not saved."},
+    {3601, "Die Passwort-Einstellung wurde nicht gespeichert.",
+     "The password setting was not saved."},
     // Why; %1 is the file's path.
-    {3602, "Das Profil \"%1\" kann nicht geschrieben werden.", "The profile \"%1\" cannot be written."},
+    {3602, "Das Profil \"%1\" kann nicht geschrieben werden.",
+     "The profile \"%1\" cannot be written."},
     {3603, "Das Profil \"%1\" ist keine lesbare Einstellungsdatei.",
      "The profile \"%1\" is not a readable settings file."},
     {3604, "Die Schlüsseldatei \"%1\" fehlt.", "The key file \"%1\" is missing."},
     {3605, "Die Schlüsseldatei \"%1\" ist beschädigt.", "The key file \"%1\" is damaged."},
     {3606, "Die Schlüsseldatei \"%1\" ist keine gewöhnliche Datei.",
      "The key file \"%1\" is not a regular file."},
-    {3607, "Die Schlüsseldatei \"%1\" kann nicht gelesen werden.", "The key file \"%1\" cannot be read."},
-    {3608, "Die Schlüsseldatei \"%1\" kann nicht angelegt werden.", "The key file \"%1\" cannot be created."},
+    {3607, "Die Schlüsseldatei \"%1\" kann nicht gelesen werden.",
+     "The key file \"%1\" cannot be read."},
+    {3608, "Die Schlüsseldatei \"%1\" kann nicht angelegt werden.",
+     "The key file \"%1\" cannot be created."},
     {3609, "Die Verschlüsselung steht nicht zur Verfügung.", "Encryption is not available."},
     // A stored password that does not open, by the password protection flag.
     {3610,
-     "Das gespeicherte Konfigurations-Passwort lässt sich hier nicht öffnen. Der Passwortschutz ist "
+     "Das gespeicherte Konfigurations-Passwort lässt sich hier nicht öffnen. Der Passwortschutz "
+     "ist "
      "aktiv, aber es ist kein Passwort verfügbar: bitte das Passwort neu setzen.",
      "The stored configuration password cannot be opened here. Password protection is active, but "
      "no password is available: please set the password again."},
     {3611,
-     "Das gespeicherte Konfigurations-Passwort lässt sich hier nicht öffnen: bitte das Passwort neu "
+     "Das gespeicherte Konfigurations-Passwort lässt sich hier nicht öffnen: bitte das Passwort "
+     "neu "
      "setzen, bevor der Passwortschutz aktiviert wird.",
-     "The stored configuration password cannot be opened here: please set the password again before "
+     "The stored configuration password cannot be opened here: please set the password again "
+     "before "
      "enabling password protection."},
     {3612, "Es wurde mit einem anderen Schlüssel oder auf einem anderen Rechner gespeichert.",
      "It was stored with another key or on another computer."},
@@ -622,65 +638,77 @@ constexpr Entry kTable[] = {
 
     // The window on a plant: typed-value checks, table, states, 3800 to 3999.
     // Typed values refused: %1 is the field's name (3900 and up), %2 the text typed.
-    {3800, "%1: \"%2\" ist keine gültige IP-Adresse. Bitte vier Zahlen von 0 bis 255 mit Punkten "
-           "dazwischen eingeben (z.B. 192.168.1.100)!",
+    {3800,
+     "%1: \"%2\" ist keine gültige IP-Adresse. Bitte vier Zahlen von 0 bis 255 mit Punkten "
+     "dazwischen eingeben (z.B. 192.168.1.100)!",
      "%1: \"%2\" is not a valid IP address. Please enter four numbers from 0 to 255 separated by "
      "dots (e.g. 192.168.1.100)!"},
-    {3801, "%1: \"%2\" ist keine gültige Subnetz-Maske. Bitte eine Maske wie 255.255.255.0 eingeben "
-           "oder das Feld leer lassen (automatisch)!",
+    {3801,
+     "%1: \"%2\" ist keine gültige Subnetz-Maske. Bitte eine Maske wie 255.255.255.0 eingeben "
+     "oder das Feld leer lassen (automatisch)!",
      "%1: \"%2\" is not a valid subnet mask. Please enter a mask such as 255.255.255.0, or leave "
      "the field empty (automatic)!"},
     {3802, "%1: \"%2\" ist kein gültiger Port. Bitte eine Zahl von 0 bis 65535 eingeben!",
      "%1: \"%2\" is not a valid port. Please enter a number from 0 to 65535!"},
-    {3803, "%1: \"%2\" ist ungültig. Bitte genau zwei Hexadezimalziffern (0-9, A-F) eingeben, wie "
-           "auf dem Aufkleber auf dem Geräte-Gehäuse!",
+    {3803,
+     "%1: \"%2\" ist ungültig. Bitte genau zwei Hexadezimalziffern (0-9, A-F) eingeben, wie "
+     "auf dem Aufkleber auf dem Geräte-Gehäuse!",
      "%1: \"%2\" is not valid. Please enter exactly two hexadecimal digits (0-9, A-F), as on the "
      "label on the device housing!"},
 
     // A field the writes need is empty: the plain message, and for a gateway whose
     // configuration was never read, without and with a password as the reason.
     {3804, "%1 fehlt: bitte ausfüllen!", "%1 is missing: please fill it in!"},
-    {3805, "%1 fehlt: die Konfiguration dieses Gateways wurde nicht gelesen. Bitte alle Felder "
-           "ausfüllen oder die Liste auffrischen!",
+    {3805,
+     "%1 fehlt: die Konfiguration dieses Gateways wurde nicht gelesen. Bitte alle Felder "
+     "ausfüllen oder die Liste auffrischen!",
      "%1 is missing: this gateway's configuration was not read. Please fill in every field or "
      "refresh the list!"},
-    {3806, "%1 fehlt: die Konfiguration dieses Gateways ist mit einem Passwort geschützt und wurde "
-           "nicht gelesen. Unter \"Passwortschutz\" das Passwort des Gateways einstellen und die "
-           "Liste auffrischen, oder alle Felder ausfüllen!",
+    {3806,
+     "%1 fehlt: die Konfiguration dieses Gateways ist mit einem Passwort geschützt und wurde "
+     "nicht gelesen. Unter \"Passwortschutz\" das Passwort des Gateways einstellen und die "
+     "Liste auffrischen, oder alle Felder ausfüllen!",
      "%1 is missing: this gateway's configuration is protected by a password and was not read. "
      "Set the gateway's password under \"Password\" and refresh the list, or fill in every "
      "field!"},
-    {3807, "%1: \"%2\" ist keine gültige IP-Adresse. Bitte vier Zahlen von 0 bis 255 mit Punkten "
-           "dazwischen eingeben oder das Feld für DHCP leer lassen!",
+    {3807,
+     "%1: \"%2\" ist keine gültige IP-Adresse. Bitte vier Zahlen von 0 bis 255 mit Punkten "
+     "dazwischen eingeben oder das Feld für DHCP leer lassen!",
      "%1: \"%2\" is not a valid IP address. Please enter four numbers from 0 to 255 separated by "
      "dots, or leave the field empty for DHCP!"},
-    {3808, "%1: \"%2\" ist keine gültige IP-Adresse. Bitte vier Zahlen von 0 bis 255 mit Punkten "
-           "dazwischen eingeben oder das Feld leer lassen (kein Standard-GW)!",
+    {3808,
+     "%1: \"%2\" ist keine gültige IP-Adresse. Bitte vier Zahlen von 0 bis 255 mit Punkten "
+     "dazwischen eingeben oder das Feld leer lassen (kein Standard-GW)!",
      "%1: \"%2\" is not a valid IP address. Please enter four numbers from 0 to 255 separated by "
      "dots, or leave the field empty (no default gateway)!"},
 
     // Row images explained (tooltips), 3820 + row image.
     {3820, "Gefunden: das Gateway hat auf die Suche geantwortet, seine Daten werden noch gelesen.",
      "Found: the gateway answered the search; its data is still being read."},
-    {3821, "Unbekannter GW Typ: der Typ dieses Gateways gehört nicht zu denen dieser Edition, oder "
-           "es hat auf die Typabfrage nicht geantwortet. Nur seine IP-Adresse lässt sich setzen.",
+    {3821,
+     "Unbekannter GW Typ: der Typ dieses Gateways gehört nicht zu denen dieser Edition, oder "
+     "es hat auf die Typabfrage nicht geantwortet. Nur seine IP-Adresse lässt sich setzen.",
      "Unknown GW type: this gateway's type is not one of this edition's, or it did not answer the "
      "type request. Only its IP address can be set."},
     {3822, "GW ohne Passwort: die Konfiguration wurde gelesen und kann geändert werden.",
      "GW without password: its configuration was read and can be changed."},
-    {3823, "Falsches Passwort: die Konfiguration ist mit einem Passwort geschützt, das hier nicht "
-           "eingestellt ist. Unter \"Passwortschutz\" das Passwort des Gateways einstellen und die "
-           "Liste auffrischen.",
+    {3823,
+     "Falsches Passwort: die Konfiguration ist mit einem Passwort geschützt, das hier nicht "
+     "eingestellt ist. Unter \"Passwortschutz\" das Passwort des Gateways einstellen und die "
+     "Liste auffrischen.",
      "Wrong password: the configuration is protected by a password that is not set here. Set the "
      "gateway's password under \"Password\" and refresh the list."},
-    {3824, "GW mit Passwort: das eingestellte Passwort passt, die Konfiguration kann geändert werden.",
+    {3824,
+     "GW mit Passwort: das eingestellte Passwort passt, die Konfiguration kann geändert werden.",
      "GW with password: the password set here matches; the configuration can be changed."},
-    {3825, "Ungültige Daten: die Konfiguration des Gateways hat eine Prüfung nicht bestanden. Liste "
-           "auffrischen; bleibt es so, das Gateway prüfen.",
+    {3825,
+     "Ungültige Daten: die Konfiguration des Gateways hat eine Prüfung nicht bestanden. Liste "
+     "auffrischen; bleibt es so, das Gateway prüfen.",
      "Corrupt data: the gateway's configuration failed a check. Refresh the list; if it stays so, "
      "check the gateway."},
-    {3826, "GW ohne Passwort, aber seine Konfiguration kam nicht an. Liste auffrischen; bleibt es so, "
-           "das Gateway prüfen.",
+    {3826,
+     "GW ohne Passwort, aber seine Konfiguration kam nicht an. Liste auffrischen; bleibt es so, "
+     "das Gateway prüfen.",
      "GW without password, but its configuration did not arrive. Refresh the list; if it stays so, "
      "check the gateway."},
     // %1 the address, %2 the other gateways' MAC addresses.
@@ -712,31 +740,31 @@ constexpr Entry kTable[] = {
 };
 
 constexpr bool IsSortedUnique() {
-  for (std::size_t i = 1; i < std::size(kTable); ++i) {
-    if (kTable[i - 1].id >= kTable[i].id) return false;
-  }
-  return true;
+    for (std::size_t i = 1; i < std::size(kTable); ++i) {
+        if (kTable[i - 1].id >= kTable[i].id) return false;
+    }
+    return true;
 }
 static_assert(IsSortedUnique(), "string table must be sorted by number without duplicates");
 
 constexpr std::size_t kCount = std::size(kTable);
 
 struct Texts {
-  std::array<std::string, kCount> german;
-  std::array<std::string, kCount> english;
+    std::array<std::string, kCount> german;
+    std::array<std::string, kCount> english;
 };
 
 // Built once on first use; callers keep references to these strings.
 const Texts& AllTexts() {
-  static const Texts texts = [] {
-    Texts t;
-    for (std::size_t i = 0; i < kCount; ++i) {
-      t.german[i] = kTable[i].german;
-      t.english[i] = kTable[i].english;
-    }
-    return t;
-  }();
-  return texts;
+    static const Texts texts = [] {
+        Texts t;
+        for (std::size_t i = 0; i < kCount; ++i) {
+            t.german[i] = kTable[i].german;
+            t.english[i] = kTable[i].english;
+        }
+        return t;
+    }();
+    return texts;
 }
 
 std::atomic<Language> g_uiLanguage{Language::German};
@@ -744,14 +772,14 @@ std::atomic<Language> g_uiLanguage{Language::German};
 }  // namespace
 
 const std::string& LoadString(int id, Language language) {
-  static const std::string kEmpty;
-  const auto* end = std::end(kTable);
-  const auto* it = std::lower_bound(std::begin(kTable), end, id,
-                                    [](const Entry& e, int n) { return e.id < n; });
-  if (it == end || it->id != id) return kEmpty;
-  const auto index = static_cast<std::size_t>(it - std::begin(kTable));
-  const Texts& texts = AllTexts();
-  return language == Language::English ? texts.english[index] : texts.german[index];
+    static const std::string kEmpty;
+    const auto* end = std::end(kTable);
+    const auto* it = std::lower_bound(std::begin(kTable), end, id,
+                                      [](const Entry& e, int n) { return e.id < n; });
+    if (it == end || it->id != id) return kEmpty;
+    const auto index = static_cast<std::size_t>(it - std::begin(kTable));
+    const Texts& texts = AllTexts();
+    return language == Language::English ? texts.english[index] : texts.german[index];
 }
 
 void SetUiLanguage(Language language) { g_uiLanguage.store(language, std::memory_order_relaxed); }
@@ -759,11 +787,11 @@ void SetUiLanguage(Language language) { g_uiLanguage.store(language, std::memory
 Language UiLanguage() { return g_uiLanguage.load(std::memory_order_relaxed); }
 
 std::string StrWith(int id, std::initializer_list<std::string_view> args) {
-  return FillNumbered(Str(id), args);
+    return FillNumbered(Str(id), args);
 }
 
 std::string_view OemIdentificationText() {
-  return LoadString(kOemIdentificationString, Language::German);
+    return LoadString(kOemIdentificationString, Language::German);
 }
 
 }  // namespace lanvero

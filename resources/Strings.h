@@ -22,19 +22,19 @@ inline const std::string& Str(int id) { return LoadString(id, UiLanguage()); }
 // with size() and begin()); a number that has no argument stays as it is.
 template <typename Args>
 std::string FillNumbered(std::string_view text, const Args& args) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    const auto index = static_cast<std::size_t>(next - '1');
-    if (text[i] == '%' && next >= '1' && next <= '9' && index < args.size()) {
-      out += *(args.begin() + index);
-      ++i;
-    } else {
-      out += text[i];
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        const auto index = static_cast<std::size_t>(next - '1');
+        if (text[i] == '%' && next >= '1' && next <= '9' && index < args.size()) {
+            out += *(args.begin() + index);
+            ++i;
+        } else {
+            out += text[i];
+        }
     }
-  }
-  return out;
+    return out;
 }
 // FillNumbered(Str(id), args).
 std::string StrWith(int id, std::initializer_list<std::string_view> args);

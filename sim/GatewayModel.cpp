@@ -24,7 +24,8 @@ uint32_t MaskOfHostBits(int hostBits) {
 }
 
 constexpr std::array<std::string_view, 9> kTelegramNames = {
-    "search", "identity", "network", "config", "config-write", "oem-write", "ip-setup", "network-update", "unknown",
+    "search",    "identity", "network",        "config",  "config-write",
+    "oem-write", "ip-setup", "network-update", "unknown",
 };
 
 }  // namespace
@@ -34,37 +35,53 @@ Telegram Classify(const uint8_t* data, std::size_t length, int family) {
     if (family == 1) {
         if (!Header(data, 0x01, 0x00, data[3])) return Telegram::Unknown;
         switch (data[3]) {
-            case 0xBB: return length == 4 ? Telegram::Search : Telegram::Unknown;
-            case 0xBC: return length == 4 ? Telegram::Identity : Telegram::Unknown;
-            case 0xBD: return length == 4 ? Telegram::Network : Telegram::Unknown;
-            case 0xBE: return length == 4 ? Telegram::Config : Telegram::Unknown;
-            case 0xCE: return length == kRecordSize ? Telegram::ConfigWrite : Telegram::Unknown;
-            case 0xCC: return length == kRecordSize ? Telegram::OemWrite : Telegram::Unknown;
+            case 0xBB:
+                return length == 4 ? Telegram::Search : Telegram::Unknown;
+            case 0xBC:
+                return length == 4 ? Telegram::Identity : Telegram::Unknown;
+            case 0xBD:
+                return length == 4 ? Telegram::Network : Telegram::Unknown;
+            case 0xBE:
+                return length == 4 ? Telegram::Config : Telegram::Unknown;
+            case 0xCE:
+                return length == kRecordSize ? Telegram::ConfigWrite : Telegram::Unknown;
+            case 0xCC:
+                return length == kRecordSize ? Telegram::OemWrite : Telegram::Unknown;
             case 0xCD:
                 if (length == 10) return Telegram::IpSetup;
                 if (length == 18) return Telegram::NetworkUpdate;
                 return Telegram::Unknown;
-            default: return Telegram::Unknown;
+            default:
+                return Telegram::Unknown;
         }
     }
     if (!Header(data, 0x00, 0x00, data[3])) return Telegram::Unknown;
     switch (data[3]) {
-        case 0xF6: return length == 4 ? Telegram::Search : Telegram::Unknown;
-        case 0xE5: return length == 4 ? Telegram::Identity : Telegram::Unknown;
-        case 0xF8: return length == 4 ? Telegram::Network : Telegram::Unknown;
-        case 0xE6: return length == 4 ? Telegram::Config : Telegram::Unknown;
-        case 0xC6: return length == kRecordSize ? Telegram::ConfigWrite : Telegram::Unknown;
-        case 0xC5: return length == kRecordSize ? Telegram::OemWrite : Telegram::Unknown;
+        case 0xF6:
+            return length == 4 ? Telegram::Search : Telegram::Unknown;
+        case 0xE5:
+            return length == 4 ? Telegram::Identity : Telegram::Unknown;
+        case 0xF8:
+            return length == 4 ? Telegram::Network : Telegram::Unknown;
+        case 0xE6:
+            return length == 4 ? Telegram::Config : Telegram::Unknown;
+        case 0xC6:
+            return length == kRecordSize ? Telegram::ConfigWrite : Telegram::Unknown;
+        case 0xC5:
+            return length == kRecordSize ? Telegram::OemWrite : Telegram::Unknown;
         case 0xFC:
             return length == 20 && std::memcmp(data + 4, "IP-SETUP", 8) == 0 ? Telegram::IpSetup
-                                                                               : Telegram::Unknown;
-        case 0xFA: return length == 124 ? Telegram::NetworkUpdate : Telegram::Unknown;
-        default: return Telegram::Unknown;
+                                                                             : Telegram::Unknown;
+        case 0xFA:
+            return length == 124 ? Telegram::NetworkUpdate : Telegram::Unknown;
+        default:
+            return Telegram::Unknown;
     }
 }
 
 bool IsIpSetup(const uint8_t* data, std::size_t length) {
-    return Classify(data, length, 0) == Telegram::IpSetup || Classify(data, length, 1) == Telegram::IpSetup;
+    return Classify(data, length, 0) == Telegram::IpSetup ||
+           Classify(data, length, 1) == Telegram::IpSetup;
 }
 
 std::string_view TelegramName(Telegram telegram) {
@@ -115,8 +132,8 @@ uint16_t SimGateway::Port() const { return FamilyPort(s_.family); }
 
 std::string SimGateway::MacText() const {
     char buf[18];
-    std::snprintf(buf, sizeof buf, "%02X-%02X-%02X-%02X-%02X-%02X", s_.mac[0], s_.mac[1], s_.mac[2], s_.mac[3],
-                  s_.mac[4], s_.mac[5]);
+    std::snprintf(buf, sizeof buf, "%02X-%02X-%02X-%02X-%02X-%02X", s_.mac[0], s_.mac[1], s_.mac[2],
+                  s_.mac[3], s_.mac[4], s_.mac[5]);
     return buf;
 }
 
@@ -207,7 +224,8 @@ std::vector<uint8_t> SimGateway::BuildIdentityReply() const {
     r[3] = 0xD5;
     WriteLe32(&r[4], s_.typeCode);
     std::size_t n = std::min(s_.oemText.size(), kOemTextField - 1);
-    std::copy(s_.oemText.begin(), s_.oemText.begin() + static_cast<std::ptrdiff_t>(n), r.begin() + 8);
+    std::copy(s_.oemText.begin(), s_.oemText.begin() + static_cast<std::ptrdiff_t>(n),
+              r.begin() + 8);
     return r;
 }
 
@@ -261,7 +279,8 @@ bool SimGateway::ApplyConfigWrite(const uint8_t* data) {
 }
 
 bool SimGateway::ApplyOemWrite(const uint8_t* data) {
-    s_.typeCode = uint32_t{data[4]} | (uint32_t{data[5]} << 8) | (uint32_t{data[6]} << 16) | (uint32_t{data[7]} << 24);
+    s_.typeCode = uint32_t{data[4]} | (uint32_t{data[5]} << 8) | (uint32_t{data[6]} << 16) |
+                  (uint32_t{data[7]} << 24);
     const uint8_t* text = data + 8;
     const uint8_t* end = std::find(text, text + kOemTextField, uint8_t{0});
     s_.oemText.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(end - text));
@@ -296,31 +315,43 @@ bool SimGateway::ApplyNetworkUpdate(const uint8_t* data) {
     return true;
 }
 
-std::vector<SimGateway::Reply> SimGateway::Handle(const uint8_t* data, std::size_t length, bool viaBroadcast) {
+std::vector<SimGateway::Reply> SimGateway::Handle(const uint8_t* data, std::size_t length,
+                                                  bool viaBroadcast) {
     last_ = Telegram::Unknown;
     lastChanged_ = false;
     if (s_.faults.silent || data == nullptr) return {};
     last_ = Classify(data, length, s_.family);
     std::vector<uint8_t> reply;
     switch (last_) {
-        case Telegram::Search: reply = BuildSearchReply(); break;
-        case Telegram::Identity: reply = BuildIdentityReply(); break;
-        case Telegram::Network: reply = BuildNetworkReply(); break;
-        case Telegram::Config: reply = BuildConfigReply(); break;
+        case Telegram::Search:
+            reply = BuildSearchReply();
+            break;
+        case Telegram::Identity:
+            reply = BuildIdentityReply();
+            break;
+        case Telegram::Network:
+            reply = BuildNetworkReply();
+            break;
+        case Telegram::Config:
+            reply = BuildConfigReply();
+            break;
         case Telegram::ConfigWrite:
             if (!viaBroadcast) lastChanged_ = ApplyConfigWrite(data);
             break;
         case Telegram::OemWrite:
             if (!viaBroadcast) lastChanged_ = ApplyOemWrite(data);
             break;
-        case Telegram::IpSetup: lastChanged_ = ApplyIpSetup(data, length); break;
+        case Telegram::IpSetup:
+            lastChanged_ = ApplyIpSetup(data, length);
+            break;
         case Telegram::NetworkUpdate:
             if (!viaBroadcast) {
                 lastChanged_ = ApplyNetworkUpdate(data);
                 reply = Ack();
             }
             break;
-        case Telegram::Unknown: break;
+        case Telegram::Unknown:
+            break;
     }
     if (reply.empty() || (s_.faults.muted & MuteBit(last_)) != 0) return {};
     std::vector<Reply> replies;

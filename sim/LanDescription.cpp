@@ -10,15 +10,17 @@ namespace lanvero::sim {
 namespace {
 
 constexpr uint32_t Ip(int a, int b, int c, int d) {
-    return (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(b) << 16) | (static_cast<uint32_t>(c) << 8) |
-           static_cast<uint32_t>(d);
+    return (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(b) << 16) |
+           (static_cast<uint32_t>(c) << 8) | static_cast<uint32_t>(d);
 }
 
 // Locally administered MACs 02-4C-56-00-xx-yy; the tail xx yy is unique in the demo.
-std::array<uint8_t, 6> DemoMac(uint8_t fifth, uint8_t sixth) { return {0x02, 0x4C, 0x56, 0x00, fifth, sixth}; }
+std::array<uint8_t, 6> DemoMac(uint8_t fifth, uint8_t sixth) {
+    return {0x02, 0x4C, 0x56, 0x00, fifth, sixth};
+}
 
-GatewayDescription Demo(std::string name, int family, uint32_t type, uint8_t fifth, uint8_t sixth, uint32_t ip,
-                        int segment = 0) {
+GatewayDescription Demo(std::string name, int family, uint32_t type, uint8_t fifth, uint8_t sixth,
+                        uint32_t ip, int segment = 0) {
     GatewayDescription d;
     d.segment = segment;
     GatewaySettings& g = d.gateway;

@@ -10,7 +10,8 @@ namespace lanvero::sim {
 // False with a message in `error` on any problem; `out` is then left unchanged.
 bool LoadLanJson(const std::string& path, LanDescription& out, std::string& error);
 // `origin` stands for the file name in messages.
-bool ParseLanJson(const std::string& text, const std::string& origin, LanDescription& out, std::string& error);
+bool ParseLanJson(const std::string& text, const std::string& origin, LanDescription& out,
+                  std::string& error);
 
 // Gateways locked by a password are written with the resulting digest only.
 std::string LanToJson(const LanDescription& lan);

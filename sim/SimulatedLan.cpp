@@ -107,7 +107,9 @@ struct SimulatedLan::Core {
             if (!core) return;
             // Looked up again: the socket may have been closed since.
             auto it = core->endpoints.find(handle);
-            if (it == core->endpoints.end() || it->second.queue.empty() || it->second.sink == nullptr) return;
+            if (it == core->endpoints.end() || it->second.queue.empty() ||
+                it->second.sink == nullptr)
+                return;
             it->second.sink->Readable();
         });
     }
@@ -127,8 +129,9 @@ struct SimulatedLan::Core {
                                            [now](const Flight& f) { return f.due > now; });
         std::move(split, flights.end(), std::back_inserter(due));
         flights.erase(split, flights.end());
-        std::sort(due.begin(), due.end(),
-                  [](const Flight& a, const Flight& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+        std::sort(due.begin(), due.end(), [](const Flight& a, const Flight& b) {
+            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+        });
         for (auto& f : due) Arrive(f.dstPort, std::move(f.datagram));
     }
 
@@ -138,16 +141,19 @@ struct SimulatedLan::Core {
         return true;
     }
 
-    void DeliverToGateway(int index, uint32_t srcAddress, uint16_t srcPort, uint32_t dstAddress, uint16_t dstPort,
-                          bool viaBroadcast, const uint8_t* data, std::size_t length) {
+    void DeliverToGateway(int index, uint32_t srcAddress, uint16_t srcPort, uint32_t dstAddress,
+                          uint16_t dstPort, bool viaBroadcast, const uint8_t* data,
+                          std::size_t length) {
         if (Lose()) return;
         SimGateway& gw = *gateways[static_cast<std::size_t>(index)].gateway;
-        AppendToLog(gatewayLog, GatewayDatagram{index, srcAddress, srcPort, dstAddress, dstPort, viaBroadcast,
-                                                clock.NowMs(), std::vector<uint8_t>(data, data + length)});
+        AppendToLog(gatewayLog,
+                    GatewayDatagram{index, srcAddress, srcPort, dstAddress, dstPort, viaBroadcast,
+                                    clock.NowMs(), std::vector<uint8_t>(data, data + length)});
         const uint32_t replyFrom = gw.Ip();
         for (auto& reply : gw.Handle(data, length, viaBroadcast)) {
             if (Lose()) continue;
-            Schedule(gw.LatencyMs(), srcPort, Datagram{replyFrom, gw.Port(), std::move(reply.bytes)});
+            Schedule(gw.LatencyMs(), srcPort,
+                     Datagram{replyFrom, gw.Port(), std::move(reply.bytes)});
         }
     }
 
@@ -165,12 +171,14 @@ struct SimulatedLan::Core {
 
     bool IsOwnAddress(uint32_t address) const {
         if ((address >> 24) == 127) return true;
-        return std::any_of(adapters.begin(), adapters.end(),
-                           [address](const Adapter& a) { return a.address != 0 && a.address == address; });
+        return std::any_of(adapters.begin(), adapters.end(), [address](const Adapter& a) {
+            return a.address != 0 && a.address == address;
+        });
     }
 };
 
-SimulatedLan::SimulatedLan(Clock& clock, Poster poster) : core_(std::make_shared<Core>(clock, std::move(poster))) {
+SimulatedLan::SimulatedLan(Clock& clock, Poster poster)
+    : core_(std::make_shared<Core>(clock, std::move(poster))) {
     core_->self = core_;
     std::weak_ptr<Core> weak = core_;
     clock.AddSleepListener([weak] {
@@ -206,9 +214,13 @@ int SimulatedLan::AddGateway(const GatewaySettings& settings, int segment) {
 
 int SimulatedLan::GatewayCount() const { return static_cast<int>(core_->gateways.size()); }
 
-SimGateway& SimulatedLan::Gateway(int index) { return *core_->gateways.at(static_cast<std::size_t>(index)).gateway; }
+SimGateway& SimulatedLan::Gateway(int index) {
+    return *core_->gateways.at(static_cast<std::size_t>(index)).gateway;
+}
 
-int SimulatedLan::GatewaySegment(int index) const { return core_->gateways.at(static_cast<std::size_t>(index)).segment; }
+int SimulatedLan::GatewaySegment(int index) const {
+    return core_->gateways.at(static_cast<std::size_t>(index)).segment;
+}
 
 void SimulatedLan::MoveGateway(int index, int segment) {
     core_->gateways.at(static_cast<std::size_t>(index)).segment = segment;
@@ -247,13 +259,17 @@ void SimulatedLan::SetLoss(double probability, uint32_t seed) {
 
 std::size_t SimulatedLan::LostCount() const { return core_->lost; }
 
-void SimulatedLan::InjectToHost(uint32_t srcAddress, uint16_t srcPort, uint16_t dstPort, std::vector<uint8_t> bytes,
-                                int delayMs) {
+void SimulatedLan::InjectToHost(uint32_t srcAddress, uint16_t srcPort, uint16_t dstPort,
+                                std::vector<uint8_t> bytes, int delayMs) {
     core_->Schedule(delayMs, dstPort, Datagram{srcAddress, srcPort, std::move(bytes)});
 }
 
-const std::vector<SimulatedLan::GatewayDatagram>& SimulatedLan::GatewayLog() const { return core_->gatewayLog; }
-const std::vector<SimulatedLan::HostDatagram>& SimulatedLan::HostLog() const { return core_->hostLog; }
+const std::vector<SimulatedLan::GatewayDatagram>& SimulatedLan::GatewayLog() const {
+    return core_->gatewayLog;
+}
+const std::vector<SimulatedLan::HostDatagram>& SimulatedLan::HostLog() const {
+    return core_->hostLog;
+}
 
 void SimulatedLan::ClearLogs() {
     core_->gatewayLog.clear();
@@ -296,7 +312,8 @@ bool SimulatedLan::SetBroadcast(int handle, bool enable) {
     return true;
 }
 
-bool SimulatedLan::SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address, uint16_t port) {
+bool SimulatedLan::SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
+                          uint16_t port) {
     Core& c = *core_;
     auto it = c.endpoints.find(handle);
     if (it == c.endpoints.end() || c.failSends || (data == nullptr && length > 0)) return false;
@@ -325,7 +342,7 @@ bool SimulatedLan::SendTo(int handle, const uint8_t* data, std::size_t length, u
             addRoute(a.segment, a.address);
         }
     }
-    if (!anyAddressed) return false;  // no route at all
+    if (!anyAddressed) return false;               // no route at all
     if (broadcast && !mayBroadcast) return false;  // as EACCES without SO_BROADCAST
 
     if (broadcast) {
@@ -337,8 +354,8 @@ bool SimulatedLan::SendTo(int handle, const uint8_t* data, std::size_t length, u
                 const SimGateway& gw = *slot.gateway;
                 if (slot.segment != segment || gw.Port() != port) continue;
                 if (address == kLimitedBroadcast || ipSetup || gw.SubnetBroadcast() == address) {
-                    c.DeliverToGateway(static_cast<int>(i), source, srcPort, address, port, true, bytes.data(),
-                                       bytes.size());
+                    c.DeliverToGateway(static_cast<int>(i), source, srcPort, address, port, true,
+                                       bytes.data(), bytes.size());
                 }
             }
         }
@@ -351,22 +368,26 @@ bool SimulatedLan::SendTo(int handle, const uint8_t* data, std::size_t length, u
     }
     std::vector<int> segments;
     for (const auto& a : c.adapters) {
-        if (a.Addressed() && std::find(segments.begin(), segments.end(), a.segment) == segments.end()) {
+        if (a.Addressed() &&
+            std::find(segments.begin(), segments.end(), a.segment) == segments.end()) {
             segments.push_back(a.segment);
         }
     }
     for (int segment : segments) {
         for (std::size_t i = 0; i < c.gateways.size(); ++i) {
             const auto& slot = c.gateways[i];
-            if (slot.segment != segment || slot.gateway->Ip() != address || slot.gateway->Port() != port) continue;
-            c.DeliverToGateway(static_cast<int>(i), c.SourceOnSegment(segment, address), srcPort, address, port,
-                               false, bytes.data(), bytes.size());
+            if (slot.segment != segment || slot.gateway->Ip() != address ||
+                slot.gateway->Port() != port)
+                continue;
+            c.DeliverToGateway(static_cast<int>(i), c.SourceOnSegment(segment, address), srcPort,
+                               address, port, false, bytes.data(), bytes.size());
         }
     }
     return true;
 }
 
-int SimulatedLan::ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address, uint16_t* port) {
+int SimulatedLan::ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
+                              uint16_t* port) {
     auto it = core_->endpoints.find(handle);
     if (it == core_->endpoints.end() || it->second.queue.empty()) return -1;
     Datagram d = std::move(it->second.queue.front());
@@ -385,7 +406,8 @@ void SimulatedLan::Close(int handle) { core_->endpoints.erase(handle); }
 
 std::vector<AdapterAddress> SimulatedLan::Adapters() {
     std::vector<AdapterAddress> list;
-    for (const auto& a : core_->adapters) list.push_back(AdapterAddress{FormatDotted(a.address), FormatDotted(a.mask)});
+    for (const auto& a : core_->adapters)
+        list.push_back(AdapterAddress{FormatDotted(a.address), FormatDotted(a.mask)});
     return list;
 }
 

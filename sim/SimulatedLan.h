@@ -56,7 +56,7 @@ public:
     int GatewaySegment(int index) const;
     void MoveGateway(int index, int segment);
     SimGateway* FindGateway(const std::array<uint8_t, 6>& mac);
-    SimGateway* FindGateway(std::string_view macText);  // "00-11-22-33-44-55"
+    SimGateway* FindGateway(std::string_view macText);          // "00-11-22-33-44-55"
     int GatewayIndex(const std::array<uint8_t, 6>& mac) const;  // -1 when absent
 
     // Another program holds the port: Open on it fails.
@@ -75,8 +75,8 @@ public:
     std::size_t LostCount() const;
 
     // A datagram for the host's socket on dstPort, from any sender, after delayMs.
-    void InjectToHost(uint32_t srcAddress, uint16_t srcPort, uint16_t dstPort, std::vector<uint8_t> bytes,
-                      int delayMs = 0);
+    void InjectToHost(uint32_t srcAddress, uint16_t srcPort, uint16_t dstPort,
+                      std::vector<uint8_t> bytes, int delayMs = 0);
 
     // The logs keep the newest datagrams: at least this many once that many went
     // by, never more than twice as many, so a long demo run does not grow them.
@@ -116,9 +116,11 @@ public:
     // DatagramNetwork
     int Open(uint16_t localPort, DatagramSink* sink) override;
     bool SetBroadcast(int handle, bool enable) override;
-    bool SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address, uint16_t port) override;
+    bool SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
+                uint16_t port) override;
     // A datagram longer than capacity is taken off and reported as -1, as on the real network.
-    int ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address, uint16_t* port) override;
+    int ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
+                    uint16_t* port) override;
     void Close(int handle) override;
     std::vector<AdapterAddress> Adapters() override;
 

@@ -41,20 +41,22 @@ void OnSignal(int) {
 }
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: lanvero-gwsim --config FILE [--bind ADDR] [--apply-address IFNAME] [--log-time]\n"
-                 "  --config FILE           LAN description (JSON); all its gateways answer\n"
-                 "  --bind ADDR             local IPv4 address to bind (default 0.0.0.0; a specific\n"
-                 "                          address receives no broadcasts)\n"
-                 "  --apply-address IFNAME  on an IP-SETUP that changes a gateway's address, move\n"
-                 "                          the interface's address with ip(8)\n"
-                 "  --log-time              start each log line with the receive time, microseconds\n"
-                 "                          of CLOCK_MONOTONIC (comparable across processes)\n");
+    std::fprintf(
+        stderr,
+        "usage: lanvero-gwsim --config FILE [--bind ADDR] [--apply-address IFNAME] [--log-time]\n"
+        "  --config FILE           LAN description (JSON); all its gateways answer\n"
+        "  --bind ADDR             local IPv4 address to bind (default 0.0.0.0; a specific\n"
+        "                          address receives no broadcasts)\n"
+        "  --apply-address IFNAME  on an IP-SETUP that changes a gateway's address, move\n"
+        "                          the interface's address with ip(8)\n"
+        "  --log-time              start each log line with the receive time, microseconds\n"
+        "                          of CLOCK_MONOTONIC (comparable across processes)\n");
 }
 
 std::string Dotted(uint32_t v) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF,
+                  v & 0xFF);
     return buf;
 }
 
@@ -67,7 +69,8 @@ int64_t MonotonicUs() {
 }
 
 int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -105,10 +108,13 @@ int InterfacePrefix(const std::string& ifname, uint32_t address) {
     if (getifaddrs(&list) != 0) return -1;
     int prefix = -1;
     for (ifaddrs* i = list; i != nullptr; i = i->ifa_next) {
-        if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET || ifname != i->ifa_name) continue;
+        if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET || ifname != i->ifa_name)
+            continue;
         auto* a = reinterpret_cast<sockaddr_in*>(i->ifa_addr);
         if (ntohl(a->sin_addr.s_addr) != address) continue;
-        uint32_t mask = i->ifa_netmask ? ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr) : 0;
+        uint32_t mask = i->ifa_netmask
+                            ? ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr)
+                            : 0;
         prefix = PrefixOf(mask);
         break;
     }
@@ -125,7 +131,8 @@ void ApplyAddress(const std::string& ifname, uint32_t oldIp, uint32_t newIp, uin
     }
     std::string next = Dotted(newIp) + "/" + std::to_string(PrefixOf(mask));
     if (!Run({"ip", "addr", "replace", next, "dev", ifname})) {
-        std::fprintf(stderr, "lanvero-gwsim: could not set %s on %s\n", next.c_str(), ifname.c_str());
+        std::fprintf(stderr, "lanvero-gwsim: could not set %s on %s\n", next.c_str(),
+                     ifname.c_str());
     }
 }
 
@@ -211,8 +218,8 @@ public:
             std::memcpy(CMSG_DATA(c), &info, sizeof info);
         }
         if (sendmsg(fds_[r.family], &msg, 0) < 0) {
-            std::fprintf(stderr, "lanvero-gwsim: reply to %s:%u failed: %s\n", Dotted(r.to).c_str(), r.toPort,
-                         std::strerror(errno));
+            std::fprintf(stderr, "lanvero-gwsim: reply to %s:%u failed: %s\n", Dotted(r.to).c_str(),
+                         r.toPort, std::strerror(errno));
         }
     }
 
@@ -243,7 +250,8 @@ int main(int argc, char** argv) {
             Usage();
             return 0;
         } else {
-            std::fprintf(stderr, "lanvero-gwsim: unknown or incomplete argument \"%s\"\n", a.c_str());
+            std::fprintf(stderr, "lanvero-gwsim: unknown or incomplete argument \"%s\"\n",
+                         a.c_str());
             Usage();
             return 2;
         }
@@ -257,8 +265,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lanvero-gwsim: --bind: not an IPv4 address: %s\n", bindText.c_str());
         return 2;
     }
-    if (!applyIf.empty() && (applyIf.size() >= IFNAMSIZ || applyIf[0] == '-' || applyIf.find('/') != std::string::npos)) {
-        std::fprintf(stderr, "lanvero-gwsim: --apply-address: not an interface name: %s\n", applyIf.c_str());
+    if (!applyIf.empty() && (applyIf.size() >= IFNAMSIZ || applyIf[0] == '-' ||
+                             applyIf.find('/') != std::string::npos)) {
+        std::fprintf(stderr, "lanvero-gwsim: --apply-address: not an interface name: %s\n",
+                     applyIf.c_str());
         return 2;
     }
 
@@ -279,7 +289,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lanvero-gwsim: pipe: %s\n", std::strerror(errno));
         return 1;
     }
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
@@ -291,19 +301,20 @@ int main(int argc, char** argv) {
     for (int f = 0; f < 2; ++f) {
         fds[f] = OpenSocket(ntohl(bindAddr.s_addr), ports[f]);
         if (fds[f] < 0) {
-            std::fprintf(stderr, "lanvero-gwsim: cannot bind %s:%u: %s\n", bindText.c_str(), ports[f],
-                         std::strerror(errno));
+            std::fprintf(stderr, "lanvero-gwsim: cannot bind %s:%u: %s\n", bindText.c_str(),
+                         ports[f], std::strerror(errno));
             return 1;
         }
     }
-    std::fprintf(stderr, "lanvero-gwsim: %zu gateway(s) on %s, ports %u and %u\n", gateways.size(), bindText.c_str(),
-                 ports[0], ports[1]);
+    std::fprintf(stderr, "lanvero-gwsim: %zu gateway(s) on %s, ports %u and %u\n", gateways.size(),
+                 bindText.c_str(), ports[0], ports[1]);
 
     SocketIo io(fds);
     lanvero::sim::GwsimServer server(gateways, io);
     server.SetReceivedObserver([logTime](const lanvero::sim::GwsimDatagram& d) {
         std::string line = logTime ? std::to_string(d.receivedUs) + " " : std::string();
-        line += Dotted(d.from) + ":" + std::to_string(d.fromPort) + " " + std::to_string(d.bytes.size());
+        line += Dotted(d.from) + ":" + std::to_string(d.fromPort) + " " +
+                std::to_string(d.bytes.size());
         for (uint8_t b : d.bytes) {
             char hex[4];
             std::snprintf(hex, sizeof hex, " %02X", b);
@@ -325,7 +336,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (r > 0 && (pfd[0].revents & POLLIN)) break;
-        const bool readable[2] = {r > 0 && (pfd[1].revents & POLLIN) != 0, r > 0 && (pfd[2].revents & POLLIN) != 0};
+        const bool readable[2] = {r > 0 && (pfd[1].revents & POLLIN) != 0,
+                                  r > 0 && (pfd[2].revents & POLLIN) != 0};
         server.Serve(readable);
         std::fflush(stdout);
     }

@@ -50,7 +50,8 @@ struct ControlTemplate {
 };
 
 // A control at its place; every other field keeps its default.
-inline ControlTemplate Control(int id, ControlKind kind, std::string text, int x, int y, int w, int h) {
+inline ControlTemplate Control(int id, ControlKind kind, std::string text, int x, int y, int w,
+                               int h) {
     ControlTemplate c;
     c.id = id;
     c.kind = kind;

@@ -72,7 +72,8 @@ private:
     struct ListBinding {
         QTreeView* view = nullptr;
         ListSourceModel* model = nullptr;
-        QSortFilterProxyModel* proxy = nullptr;  // what the widget shows: model's rows, maybe sorted
+        QSortFilterProxyModel* proxy =
+            nullptr;                 // what the widget shows: model's rows, maybe sorted
         bool applying = false;       // the view is being set from the table
         bool userSelecting = false;  // the table is being set from the view
     };

@@ -12,8 +12,8 @@ int waitDepth = 0;
 
 void ShowMessageBox(const QString& text, const QString& caption, bool informationIcon,
                     QWidget* parent) {
-    QMessageBox box(informationIcon ? QMessageBox::Information : QMessageBox::NoIcon, caption,
-                    text, QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
+    QMessageBox box(informationIcon ? QMessageBox::Information : QMessageBox::NoIcon, caption, text,
+                    QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -23,11 +23,11 @@
 #include "LabGateways.h"
 #include "LabTest.h"
 #include "NetLab.h"
-#include "platform/UiThread.h"
-#include "protocol/AddressText.h"
 #include "core/BroadcastIpSetup.h"
 #include "core/CTavrix_NetSocket.h"
 #include "core/MainWindowCore.h"
+#include "platform/UiThread.h"
+#include "protocol/AddressText.h"
 #include "resources/Strings.h"
 #include "tests/support/MapOwner.h"
 
@@ -94,11 +94,13 @@ protected:
 
     // The datagrams the host's simulator took from the program on the given port,
     // after the first `skip` entries of its log.
-    std::vector<std::vector<uint8_t>> FromProgram(const char* host, uint16_t port, std::size_t skip = 0) {
+    std::vector<std::vector<uint8_t>> FromProgram(const char* host, uint16_t port,
+                                                  std::size_t skip = 0) {
         std::vector<std::vector<uint8_t>> out;
         const auto all = lab.Received(host);
         for (std::size_t i = skip; i < all.size(); ++i) {
-            if (all[i].port == port && (all[i].sender == kPcA || all[i].sender == kPcB)) out.push_back(all[i].bytes);
+            if (all[i].port == port && (all[i].sender == kPcA || all[i].sender == kPcB))
+                out.push_back(all[i].bytes);
         }
         return out;
     }
@@ -115,7 +117,8 @@ protected:
 
 TEST_F(EndToEnd, RefreshFindsBothFamiliesAndReadsEveryRowFully) {
     // The program's host lists eth-a, then eth-b.
-    EXPECT_EQ(owner.AdapterBroadcasts(), (std::vector<std::string>{"192.168.77.255", "10.77.0.255"}));
+    EXPECT_EQ(owner.AdapterBroadcasts(),
+              (std::vector<std::string>{"192.168.77.255", "10.77.0.255"}));
 
     owner.ListRefresh();
 
@@ -127,23 +130,28 @@ TEST_F(EndToEnd, RefreshFindsBothFamiliesAndReadsEveryRowFully) {
     };
     const std::vector<Expected> expected = {
         {kMacG0,
-         {"Arvel Gateway", "192.168.77.20", kMacG0, Str(104), "10001", "192.168.77.10", "255.255.255.0", "1.A",
-          "Host-Bits: 8 / GW: 192.168.77.1", "9600", "8", "1", "0", "0", "0"},
-         RowIcon::NoPassword, 0x00000001},
+         {"Arvel Gateway", "192.168.77.20", kMacG0, Str(104), "10001", "192.168.77.10",
+          "255.255.255.0", "1.A", "Host-Bits: 8 / GW: 192.168.77.1", "9600", "8", "1", "0", "0",
+          "0"},
+         RowIcon::NoPassword,
+         0x00000001},
         {kMacG1,
-         {"Feldo IP Gateway", "192.168.77.21", kMacG1, Str(106), "20001", "192.168.77.99", "255.255.0.0", "2.3",
-          "Host-Bits: 8", "19200", "7", "2", "1", "1", "1"},
-         RowIcon::NoPassword, 0x00030002},
+         {"Feldo IP Gateway", "192.168.77.21", kMacG1, Str(106), "20001", "192.168.77.99",
+          "255.255.0.0", "2.3", "Host-Bits: 8", "19200", "7", "2", "1", "1", "1"},
+         RowIcon::NoPassword,
+         0x00030002},
         // DHCP: the suffix on the address, host bits 0; TCP-Client leaves column 6 empty.
         {kMacG2,
          {"Halvo Gateway", "10.77.0.20 (DHCP)", kMacG2, Str(105), "4001", "10.77.0.99", "", "3.0",
           "Host-Bits: 0 / GW: 10.77.0.1", "115200", "8", "1", "2", "0", "0"},
-         RowIcon::Unlocked, 0x01100100},
+         RowIcon::Unlocked,
+         0x01100100},
         // Found through the directed broadcast of segment A, read at its own address.
         {kMacGx,
-         {"Eskar IP Gateway", "172.31.77.5", kMacGx, Str(106), "30001", "192.168.77.10", "255.255.255.255", "1.0",
-          "Host-Bits: 8", "9600", "8", "1", "0", "0", "0"},
-         RowIcon::NoPassword, 0x00030001},
+         {"Eskar IP Gateway", "172.31.77.5", kMacGx, Str(106), "30001", "192.168.77.10",
+          "255.255.255.255", "1.0", "Host-Bits: 8", "9600", "8", "1", "0", "0", "0"},
+         RowIcon::NoPassword,
+         0x00030001},
     };
     ASSERT_EQ(Table().RowCount(), 4) << ::testing::PrintToString(RowMacs());
     for (const auto& e : expected) {
@@ -159,10 +167,10 @@ TEST_F(EndToEnd, RefreshFindsBothFamiliesAndReadsEveryRowFully) {
 
     // Each gateway got one search (one directed broadcast per segment) and the three
     // reads, in order, from the adapter on its segment and the family's port.
-    const std::vector<std::vector<uint8_t>> family0 = {Hex("00 00 00 F6"), Hex("00 00 00 E5"), Hex("00 00 00 F8"),
-                                                       Hex("00 00 00 E6")};
-    const std::vector<std::vector<uint8_t>> family1 = {Hex("00 01 00 BB"), Hex("00 01 00 BC"), Hex("00 01 00 BD"),
-                                                       Hex("00 01 00 BE")};
+    const std::vector<std::vector<uint8_t>> family0 = {Hex("00 00 00 F6"), Hex("00 00 00 E5"),
+                                                       Hex("00 00 00 F8"), Hex("00 00 00 E6")};
+    const std::vector<std::vector<uint8_t>> family1 = {Hex("00 01 00 BB"), Hex("00 01 00 BC"),
+                                                       Hex("00 01 00 BD"), Hex("00 01 00 BE")};
     EXPECT_EQ(FromProgram("g0", kPortFamily0), family0);
     EXPECT_EQ(FromProgram("gx", kPortFamily0), family0);
     EXPECT_EQ(FromProgram("g2", kPortFamily0), family0);
@@ -188,10 +196,12 @@ TEST_F(EndToEnd, SearchGoesToEveryAdapterBroadcastOrOnlyToTheSetAddress) {
         owner.SetBroadcastSetting(c.setting);
         owner.ListRefresh();
         EXPECT_EQ(RowMacs(), c.macs);
-        for (int r = 0; r < Table().RowCount(); ++r) EXPECT_NE(Table().Image(r), RowIcon::UnknownType) << r;
+        for (int r = 0; r < Table().RowCount(); ++r)
+            EXPECT_NE(Table().Image(r), RowIcon::UnknownType) << r;
         // Exactly one request per family reaches segment A.
         EXPECT_EQ(FromProgram("g0", kPortFamily0, g0Before).front(), Hex("00 00 00 F6"));
-        EXPECT_EQ(FromProgram("g0", kPortFamily1, g0Before), (std::vector<std::vector<uint8_t>>{Hex("00 01 00 BB")}));
+        EXPECT_EQ(FromProgram("g0", kPortFamily1, g0Before),
+                  (std::vector<std::vector<uint8_t>>{Hex("00 01 00 BB")}));
         EXPECT_EQ(FromProgram("g2", kPortFamily0, g2Before).size(), c.searchesAtG2 == 0 ? 0u : 4u);
         EXPECT_EQ(FromProgram("g2", kPortFamily1, g2Before).size(), c.searchesAtG2);
     }
@@ -246,7 +256,8 @@ TEST_F(EndToEnd, IpSetupMovesTheOutOfSubnetGatewayIntoTheSubnet) {
         owner.WaitForReply(100);
         socket.Close();
     }
-    ASSERT_TRUE(WaitUntil([&] { return lab.Addresses("gx") == std::vector<std::string>{"192.168.77.50/24"}; }, 3000))
+    ASSERT_TRUE(WaitUntil(
+        [&] { return lab.Addresses("gx") == std::vector<std::string>{"192.168.77.50/24"}; }, 3000))
         << ::testing::PrintToString(lab.Addresses("gx"));
     // Every gateway of both segments saw it; only the one with the MAC tail moved.
     const auto ipSetup = Hex("00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 00 05 C0 A8 4D 32");
@@ -271,11 +282,14 @@ TEST_F(EndToEnd, ResetBroadcastMovesAFamily1Gateway) {
     for (const std::string& destination : owner.AdapterBroadcasts()) {
         BroadcastIpSetup("192.168.77.31", destination, 0x00, 0x21);
     }
-    ASSERT_TRUE(WaitUntil([&] { return lab.Addresses("g1") == std::vector<std::string>{"192.168.77.31/24"}; }, 3000))
+    ASSERT_TRUE(WaitUntil(
+        [&] { return lab.Addresses("g1") == std::vector<std::string>{"192.168.77.31/24"}; }, 3000))
         << ::testing::PrintToString(lab.Addresses("g1"));
-    EXPECT_EQ(FromProgram("g1", kPortFamily1), (std::vector<std::vector<uint8_t>>{Hex("00 01 00 CD 00 21 C0 A8 4D 1F")}));
+    EXPECT_EQ(FromProgram("g1", kPortFamily1),
+              (std::vector<std::vector<uint8_t>>{Hex("00 01 00 CD 00 21 C0 A8 4D 1F")}));
     EXPECT_EQ(FromProgram("g1", kPortFamily0),
-              (std::vector<std::vector<uint8_t>>{Hex("00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 00 21 C0 A8 4D 1F")}));
+              (std::vector<std::vector<uint8_t>>{
+                  Hex("00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 00 21 C0 A8 4D 1F")}));
     // Segment B got the second pair, from the second adapter.
     EXPECT_EQ(FromProgram("g2", kPortFamily1).size(), 1u);
     EXPECT_EQ(lab.Addresses("g2"), std::vector<std::string>{"10.77.0.20/24"});
@@ -308,10 +322,10 @@ TEST_F(EndToEnd, NetworkParameterWriteIsAcknowledgedAndReadBack) {
         const char* subnetAfter;
     };
     const Case cases[] = {
-        {"g0", kMacG0, "192.168.77.20", 0, 8000, "255.255.0.0", "192.168.77.254", 124, Hex("00 00 00 FA"), 10,
-         Hex("10"), 16, "Host-Bits: 16 / GW: 192.168.77.254"},
-        {"g1", kMacG1, "192.168.77.21", 1, 500, "255.255.255.128", "192.168.77.1", 18, Hex("00 01 00 CD"), 10,
-         Hex("FF FF FF 80"), 14, "Host-Bits: 7 / GW: 192.168.77.1"},
+        {"g0", kMacG0, "192.168.77.20", 0, 8000, "255.255.0.0", "192.168.77.254", 124,
+         Hex("00 00 00 FA"), 10, Hex("10"), 16, "Host-Bits: 16 / GW: 192.168.77.254"},
+        {"g1", kMacG1, "192.168.77.21", 1, 500, "255.255.255.128", "192.168.77.1", 18,
+         Hex("00 01 00 CD"), 10, Hex("FF FF FF 80"), 14, "Host-Bits: 7 / GW: 192.168.77.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
@@ -347,9 +361,10 @@ TEST_F(EndToEnd, NetworkParameterWriteIsAcknowledgedAndReadBack) {
         EXPECT_EQ(Slice(sent[1], 0, 4), c.header);
         EXPECT_EQ(Slice(sent[1], c.maskAt, c.maskBytes.size()), c.maskBytes);
         const uint32_t gw = ParseDottedIPv4(c.gateway);
-        EXPECT_EQ(Slice(sent[1], c.gatewayAt, 4),
-                  (std::vector<uint8_t>{static_cast<uint8_t>(gw >> 24), static_cast<uint8_t>(gw >> 16),
-                                        static_cast<uint8_t>(gw >> 8), static_cast<uint8_t>(gw)}));
+        EXPECT_EQ(
+            Slice(sent[1], c.gatewayAt, 4),
+            (std::vector<uint8_t>{static_cast<uint8_t>(gw >> 24), static_cast<uint8_t>(gw >> 16),
+                                  static_cast<uint8_t>(gw >> 8), static_cast<uint8_t>(gw)}));
 
         owner.ReadGatewayRow(row);
         EXPECT_EQ(Table().Text(row, col::kSubnet), c.subnetAfter);
@@ -385,13 +400,47 @@ TEST_F(EndToEnd, ConfigurationWriteIsReadBackByTheNextReadSequence) {
         RowIcon image;
     };
     const Case cases[] = {
-        {"g0", kMacG0, "192.168.77.20", 0, 1, "e2e-secret", 3, "4002", "192.168.77.11", "255.255.255.128", "38400",
-         "7", "2", 2, 1, Hex("00 00 00 C6"), Hex("0B 4D A8 C0"),
-         {Str(107), "4002", "192.168.77.11", "255.255.255.128"}, {"38400", "7", "2", "2", "1"}, RowIcon::Unlocked},
+        {"g0",
+         kMacG0,
+         "192.168.77.20",
+         0,
+         1,
+         "e2e-secret",
+         3,
+         "4002",
+         "192.168.77.11",
+         "255.255.255.128",
+         "38400",
+         "7",
+         "2",
+         2,
+         1,
+         Hex("00 00 00 C6"),
+         Hex("0B 4D A8 C0"),
+         {Str(107), "4002", "192.168.77.11", "255.255.255.128"},
+         {"38400", "7", "2", "2", "1"},
+         RowIcon::Unlocked},
         // TCP-Client: the mask is not written, so column 6 keeps what the refresh read.
-        {"g1", kMacG1, "192.168.77.21", 1, 0, "", 1, "5002", "192.168.77.12", "255.0.0.0", "57600", "8", "1", 1, 0,
-         Hex("00 01 00 CE"), Hex("0C 4D A8 C0"), {Str(105), "5002", "192.168.77.12", "255.255.0.0"},
-         {"57600", "8", "1", "1", "0"}, RowIcon::NoPassword},
+        {"g1",
+         kMacG1,
+         "192.168.77.21",
+         1,
+         0,
+         "",
+         1,
+         "5002",
+         "192.168.77.12",
+         "255.0.0.0",
+         "57600",
+         "8",
+         "1",
+         1,
+         0,
+         Hex("00 01 00 CE"),
+         Hex("0C 4D A8 C0"),
+         {Str(105), "5002", "192.168.77.12", "255.255.0.0"},
+         {"57600", "8", "1", "1", "0"},
+         RowIcon::NoPassword},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
@@ -414,9 +463,12 @@ TEST_F(EndToEnd, ConfigurationWriteIsReadBackByTheNextReadSequence) {
         {
             CTavrix_NetSocket socket;
             socket.SetOwner(&owner);
-            EXPECT_EQ(socket.SendConfigWrite(c.ip, NormaliseMac(c.mac), Table().ItemData(row), c.family), 1);
+            EXPECT_EQ(
+                socket.SendConfigWrite(c.ip, NormaliseMac(c.mac), Table().ItemData(row), c.family),
+                1);
             // No reply is evaluated; wait only until the gateway has taken it.
-            EXPECT_TRUE(WaitUntil([&] { return !FromProgram(c.host, port, before).empty(); }, 2000));
+            EXPECT_TRUE(
+                WaitUntil([&] { return !FromProgram(c.host, port, before).empty(); }, 2000));
             socket.Close();
         }
         const auto sent = FromProgram(c.host, port, before);
@@ -433,8 +485,12 @@ TEST_F(EndToEnd, ConfigurationWriteIsReadBackByTheNextReadSequence) {
 
         owner.ReadGatewayRow(row);
         const auto cells = Cells(Table(), row);
-        EXPECT_EQ(std::vector<std::string>(cells.begin() + col::kMode, cells.begin() + col::kMask + 1), c.modeToMask);
-        EXPECT_EQ(std::vector<std::string>(cells.begin() + col::kBaud, cells.begin() + col::kFlow + 1), c.serial);
+        EXPECT_EQ(
+            std::vector<std::string>(cells.begin() + col::kMode, cells.begin() + col::kMask + 1),
+            c.modeToMask);
+        EXPECT_EQ(
+            std::vector<std::string>(cells.begin() + col::kBaud, cells.begin() + col::kFlow + 1),
+            c.serial);
         EXPECT_EQ(Table().Image(row), c.image);
     }
 

@@ -144,7 +144,9 @@ int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string*
 }
 
 std::string LabUnavailableReason() {
-    if (::geteuid() != 0) return "needs root and iproute2: not running as root (uid " + std::to_string(::geteuid()) + ")";
+    if (::geteuid() != 0)
+        return "needs root and iproute2: not running as root (uid " + std::to_string(::geteuid()) +
+               ")";
     if (IpCommand().empty()) return "needs root and iproute2: no ip command found";
     if (OriginalNamespace() < 0) return "needs root and iproute2: no /proc/thread-self/ns/net";
     return {};
@@ -184,7 +186,8 @@ NetLab::~NetLab() {
     if (up_ || entered_) Down();
 }
 
-bool NetLab::Up(const std::map<std::string, sim::LanDescription>& gateways, std::string& error, bool& skip) {
+bool NetLab::Up(const std::map<std::string, sim::LanDescription>& gateways, std::string& error,
+                bool& skip) {
     skip = false;
     std::string reason = LabUnavailableReason();
     if (!reason.empty()) {
@@ -252,21 +255,26 @@ std::string NetLab::Down() {
     std::string problems;
     if (entered_) {
         if (::setns(OriginalNamespace(), CLONE_NEWNET) != 0) {
-            problems += "cannot return to the original namespace: " + std::string(std::strerror(errno)) + "\n";
+            problems +=
+                "cannot return to the original namespace: " + std::string(std::strerror(errno)) +
+                "\n";
         }
         entered_ = false;
     }
     if (up_) {
         std::string output;
         const int rc = RunScript({"down", name_, dir_}, &output);
-        if (rc != 0) problems += "lab script down failed (" + std::to_string(rc) + "): " + output + "\n";
-        if (!output.empty() && rc == 0) problems += output;  // e.g. a simulator that had to be killed
+        if (rc != 0)
+            problems += "lab script down failed (" + std::to_string(rc) + "): " + output + "\n";
+        if (!output.empty() && rc == 0)
+            problems += output;  // e.g. a simulator that had to be killed
         for (const auto& [host, pid] : pids_) {
             int status = 0;
             if (!ReapChild(pid, kReapWaitMs, status)) continue;  // not ours to reap
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                problems += "lanvero-gwsim on " + host + " did not end cleanly on SIGTERM (status " +
-                            std::to_string(status) + ")\n";
+                problems += "lanvero-gwsim on " + host +
+                            " did not end cleanly on SIGTERM (status " + std::to_string(status) +
+                            ")\n";
             }
         }
         pids_.clear();
@@ -303,7 +311,8 @@ std::vector<ReceivedDatagram> NetLab::Received(const std::string& host) const {
         d.sender = from.substr(0, colon);
         d.port = static_cast<uint16_t>(std::atoi(from.c_str() + colon + 1));
         std::string byte;
-        while (in >> byte) d.bytes.push_back(static_cast<uint8_t>(std::strtoul(byte.c_str(), nullptr, 16)));
+        while (in >> byte)
+            d.bytes.push_back(static_cast<uint8_t>(std::strtoul(byte.c_str(), nullptr, 16)));
         if (d.bytes.size() != length) continue;
         out.push_back(std::move(d));
     }
@@ -327,8 +336,8 @@ std::string NetLab::Report() const {
 std::vector<std::string> NetLab::Addresses(const std::string& host) const {
     std::string output;
     std::vector<std::string> out;
-    if (RunProgram({IpCommand(), "-n", Namespace(host), "-4", "-o", "addr", "show", "dev", "eth0"}, kIpCommandTimeoutMs,
-                   &output) != 0) {
+    if (RunProgram({IpCommand(), "-n", Namespace(host), "-4", "-o", "addr", "show", "dev", "eth0"},
+                   kIpCommandTimeoutMs, &output) != 0) {
         return out;
     }
     std::istringstream words(output);

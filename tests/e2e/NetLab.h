@@ -24,7 +24,7 @@ std::string LabUnavailableReason();
 struct ReceivedDatagram {
     int64_t timeUs = -1;  // receive time, microseconds of CLOCK_MONOTONIC (MonotonicUs)
     std::string sender;   // dotted
-    uint16_t port = 0;   // the sender's port
+    uint16_t port = 0;    // the sender's port
     std::vector<uint8_t> bytes;
 };
 
@@ -41,7 +41,8 @@ public:
     // Writes one description per host (hosts without one run no simulator), builds
     // the LAN and moves this thread into the program's host. On failure returns
     // false with the reason; skip is set when the machine cannot make namespaces.
-    bool Up(const std::map<std::string, sim::LanDescription>& gateways, std::string& error, bool& skip);
+    bool Up(const std::map<std::string, sim::LanDescription>& gateways, std::string& error,
+            bool& skip);
     // Back to the original namespace, simulators stopped (their exit checked),
     // namespaces removed. Returns the problems found, empty when clean.
     std::string Down();
@@ -63,7 +64,9 @@ protected:
     NetLab(std::string script, const std::string& prefix, std::vector<std::string> hosts);
     // Files the script reads besides the descriptions, written into the state
     // directory before `up`.
-    void AddStateFile(std::string name, std::string text) { stateFiles_[std::move(name)] = std::move(text); }
+    void AddStateFile(std::string name, std::string text) {
+        stateFiles_[std::move(name)] = std::move(text);
+    }
     // Runs the lab script with these arguments; its exit status, output in *output.
     int RunScript(const std::vector<std::string>& args, std::string* output) const;
     // How long one run of the script may take (30 s unless set).

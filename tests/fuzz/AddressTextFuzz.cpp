@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             FUZZ_CHECK(FormatDotted(mask) == split.mask);
             FUZZ_CHECK(mask == 0 || IsSubnetMask(mask));
         }
-        if (text.find(':') == std::string::npos) FUZZ_CHECK(split.mask.empty() && split.gateway.empty());
+        if (text.find(':') == std::string::npos)
+            FUZZ_CHECK(split.mask.empty() && split.gateway.empty());
         ParseDottedIPv4(text);
     }
 
@@ -109,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     // Destinations: the setting's one address, or every adapter broadcast in order.
-    std::vector<AdapterAddress> adapters = {{a, b}, {FormatDotted(value), b}, {b, FormatDotted(~value)}};
+    std::vector<AdapterAddress> adapters = {
+        {a, b}, {FormatDotted(value), b}, {b, FormatDotted(~value)}};
     const std::vector<std::string> broadcasts = BuildAdapterBroadcastList(adapters);
     FUZZ_CHECK(!broadcasts.empty());
     std::vector<std::string> known = {"255.255.255.255"};

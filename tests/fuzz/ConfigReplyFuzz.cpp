@@ -16,7 +16,8 @@ namespace {
 
 std::string MacColumn(const uint8_t* mac) {
     char buf[18];
-    std::snprintf(buf, sizeof buf, "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    std::snprintf(buf, sizeof buf, "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3],
+                  mac[4], mac[5]);
     return buf;
 }
 
@@ -52,14 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     const ConfigCheck check = CheckConfigReply(d, n, macColumn, itemData, protection, password);
     const bool header = n == kRecordSize && (std::memcmp(d, "\x00\x00\x00\xD6", 4) == 0 ||
-                                            std::memcmp(d, "\x00\x01\x01\xBE", 4) == 0);
+                                             std::memcmp(d, "\x00\x01\x01\xBE", 4) == 0);
     FUZZ_CHECK((check.result == ConfigCheck::Result::NotThisReply) == !header);
     if (!header) return 0;
 
     const ConfigRecord record(d);
-    const bool sound = record.Marker() == 1 && NormaliseMac(macColumn) == NormaliseMac(MacColumn(record.Mac())) &&
+    const bool sound = record.Marker() == 1 &&
+                       NormaliseMac(macColumn) == NormaliseMac(MacColumn(record.Mac())) &&
                        record.TypeCode() == itemData && record.Checksum() == RecordChecksum(d);
-    const bool opens = record.Digest() == 0 || (protection && PasswordDigest(d, password) == record.Digest());
+    const bool opens =
+        record.Digest() == 0 || (protection && PasswordDigest(d, password) == record.Digest());
     switch (check.result) {
         case ConfigCheck::Result::NotThisReply:
             break;
@@ -77,13 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             FUZZ_CHECK(record.Marker() == 1 && record.TypeCode() == itemData &&
                        record.Checksum() == RecordChecksum(d));
             FUZZ_CHECK(opens);
-            FUZZ_CHECK(check.icon == (record.Digest() != 0 ? std::optional<RowIcon>(RowIcon::Unlocked)
-                                                           : std::optional<RowIcon>()));
+            FUZZ_CHECK(check.icon == (record.Digest() != 0
+                                          ? std::optional<RowIcon>(RowIcon::Unlocked)
+                                          : std::optional<RowIcon>()));
             FUZZ_CHECK(check.modeIndex == std::min<int>(record.Mode(), 3));
             FUZZ_CHECK(LeadingInt(check.port) == record.Port());
             FUZZ_CHECK(ParseDottedIPv4(check.remoteIp) == record.RemoteIp());
             FUZZ_CHECK(check.allowedMask.has_value() == (check.modeIndex != 1));
-            if (check.allowedMask) FUZZ_CHECK(ParseDottedIPv4(*check.allowedMask) == record.AllowedMask());
+            if (check.allowedMask)
+                FUZZ_CHECK(ParseDottedIPv4(*check.allowedMask) == record.AllowedMask());
             FUZZ_CHECK(LeadingInt(check.baud) == record.Baud());
             FUZZ_CHECK(LeadingInt(check.dataBits) == record.DataBits());
             FUZZ_CHECK(LeadingInt(check.stopBits) == record.StopBits());
@@ -95,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             break;
     }
     if (sound) {
-        FUZZ_CHECK(check.result == (opens ? ConfigCheck::Result::Accepted : ConfigCheck::Result::Locked));
+        FUZZ_CHECK(check.result ==
+                   (opens ? ConfigCheck::Result::Accepted : ConfigCheck::Result::Locked));
     }
     return 0;
 }

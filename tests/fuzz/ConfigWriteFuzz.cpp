@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     auto filler = std::make_shared<fuzz::Reader>(in);
     const RandomByteSource random = [filler]() { return filler->Byte(); };
 
-    const auto write = BuildConfigWrite(family, macText, typeCode, form, protection, password, random);
+    const auto write =
+        BuildConfigWrite(family, macText, typeCode, form, protection, password, random);
     FUZZ_CHECK(sim::Classify(write.data(), write.size(), family) == sim::Telegram::ConfigWrite);
     FUZZ_CHECK(write[rec::kChecksum] == RecordChecksum(write.data()));
     const ConfigRecord record(write.data());
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(record.TypeCode() == typeCode);
     FUZZ_CHECK(record.Digest() == (protection ? PasswordDigest(write.data(), password) : 0u));
     for (std::size_t i = 0; i < 6; ++i) {
-        const std::string_view pair = 2 * i < macText.size() ? std::string_view(macText).substr(2 * i, 2) : "";
+        const std::string_view pair =
+            2 * i < macText.size() ? std::string_view(macText).substr(2 * i, 2) : "";
         FUZZ_CHECK(record.Mac()[i] == (LeadingHex(pair) & 0xFFu));
     }
 
@@ -66,13 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                                                    : std::optional<RowIcon>()));
     const uint8_t mode = static_cast<uint8_t>(form.modeIndex);
     FUZZ_CHECK(check.modeIndex == std::min<int>(mode, 3));
-    FUZZ_CHECK(check.port == std::to_string(static_cast<uint32_t>(LeadingInt(form.port)) & 0xFFFFu));
+    FUZZ_CHECK(check.port ==
+               std::to_string(static_cast<uint32_t>(LeadingInt(form.port)) & 0xFFFFu));
     FUZZ_CHECK(check.remoteIp == FormatDotted(ParseDottedIPv4(form.remoteIp)));
     FUZZ_CHECK(check.allowedMask.has_value() == (mode != 1));
-    if (check.allowedMask) FUZZ_CHECK(*check.allowedMask == FormatDotted(ParseDottedIPv4(form.allowedMask)));
+    if (check.allowedMask)
+        FUZZ_CHECK(*check.allowedMask == FormatDotted(ParseDottedIPv4(form.allowedMask)));
     FUZZ_CHECK(check.baud == std::to_string(LeadingInt(form.baud)));
-    FUZZ_CHECK(check.dataBits == std::to_string(static_cast<uint32_t>(LeadingInt(form.dataBits)) & 0xFFu));
-    FUZZ_CHECK(check.stopBits == std::to_string(static_cast<uint32_t>(LeadingInt(form.stopBits)) & 0xFFu));
+    FUZZ_CHECK(check.dataBits ==
+               std::to_string(static_cast<uint32_t>(LeadingInt(form.dataBits)) & 0xFFu));
+    FUZZ_CHECK(check.stopBits ==
+               std::to_string(static_cast<uint32_t>(LeadingInt(form.stopBits)) & 0xFFu));
     FUZZ_CHECK(check.parity == std::to_string(static_cast<uint8_t>(form.parityIndex)));
     FUZZ_CHECK(check.flow == std::to_string(static_cast<uint8_t>(form.flowIndex)));
 
@@ -84,10 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         } else {
             other[0] = static_cast<char>(other[0] ^ 1);
         }
-        FUZZ_CHECK(CheckConfigReply(reply.data(), reply.size(), macColumn, typeCode, true, other).result ==
-                   ConfigCheck::Result::Locked);
-        FUZZ_CHECK(CheckConfigReply(reply.data(), reply.size(), macColumn, typeCode, false, password).result ==
-                   ConfigCheck::Result::Locked);
+        FUZZ_CHECK(
+            CheckConfigReply(reply.data(), reply.size(), macColumn, typeCode, true, other).result ==
+            ConfigCheck::Result::Locked);
+        FUZZ_CHECK(
+            CheckConfigReply(reply.data(), reply.size(), macColumn, typeCode, false, password)
+                .result == ConfigCheck::Result::Locked);
     }
     return 0;
 }

@@ -65,7 +65,9 @@ public:
         return *this;
     }
     Writer& Flag(bool v) { return Byte(v ? 1 : 0); }
-    Writer& U16(uint16_t v) { return Byte(static_cast<uint8_t>(v)).Byte(static_cast<uint8_t>(v >> 8)); }
+    Writer& U16(uint16_t v) {
+        return Byte(static_cast<uint8_t>(v)).Byte(static_cast<uint8_t>(v >> 8));
+    }
     Writer& U32(uint32_t v) {
         for (int i = 0; i < 4; ++i) Byte(static_cast<uint8_t>(v >> (8 * i)));
         return *this;

@@ -19,7 +19,8 @@ std::vector<uint8_t> Template(Telegram kind, int family) {
         case Telegram::Network:
         case Telegram::Config: {
             // The bare requests, in the order of Telegram's first four.
-            constexpr Request kRequests[] = {Request::Search, Request::Identity, Request::Network, Request::Config};
+            constexpr Request kRequests[] = {Request::Search, Request::Identity, Request::Network,
+                                             Request::Config};
             const auto h = RequestHeader(kRequests[static_cast<int>(kind)], family);
             return {h.begin(), h.end()};
         }
@@ -32,20 +33,23 @@ std::vector<uint8_t> Template(Telegram kind, int family) {
             const auto w = BuildOemWrite(family, 1, "text");
             return {w.begin(), w.end()};
         }
-        case Telegram::IpSetup: return BuildIpSetup(family, 0x0A000001u, 0x4455);
+        case Telegram::IpSetup:
+            return BuildIpSetup(family, 0x0A000001u, 0x4455);
         case Telegram::NetworkUpdate: {
             std::vector<uint8_t> reply(family == 1 ? 16 : 124, 0);
             reply[3] = family == 1 ? 0xBD : 0xF9;
             if (family == 1) reply[1] = reply[2] = 1;
             return BuildNetworkUpdate(reply.data(), reply.size(), 0xFFFF0000u, 0x0A000001u)->bytes;
         }
-        case Telegram::Unknown: break;
+        case Telegram::Unknown:
+            break;
     }
     return {};
 }
 
 bool IsRequest(Telegram t) {
-    return t == Telegram::Search || t == Telegram::Identity || t == Telegram::Network || t == Telegram::Config;
+    return t == Telegram::Search || t == Telegram::Identity || t == Telegram::Network ||
+           t == Telegram::Config;
 }
 
 void CheckReply(const sim::SimGateway& gw, Telegram t, const std::vector<uint8_t>& r) {
@@ -53,7 +57,8 @@ void CheckReply(const sim::SimGateway& gw, Telegram t, const std::vector<uint8_t
         case Telegram::Search: {
             const auto d = DecodeSearchReply(r.data(), r.size());
             FUZZ_CHECK(d && d->family == gw.Family() && d->mac == gw.Mac());
-            FUZZ_CHECK(d->firmwareMajor == gw.FirmwareMajor() && d->firmwareMinor == gw.FirmwareMinor());
+            FUZZ_CHECK(d->firmwareMajor == gw.FirmwareMajor() &&
+                       d->firmwareMinor == gw.FirmwareMinor());
             break;
         }
         case Telegram::Identity: {
@@ -76,7 +81,8 @@ void CheckReply(const sim::SimGateway& gw, Telegram t, const std::vector<uint8_t
         case Telegram::Config: {
             const auto& f = gw.Faults();
             const bool spoilt = f.badMarker || f.wrongMac || f.wrongType || f.badChecksum;
-            const ConfigCheck c = CheckConfigReply(r.data(), r.size(), gw.MacText(), gw.TypeCode(), false, "");
+            const ConfigCheck c =
+                CheckConfigReply(r.data(), r.size(), gw.MacText(), gw.TypeCode(), false, "");
             if (spoilt) {
                 FUZZ_CHECK(c.result == ConfigCheck::Result::BadRecord);
             } else {
@@ -129,8 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (kind < 8) {
             // Start from a real telegram of one family; the input's bytes lie over it.
             std::vector<uint8_t> t = Template(static_cast<Telegram>(kind), (how >> 4) & 1);
-            const unsigned overlay = (how >> 5) & 3;  // 0: none, else the first bytes after the header
-            for (std::size_t k = 0; k < bytes.size() && overlay != 0 && 4 + k < t.size(); ++k) t[4 + k] = bytes[k];
+            const unsigned overlay =
+                (how >> 5) & 3;  // 0: none, else the first bytes after the header
+            for (std::size_t k = 0; k < bytes.size() && overlay != 0 && 4 + k < t.size(); ++k)
+                t[4 + k] = bytes[k];
             bytes = std::move(t);
         }
 
@@ -145,8 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
         FUZZ_CHECK(t == sim::Classify(bytes.data(), bytes.size(), gw.Family()));
         if (!gw.LastChanged()) FUZZ_CHECK(after == before);
-        if (t == Telegram::Unknown || IsRequest(t)) FUZZ_CHECK(after == before && !gw.LastChanged());
-        if (viaBroadcast && (t == Telegram::ConfigWrite || t == Telegram::OemWrite || t == Telegram::NetworkUpdate))
+        if (t == Telegram::Unknown || IsRequest(t))
+            FUZZ_CHECK(after == before && !gw.LastChanged());
+        if (viaBroadcast &&
+            (t == Telegram::ConfigWrite || t == Telegram::OemWrite || t == Telegram::NetworkUpdate))
             FUZZ_CHECK(after == before && replies.empty());
         if (t == Telegram::IpSetup) FUZZ_CHECK(gw.LastChanged() == (after != before));
 

@@ -19,10 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     // Texts from the reply's own bytes, so that matching ones are found too.
     const std::string_view own = OemIdentificationText();
-    for (std::size_t n : {std::size_t{0}, std::size_t{1}, own.size(), std::size_t{121}, std::size_t{122},
-                          std::size_t{200}}) {
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, own.size(), std::size_t{121},
+                          std::size_t{122}, std::size_t{200}}) {
         std::string text(n, 'T');
-        if (family0) text.assign(reinterpret_cast<const char*>(data) + 8, std::min<std::size_t>(n, size - 8));
+        if (family0)
+            text.assign(reinterpret_cast<const char*>(data) + 8,
+                        std::min<std::size_t>(n, size - 8));
         const bool matches = IdentityOemMatches(data, size, text);
         if (family1) FUZZ_CHECK(matches);
         if (!family0 && !family1) FUZZ_CHECK(!matches);

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // Bounded sizes only: a text can describe more gateways than a test wants to run.
     if (lan.SegmentCount() <= 64 && lan.gateways.size() <= 64) {
         VirtualClock clock;
-        sim::SimulatedLan simulated(clock, [](std::function<void()>) {}, lan);
+        sim::SimulatedLan simulated(
+            clock, [](std::function<void()>) {}, lan);
         FUZZ_CHECK(simulated.GatewayCount() == static_cast<int>(lan.gateways.size()));
         FUZZ_CHECK(simulated.Adapters().size() <= lan.adapters.size());
     }

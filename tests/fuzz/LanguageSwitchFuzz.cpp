@@ -34,7 +34,8 @@ struct SwitchFile {
             std::snprintf(buf, sizeof buf, hex ? "0x%X" : "%u", v);
             return std::string(buf);
         };
-        content = "[General]\nLanguage=" + number(language) + "\nSubLanguage=" + number(subLanguage) + "\n";
+        content = "[General]\nLanguage=" + number(language) +
+                  "\nSubLanguage=" + number(subLanguage) + "\n";
     }
 };
 
@@ -63,19 +64,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     if (decision.decided) {
         FUZZ_CHECK(decision.language == LanguageFromId(decision.languageId));
-        FUZZ_CHECK(decision.via == (uiLanguage ? LanguageVia::ThreadUiLanguage : LanguageVia::ThreadLocale));
+        FUZZ_CHECK(decision.via ==
+                   (uiLanguage ? LanguageVia::ThreadUiLanguage : LanguageVia::ThreadLocale));
     } else {
-        FUZZ_CHECK(decision.via == LanguageVia::None && decision.language == PlatformDefaultLanguage());
+        FUZZ_CHECK(decision.via == LanguageVia::None &&
+                   decision.language == PlatformDefaultLanguage());
     }
     // Without the per-user switch nothing is decided.
     if (!user.exists) FUZZ_CHECK(!decision.decided);
     const SwitchFile& used = uiLanguage ? user : machine;
     if (user.exists && used.exists && used.wellFormed) {
         const bool zero = used.language == 0 && used.subLanguage == 0;
-        const bool reachable = uiLanguage || (user.wellFormed && (user.language != 0 || user.subLanguage != 0));
+        const bool reachable =
+            uiLanguage || (user.wellFormed && (user.language != 0 || user.subLanguage != 0));
         if (reachable) {
             FUZZ_CHECK(decision.decided == !zero);
-            if (!zero) FUZZ_CHECK(decision.languageId == static_cast<uint16_t>((used.subLanguage << 10) | used.language));
+            if (!zero)
+                FUZZ_CHECK(decision.languageId ==
+                           static_cast<uint16_t>((used.subLanguage << 10) | used.language));
         }
     }
     return 0;

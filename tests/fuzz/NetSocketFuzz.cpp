@@ -7,7 +7,6 @@
 // addressed gateway (a search reply from anyone would be a real gateway); any
 // other bytes may come from the gateways themselves.
 #include <QCoreApplication>
-
 #include <cstdlib>
 #include <memory>
 
@@ -28,7 +27,9 @@ using lanvero::test::Snapshot;
 
 namespace {
 
-constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return (a << 24) | (b << 16) | (c << 8) | d; }
+constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    return (a << 24) | (b << 16) | (c << 8) | d;
+}
 constexpr uint32_t kNobody = Ip(192, 168, 1, 250);
 constexpr int kJunkSpanMs = 1500;
 
@@ -36,24 +37,38 @@ class Owner final : public CMainWindowCore {
 public:
     std::string ControlText(int id) const override {
         switch (id) {
-            case ctl::kPort: return "4001";
-            case ctl::kRemoteIp: return "10.0.0.9";
-            case ctl::kAllowedMask: return "255.255.0.0";
-            case ctl::kBaud: return "57600";
-            case ctl::kDataBits: return "8";
-            case ctl::kStopBits: return "1";
-            case ctl::kOemType: return "00 00 00 01 (type)";
-            case ctl::kSubnetMask: return "255.255.0.0";
-            case ctl::kDefaultGateway: return "192.168.1.254";
-            default: return {};
+            case ctl::kPort:
+                return "4001";
+            case ctl::kRemoteIp:
+                return "10.0.0.9";
+            case ctl::kAllowedMask:
+                return "255.255.0.0";
+            case ctl::kBaud:
+                return "57600";
+            case ctl::kDataBits:
+                return "8";
+            case ctl::kStopBits:
+                return "1";
+            case ctl::kOemType:
+                return "00 00 00 01 (type)";
+            case ctl::kSubnetMask:
+                return "255.255.0.0";
+            case ctl::kDefaultGateway:
+                return "192.168.1.254";
+            default:
+                return {};
         }
     }
     int ControlSelection(int id) const override {
         switch (id) {
-            case ctl::kMode: return 3;
-            case ctl::kParity: return 2;
-            case ctl::kFlow: return 1;
-            default: return -1;
+            case ctl::kMode:
+                return 3;
+            case ctl::kParity:
+                return 2;
+            case ctl::kFlow:
+                return 1;
+            default:
+                return -1;
         }
     }
 };
@@ -106,7 +121,8 @@ struct World {
         add(1, 22, 0x01100100, 5);
         lan->Gateway(add(1, 23, 0x01100200, 0)).Faults().badChecksum = true;
         add(0, 24, 0x00000002, 30);
-        for (int g = 0; g < lan->GatewayCount(); ++g) gatewaysBefore.push_back(lan->Gateway(g).Settings());
+        for (int g = 0; g < lan->GatewayCount(); ++g)
+            gatewaysBefore.push_back(lan->Gateway(g).Settings());
 
         owner = std::make_unique<Owner>();
         owner->SetPasswordProtection(1);
@@ -146,12 +162,21 @@ struct World {
                 const sim::SimGateway& gw = lan->Gateway((how >> 4) % lan->GatewayCount());
                 std::vector<uint8_t> real;
                 switch (how & 0x03) {
-                    case 0: real = gw.BuildIdentityReply(); break;
-                    case 1: real = gw.BuildNetworkReply(); break;
-                    case 2: real = gw.BuildConfigReply(); break;
-                    default: real = {0x00, 0x00, 0x00, 0xFB}; break;
+                    case 0:
+                        real = gw.BuildIdentityReply();
+                        break;
+                    case 1:
+                        real = gw.BuildNetworkReply();
+                        break;
+                    case 2:
+                        real = gw.BuildConfigReply();
+                        break;
+                    default:
+                        real = {0x00, 0x00, 0x00, 0xFB};
+                        break;
                 }
-                for (std::size_t k = 0; k < bytes.size() && 4 + k < real.size() && (how & 0x04); ++k)
+                for (std::size_t k = 0; k < bytes.size() && 4 + k < real.size() && (how & 0x04);
+                     ++k)
                     real[4 + k] ^= bytes[k];
                 bytes = std::move(real);
             }
@@ -166,7 +191,8 @@ struct World {
     int HostSends() const { return static_cast<int>(lan->HostLog().size()); }
 
     void CheckGatewaysAsBefore() {
-        for (int g = 0; g < lan->GatewayCount(); ++g) FUZZ_CHECK(lan->Gateway(g).Settings() == gatewaysBefore[g]);
+        for (int g = 0; g < lan->GatewayCount(); ++g)
+            FUZZ_CHECK(lan->Gateway(g).Settings() == gatewaysBefore[g]);
     }
 };
 
@@ -194,7 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             FastReadTiming timing;
             timing.stepMs = 5;
             CFastRead fast(owner, timing);
-            const FastReadResult result = fast.Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
+            const FastReadResult result =
+                fast.Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
             FUZZ_CHECK(result.found == static_cast<int>(w.reference.size()));
             break;
         }
@@ -214,7 +241,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             FUZZ_CHECK(owner.CompletionFlag());
             FUZZ_CHECK(w.HostSends() == 2);
             for (const auto& sent : w.lan->HostLog()) FUZZ_CHECK(sent.dstAddress == gw.Ip());
-            FUZZ_CHECK(gw.Mask() == Ip(255, 255, 0, 0) && gw.DefaultGateway() == Ip(192, 168, 1, 254));
+            FUZZ_CHECK(gw.Mask() == Ip(255, 255, 0, 0) &&
+                       gw.DefaultGateway() == Ip(192, 168, 1, 254));
             gw.SetMask(w.gatewaysBefore[g].mask);
             gw.SetDefaultGateway(w.gatewaysBefore[g].defaultGateway);
             break;
@@ -230,8 +258,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             socket->Close();
             FUZZ_CHECK(!owner.CompletionFlag() && w.HostSends() == 1);
             const sim::GatewayConfig c = gw.Config();
-            FUZZ_CHECK(c.mode == 3 && c.port == 4001 && c.remoteIp == Ip(10, 0, 0, 9) && c.allowedMask == Ip(255, 255, 0, 0));
-            FUZZ_CHECK(c.baud == 57600 && c.dataBits == 8 && c.stopBits == 1 && c.parity == 2 && c.flow == 1);
+            FUZZ_CHECK(c.mode == 3 && c.port == 4001 && c.remoteIp == Ip(10, 0, 0, 9) &&
+                       c.allowedMask == Ip(255, 255, 0, 0));
+            FUZZ_CHECK(c.baud == 57600 && c.dataBits == 8 && c.stopBits == 1 && c.parity == 2 &&
+                       c.flow == 1);
             gw.SetConfig(w.gatewaysBefore[0].config);
             break;
         }
@@ -244,13 +274,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             const std::string nobody = FormatDotted(kNobody);
             int expected = 1;
             switch ((op / 7 + arg / 2) % 4) {
-                case 0: socket->SendConfigWrite(nobody, "0011223344FF", 1, family); break;
-                case 1: socket->SendOemWrite(nobody, family); break;
-                case 2: socket->SendNetworkUpdateRequest(nobody, family); break;
+                case 0:
+                    socket->SendConfigWrite(nobody, "0011223344FF", 1, family);
+                    break;
+                case 1:
+                    socket->SendOemWrite(nobody, family);
+                    break;
+                case 2:
+                    socket->SendNetworkUpdateRequest(nobody, family);
+                    break;
                 default:
                     socket->SetMacTail(0xFFFF);
                     socket->SetNewAddress(Ip(192, 168, 1, 77));
-                    socket->SendIpSetup(owner.BroadcastSetting(), owner.AdapterBroadcasts(), family);
+                    socket->SendIpSetup(owner.BroadcastSetting(), owner.AdapterBroadcasts(),
+                                        family);
                     expected = static_cast<int>(owner.AdapterBroadcasts().size());
                     break;
             }

@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     struct Form {
         uint32_t mask, gateway;
     };
-    for (const Form form : {Form{0xFFFFFF00u, 0xC0A80101u}, Form{0u, 0u}, Form{0xFF00FF00u, 0xFFFFFFFFu},
-                            Form{size >= 8 ? ReadBe32(data + 4) : 1u, size >= 4 ? ReadLe32(data) : 2u}}) {
+    for (const Form form :
+         {Form{0xFFFFFF00u, 0xC0A80101u}, Form{0u, 0u}, Form{0xFF00FF00u, 0xFFFFFFFFu},
+          Form{size >= 8 ? ReadBe32(data + 4) : 1u, size >= 4 ? ReadLe32(data) : 2u}}) {
         const auto update = BuildNetworkUpdate(data, size, form.mask, form.gateway);
         FUZZ_CHECK(update.has_value() == reply.has_value());
         if (!update) continue;
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(update->bytes.size() == (family == 1 ? 18u : 124u));
         FUZZ_CHECK(sim::Classify(update->bytes.data(), update->bytes.size(), family) ==
                    sim::Telegram::NetworkUpdate);
-        FUZZ_CHECK(sim::Classify(update->bytes.data(), update->bytes.size(), 1 - family) == sim::Telegram::Unknown);
+        FUZZ_CHECK(sim::Classify(update->bytes.data(), update->bytes.size(), 1 - family) ==
+                   sim::Telegram::Unknown);
         if (family == 0) {
             // Only the host bits and the gateway change; the rest goes back as received.
             for (std::size_t i = 4; i < 124; ++i) {

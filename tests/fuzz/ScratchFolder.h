@@ -17,9 +17,10 @@ class ScratchFolder {
 public:
     explicit ScratchFolder(const char* name) {
         struct stat st {};
-        const std::string base = ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0
-                                     ? "/dev/shm"
-                                     : "/tmp";
+        const std::string base =
+            ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0
+                ? "/dev/shm"
+                : "/tmp";
         std::string pattern = base + "/lanvero-fuzz-" + name + "-XXXXXX";
         const char* made = ::mkdtemp(pattern.data());
         FUZZ_CHECK(made != nullptr);

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::array<uint8_t, 6> parsed{};
     FUZZ_CHECK(sim::ParseMacText(macText, parsed) && parsed == reply->mac);
     const std::string firmware = reply->FirmwareText();
-    FUZZ_CHECK(firmware.size() >= 3 && firmware.size() <= 5 && firmware.find('.') != std::string::npos);
+    FUZZ_CHECK(firmware.size() >= 3 && firmware.size() <= 5 &&
+               firmware.find('.') != std::string::npos);
 
     sim::GatewaySettings settings;
     settings.family = reply->family;

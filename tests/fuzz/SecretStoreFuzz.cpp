@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     // One character changed.
     std::string changed = *value;
-    changed[where % changed.size()] = static_cast<char>(changed[where % changed.size()] ^ (change | 1));
+    changed[where % changed.size()] =
+        static_cast<char>(changed[where % changed.size()] ^ (change | 1));
     const std::optional<std::string> opened = store.Unprotect(changed);
     FUZZ_CHECK(!opened || *opened == text);
 

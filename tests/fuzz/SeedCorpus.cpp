@@ -28,10 +28,13 @@ void Put(const std::string& harness, const std::vector<uint8_t>& bytes) {
     const std::string dir = g_root + "/" + harness;
     ::mkdir(dir.c_str(), 0755);
     std::ofstream out(dir + "/seed-" + std::to_string(++serial), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
-void Put(const std::string& harness, const std::string& text) { Put(harness, std::vector<uint8_t>(text.begin(), text.end())); }
+void Put(const std::string& harness, const std::string& text) {
+    Put(harness, std::vector<uint8_t>(text.begin(), text.end()));
+}
 
 std::vector<sim::SimGateway> DemoGateways() {
     std::vector<sim::SimGateway> gateways;
@@ -53,7 +56,11 @@ void ConfigReplies(const std::vector<sim::SimGateway>& gateways) {
     for (const auto& gw : gateways) {
         for (uint8_t repair : {0x00, 0x10, 0x3F}) {
             Writer w;
-            w.Byte(repair).Text(sim::kDemoPassword).Text(gw.MacText()).U32(gw.TypeCode()).Raw(gw.BuildConfigReply());
+            w.Byte(repair)
+                .Text(sim::kDemoPassword)
+                .Text(gw.MacText())
+                .U32(gw.TypeCode())
+                .Raw(gw.BuildConfigReply());
             Put("config_reply", w.Result());
         }
     }
@@ -71,16 +78,25 @@ void ConfigWrites() {
         const char* password;
     };
     const Form forms[] = {
-        {0, "024C56000101", 0x00000001, 0, "10001", "192.168.10.5", "255.255.255.0", "9600", "8", "1", 0, 0, false, ""},
-        {0, "024C56000105", 0x00030002, 1, "4001", "10.0.0.9", "0.0.0.0", "115200", "7", "2", 2, 1, true, "demo"},
-        {1, "024C56000201", 0x01100100, 3, "502", "172.16.5.9", "255.255.0.0", "57600", "8", "1", 1, 2, true, "a long password of more than thirty-two bytes"},
+        {0, "024C56000101", 0x00000001, 0, "10001", "192.168.10.5", "255.255.255.0", "9600", "8",
+         "1", 0, 0, false, ""},
+        {0, "024C56000105", 0x00030002, 1, "4001", "10.0.0.9", "0.0.0.0", "115200", "7", "2", 2, 1,
+         true, "demo"},
+        {1, "024C56000201", 0x01100100, 3, "502", "172.16.5.9", "255.255.0.0", "57600", "8", "1", 1,
+         2, true, "a long password of more than thirty-two bytes"},
         {1, "02-4C-56-00-02-02", 0x01100200, -1, "", "", "", "", "", "", -1, -1, false, ""},
     };
     for (const Form& f : forms) {
         Writer w;
-        w.Byte(static_cast<uint8_t>(f.family)).Text(f.mac).U32(f.type).Byte(static_cast<uint8_t>(f.mode));
+        w.Byte(static_cast<uint8_t>(f.family))
+            .Text(f.mac)
+            .U32(f.type)
+            .Byte(static_cast<uint8_t>(f.mode));
         w.Text(f.port).Text(f.remote).Text(f.mask).Text(f.baud).Text(f.data).Text(f.stop);
-        w.Byte(static_cast<uint8_t>(f.parity)).Byte(static_cast<uint8_t>(f.flow)).Flag(f.protection).Text(f.password);
+        w.Byte(static_cast<uint8_t>(f.parity))
+            .Byte(static_cast<uint8_t>(f.flow))
+            .Flag(f.protection)
+            .Text(f.password);
         for (int i = 0; i < 130; ++i) w.Byte(static_cast<uint8_t>(i * 37));
         Put("config_write", w.Result());
     }
@@ -129,7 +145,9 @@ void NetSockets(const std::vector<sim::SimGateway>& gateways) {
         w.Byte(op).Byte(static_cast<uint8_t>(op * 3));
         // Real replies from hosts that were not asked, one of each kind, and junk.
         for (uint8_t kind = 0; kind < 4; ++kind) {
-            w.Byte(static_cast<uint8_t>(0x08 | kind | ((op % 5) << 4))).U32(0xC0A801C8u + kind).U16(kind * 40u + 10);
+            w.Byte(static_cast<uint8_t>(0x08 | kind | ((op % 5) << 4)))
+                .U32(0xC0A801C8u + kind)
+                .U16(kind * 40u + 10);
             w.LongBytes({});
         }
         const std::vector<uint8_t> search = gateways[op % gateways.size()].BuildSearchReply();
@@ -145,13 +163,20 @@ void LanFiles() {
     text << example.rdbuf();
     Put("lan_json", text.str());
     Put("lan_json", sim::LanToJson(sim::DemoLan()));
-    Put("lan_json", std::string("{\"adapters\": [{\"address\": \"10.0.0.1\", \"mask\": \"255.0.0.0\"}]}"));
+    Put("lan_json",
+        std::string("{\"adapters\": [{\"address\": \"10.0.0.1\", \"mask\": \"255.0.0.0\"}]}"));
 }
 
 void Secrets() {
-    for (const char* text : {"", "demo", "pässwörd", "a much longer configuration password, longer than 32"}) {
+    for (const char* text :
+         {"", "demo", "pässwörd", "a much longer configuration password, longer than 32"}) {
         Writer w;
-        w.Text(text).U16(7).Byte(1).Text("0123456789abcdef0123456789abcdef").Text("machine").Text("v1:AAAA");
+        w.Text(text)
+            .U16(7)
+            .Byte(1)
+            .Text("0123456789abcdef0123456789abcdef")
+            .Text("machine")
+            .Text("v1:AAAA");
         Put("secret_store", w.Result());
     }
 }
@@ -163,7 +188,8 @@ void LanguageSwitches() {
         uint8_t userHow;
         uint16_t language;
         uint8_t sub;
-    } cases[] = {{true, 3, 7, 1}, {true, 3, 9, 1}, {false, 7, 0x407, 0}, {true, 3, 0, 0}, {false, 3, 7, 2}};
+    } cases[] = {
+        {true, 3, 7, 1}, {true, 3, 9, 1}, {false, 7, 0x407, 0}, {true, 3, 0, 0}, {false, 3, 7, 2}};
     for (const auto& c : cases) {
         Writer w;
         w.Flag(c.ui).Byte(c.userHow).U16(c.language).Byte(c.sub);
@@ -171,7 +197,11 @@ void LanguageSwitches() {
         Put("language_switch", w.Result());
     }
     Writer raw;
-    raw.Flag(true).Byte(1).Text("[General]\nLanguage=\"7\"\nSubLanguage=1\n").Byte(1).Text("Language=9");
+    raw.Flag(true)
+        .Byte(1)
+        .Text("[General]\nLanguage=\"7\"\nSubLanguage=1\n")
+        .Byte(1)
+        .Text("Language=9");
     Put("language_switch", raw.Result());
 }
 

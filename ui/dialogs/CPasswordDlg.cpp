@@ -1,8 +1,8 @@
 #include "ui/dialogs/CPasswordDlg.h"
 
 #include "app/Settings.h"
-#include "platform/dialog/UiServices.h"
 #include "core/MainWindowCore.h"
+#include "platform/dialog/UiServices.h"
 #include "resources/Strings.h"
 #include "ui/dialogs/ModalRunner.h"
 

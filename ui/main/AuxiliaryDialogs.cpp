@@ -9,7 +9,8 @@ namespace lanvero {
 
 void CTavrixLanveroDlg::OnPasswordButton() {
     // The new values take effect at the next read or write; no refresh.
-    RunPasswordDialog(*this, Profile(), [this] { UpdatePasswordStatus(); }, View());
+    RunPasswordDialog(
+        *this, Profile(), [this] { UpdatePasswordStatus(); }, View());
 }
 
 void CTavrixLanveroDlg::OnBroadcastButton() {

@@ -1,9 +1,9 @@
 #include "ui/main/CTavrixLanveroDlg.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QObject>
@@ -498,8 +498,7 @@ void CTavrixLanveroDlg::SetBusy(bool busy) {
     ControlModel& m = Model();
     // Escape during the refresh stops the reads of the rows that remain.
     if (busy && !escapeWhileBusy_ && view_ && QCoreApplication::instance() != nullptr) {
-        escapeWhileBusy_ =
-            std::make_unique<EscapeFilter>(view_.get(), [this] { CancelRefresh(); });
+        escapeWhileBusy_ = std::make_unique<EscapeFilter>(view_.get(), [this] { CancelRefresh(); });
         QCoreApplication::instance()->installEventFilter(escapeWhileBusy_.get());
     } else if (!busy) {
         escapeWhileBusy_.reset();  // a destroyed filter leaves the application's list
@@ -523,7 +522,9 @@ void CTavrixLanveroDlg::SetStatus(int stringNumber) {
     Model().SetText(idc::kStatus, Str(stringNumber));
 }
 
-void CTavrixLanveroDlg::SetStatusText(const std::string& text) { Model().SetText(idc::kStatus, text); }
+void CTavrixLanveroDlg::SetStatusText(const std::string& text) {
+    Model().SetText(idc::kStatus, text);
+}
 
 std::string CTavrixLanveroDlg::SelectedRowsText() const {
     const GatewayTable& table = Table();

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/Startup.h"
+#include "core/MainWindowCore.h"
 #include "platform/dialog/CButtonST.h"
 #include "platform/dialog/DialogCore.h"
-#include "core/MainWindowCore.h"
 #include "resources/Dialog102.h"
 
 class QWidget;

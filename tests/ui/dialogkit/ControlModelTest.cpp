@@ -52,9 +52,8 @@ TEST(ControlModel, SortedListInsertsInLetterCaseBlindOrder) {
     for (const Case& c : cases) {
         EXPECT_EQ(model.AddEntry(kSorted, c.text), c.index) << c.text;
     }
-    EXPECT_EQ(model.Entries(kSorted),
-              (std::vector<std::string>{"", "aardvark", "Alpha", "beta", "beta", "BETA2", "gamma",
-                                        "Zulu"}));
+    EXPECT_EQ(model.Entries(kSorted), (std::vector<std::string>{"", "aardvark", "Alpha", "beta",
+                                                                "beta", "BETA2", "gamma", "Zulu"}));
 
     // An unsorted list appends.
     EXPECT_EQ(model.AddEntry(kMode, "Alpha"), 4);
@@ -97,7 +96,8 @@ TEST(ControlModel, SelectsEntriesByTextAndIndex) {
 TEST(ControlModel, ObserversSeeChangesOnly) {
     ControlModel model(SampleTemplate());
     std::vector<std::pair<int, Property>> seen;
-    int token = model.AddObserver([&](const ModelEvent& e) { seen.emplace_back(e.id, e.property); });
+    int token =
+        model.AddObserver([&](const ModelEvent& e) { seen.emplace_back(e.id, e.property); });
 
     model.SetText(kEdit, "abc");
     model.SetText(kEdit, "abc");  // unchanged: no event
@@ -114,10 +114,10 @@ TEST(ControlModel, ObserversSeeChangesOnly) {
     model.SetPos(kProgress, 50);
 
     const std::vector<std::pair<int, Property>> expected = {
-        {kEdit, Property::Text},           {kHint, Property::Visible},
-        {kCheck, Property::Enabled},       {kCheck, Property::Checked},
-        {kMode, Property::Selection},      {kMode, Property::Entries},
-        {kWindowId, Property::Title},      {kWindowId, Property::WindowEnabled},
+        {kEdit, Property::Text},         {kHint, Property::Visible},
+        {kCheck, Property::Enabled},     {kCheck, Property::Checked},
+        {kMode, Property::Selection},    {kMode, Property::Entries},
+        {kWindowId, Property::Title},    {kWindowId, Property::WindowEnabled},
         {kProgress, Property::Progress},
     };
     EXPECT_EQ(seen, expected);

@@ -32,7 +32,8 @@ protected:
     std::vector<std::string> SearchDestinations() const {
         std::vector<std::string> out;
         for (const auto& d : lan.HostLog()) {
-            if (d.bytes == std::vector<uint8_t>{0x00, 0x00, 0x00, 0xF6}) out.push_back(FormatDotted(d.dstAddress));
+            if (d.bytes == std::vector<uint8_t>{0x00, 0x00, 0x00, 0xF6})
+                out.push_back(FormatDotted(d.dstAddress));
         }
         return out;
     }
@@ -83,7 +84,8 @@ TEST_F(AuxiliaryDialogsTest, ResetIpOkSendsToEveryAdapterThenSearches) {
 
     std::vector<std::string> ipSetup;
     for (const auto& d : lan.HostLog()) {
-        if (d.bytes.size() >= 4 && (d.bytes[3] == 0xFC || (d.bytes.size() == 10 && d.bytes[3] == 0xCD))) {
+        if (d.bytes.size() >= 4 &&
+            (d.bytes[3] == 0xFC || (d.bytes.size() == 10 && d.bytes[3] == 0xCD))) {
             ipSetup.push_back(FormatDotted(d.dstAddress) + ":" + std::to_string(d.dstPort));
         }
     }

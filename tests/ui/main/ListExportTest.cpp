@@ -218,8 +218,8 @@ TEST_F(ListExportTest, TargetThatIsNoRegularFileIsRefusedNotReplaced) {
     QString expected = QString::fromStdString(Str(3620)).arg(path);
     EXPECT_EQ(ui.messages[0].text, expected.toStdString());
     EXPECT_TRUE(QFileInfo(path).exists() && !QFileInfo(path).isFile());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                         QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"pipe"});
 }
 

@@ -4,14 +4,14 @@
 // the machine-wide settings folder, both emptied before each test.
 #include <gtest/gtest.h>
 
-#include "tests/support/ReadOnlyFolder.h"
-
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "tests/support/ReadOnlyFolder.h"
 
 namespace lanvero::test {
 
@@ -24,28 +24,28 @@ void WriteFile(const std::filesystem::path& path, const std::string& text);
 std::string ReadFile(const std::filesystem::path& path);
 
 class AppTest : public ::testing::Test {
- protected:
-  void SetUp() override;
+protected:
+    void SetUp() override;
 };
 
 // A FIFO at `path` for the scope. Should anything block opening it for reading,
 // the guard opens its writing end after a while, so the test fails instead of
 // hanging; Released() then says so. A guard against a hang, not a measure of time.
 class FifoGuard {
- public:
-  explicit FifoGuard(const std::filesystem::path& path);
-  ~FifoGuard();
-  FifoGuard(const FifoGuard&) = delete;
-  FifoGuard& operator=(const FifoGuard&) = delete;
-  bool Released() const { return released_; }
+public:
+    explicit FifoGuard(const std::filesystem::path& path);
+    ~FifoGuard();
+    FifoGuard(const FifoGuard&) = delete;
+    FifoGuard& operator=(const FifoGuard&) = delete;
+    bool Released() const { return released_; }
 
- private:
-  std::filesystem::path path_;
-  std::mutex mutex_;
-  std::condition_variable stop_;
-  bool stopping_ = false;
-  std::atomic<bool> released_{false};
-  std::thread thread_;
+private:
+    std::filesystem::path path_;
+    std::mutex mutex_;
+    std::condition_variable stop_;
+    bool stopping_ = false;
+    std::atomic<bool> released_{false};
+    std::thread thread_;
 };
 
 }  // namespace lanvero::test

@@ -1,240 +1,250 @@
-#include "app/Settings.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "AppTestEnv.h"
+#include "app/Settings.h"
 
 namespace lanvero {
 namespace {
 namespace fs = std::filesystem;
 
 class SettingsTest : public test::AppTest {
- protected:
-  static fs::path ProfileFile(const char* organisation, const char* application) {
-    return test::UserConfigDir() / organisation / (std::string(application) + ".ini");
-  }
-  // A key file and machine id of the test's own.
-  static SecretStore Store(const std::string& keyName = "key") {
-    test::WriteFile(test::UserConfigDir() / "machine-id", "0123456789abcdef0123456789abcdef\n");
-    return SecretStore((test::UserConfigDir() / "keys" / keyName).string(),
-                       {(test::UserConfigDir() / "machine-id").string()});
-  }
+protected:
+    static fs::path ProfileFile(const char* organisation, const char* application) {
+        return test::UserConfigDir() / organisation / (std::string(application) + ".ini");
+    }
+    // A key file and machine id of the test's own.
+    static SecretStore Store(const std::string& keyName = "key") {
+        test::WriteFile(test::UserConfigDir() / "machine-id", "0123456789abcdef0123456789abcdef\n");
+        return SecretStore((test::UserConfigDir() / "keys" / keyName).string(),
+                           {(test::UserConfigDir() / "machine-id").string()});
+    }
 };
 
 std::string ValuesText(const ProfileValues& v) {
-  return std::to_string(v.usePw) + " [" + v.password + "] [" + v.broadcast + "]";
+    return std::to_string(v.usePw) + " [" + v.password + "] [" + v.broadcast + "]";
 }
 
 TEST_F(SettingsTest, DefaultsWhenAbsentAndNothingWrittenByReading) {
-  Settings profile(2, "tavrixgwconfig");
-  EXPECT_EQ(profile.FileName(), ProfileFile("TVXCNFG0002", "tavrixgwconfig").string());
-  ProfileValues v = profile.Read();
-  EXPECT_EQ(v.usePw, 0);
-  EXPECT_EQ(v.password, "");
-  EXPECT_EQ(v.broadcast, "255.255.255.255");
-  EXPECT_FALSE(fs::exists(profile.FileName()));
+    Settings profile(2, "tavrixgwconfig");
+    EXPECT_EQ(profile.FileName(), ProfileFile("TVXCNFG0002", "tavrixgwconfig").string());
+    ProfileValues v = profile.Read();
+    EXPECT_EQ(v.usePw, 0);
+    EXPECT_EQ(v.password, "");
+    EXPECT_EQ(v.broadcast, "255.255.255.255");
+    EXPECT_FALSE(fs::exists(profile.FileName()));
 }
 
 TEST_F(SettingsTest, StoredValuesReadAsTheyAre) {
-  std::string longBroadcast(10000, '9');
-  test::WriteFile(ProfileFile("TVXCNFG0007", "garnoconfig"),
-                  "[Settings]\nUsePW=7\nBroadcast=\nPW=plain password\n");
-  ProfileValues v = Settings(7, "garnoconfig").Read();
-  EXPECT_EQ(v.usePw, 7);
-  EXPECT_EQ(v.broadcast, "");  // exists and empty: no default
-  EXPECT_EQ(v.password, "plain password");  // does not open: plain text
+    std::string longBroadcast(10000, '9');
+    test::WriteFile(ProfileFile("TVXCNFG0007", "garnoconfig"),
+                    "[Settings]\nUsePW=7\nBroadcast=\nPW=plain password\n");
+    ProfileValues v = Settings(7, "garnoconfig").Read();
+    EXPECT_EQ(v.usePw, 7);
+    EXPECT_EQ(v.broadcast, "");               // exists and empty: no default
+    EXPECT_EQ(v.password, "plain password");  // does not open: plain text
 
-  ASSERT_TRUE(Settings(7, "garnoconfig").WriteBroadcast(longBroadcast));
-  EXPECT_EQ(Settings(7, "garnoconfig").Read().broadcast, longBroadcast);
+    ASSERT_TRUE(Settings(7, "garnoconfig").WriteBroadcast(longBroadcast));
+    EXPECT_EQ(Settings(7, "garnoconfig").Read().broadcast, longBroadcast);
 }
 
 TEST_F(SettingsTest, PasswordIsStoredProtected) {
-  Settings profile(3, "brisaconfig");
-  ASSERT_TRUE(profile.WriteUsePw(1));
-  ASSERT_TRUE(profile.WritePassword("Sehr=geheim,1"));
-  std::string onDisk = test::ReadFile(profile.FileName());
-  EXPECT_EQ(onDisk.find("geheim"), std::string::npos) << onDisk;
-  EXPECT_NE(onDisk.find("v1:"), std::string::npos) << onDisk;
+    Settings profile(3, "brisaconfig");
+    ASSERT_TRUE(profile.WriteUsePw(1));
+    ASSERT_TRUE(profile.WritePassword("Sehr=geheim,1"));
+    std::string onDisk = test::ReadFile(profile.FileName());
+    EXPECT_EQ(onDisk.find("geheim"), std::string::npos) << onDisk;
+    EXPECT_NE(onDisk.find("v1:"), std::string::npos) << onDisk;
 
-  ProfileValues v = Settings(3, "brisaconfig").Read();
-  EXPECT_EQ(v.usePw, 1);
-  EXPECT_EQ(v.password, "Sehr=geheim,1");
-  EXPECT_EQ(v.broadcast, "255.255.255.255");
+    ProfileValues v = Settings(3, "brisaconfig").Read();
+    EXPECT_EQ(v.usePw, 1);
+    EXPECT_EQ(v.password, "Sehr=geheim,1");
+    EXPECT_EQ(v.broadcast, "255.255.255.255");
 }
 
 // Hand-edited values with commas, which the INI reader would split into lists.
 TEST_F(SettingsTest, ValuesWithACommaReadAsTheyStand) {
-  struct Case {
-    const char* line;
-    const char* broadcast;
-    const char* password;
-  };
-  const Case cases[] = {
-      {"Broadcast=192.168.1.255, 10.0.0.255", "192.168.1.255, 10.0.0.255", ""},
-      {"PW=a,b", kDefaultBroadcast, "a,b"},
-      {"PW= a , b ", kDefaultBroadcast, "a , b"},  // ends trimmed as for any value
-      {"PW=\"a,b\"", kDefaultBroadcast, "a,b"},    // quoted, as the program writes it
-      {"PW=,", kDefaultBroadcast, ","},
-      {"Broadcast=,,", ",,", ""},
-  };
-  for (const Case& c : cases) {
-    const fs::path file = ProfileFile("TVXCNFG0006", "feldoconfig");
-    test::WriteFile(file, std::string("[Settings]\n") + c.line + "\n");
-    Settings profile(6, "feldoconfig", Store());
-    ProfileValues v = profile.Read();
-    EXPECT_EQ(v.broadcast, c.broadcast) << c.line;
-    EXPECT_EQ(v.password, c.password) << c.line;
-    EXPECT_FALSE(v.passwordUnavailable) << c.line;
-    // Writing another value keeps this one as it stood.
-    ASSERT_TRUE(profile.WriteUsePw(1)) << c.line;
-    v = profile.Read();
-    EXPECT_EQ(v.broadcast, c.broadcast) << c.line << "\n" << test::ReadFile(file);
-    EXPECT_EQ(v.password, c.password) << c.line << "\n" << test::ReadFile(file);
-    EXPECT_EQ(v.usePw, 1) << c.line;
-  }
+    struct Case {
+        const char* line;
+        const char* broadcast;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"Broadcast=192.168.1.255, 10.0.0.255", "192.168.1.255, 10.0.0.255", ""},
+        {"PW=a,b", kDefaultBroadcast, "a,b"},
+        {"PW= a , b ", kDefaultBroadcast, "a , b"},  // ends trimmed as for any value
+        {"PW=\"a,b\"", kDefaultBroadcast, "a,b"},    // quoted, as the program writes it
+        {"PW=,", kDefaultBroadcast, ","},
+        {"Broadcast=,,", ",,", ""},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = ProfileFile("TVXCNFG0006", "feldoconfig");
+        test::WriteFile(file, std::string("[Settings]\n") + c.line + "\n");
+        Settings profile(6, "feldoconfig", Store());
+        ProfileValues v = profile.Read();
+        EXPECT_EQ(v.broadcast, c.broadcast) << c.line;
+        EXPECT_EQ(v.password, c.password) << c.line;
+        EXPECT_FALSE(v.passwordUnavailable) << c.line;
+        // Writing another value keeps this one as it stood.
+        ASSERT_TRUE(profile.WriteUsePw(1)) << c.line;
+        v = profile.Read();
+        EXPECT_EQ(v.broadcast, c.broadcast) << c.line << "\n" << test::ReadFile(file);
+        EXPECT_EQ(v.password, c.password) << c.line << "\n" << test::ReadFile(file);
+        EXPECT_EQ(v.usePw, 1) << c.line;
+    }
 }
 
 // With the key lost, a stored protected value is no password at all, never
 // the password text; plain text typed by hand stays the password.
 TEST_F(SettingsTest, ProtectedPasswordThatDoesNotOpenIsNoPassword) {
-  struct Case {
-    const char* name;
-    std::function<void(const fs::path& keyFile)> loseKey;
-    bool reasonGiven;
-  };
-  const Case cases[] = {
-      {"key deleted", [](const fs::path& key) { fs::remove(key); }, true},
-      {"key cut", [](const fs::path& key) { test::WriteFile(key, "cut"); }, true},
-      {"another machine",
-       [](const fs::path&) { test::WriteFile(test::UserConfigDir() / "machine-id", "fedcba9876543210\n"); },
-       false},
-  };
-  for (const Case& c : cases) {
-    SecretStore store = Store();
-    fs::remove(store.KeyFile());
-    Settings profile(1, "dorvalconfig", store);
-    ASSERT_TRUE(profile.WriteUsePw(1));
-    ASSERT_TRUE(profile.WritePassword("geheim"));
-    ASSERT_EQ(profile.Read().password, "geheim");
-    c.loseKey(store.KeyFile());
-    ProfileValues v = Settings(1, "dorvalconfig", store).Read();
-    EXPECT_EQ(v.usePw, 1) << c.name;
-    EXPECT_EQ(v.password, "") << c.name;
-    EXPECT_TRUE(v.passwordUnavailable) << c.name;
-    if (c.reasonGiven) {
-      EXPECT_NE(v.passwordProblem.find(store.KeyFile()), std::string::npos) << c.name;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& keyFile)> loseKey;
+        bool reasonGiven;
+    };
+    const Case cases[] = {
+        {"key deleted", [](const fs::path& key) { fs::remove(key); }, true},
+        {"key cut", [](const fs::path& key) { test::WriteFile(key, "cut"); }, true},
+        {"another machine",
+         [](const fs::path&) {
+             test::WriteFile(test::UserConfigDir() / "machine-id", "fedcba9876543210\n");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SecretStore store = Store();
+        fs::remove(store.KeyFile());
+        Settings profile(1, "dorvalconfig", store);
+        ASSERT_TRUE(profile.WriteUsePw(1));
+        ASSERT_TRUE(profile.WritePassword("geheim"));
+        ASSERT_EQ(profile.Read().password, "geheim");
+        c.loseKey(store.KeyFile());
+        ProfileValues v = Settings(1, "dorvalconfig", store).Read();
+        EXPECT_EQ(v.usePw, 1) << c.name;
+        EXPECT_EQ(v.password, "") << c.name;
+        EXPECT_TRUE(v.passwordUnavailable) << c.name;
+        if (c.reasonGiven) {
+            EXPECT_NE(v.passwordProblem.find(store.KeyFile()), std::string::npos) << c.name;
+        }
     }
-  }
 
-  // A FIFO where the key was: no password, no wait, and why.
-  SecretStore store = Store();
-  Settings profile(1, "dorvalconfig", store);
-  ASSERT_TRUE(profile.WritePassword("geheim"));
-  {
-    test::FifoGuard fifo(store.KeyFile());
-    ProfileValues v = profile.Read();
-    EXPECT_FALSE(fifo.Released());
-    EXPECT_EQ(v.password, "");
-    EXPECT_TRUE(v.passwordUnavailable);
-    EXPECT_NE(v.passwordProblem.find(store.KeyFile()), std::string::npos);
-  }
+    // A FIFO where the key was: no password, no wait, and why.
+    SecretStore store = Store();
+    Settings profile(1, "dorvalconfig", store);
+    ASSERT_TRUE(profile.WritePassword("geheim"));
+    {
+        test::FifoGuard fifo(store.KeyFile());
+        ProfileValues v = profile.Read();
+        EXPECT_FALSE(fifo.Released());
+        EXPECT_EQ(v.password, "");
+        EXPECT_TRUE(v.passwordUnavailable);
+        EXPECT_NE(v.passwordProblem.find(store.KeyFile()), std::string::npos);
+    }
 
-  for (const char* plain : {"v2:abc", "plain", "V1:not the prefix", ""}) {
-    test::WriteFile(ProfileFile("TVXCNFG0001", "dorvalconfig"), std::string("[Settings]\nPW=") + plain + "\n");
-    ProfileValues v = Settings(1, "dorvalconfig", Store()).Read();
-    EXPECT_EQ(v.password, plain);
-    EXPECT_FALSE(v.passwordUnavailable) << plain;
-  }
+    for (const char* plain : {"v2:abc", "plain", "V1:not the prefix", ""}) {
+        test::WriteFile(ProfileFile("TVXCNFG0001", "dorvalconfig"),
+                        std::string("[Settings]\nPW=") + plain + "\n");
+        ProfileValues v = Settings(1, "dorvalconfig", Store()).Read();
+        EXPECT_EQ(v.password, plain);
+        EXPECT_FALSE(v.passwordUnavailable) << plain;
+    }
 }
 
 // A write that fails leaves the profile as it was, in the file and in what the
 // next read gives, and says why.
 TEST_F(SettingsTest, FailedWriteStoresNothingAndSaysWhy) {
-  struct Write {
-    const char* name;
-    std::function<bool(const Settings&, std::string*)> run;
-  };
-  const Write writes[] = {
-      {"broadcast", [](const Settings& p, std::string* why) { return p.WriteBroadcast("192.168.100.255", why); }},
-      {"password settings",
-       [](const Settings& p, std::string* why) { return p.WritePasswordSettings(1, "ein neues Passwort", why); }},
-      {"flag", [](const Settings& p, std::string* why) { return p.WriteUsePw(1, why); }},
-      {"password", [](const Settings& p, std::string* why) { return p.WritePassword("ein neues Passwort", why); }},
-  };
-  for (const Write& w : writes) {
-    SCOPED_TRACE(w.name);
-    // The profile's folder cannot be made: a file holds its name.
-    {
-      test::WriteFile(test::UserConfigDir() / "TVXCNFG0004", "not a folder");
-      Settings profile(4, "cendoconfig", Store());
-      std::string why;
-      EXPECT_FALSE(w.run(profile, &why));
-      EXPECT_NE(why.find(profile.FileName()), std::string::npos) << why;
-      EXPECT_EQ(ValuesText(profile.Read()), ValuesText(ProfileValues{}));
-      fs::remove(test::UserConfigDir() / "TVXCNFG0004");
-      EXPECT_EQ(ValuesText(Settings(4, "cendoconfig", Store()).Read()), ValuesText(ProfileValues{}));
-      EXPECT_FALSE(fs::exists(profile.FileName()));
-    }
-    // The profile exists in a folder that has become read-only.
-    {
-      Settings profile(5, "eskarconfig", Store());
-      ASSERT_TRUE(profile.WritePasswordSettings(0, "alt"));
-      ASSERT_TRUE(profile.WriteBroadcast("10.0.0.255"));
-      const std::string before = ValuesText(profile.Read());
-      const std::string bytes = test::ReadFile(profile.FileName());
-      auto report = [&] {
-        return ValuesText(Settings(5, "eskarconfig", Store()).Read()) + " " +
-               (test::ReadFile(profile.FileName()) == bytes ? "file as before" : "file changed");
-      };
-      std::optional<std::string> seen = test::InReadOnlyFolder(
-          fs::path(profile.FileName()).parent_path(), {},
-          [&] {
+    struct Write {
+        const char* name;
+        std::function<bool(const Settings&, std::string*)> run;
+    };
+    const Write writes[] = {
+        {"broadcast", [](const Settings& p,
+                         std::string* why) { return p.WriteBroadcast("192.168.100.255", why); }},
+        {"password settings",
+         [](const Settings& p, std::string* why) {
+             return p.WritePasswordSettings(1, "ein neues Passwort", why);
+         }},
+        {"flag", [](const Settings& p, std::string* why) { return p.WriteUsePw(1, why); }},
+        {"password", [](const Settings& p,
+                        std::string* why) { return p.WritePassword("ein neues Passwort", why); }},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.name);
+        // The profile's folder cannot be made: a file holds its name.
+        {
+            test::WriteFile(test::UserConfigDir() / "TVXCNFG0004", "not a folder");
+            Settings profile(4, "cendoconfig", Store());
             std::string why;
-            const bool written = w.run(profile, &why);
-            return std::string(written ? "written" : "refused") + " " +
-                   (why.find(profile.FileName()) != std::string::npos ? "file named" : "[" + why + "]") + " " +
-                   report();
-          },
-          // Also once it can be written again: nothing held back is written later.
-          report);
-      if (!seen) {
-        ADD_FAILURE() << "no read-only folder here";
-        continue;
-      }
-      EXPECT_EQ(*seen, "refused file named " + before + " file as before\n" + before + " file as before");
+            EXPECT_FALSE(w.run(profile, &why));
+            EXPECT_NE(why.find(profile.FileName()), std::string::npos) << why;
+            EXPECT_EQ(ValuesText(profile.Read()), ValuesText(ProfileValues{}));
+            fs::remove(test::UserConfigDir() / "TVXCNFG0004");
+            EXPECT_EQ(ValuesText(Settings(4, "cendoconfig", Store()).Read()),
+                      ValuesText(ProfileValues{}));
+            EXPECT_FALSE(fs::exists(profile.FileName()));
+        }
+        // The profile exists in a folder that has become read-only.
+        {
+            Settings profile(5, "eskarconfig", Store());
+            ASSERT_TRUE(profile.WritePasswordSettings(0, "alt"));
+            ASSERT_TRUE(profile.WriteBroadcast("10.0.0.255"));
+            const std::string before = ValuesText(profile.Read());
+            const std::string bytes = test::ReadFile(profile.FileName());
+            auto report = [&] {
+                return ValuesText(Settings(5, "eskarconfig", Store()).Read()) + " " +
+                       (test::ReadFile(profile.FileName()) == bytes ? "file as before"
+                                                                    : "file changed");
+            };
+            std::optional<std::string> seen = test::InReadOnlyFolder(
+                fs::path(profile.FileName()).parent_path(), {},
+                [&] {
+                    std::string why;
+                    const bool written = w.run(profile, &why);
+                    return std::string(written ? "written" : "refused") + " " +
+                           (why.find(profile.FileName()) != std::string::npos ? "file named"
+                                                                              : "[" + why + "]") +
+                           " " + report();
+                },
+                // Also once it can be written again: nothing held back is written later.
+                report);
+            if (!seen) {
+                ADD_FAILURE() << "no read-only folder here";
+                continue;
+            }
+            EXPECT_EQ(*seen, "refused file named " + before + " file as before\n" + before +
+                                 " file as before");
+        }
     }
-  }
 }
 
 // Without its key the password cannot be protected: neither value is stored.
 TEST_F(SettingsTest, PasswordThatCannotBeProtectedStoresNeitherValue) {
-  Settings good(3, "brisaconfig", Store());
-  ASSERT_TRUE(good.WritePasswordSettings(0, "alt"));
-  const std::string bytes = test::ReadFile(good.FileName());
+    Settings good(3, "brisaconfig", Store());
+    ASSERT_TRUE(good.WritePasswordSettings(0, "alt"));
+    const std::string bytes = test::ReadFile(good.FileName());
 
-  test::FifoGuard fifo(test::UserConfigDir() / "keys" / "fifo");
-  fs::create_directories(test::UserConfigDir() / "keys" / "folder");
-  for (const char* keyName : {"fifo", "folder"}) {
-    Settings profile(3, "brisaconfig", Store(keyName));
-    std::string why;
-    EXPECT_FALSE(profile.WritePasswordSettings(1, "neu", &why)) << keyName;
-    EXPECT_NE(why.find(Store(keyName).KeyFile()), std::string::npos) << why;
-    EXPECT_FALSE(profile.WritePassword("neu")) << keyName;
-    EXPECT_EQ(test::ReadFile(good.FileName()), bytes) << keyName;
-  }
-  EXPECT_FALSE(fifo.Released());
-  ProfileValues v = good.Read();
-  EXPECT_EQ(v.usePw, 0);
-  EXPECT_EQ(v.password, "alt");
+    test::FifoGuard fifo(test::UserConfigDir() / "keys" / "fifo");
+    fs::create_directories(test::UserConfigDir() / "keys" / "folder");
+    for (const char* keyName : {"fifo", "folder"}) {
+        Settings profile(3, "brisaconfig", Store(keyName));
+        std::string why;
+        EXPECT_FALSE(profile.WritePasswordSettings(1, "neu", &why)) << keyName;
+        EXPECT_NE(why.find(Store(keyName).KeyFile()), std::string::npos) << why;
+        EXPECT_FALSE(profile.WritePassword("neu")) << keyName;
+        EXPECT_EQ(test::ReadFile(good.FileName()), bytes) << keyName;
+    }
+    EXPECT_FALSE(fifo.Released());
+    ProfileValues v = good.Read();
+    EXPECT_EQ(v.usePw, 0);
+    EXPECT_EQ(v.password, "alt");
 }
 
 TEST_F(SettingsTest, EachEditionHasItsOwnProfile) {
-  ASSERT_TRUE(Settings(3, "brisaconfig").WriteBroadcast("10.1.255.255"));
-  EXPECT_EQ(Settings(2, "brisaconfig").Read().broadcast, "255.255.255.255");
-  EXPECT_EQ(Settings(3, "brisaconfig").Read().broadcast, "10.1.255.255");
-  EXPECT_TRUE(fs::exists(ProfileFile("TVXCNFG0003", "brisaconfig")));
+    ASSERT_TRUE(Settings(3, "brisaconfig").WriteBroadcast("10.1.255.255"));
+    EXPECT_EQ(Settings(2, "brisaconfig").Read().broadcast, "255.255.255.255");
+    EXPECT_EQ(Settings(3, "brisaconfig").Read().broadcast, "10.1.255.255");
+    EXPECT_TRUE(fs::exists(ProfileFile("TVXCNFG0003", "brisaconfig")));
 }
 
 }  // namespace

@@ -115,8 +115,8 @@ protected:
     static int RowReadsAfterTheFirstWrite(const Outcome& o, int gateway) {
         int64_t firstWrite = -1;
         for (const auto& d : o.received) {
-            const sim::Telegram t = sim::Classify(d.bytes.data(), d.bytes.size(),
-                                                  LanGatewaySettings(d.gateway).family);
+            const sim::Telegram t =
+                sim::Classify(d.bytes.data(), d.bytes.size(), LanGatewaySettings(d.gateway).family);
             if (t == sim::Telegram::ConfigWrite || t == sim::Telegram::NetworkUpdate ||
                 t == sim::Telegram::OemWrite || t == sim::Telegram::IpSetup) {
                 firstWrite = d.atMs;

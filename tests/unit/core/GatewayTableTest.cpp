@@ -30,7 +30,9 @@ TEST_F(Table, NotifiesEveryChange) {
     table_.SetText(1, col::kIp, "10.0.0.1");
     table_.SetItemData(1, 0x01100200u);
     table_.SetImage(0, RowIcon::Locked);
-    EXPECT_EQ(Take(), (std::vector<Event>{{Change::RowChanged, 1}, {Change::RowChanged, 1}, {Change::RowChanged, 0}}));
+    EXPECT_EQ(Take(),
+              (std::vector<Event>{
+                  {Change::RowChanged, 1}, {Change::RowChanged, 1}, {Change::RowChanged, 0}}));
     EXPECT_EQ(table_.Text(1, col::kIp), "10.0.0.1");
     EXPECT_EQ(table_.ItemData(1), 0x01100200u);
     EXPECT_EQ(table_.Image(0), RowIcon::Locked);
@@ -38,7 +40,8 @@ TEST_F(Table, NotifiesEveryChange) {
     table_.Select(1);
     table_.Select(1);  // no change, no notification
     table_.Select(-1);
-    EXPECT_EQ(Take(), (std::vector<Event>{{Change::SelectionChanged, 1}, {Change::SelectionChanged, -1}}));
+    EXPECT_EQ(Take(),
+              (std::vector<Event>{{Change::SelectionChanged, 1}, {Change::SelectionChanged, -1}}));
 
     table_.Select(0);
     table_.DeleteAll();
@@ -70,7 +73,8 @@ TEST_F(Table, OutOfRangeIsHarmless) {
 }
 
 TEST_F(Table, FindByMacIgnoresSeparatorsButNotCase) {
-    for (const char* mac : {"00-11-22-33-44-55", "00-11-22-33-44-66", "00 11 22 33 44 55", "00-11-22-33-44-aa"}) {
+    for (const char* mac :
+         {"00-11-22-33-44-55", "00-11-22-33-44-66", "00 11 22 33 44 55", "00-11-22-33-44-aa"}) {
         int row = table_.AppendRow("???", RowIcon::Found, 0);
         table_.SetText(row, col::kMac, mac);
     }

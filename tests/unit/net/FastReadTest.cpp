@@ -432,8 +432,9 @@ TEST(FastReadRows, FillsTheOwnersTableOneWholeRowAtATime) {
     std::vector<std::pair<Change, int>> changes;
     plant.owner.Table().SetListener([&](Change c, int row) { changes.emplace_back(c, row); });
     plant.FastRead();
-    EXPECT_EQ(changes, (std::vector<std::pair<Change, int>>{
-                           {Change::Reset, -1}, {Change::RowInserted, 0}, {Change::RowInserted, 1}}));
+    EXPECT_EQ(changes,
+              (std::vector<std::pair<Change, int>>{
+                  {Change::Reset, -1}, {Change::RowInserted, 0}, {Change::RowInserted, 1}}));
     EXPECT_EQ(plant.owner.Table().Image(0), RowIcon::NoPassword);
     EXPECT_FALSE(plant.owner.Table().Text(0, col::kPort).empty());
 }

@@ -239,8 +239,12 @@ std::vector<uint8_t> SearchReply(uint32_t n) {
     d[3] = 0xF7;
     d[6] = 0x0A;
     d[7] = 1;
-    const uint8_t mac[6] = {0x02, 0xEE, static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
-                            static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
+    const uint8_t mac[6] = {0x02,
+                            0xEE,
+                            static_cast<uint8_t>(n >> 24),
+                            static_cast<uint8_t>(n >> 16),
+                            static_cast<uint8_t>(n >> 8),
+                            static_cast<uint8_t>(n)};
     std::copy(mac, mac + 6, d.begin() + 24);
     return d;
 }
@@ -286,7 +290,8 @@ TEST_F(NetTest, FloodOfSearchRepliesIsCutAtTheRowLimit) {
     owner.SetFastRefreshDefault(true);
     Refresh();
     EXPECT_EQ(owner.Table().RowCount(), CMainWindowCore::kMaxListRows);
-    EXPECT_NE(std::find(owner.events.begin(), owner.events.end(), "status 3621"), owner.events.end());
+    EXPECT_NE(std::find(owner.events.begin(), owner.events.end(), "status 3621"),
+              owner.events.end());
 }
 
 // The window asks the core to stop, as Escape does, during the read of one row.

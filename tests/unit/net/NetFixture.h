@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/CTavrix_NetSocket.h"
+#include "core/MainWindowCore.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
-#include "core/CTavrix_NetSocket.h"
-#include "core/MainWindowCore.h"
 #include "resources/Strings.h"
 #include "sim/SimulatedLan.h"
 #include "tests/support/MapOwner.h"
@@ -36,7 +36,6 @@ public:
         std::vector<bool> shown;
         std::vector<int> positions;
     } wait;
-
 
     void SetBusy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
     void SetStatus(int number) override { events.push_back("status " + std::to_string(number)); }

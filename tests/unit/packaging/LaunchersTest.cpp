@@ -52,7 +52,8 @@ TEST(Launchers, EveryEditionHasItsTitleInBothLanguages) {
     for (const EditionRow& row : kEditionTable) {
         const std::string link = LinkName(row);
         SCOPED_TRACE(link);
-        const std::string path = std::string(LANVERO_PACKAGING_DIR) + "/lanvero-" + link + ".desktop";
+        const std::string path =
+            std::string(LANVERO_PACKAGING_DIR) + "/lanvero-" + link + ".desktop";
         const std::string text = ReadFile(path);
         ASSERT_FALSE(text.empty()) << "no launcher " << path;
         auto keys = DesktopEntry(text);
@@ -65,7 +66,8 @@ TEST(Launchers, EveryEditionHasItsTitleInBothLanguages) {
 }
 
 TEST(Launchers, AppStreamListsEveryLauncherOnce) {
-    const std::string metainfo = ReadFile(std::string(LANVERO_PACKAGING_DIR) + "/org.lanvero.lanvero.metainfo.xml");
+    const std::string metainfo =
+        ReadFile(std::string(LANVERO_PACKAGING_DIR) + "/org.lanvero.lanvero.metainfo.xml");
     ASSERT_FALSE(metainfo.empty());
     std::size_t listed = 0;
     for (std::size_t at = metainfo.find("<launchable"); at != std::string::npos;
@@ -73,7 +75,8 @@ TEST(Launchers, AppStreamListsEveryLauncherOnce) {
         ++listed;
     EXPECT_EQ(listed, kEditionTable.size());
     for (const EditionRow& row : kEditionTable) {
-        const std::string tag = "<launchable type=\"desktop-id\">lanvero-" + LinkName(row) + ".desktop</launchable>";
+        const std::string tag =
+            "<launchable type=\"desktop-id\">lanvero-" + LinkName(row) + ".desktop</launchable>";
         EXPECT_NE(metainfo.find(tag), std::string::npos) << tag;
     }
 }

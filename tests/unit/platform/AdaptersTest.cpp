@@ -29,11 +29,15 @@ bool ParseDotted(const std::string& text, uint32_t& value) {
 // entries (AF_PACKET) first, flags alike on every node of an interface.
 class FakeInterfaces {
 public:
-    FakeInterfaces& Link(const char* name, unsigned flags) { return Add(name, flags, AF_PACKET, "", ""); }
+    FakeInterfaces& Link(const char* name, unsigned flags) {
+        return Add(name, flags, AF_PACKET, "", "");
+    }
     FakeInterfaces& V4(const char* name, unsigned flags, const char* address, const char* mask) {
         return Add(name, flags, AF_INET, address, mask);
     }
-    FakeInterfaces& V6(const char* name, unsigned flags) { return Add(name, flags, AF_INET6, "", ""); }
+    FakeInterfaces& V6(const char* name, unsigned flags) {
+        return Add(name, flags, AF_INET6, "", "");
+    }
     FakeInterfaces& NoAddress(const char* name, unsigned flags) {
         nodes_.push_back(Node{});
         Node& n = nodes_.back();

@@ -17,7 +17,8 @@ TEST(VirtualClock, SleepAdvancesTimeAndTellsListenersInOrder) {
     clock.SleepMs(10);
     clock.SleepMs(8000);
     EXPECT_EQ(clock.NowMs(), 8010);
-    const std::vector<std::pair<char, int64_t>> expected{{'a', 10}, {'b', 10}, {'a', 8010}, {'b', 8010}};
+    const std::vector<std::pair<char, int64_t>> expected{
+        {'a', 10}, {'b', 10}, {'a', 8010}, {'b', 8010}};
     EXPECT_EQ(calls, expected);
 }
 

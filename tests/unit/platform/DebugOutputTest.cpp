@@ -44,8 +44,8 @@ TEST_F(DebugChannelTest, RuleSwitchesItOn) {
     EXPECT_STREQ(DebugChannel().categoryName(), "lanvero.debug");
     DebugOutput("0x00");
     DebugOutput("0xFF");
-    const std::vector<std::pair<std::string, std::string>> expected{
-        {"lanvero.debug", "0x00"}, {"lanvero.debug", "0xFF"}};
+    const std::vector<std::pair<std::string, std::string>> expected{{"lanvero.debug", "0x00"},
+                                                                    {"lanvero.debug", "0xFF"}};
     EXPECT_EQ(g_lines, expected);
 }
 

@@ -306,10 +306,10 @@ TEST_F(ChosenNetwork, DestinationTextsConvertLikeInetAddr) {
         {"192.168.1.255", true, 0xC0A801FF},
         {"10.0.0.5 (DHCP)", true, 0x0A000005},
         {"255.255.255.255", true, 0xFFFFFFFF},
-        {"10.1", true, 0x0A000001},          // a.b form: b fills the low 24 bits
-        {"0x7f.1", true, 0x7F000001},        // hexadecimal field
-        {"012.0.0.1", true, 0x0A000001},     // octal field
-        {"3232235777", true, 0xC0A80101},    // one 32-bit number
+        {"10.1", true, 0x0A000001},        // a.b form: b fills the low 24 bits
+        {"0x7f.1", true, 0x7F000001},      // hexadecimal field
+        {"012.0.0.1", true, 0x0A000001},   // octal field
+        {"3232235777", true, 0xC0A80101},  // one 32-bit number
         {"", false, 0},
         {"letters", false, 0},
         {"256.1.1.1", false, 0},

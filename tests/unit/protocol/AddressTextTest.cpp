@@ -17,17 +17,17 @@ TEST(ParseDottedIPv4, Cases) {
     const ParseCase cases[] = {
         {"", 0},
         {"192.168.1.20", 0xC0A80114u},
-        {"192.168.1", 0xC0A80100u},         // missing field counts as 0
-        {"1.2.3.4.5", 0x01020304u},         // text after the fourth field ignored
-        {"10.0.0.1 (DHCP)", 0x0A000001u},   // text after a number ignored
+        {"192.168.1", 0xC0A80100u},        // missing field counts as 0
+        {"1.2.3.4.5", 0x01020304u},        // text after the fourth field ignored
+        {"10.0.0.1 (DHCP)", 0x0A000001u},  // text after a number ignored
         {"DHCP", 0},
-        {" 10. 1.2.3", 0x0A010203u},        // leading white space per field
+        {" 10. 1.2.3", 0x0A010203u},  // leading white space per field
         {"+5.0.0.0", 0x05000000u},
         {"1..3", 0x01000300u},
-        {"1.300.0.0", 0x012C0000u},         // 300 spills into the first field
-        {"1.2.3.-2", 0xFFFFFFFEu},          // negative field spills into all
+        {"1.300.0.0", 0x012C0000u},  // 300 spills into the first field
+        {"1.2.3.-2", 0xFFFFFFFEu},   // negative field spills into all
         {"a.b.c.d", 0},
-        {"99999999999.0.0.0", 0xFF000000u}, // saturated, then shifted in 32 bits
+        {"99999999999.0.0.0", 0xFF000000u},  // saturated, then shifted in 32 bits
     };
     for (const auto& c : cases) EXPECT_EQ(ParseDottedIPv4(c.text), c.value) << '"' << c.text << '"';
 }
@@ -111,10 +111,18 @@ TEST(LeadingNumbers, DecimalSaturatesInsteadOfOverflowing) {
         const char* text;
         int32_t value;
     } cases[] = {
-        {"", 0},          {"  42abc", 42},        {"-17", -17},         {"+8", 8},
-        {"x1", 0},        {"- 5", 0},             {"\t\n 5", 5},        {"2147483647", INT32_MAX},
-        {"2147483648", INT32_MAX},                {"99999999999999999999", INT32_MAX},
-        {"-2147483648", INT32_MIN},               {"-99999999999", INT32_MIN},
+        {"", 0},
+        {"  42abc", 42},
+        {"-17", -17},
+        {"+8", 8},
+        {"x1", 0},
+        {"- 5", 0},
+        {"\t\n 5", 5},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"99999999999999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-99999999999", INT32_MIN},
     };
     for (const auto& c : cases) EXPECT_EQ(LeadingInt(c.text), c.value) << '"' << c.text << '"';
 }

@@ -22,7 +22,9 @@ class ConfigReply : public ::testing::Test {
 protected:
     void SetUp() override {
         bytes_.assign(130, 0);
-        Put(0, "00 00 00 D6 01 00 FF FF 0A 01 A8 C0 00 FF FF FF 00 00 11 22 33 AA BB 00 02 10 01 00 00 00 00");
+        Put(0,
+            "00 00 00 D6 01 00 FF FF 0A 01 A8 C0 00 FF FF FF 00 00 11 22 33 AA BB 00 02 10 01 00 "
+            "00 00 00");
         Put(63, "00 C2 01 00 08 01 02 01");
         FixChecksum();
     }
@@ -37,8 +39,8 @@ protected:
         std::copy(r.Bytes().begin(), r.Bytes().end(), bytes_.begin());
         FixChecksum();
     }
-    ConfigCheck Check(std::string_view mac = kMacColumn, uint32_t item = kType, bool protection = false,
-                      std::string_view password = "") const {
+    ConfigCheck Check(std::string_view mac = kMacColumn, uint32_t item = kType,
+                      bool protection = false, std::string_view password = "") const {
         return CheckConfigReply(bytes_.data(), bytes_.size(), mac, item, protection, password);
     }
     std::vector<uint8_t> bytes_;
@@ -67,7 +69,8 @@ TEST_F(ConfigReply, ModeByteAndMaskColumn) {
         uint8_t mode;
         int index;
         bool mask;
-    } cases[] = {{0, 0, true}, {1, 1, false}, {2, 2, true}, {3, 3, true}, {7, 3, true}, {0xFF, 3, true}};
+    } cases[] = {{0, 0, true}, {1, 1, false}, {2, 2, true},
+                 {3, 3, true}, {7, 3, true},  {0xFF, 3, true}};
     for (const auto& c : cases) {
         bytes_[5] = c.mode;
         FixChecksum();
@@ -89,7 +92,8 @@ TEST_F(ConfigReply, NotThisReply) {
     longer.push_back(0);
     EXPECT_EQ(CheckConfigReply(longer.data(), longer.size(), kMacColumn, kType, false, "").result,
               Result::NotThisReply);
-    EXPECT_EQ(CheckConfigReply(bytes_.data(), 129, kMacColumn, kType, false, "").result, Result::NotThisReply);
+    EXPECT_EQ(CheckConfigReply(bytes_.data(), 129, kMacColumn, kType, false, "").result,
+              Result::NotThisReply);
     for (const char* header : {"00 00 00 C6", "00 01 00 CE", "00 01 01 D6", "00 00 00 BE"}) {
         Put(0, header);
         EXPECT_EQ(Check().result, Result::NotThisReply) << header;
@@ -140,7 +144,8 @@ TEST_F(ConfigReply, EachCheckRejects) {
 }
 
 TEST_F(ConfigReply, PasswordStates) {
-    EXPECT_EQ(Check(kMacColumn, kType, true, "any").result, Result::Accepted);  // digest 0: not protected
+    EXPECT_EQ(Check(kMacColumn, kType, true, "any").result,
+              Result::Accepted);  // digest 0: not protected
     Lock("geheim");
     const struct {
         bool protection;

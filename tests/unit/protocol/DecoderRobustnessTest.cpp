@@ -25,10 +25,12 @@ bool Header(const uint8_t* d, std::size_t n, uint8_t b1, uint8_t b2, uint8_t b3)
 
 // Runs every decoder on one datagram; returns the number of wrong answers.
 int FeedAll(const uint8_t* d, std::size_t n) {
-    const bool search = (n == 30 && Header(d, n, 0, 0, 0xF7)) || (n == 12 && Header(d, n, 1, 1, 0xBB));
+    const bool search =
+        (n == 30 && Header(d, n, 0, 0, 0xF7)) || (n == 12 && Header(d, n, 1, 1, 0xBB));
     const bool identity0 = n == 130 && Header(d, n, 0, 0, 0xD5);
     const bool identity1 = n == 10 && Header(d, n, 1, 1, 0xBC);
-    const bool network = (n == 124 && Header(d, n, 0, 0, 0xF9)) || (n == 16 && Header(d, n, 1, 1, 0xBD));
+    const bool network =
+        (n == 124 && Header(d, n, 0, 0, 0xF9)) || (n == 16 && Header(d, n, 1, 1, 0xBD));
     const bool config = n == 130 && (Header(d, n, 0, 0, 0xD6) || Header(d, n, 1, 1, 0xBE));
     const bool ack = n == 4 && d[3] == 0xFB;
 
@@ -57,7 +59,7 @@ int FeedAll(const uint8_t* d, std::size_t n) {
 }
 
 const std::vector<std::vector<uint8_t>> kHeaders = {
-    {0, 0, 0, 0xF7}, {0, 1, 1, 0xBB}, {0, 0, 0, 0xD5}, {0, 1, 1, 0xBC}, {0, 0, 0, 0xF9},
+    {0, 0, 0, 0xF7}, {0, 1, 1, 0xBB}, {0, 0, 0, 0xD5}, {0, 1, 1, 0xBC},          {0, 0, 0, 0xF9},
     {0, 1, 1, 0xBD}, {0, 0, 0, 0xD6}, {0, 1, 1, 0xBE}, {0x5A, 0xA5, 0x3C, 0xFB},
 };
 
@@ -124,7 +126,8 @@ TEST(DecoderRobustness, ConfigRecordsThatPassTheFirstChecks) {
 
         ConfigCheck c = CheckConfigReply(buf.get(), kRecordSize, kMac, kType, true, "pw");
         const bool opens = r.Digest() == 0 || round % 4 == 1;
-        ASSERT_EQ(c.result, opens ? ConfigCheck::Result::Accepted : ConfigCheck::Result::Locked) << round;
+        ASSERT_EQ(c.result, opens ? ConfigCheck::Result::Accepted : ConfigCheck::Result::Locked)
+            << round;
         if (c.result == ConfigCheck::Result::Accepted) {
             ++accepted;
             EXPECT_EQ(ParseDottedIPv4(c.remoteIp), r.RemoteIp());

@@ -27,7 +27,8 @@ TEST(Family, PortsAndColumnText) {
         const char* text;
         int family;
     } cases[] = {{"", 0}, {"0", 0}, {"1", 1}, {" 1", 1}, {"1x", 1}, {"2", 0}, {"-1", 0}, {"x", 0}};
-    for (const auto& c : cases) EXPECT_EQ(FamilyFromColumn(c.text), c.family) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(FamilyFromColumn(c.text), c.family) << '"' << c.text << '"';
 }
 
 TEST(Requests, Headers) {
@@ -57,9 +58,9 @@ TEST(SearchReply, Family1) {
 }
 
 TEST(SearchReply, Family0) {
-    Bytes b = Hex(
-        "00 00 00 F7 AA BB 0A 01 00 00 00 00 00 00 00 00"
-        "00 00 00 00 00 00 00 00 00 1b 2c 3d 4e ff");
+    Bytes b =
+        Hex("00 00 00 F7 AA BB 0A 01 00 00 00 00 00 00 00 00"
+            "00 00 00 00 00 00 00 00 00 1b 2c 3d 4e ff");
     auto r = DecodeSearchReply(b.data(), b.size());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->family, 0);
@@ -108,13 +109,16 @@ TEST(IdentityReply, TypeCodeByteOrderPerFamily) {
 TEST(IdentityReply, OemTextCheck) {
     Bytes f0 = Family0Identity("00 02 10 01", "Tavrix GmbH");
     EXPECT_TRUE(IdentityOemMatches(f0.data(), f0.size(), "Tavrix GmbH"));
-    EXPECT_TRUE(IdentityOemMatches(f0.data(), f0.size(), "Tavrix"));  // only the text's length is compared
+    EXPECT_TRUE(
+        IdentityOemMatches(f0.data(), f0.size(), "Tavrix"));  // only the text's length is compared
     EXPECT_TRUE(IdentityOemMatches(f0.data(), f0.size(), ""));
     EXPECT_FALSE(IdentityOemMatches(f0.data(), f0.size(), "Tavrix GmbX"));
     EXPECT_FALSE(IdentityOemMatches(f0.data(), f0.size(), "tavrix GmbH"));
-    EXPECT_FALSE(IdentityOemMatches(f0.data(), f0.size(), std::string(123, 'T')));  // longer than the reply
+    EXPECT_FALSE(
+        IdentityOemMatches(f0.data(), f0.size(), std::string(123, 'T')));  // longer than the reply
     Bytes f1 = Hex("00 01 01 BC 00 03 00 01 00 00");
-    EXPECT_TRUE(IdentityOemMatches(f1.data(), f1.size(), "Tavrix GmbH"));  // family 1 carries no text
+    EXPECT_TRUE(
+        IdentityOemMatches(f1.data(), f1.size(), "Tavrix GmbH"));  // family 1 carries no text
     Bytes other = Hex("00 00 00 D6");
     EXPECT_FALSE(IdentityOemMatches(other.data(), other.size(), ""));
 }
@@ -136,11 +140,13 @@ TEST(NetworkReply, ColumnTexts) {
         const char* subnet;
     } cases[] = {
         {Family0Network("00 00 00 00", 8, "00 00 00 00"), "10.1.2.3 (DHCP)", "Host-Bits: 0"},
-        {Family0Network("0A 01 02 03", 8, "C0 A8 01 01"), "10.1.2.3", "Host-Bits: 8 / GW: 192.168.1.1"},
+        {Family0Network("0A 01 02 03", 8, "C0 A8 01 01"), "10.1.2.3",
+         "Host-Bits: 8 / GW: 192.168.1.1"},
         {Family0Network("00 00 00 01", 16, "00 00 00 00"), "10.1.2.3", "Host-Bits: 16"},
         {Hex("00 01 01 BD 00 00 00 00 FF FF FF 00 00 00 00 00"), "10.1.2.3", "Host-Bits: 8"},
         {Hex("00 01 01 BD 00 00 00 00 FF 00 FF 00 00 00 00 00"), "10.1.2.3", "Host-Bits: -1"},
-        {Hex("00 01 01 BD 00 00 00 00 00 00 00 00 0A 00 00 01"), "10.1.2.3", "Host-Bits: 32 / GW: 10.0.0.1"},
+        {Hex("00 01 01 BD 00 00 00 00 00 00 00 00 0A 00 00 01"), "10.1.2.3",
+         "Host-Bits: 32 / GW: 10.0.0.1"},
     };
     for (const auto& c : cases) {
         auto r = DecodeNetworkReply(c.bytes.data(), c.bytes.size());
@@ -162,7 +168,8 @@ TEST(IpSetup, BothFamilies) {
     EXPECT_EQ(BuildIpSetup(0, address, tail),
               Hex("00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 44 55 C0 A8 01 14"));  // "IP-SETUP"
     EXPECT_EQ(BuildIpSetup(1, address, tail), Hex("00 01 00 CD 44 55 C0 A8 01 14"));
-    EXPECT_EQ(BuildIpSetup(0, 0, tail), Hex("00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 44 55 00 00 00 00"));
+    EXPECT_EQ(BuildIpSetup(0, 0, tail),
+              Hex("00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 44 55 00 00 00 00"));
 }
 
 TEST(IpSetup, MacTail) {
@@ -216,7 +223,8 @@ TEST(NetworkUpdate, HostBitsOfMask) {
     const struct {
         uint32_t mask;
         int bits;
-    } cases[] = {{0, 0}, {0xFFFFFF00u, 8}, {0xFFFF0000u, 16}, {0xFFFF00FFu, 0}, {0x80000000u, 31}, {0xFFFFFFFFu, 0}};
+    } cases[] = {{0, 0},           {0xFFFFFF00u, 8},  {0xFFFF0000u, 16},
+                 {0xFFFF00FFu, 0}, {0x80000000u, 31}, {0xFFFFFFFFu, 0}};
     for (const auto& c : cases) EXPECT_EQ(HostBitsOfMask(c.mask), c.bits) << std::hex << c.mask;
 }
 
@@ -225,8 +233,9 @@ TEST(NetworkUpdate, Acknowledgement) {
         const char* hex;
         bool ack;
     } cases[] = {
-        {"00 00 00 FB", true}, {"12 34 56 FB", true}, {"00 01 01 FB", true},  {"00 00 00 FA", false},
-        {"00 00 FB", false},   {"00 00 00 FB 00", false}, {"FB 00 00 00", false},
+        {"00 00 00 FB", true},  {"12 34 56 FB", true}, {"00 01 01 FB", true},
+        {"00 00 00 FA", false}, {"00 00 FB", false},   {"00 00 00 FB 00", false},
+        {"FB 00 00 00", false},
     };
     for (const auto& c : cases) {
         Bytes b = Hex(c.hex);
@@ -240,7 +249,8 @@ TEST(OemWrite, LayoutBothFamilies) {
     EXPECT_EQ(Slice(f0.data(), 14, 116), Bytes(116, 0));
     auto f1 = BuildOemWrite(1, 0x01100200u, "Tavrix");
     EXPECT_EQ(Slice(f1.data(), 0, 4), Hex("00 01 00 CC"));
-    EXPECT_EQ(Slice(f1.data(), 4, 126), Slice(f0.data(), 4, 126));  // same body, type still LSB first
+    EXPECT_EQ(Slice(f1.data(), 4, 126),
+              Slice(f0.data(), 4, 126));  // same body, type still LSB first
 }
 
 TEST(OemWrite, OverlongTextKeepsItsTerminator) {
@@ -334,14 +344,17 @@ TEST(ConfigWrite, DigestOnlyWithProtection) {
 
 TEST(ConfigWrite, ReadBackOpensOnlyWithTheSamePassword) {
     for (int family : {0, 1}) {
-        auto t = BuildConfigWrite(family, "00112233AABB", 0x01100200u, Form(), true, "geheim", Counter(7));
+        auto t = BuildConfigWrite(family, "00112233AABB", 0x01100200u, Form(), true, "geheim",
+                                  Counter(7));
         auto reply = t;  // as the gateway sends the record back
         const Bytes head = family == 1 ? Hex("00 01 01 BE") : Hex("00 00 00 D6");
         std::copy(head.begin(), head.end(), reply.begin());
-        auto ok = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-AA-BB", 0x01100200u, true, "geheim");
+        auto ok = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-AA-BB", 0x01100200u,
+                                   true, "geheim");
         EXPECT_EQ(ok.result, ConfigCheck::Result::Accepted) << family;
         EXPECT_EQ(ok.icon, RowIcon::Unlocked);
-        auto wrong = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-AA-BB", 0x01100200u, true, "geheiM");
+        auto wrong = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-AA-BB", 0x01100200u,
+                                      true, "geheiM");
         EXPECT_EQ(wrong.result, ConfigCheck::Result::Locked) << family;
     }
 }

@@ -9,16 +9,17 @@ namespace lanvero {
 namespace {
 
 struct Sample {
-  int id;
-  const char* german;
-  const char* english;
+    int id;
+    const char* german;
+    const char* english;
 };
 
 // A spread over every group of the table, including the texts with umlauts and
 // "ß" and the neighbours that callers reach by arithmetic (133 + result,
 // 198 + state code, 173 + edition, 114 + mode, 104 + mode).
 const Sample kSamples[] = {
-    {103, "Fehler beim Initialisieren der Netzwerk-Sockets: es kann kein UDP-Socket angelegt werden.",
+    {103,
+     "Fehler beim Initialisieren der Netzwerk-Sockets: es kann kein UDP-Socket angelegt werden.",
      "Error initializing network sockets: no UDP socket can be created."},
     {104, "TCP-Server", "TCP-Server"},
     {106, "UDP Aktiv", "UDP Active"},
@@ -64,61 +65,61 @@ const Sample kSamples[] = {
 };
 
 TEST(StringTable, SpotChecksInBothLanguages) {
-  for (const Sample& s : kSamples) {
-    SCOPED_TRACE(s.id);
-    EXPECT_EQ(LoadString(s.id, Language::German), s.german);
-    EXPECT_EQ(LoadString(s.id, Language::English), s.english);
-  }
+    for (const Sample& s : kSamples) {
+        SCOPED_TRACE(s.id);
+        EXPECT_EQ(LoadString(s.id, Language::German), s.german);
+        EXPECT_EQ(LoadString(s.id, Language::English), s.english);
+    }
 }
 
 TEST(StringTable, EveryNumberInUseHasBothTexts) {
-  const int ranges[][2] = {{103, 107}, {114, 117}, {132, 162}, {173, 180},
-                           {185, 190}, {194, 197}, {199, 203}, {205, 205}, {208, 213}};
-  for (const auto& range : ranges) {
-    for (int id = range[0]; id <= range[1]; ++id) {
-      SCOPED_TRACE(id);
-      EXPECT_FALSE(LoadString(id, Language::German).empty());
-      EXPECT_FALSE(LoadString(id, Language::English).empty());
+    const int ranges[][2] = {{103, 107}, {114, 117}, {132, 162}, {173, 180}, {185, 190},
+                             {194, 197}, {199, 203}, {205, 205}, {208, 213}};
+    for (const auto& range : ranges) {
+        for (int id = range[0]; id <= range[1]; ++id) {
+            SCOPED_TRACE(id);
+            EXPECT_FALSE(LoadString(id, Language::German).empty());
+            EXPECT_FALSE(LoadString(id, Language::English).empty());
+        }
     }
-  }
 }
 
 TEST(StringTable, ExportHeaderHasSevenFieldsAndLineEnd) {
-  for (Language language : {Language::German, Language::English}) {
-    const std::string& header = LoadString(152, language);
-    EXPECT_EQ(std::count(header.begin(), header.end(), '\t'), 6);
-    ASSERT_GE(header.size(), 2u);
-    EXPECT_EQ(header.substr(header.size() - 2), "\r\n");
-  }
+    for (Language language : {Language::German, Language::English}) {
+        const std::string& header = LoadString(152, language);
+        EXPECT_EQ(std::count(header.begin(), header.end(), '\t'), 6);
+        ASSERT_GE(header.size(), 2u);
+        EXPECT_EQ(header.substr(header.size() - 2), "\r\n");
+    }
 }
 
 TEST(StringTable, ZeroAndUnknownNumbersAreEmpty) {
-  for (int id : {0, -1, 1, 102, 108, 131, 163, 172, 181, 198, 204, 214, 4294}) {
-    SCOPED_TRACE(id);
-    EXPECT_TRUE(LoadString(id, Language::German).empty());
-    EXPECT_TRUE(LoadString(id, Language::English).empty());
-  }
-  // One shared empty text, so a caller may hold the reference.
-  EXPECT_EQ(&LoadString(0, Language::German), &LoadString(9999, Language::English));
+    for (int id : {0, -1, 1, 102, 108, 131, 163, 172, 181, 198, 204, 214, 4294}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(LoadString(id, Language::German).empty());
+        EXPECT_TRUE(LoadString(id, Language::English).empty());
+    }
+    // One shared empty text, so a caller may hold the reference.
+    EXPECT_EQ(&LoadString(0, Language::German), &LoadString(9999, Language::English));
 }
 
 TEST(StringTable, OemIdentificationIsOneShortSingleByteText) {
-  const std::string& german = LoadString(kOemIdentificationString, Language::German);
-  EXPECT_EQ(german, LoadString(kOemIdentificationString, Language::English));
-  EXPECT_FALSE(german.empty());
-  EXPECT_LE(german.size(), 121u);
-  for (unsigned char c : german) EXPECT_LT(c, 0x80u);
-  EXPECT_EQ(OemIdentificationText(), german);
+    const std::string& german = LoadString(kOemIdentificationString, Language::German);
+    EXPECT_EQ(german, LoadString(kOemIdentificationString, Language::English));
+    EXPECT_FALSE(german.empty());
+    EXPECT_LE(german.size(), 121u);
+    for (unsigned char c : german) EXPECT_LT(c, 0x80u);
+    EXPECT_EQ(OemIdentificationText(), german);
 }
 
 TEST(StringTable, UiLanguageSelectsTheTableForStr) {
-  EXPECT_EQ(UiLanguage(), Language::German);  // the default before start-up chooses
-  EXPECT_EQ(Str(138), "Modus");
-  SetUiLanguage(Language::English);
-  EXPECT_EQ(UiLanguage(), Language::English);
-  EXPECT_EQ(Str(138), "Mode");
-  SetUiLanguage(Language::German);
-  EXPECT_EQ(Str(138), "Modus");
+    EXPECT_EQ(UiLanguage(), Language::German);  // the default before start-up chooses
+    EXPECT_EQ(Str(138), "Modus");
+    SetUiLanguage(Language::English);
+    EXPECT_EQ(UiLanguage(), Language::English);
+    EXPECT_EQ(Str(138), "Mode");
+    SetUiLanguage(Language::German);
+    EXPECT_EQ(Str(138), "Modus");
 }
 
 }  // namespace

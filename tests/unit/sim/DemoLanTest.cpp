@@ -36,8 +36,8 @@ public:
     DemoRefresh() : lan(clock, posts.Poster(), DemoLan()) {}
 
     // Sends and waits 1000 virtual ms, like one reply wait.
-    std::vector<test::Received> Exchange(HostSocket& s, const std::vector<uint8_t>& bytes, uint32_t address,
-                                         uint16_t port) {
+    std::vector<test::Received> Exchange(HostSocket& s, const std::vector<uint8_t>& bytes,
+                                         uint32_t address, uint16_t port) {
         s.received.clear();
         s.Send(bytes, address, port);
         for (int i = 0; i < 100; ++i) {
@@ -49,7 +49,8 @@ public:
 
     std::vector<Row> Refresh(bool protection, const std::string& password) {
         std::vector<Row> rows;
-        const auto destinations = ChooseDestinations("255.255.255.255", BuildAdapterBroadcastList(lan.Adapters()));
+        const auto destinations =
+            ChooseDestinations("255.255.255.255", BuildAdapterBroadcastList(lan.Adapters()));
         for (int family : {0, 1}) {
             HostSocket s(lan, FamilyPort(family));
             s.AllowBroadcast();
@@ -105,8 +106,10 @@ public:
             }
         }
         for (const auto& r : Exchange(s, request(Request::Config), address, port)) {
-            auto check = CheckConfigReply(r.bytes.data(), r.bytes.size(), row.macText, row.type, protection, password);
-            if (check.result != ConfigCheck::Result::NotThisReply) row.icon = check.icon.value_or(RowIcon::NoPassword);
+            auto check = CheckConfigReply(r.bytes.data(), r.bytes.size(), row.macText, row.type,
+                                          protection, password);
+            if (check.result != ConfigCheck::Result::NotThisReply)
+                row.icon = check.icon.value_or(RowIcon::NoPassword);
         }
     }
 
@@ -172,7 +175,8 @@ TEST(DemoLan, OutsideGatewayIsReachedByResetIpAndThenFound) {
         for (int family : {0, 1}) {
             HostSocket s(demo.lan, FamilyPort(family));
             s.AllowBroadcast();
-            s.Send(BuildIpSetup(family, ParseDottedIPv4("192.168.10.40"), 0x090A), InetAddr(d), FamilyPort(family));
+            s.Send(BuildIpSetup(family, ParseDottedIPv4("192.168.10.40"), 0x090A), InetAddr(d),
+                   FamilyPort(family));
         }
     }
     EXPECT_EQ(outside->Ip(), ParseDottedIPv4("192.168.10.40"));
@@ -184,7 +188,8 @@ TEST(DemoLan, OutsideGatewayIsReachedByResetIpAndThenFound) {
 TEST(DemoLan, CoversTheCatalogueTypesTheDemoPromises) {
     std::set<uint32_t> types;
     for (const auto& g : DemoLan().gateways) types.insert(g.gateway.typeCode);
-    for (uint32_t t : {0x00000001u, 0x00020001u, 0x00010001u, 0x00030001u, 0x00030002u, 0x01100100u}) {
+    for (uint32_t t :
+         {0x00000001u, 0x00020001u, 0x00010001u, 0x00030001u, 0x00030002u, 0x01100100u}) {
         EXPECT_EQ(types.count(t), 1u) << std::hex << t;
     }
 }

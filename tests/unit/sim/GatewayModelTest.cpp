@@ -36,7 +36,8 @@ GatewaySettings Settings(int family) {
     return s;
 }
 
-std::vector<uint8_t> Only(SimGateway& gw, const std::vector<uint8_t>& request, bool viaBroadcast = false) {
+std::vector<uint8_t> Only(SimGateway& gw, const std::vector<uint8_t>& request,
+                          bool viaBroadcast = false) {
     auto replies = gw.Handle(request.data(), request.size(), viaBroadcast);
     if (replies.size() != 1) {
         ADD_FAILURE() << "expected exactly one reply, got " << replies.size();
@@ -48,7 +49,8 @@ std::vector<uint8_t> Only(SimGateway& gw, const std::vector<uint8_t>& request, b
 // The record part both families share after their header.
 const char* kRecordBody =
     "01 02 11 27 0A 01 A8 C0 00 FF FF FF 7C 00 11 22 33 44 55 02 00 03 00 00 00 00 00"
-    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+    " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00"
     " 00 C2 01 00 08 01 00 01";
 
 struct ReplyCase {
@@ -76,23 +78,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplyCase{"search0", 0, false, Hex("00 00 00 F6"),
                   Cat(Padded(Hex("00 00 00 F7 00 00 0A 01"), 24), Hex("00 11 22 33 44 55"))},
-        ReplyCase{"search1", 1, false, Hex("00 01 00 BB"), Hex("00 01 01 BB 00 11 22 33 44 55 01 0A")},
-        ReplyCase{"identity0", 0, false, Hex("00 00 00 E5"), Padded(Hex("00 00 00 D5 02 00 03 00 41 43 4D 45"), 130)},
+        ReplyCase{"search1", 1, false, Hex("00 01 00 BB"),
+                  Hex("00 01 01 BB 00 11 22 33 44 55 01 0A")},
+        ReplyCase{"identity0", 0, false, Hex("00 00 00 E5"),
+                  Padded(Hex("00 00 00 D5 02 00 03 00 41 43 4D 45"), 130)},
         ReplyCase{"identity1", 1, false, Hex("00 01 00 BC"), Hex("00 01 01 BC 00 03 00 02 00 00")},
         ReplyCase{"network0", 0, false, Hex("00 00 00 F8"),
                   Padded(Hex("00 00 00 F9 C0 A8 01 14 00 00 08 00 00 00 00 00 C0 A8 01 01"), 124)},
         ReplyCase{"network0dhcp", 0, true, Hex("00 00 00 F8"),
                   Padded(Hex("00 00 00 F9 00 00 00 00 00 00 08 00 00 00 00 00 C0 A8 01 01"), 124)},
-        ReplyCase{"network1", 1, false, Hex("00 01 00 BD"), Hex("00 01 01 BD C0 A8 01 14 FF FF FF 00 C0 A8 01 01")},
-        ReplyCase{"config0", 0, false, Hex("00 00 00 E6"), Padded(Cat(Hex("00 00 00 D6"), Hex(kRecordBody)), 130)},
-        ReplyCase{"config1", 1, false, Hex("00 01 00 BE"), Padded(Cat(Hex("00 01 01 BE"), Hex(kRecordBody)), 130)}),
+        ReplyCase{"network1", 1, false, Hex("00 01 00 BD"),
+                  Hex("00 01 01 BD C0 A8 01 14 FF FF FF 00 C0 A8 01 01")},
+        ReplyCase{"config0", 0, false, Hex("00 00 00 E6"),
+                  Padded(Cat(Hex("00 00 00 D6"), Hex(kRecordBody)), 130)},
+        ReplyCase{"config1", 1, false, Hex("00 01 00 BE"),
+                  Padded(Cat(Hex("00 01 01 BE"), Hex(kRecordBody)), 130)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GatewayModel, ConfigReplyPassesTheProgramsChecks) {
     for (int family : {0, 1}) {
         SimGateway gw(Settings(family));
         auto reply = gw.BuildConfigReply();
-        auto check = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002, false, "");
+        auto check = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002,
+                                      false, "");
         EXPECT_EQ(check.result, ConfigCheck::Result::Accepted) << "family " << family;
         EXPECT_EQ(check.baud, "115200");
         EXPECT_EQ(check.remoteIp, "192.168.1.10");
@@ -105,18 +113,19 @@ TEST(GatewayModel, UnknownOrMalformedRequestsGetNoReply) {
     const std::vector<std::pair<SimGateway*, std::vector<uint8_t>>> cases = {
         {&f0, {}},
         {&f0, Hex("00 00 00")},
-        {&f0, Hex("00 00 00 F6 00")},           // search of 5 bytes
-        {&f0, Hex("00 01 00 BB")},              // the other family's search
+        {&f0, Hex("00 00 00 F6 00")},  // search of 5 bytes
+        {&f0, Hex("00 01 00 BB")},     // the other family's search
         {&f1, Hex("00 00 00 F6")},
-        {&f0, Hex("00 00 00 F7")},              // a reply, not a request
-        {&f0, Hex("00 00 00 99")},              // unknown command
-        {&f0, Padded(Hex("00 00 00 E6"), 5)},   // config request with a tail
-        {&f0, Padded(Hex("00 00 00 FA"), 123)}, // network update one byte short
-        {&f1, Padded(Hex("00 01 00 CD"), 16)},  // CD is neither IP-SETUP nor update at 16 bytes
+        {&f0, Hex("00 00 00 F7")},               // a reply, not a request
+        {&f0, Hex("00 00 00 99")},               // unknown command
+        {&f0, Padded(Hex("00 00 00 E6"), 5)},    // config request with a tail
+        {&f0, Padded(Hex("00 00 00 FA"), 123)},  // network update one byte short
+        {&f1, Padded(Hex("00 01 00 CD"), 16)},   // CD is neither IP-SETUP nor update at 16 bytes
         {&f1, Hex("01 01 00 BB")},
     };
     for (const auto& [gw, bytes] : cases) {
-        EXPECT_TRUE(gw->Handle(bytes.data(), bytes.size(), true).empty()) << bytes.size() << " bytes";
+        EXPECT_TRUE(gw->Handle(bytes.data(), bytes.size(), true).empty())
+            << bytes.size() << " bytes";
     }
     EXPECT_TRUE(f0.Handle(nullptr, 4, false).empty());
 }
@@ -156,7 +165,8 @@ RandomByteSource Counter() {
 TEST(GatewayModel, GoodConfigWriteIsStoredAndReadsBackUnlockedWithThatPassword) {
     for (int family : {0, 1}) {
         SimGateway gw(Settings(family));
-        auto write = BuildConfigWrite(family, "001122334455", 0x00030002, Form(), true, "s3cret", Counter());
+        auto write =
+            BuildConfigWrite(family, "001122334455", 0x00030002, Form(), true, "s3cret", Counter());
         EXPECT_TRUE(gw.Handle(write.data(), write.size(), false).empty());  // no reply to a write
         EXPECT_TRUE(gw.LastChanged());
         GatewayConfig c = gw.Config();
@@ -174,10 +184,12 @@ TEST(GatewayModel, GoodConfigWriteIsStoredAndReadsBackUnlockedWithThatPassword) 
 
         // The filler the digest covers comes back, so the program's password opens it.
         auto reply = gw.BuildConfigReply();
-        auto right = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002, true, "s3cret");
+        auto right = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002,
+                                      true, "s3cret");
         EXPECT_EQ(right.result, ConfigCheck::Result::Accepted);
         EXPECT_EQ(right.icon, RowIcon::Unlocked);
-        auto wrong = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002, true, "other");
+        auto wrong = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002,
+                                      true, "other");
         EXPECT_EQ(wrong.result, ConfigCheck::Result::Locked);
     }
 }
@@ -192,7 +204,8 @@ TEST(GatewayModel, RejectedConfigWritesChangeNothing) {
     EXPECT_TRUE(gw.Handle(badSum.data(), badSum.size(), false).empty());
     EXPECT_FALSE(gw.LastChanged());
 
-    auto otherFamily = BuildConfigWrite(1, "001122334455", 0x00030002, Form(), false, "", Counter());
+    auto otherFamily =
+        BuildConfigWrite(1, "001122334455", 0x00030002, Form(), false, "", Counter());
     gw.Handle(otherFamily.data(), otherFamily.size(), false);
 
     gw.Handle(good.data(), good.size() - 1, false);
@@ -209,7 +222,8 @@ TEST(GatewayModel, OemWriteStoresTypeAndTextForTheNextIdentityReply) {
     EXPECT_TRUE(f0.Handle(w0.data(), w0.size(), false).empty());
     EXPECT_EQ(f0.TypeCode(), 0x01100200u);
     EXPECT_EQ(f0.OemText(), "Maker X");
-    EXPECT_EQ(f0.BuildIdentityReply(), Padded(Cat(Hex("00 00 00 D5 00 02 10 01"), Hex("4D 61 6B 65 72 20 58")), 130));
+    EXPECT_EQ(f0.BuildIdentityReply(),
+              Padded(Cat(Hex("00 00 00 D5 00 02 10 01"), Hex("4D 61 6B 65 72 20 58")), 130));
     auto id = f0.BuildIdentityReply();
     EXPECT_TRUE(IdentityOemMatches(id.data(), id.size(), "Maker X"));
 
@@ -257,7 +271,8 @@ TEST(GatewayModel, NetworkUpdateIsAppliedAndAcknowledged) {
     {
         SimGateway gw(Settings(0));
         auto reply = gw.BuildNetworkReply();
-        auto update = BuildNetworkUpdate(reply.data(), reply.size(), Ip(255, 255, 0, 0), Ip(192, 168, 0, 254));
+        auto update = BuildNetworkUpdate(reply.data(), reply.size(), Ip(255, 255, 0, 0),
+                                         Ip(192, 168, 0, 254));
         ASSERT_TRUE(update);
         EXPECT_EQ(Only(gw, update->bytes), Hex("00 00 00 FB"));
         EXPECT_EQ(gw.Mask(), Ip(255, 255, 0, 0));
@@ -304,7 +319,8 @@ TEST(GatewayModel, RecordFaultsEachMakeABadRecordWithAnOtherwiseConsistentReply)
         auto reply = Only(gw, Hex("00 00 00 E6"));
         ASSERT_EQ(reply.size(), 130u) << c.name;
         EXPECT_NE(reply[c.offset], good[c.offset]) << c.name;
-        auto check = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002, false, "");
+        auto check = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002,
+                                      false, "");
         EXPECT_EQ(check.result, ConfigCheck::Result::BadRecord) << c.name;
         if (c.offset != 16) {
             EXPECT_EQ(reply[16], RecordChecksum(reply.data())) << c.name;
@@ -346,9 +362,11 @@ TEST(GatewayModel, LockWithPasswordMatchesTheProgramsDigest) {
     gw.LockWithPassword("demo");
     auto reply = gw.BuildConfigReply();
     EXPECT_EQ(gw.Config().digest, PasswordDigest(reply.data(), "demo"));
-    auto off = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002, false, "");
+    auto off =
+        CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002, false, "");
     EXPECT_EQ(off.result, ConfigCheck::Result::Locked);
-    auto on = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002, true, "demo");
+    auto on =
+        CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002, true, "demo");
     EXPECT_EQ(on.icon, RowIcon::Unlocked);
 }
 
@@ -358,8 +376,8 @@ TEST(GatewayModel, MacTextParsing) {
     EXPECT_EQ(mac, (std::array<uint8_t, 6>{0x00, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E}));
     EXPECT_TRUE(ParseMacText("001122334455", mac));
     EXPECT_TRUE(ParseMacText("00:11:22:33:44:55", mac));
-    for (const char* bad : {"", "00-11-22-33-44", "00-11-22-33-44-55-66", "0-011-22-33-44-55", "00-11-22-33-44-5G",
-                            "00-11-22-33-44-55-"}) {
+    for (const char* bad : {"", "00-11-22-33-44", "00-11-22-33-44-55-66", "0-011-22-33-44-55",
+                            "00-11-22-33-44-5G", "00-11-22-33-44-55-"}) {
         EXPECT_FALSE(ParseMacText(bad, mac)) << bad;
     }
 }

@@ -1,14 +1,13 @@
 // lanvero-gwsim on loopback: real sockets on 127.0.0.1, bounded waits.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -109,7 +108,8 @@ protected:
         to.sin_port = htons(port);
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         for (int attempt = 0; attempt < 50; ++attempt) {
-            sendto(fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            sendto(fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to),
+                   sizeof to);
             pollfd p{fd, POLLIN, 0};
             if (poll(&p, 1, 100) == 1) {
                 uint8_t buf[2048];
@@ -152,7 +152,8 @@ int ClientSocket(uint16_t* port) {
 }
 
 TEST_F(Gwsim, AnswersBothFamiliesLogsInHexAppliesIpSetupAndEndsOnSigterm) {
-    if (!PortFree(30718) || !PortFree(15556)) GTEST_SKIP() << "ports 30718/15556 on 127.0.0.1 are in use";
+    if (!PortFree(30718) || !PortFree(15556))
+        GTEST_SKIP() << "ports 30718/15556 on 127.0.0.1 are in use";
     Start({"--config", config_, "--bind", "127.0.0.1"});
     uint16_t port = 0;
     int fd = ClientSocket(&port);
@@ -173,7 +174,8 @@ TEST_F(Gwsim, AnswersBothFamiliesLogsInHexAppliesIpSetupAndEndsOnSigterm) {
     to.sin_port = htons(30718);
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     sendto(fd, ipSetup.data(), ipSetup.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    EXPECT_TRUE(SawLine(" 20 00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 44 55 0A 09 08 07\n")) << log_;
+    EXPECT_TRUE(SawLine(" 20 00 00 00 FC 49 50 2D 53 45 54 55 50 00 00 44 55 0A 09 08 07\n"))
+        << log_;
     auto net = Ask(fd, Hex("00 00 00 F8"), 30718);
     ASSERT_EQ(net.size(), 124u);
     EXPECT_EQ(std::vector<uint8_t>(net.begin() + 4, net.begin() + 8), Hex("0A 09 08 07"));

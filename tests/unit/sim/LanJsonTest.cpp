@@ -94,7 +94,8 @@ TEST(LanJson, BadInputNamesTheFileThePlaceAndTheReason) {
          "x.json: gateways[0]: give \"mask\" or \"hostBits\", not both"},
         {R"({"adapters": [{"address": "1.2.3.4", "segment": "a"}]})",
          "x.json: adapters[0].segment: expected a whole number"},
-        {R"({"takenPorts": [0]})", "x.json: takenPorts[0]: expected a whole number from 1 to 65535"},
+        {R"({"takenPorts": [0]})",
+         "x.json: takenPorts[0]: expected a whole number from 1 to 65535"},
     };
     for (const auto& c : cases) {
         LanDescription lan;

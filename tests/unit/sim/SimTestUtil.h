@@ -44,8 +44,8 @@ inline std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_
 }
 
 inline constexpr uint32_t Ip(int a, int b, int c, int d) {
-    return (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(b) << 16) | (static_cast<uint32_t>(c) << 8) |
-           static_cast<uint32_t>(d);
+    return (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(b) << 16) |
+           (static_cast<uint32_t>(c) << 8) | static_cast<uint32_t>(d);
 }
 
 // The UI thread's queue, as a plain FIFO the test drains.
@@ -98,7 +98,8 @@ public:
         uint32_t address = 0;
         uint16_t port = 0;
         int n = net_.ReceiveFrom(handle_, buffer, sizeof buffer, &address, &port);
-        if (n >= 0) received.push_back(Received{address, port, std::vector<uint8_t>(buffer, buffer + n)});
+        if (n >= 0)
+            received.push_back(Received{address, port, std::vector<uint8_t>(buffer, buffer + n)});
     }
     // Received datagrams of one length (drops the host's own looped-back requests).
     std::vector<Received> OfLength(std::size_t length) const {

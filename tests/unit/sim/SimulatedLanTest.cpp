@@ -13,8 +13,8 @@
 namespace lanvero::sim {
 namespace {
 
-using test::HostSocket;
 using test::Hex;
+using test::HostSocket;
 using test::Ip;
 using test::PostQueue;
 
@@ -83,9 +83,11 @@ TEST_F(Lan, LimitedBroadcastReachesEverySegmentFromThatSegmentsAdapter) {
     s.AllowBroadcast();
     s.Send(kSearch0, 0xFFFFFFFFu, 30718);
     posts.RunAll();
-    EXPECT_EQ(Senders(s, 30), (std::vector<uint32_t>{Ip(192, 168, 1, 20), Ip(172, 16, 0, 9), Ip(10, 0, 0, 20)}));
+    EXPECT_EQ(Senders(s, 30),
+              (std::vector<uint32_t>{Ip(192, 168, 1, 20), Ip(172, 16, 0, 9), Ip(10, 0, 0, 20)}));
     for (const auto& d : lan.GatewayLog()) {
-        EXPECT_EQ(d.srcAddress, lan.GatewaySegment(d.gateway) == 0 ? Ip(192, 168, 1, 10) : Ip(10, 0, 0, 5));
+        EXPECT_EQ(d.srcAddress,
+                  lan.GatewaySegment(d.gateway) == 0 ? Ip(192, 168, 1, 10) : Ip(10, 0, 0, 5));
     }
 }
 
@@ -104,13 +106,16 @@ TEST_F(Lan, BroadcastNeedsPermissionAndCanBeRefused) {
 
 TEST_F(Lan, TwoAdaptersInOneSubnetMakeAGatewayAnswerTwice) {
     lan.AddAdapter(Ip(192, 168, 1, 11), 0xFFFFFF00u, 0);
-    auto destinations = ChooseDestinations("255.255.255.255", BuildAdapterBroadcastList(lan.Adapters()));
-    ASSERT_EQ(destinations, (std::vector<std::string>{"192.168.1.255", "10.255.255.255", "192.168.1.255"}));
+    auto destinations =
+        ChooseDestinations("255.255.255.255", BuildAdapterBroadcastList(lan.Adapters()));
+    ASSERT_EQ(destinations,
+              (std::vector<std::string>{"192.168.1.255", "10.255.255.255", "192.168.1.255"}));
     HostSocket s(lan, 30718);
     s.AllowBroadcast();
     for (const auto& d : destinations) s.Send(kSearch0, InetAddr(d), 30718);
     posts.RunAll();
-    EXPECT_EQ(Senders(s, 30), (std::vector<uint32_t>{Ip(192, 168, 1, 20), Ip(10, 0, 0, 20), Ip(192, 168, 1, 20)}));
+    EXPECT_EQ(Senders(s, 30),
+              (std::vector<uint32_t>{Ip(192, 168, 1, 20), Ip(10, 0, 0, 20), Ip(192, 168, 1, 20)}));
 }
 
 TEST_F(Lan, IpSetupReachesAGatewayOutsideTheSubnetOnlyOnItsSegment) {
@@ -249,7 +254,8 @@ TEST_F(Lan, RepliesArriveInTheOrderTheyComeDue) {
         clock.SleepMs(10);
         posts.RunAll();
     }
-    EXPECT_EQ(Senders(s, 30), (std::vector<uint32_t>{Ip(172, 16, 0, 9), Ip(10, 0, 0, 20), Ip(192, 168, 1, 20)}));
+    EXPECT_EQ(Senders(s, 30),
+              (std::vector<uint32_t>{Ip(172, 16, 0, 9), Ip(10, 0, 0, 20), Ip(192, 168, 1, 20)}));
 }
 
 // A sink that must never be called after it is gone.
@@ -261,7 +267,8 @@ TEST_F(Lan, AClosedHandleGetsNothingAndItsQueueIsDropped) {
     auto sink = std::make_unique<Tripwire>();
     int h = lan.Open(30718, sink.get());
     ASSERT_GE(h, 0);
-    lan.SendTo(h, kIdentity0.data(), 4, Ip(192, 168, 1, 20), 30718);  // latency 0: queued, notification posted
+    lan.SendTo(h, kIdentity0.data(), 4, Ip(192, 168, 1, 20),
+               30718);  // latency 0: queued, notification posted
     lan.Gateway(1).SetLatencyMs(20);
     lan.SendTo(h, kIdentity0.data(), 4, Ip(10, 0, 0, 20), 30718);  // still in flight
     EXPECT_EQ(lan.Waiting(30718), 1u);
@@ -315,7 +322,8 @@ TEST_F(Lan, LogsStayBoundedAndKeepTheNewest) {
     constexpr std::size_t kSends = 5 * SimulatedLan::kLogKept + 7;
     // Each datagram numbered, so that what a log holds can be told apart.
     auto numbered = [](std::size_t i) {
-        return std::vector<uint8_t>{0x00, 0x00, 0x00, 0xE5, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i)};
+        return std::vector<uint8_t>{
+            0x00, 0x00, 0x00, 0xE5, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i)};
     };
     for (std::size_t i = 0; i < kSends; ++i) {
         s.Send(numbered(i), Ip(192, 168, 1, 20), 30718);
@@ -326,7 +334,8 @@ TEST_F(Lan, LogsStayBoundedAndKeepTheNewest) {
     ASSERT_GE(lan.GatewayLog().size(), SimulatedLan::kLogKept);
     // What is kept runs without a gap, in the order sent, to the last one sent.
     auto expectNewest = [&](const auto& log) {
-        for (std::size_t k = 0; k < log.size(); ++k) ASSERT_EQ(log[k].bytes, numbered(kSends - log.size() + k)) << k;
+        for (std::size_t k = 0; k < log.size(); ++k)
+            ASSERT_EQ(log[k].bytes, numbered(kSends - log.size() + k)) << k;
     };
     expectNewest(lan.HostLog());
     expectNewest(lan.GatewayLog());
@@ -343,7 +352,8 @@ TEST_F(Lan, GatewayLogHoldsTheBytesOfWrites) {
     ConfigFormValues form;
     form.modeIndex = 0;
     form.port = "1234";
-    auto write = BuildConfigWrite(0, "020000000020", 1, form, false, "", [] { return uint8_t{0x5A}; });
+    auto write =
+        BuildConfigWrite(0, "020000000020", 1, form, false, "", [] { return uint8_t{0x5A}; });
     s.Send(std::vector<uint8_t>(write.begin(), write.end()), Ip(192, 168, 1, 20), 30718);
     ASSERT_EQ(lan.GatewayLog().size(), 1u);
     EXPECT_EQ(lan.GatewayLog()[0].bytes, std::vector<uint8_t>(write.begin(), write.end()));
@@ -399,7 +409,7 @@ TEST(SimulatedLan, WorkPostedOrScheduledOutlivesTheLanHarmlessly) {
         EXPECT_GT(posts.Size(), 0u);
         EXPECT_EQ(lan.InFlight(), 1u);
     }
-    posts.RunAll();    // notifications of a LAN that is gone do nothing
+    posts.RunAll();     // notifications of a LAN that is gone do nothing
     clock.SleepMs(20);  // nor does its sleep listener
     EXPECT_EQ(posts.Size(), 0u);
 }
