@@ -639,15 +639,9 @@ std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries
 
 int Apply(Session& s) {
     const Invocation& in = s.In();
-    std::ifstream file(in.file, std::ios::binary);
-    if (!file) {
-        s.Error(Msg(txt::kFileUnreadable, {in.file, std::strerror(errno)}));
-        return kExitUsage;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
     std::string error;
-    const auto entries = ReadApplyFile(text.str(), in.file, in.edition, error);
+    const auto text = ReadApplyText(in.file, error);
+    const auto entries = text ? ReadApplyFile(*text, in.file, in.edition, error) : std::nullopt;
     if (!entries) {
         s.Error(error);
         return kExitUsage;
