@@ -1,5 +1,6 @@
 // The exit status tells a script what happened: 2 for what the rules refuse
-// before anything is written, 1 for what a gateway refused or failed.
+// before anything is written, 1 for what a gateway refused or failed (the table of
+// refusals of `set` is in CommandsTest).
 #include "tests/unit/cli/CliFixture.h"
 
 namespace lanvero::test {
@@ -7,23 +8,13 @@ namespace {
 
 class ExitStatus : public CliTest {};
 
-TEST_F(ExitStatus, ARefusalByTheEditionsOrTheTypesRulesIsStatus2) {
-    struct Case {
-        std::vector<std::string> args;
-        const char* message;
-    };
-    const Case cases[] = {
-        // The edition offers no mode list for this gateway.
-        {{"--edition", "eskarconfig", "set", kMacs[kArvel], "--mode", "tcp-server"},
-         "--mode: not offered"},
-        // The type does not take the mode.
-        {{"set", kMacs[kFeldo], "--mode", "tcp-client"}, ""},
-    };
-    for (const Case& c : cases) {
-        const CliRun run = Cli(c.args);
-        EXPECT_EQ(run.rc, 2) << ::testing::PrintToString(c.args) << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    }
+TEST_F(ExitStatus, AModeTheEditionDoesNotOfferIsStatus2) {
+    const CliRun run =
+        Cli({"--edition", "eskarconfig", "set", kMacs[kArvel], "--mode", "tcp-server"});
+    EXPECT_EQ(run.rc, 2) << run.err;
+    EXPECT_TRUE(
+        run.err.ends_with(": --mode: not offered for this gateway in edition eskarconfig\n"))
+        << run.err;
     EXPECT_EQ(AllWrites(), 0u);
 }
 
@@ -46,12 +37,6 @@ TEST_F(ExitStatus, ApplyIsStatus2OnlyWhenEveryGatewayNotSetWasRefusedByTheRules)
         EXPECT_TRUE(run.out.ends_with("1 applied, 1 failed\n")) << run.out;
         EXPECT_EQ(Cli(with(mixed)).rc, 1);
     }
-}
-
-TEST_F(ExitStatus, WhatTheGatewayRefusesStaysStatus1) {
-    const CliRun run = Cli({"--edition", "tavrixgwconfig", "set", kMacs[kLocked], "--port", "1"});
-    EXPECT_EQ(run.rc, 1) << run.err;
-    EXPECT_EQ(AllWrites(), 0u);
 }
 
 }  // namespace
