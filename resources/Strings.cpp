@@ -633,6 +633,9 @@ constexpr Entry kTable[] = {
     // Status line after a refresh with more search replies than the list takes.
     {3621, "Liste bei 1000 Zeilen abgeschnitten: zu viele Antworten.",
      "List cut at 1000 rows: too many replies."},
+    // Status line after a fast refresh that its deadline ended.
+    {3622, "Lesen nach 6 s beendet: nicht alle Gateways wurden gelesen.",
+     "Reading ended after 6 s: not every gateway was read."},
 
     // (end of the settings texts)
 
@@ -737,6 +740,19 @@ constexpr Entry kTable[] = {
     {3914, "Flußsteuerung", "Flow control"},
 
     // (end of the window's plant texts)
+
+    // Command line: input limits, the write journal, interruptions, 4000 to 4099.
+    // An apply file over the limit: %1 the file, %2 the limit in MiB.
+    {4000, "%1 ist größer als %2 MiB: abgelehnt, nichts gesendet",
+     "%1 is larger than %2 MiB: refused, nothing sent"},
+    // %1 the file, %2 the gateways it names, %3 the rows the list holds.
+    {4001, "%1 nennt %2 Gateways, mehr als die %3, die die Liste fasst: abgelehnt, nichts gesendet",
+     "%1 names %2 gateways, more than the %3 the list holds: refused, nothing sent"},
+    // %1 the file, %2 the values a gateway may have at most.
+    {4002, "%1 hat mehr als %2 Werte je Gateway: abgelehnt, nichts gesendet",
+     "%1 has more than %2 values per gateway: refused, nothing sent"},
+
+    // (end of the command line's limit texts)
 };
 
 constexpr bool IsSortedUnique() {

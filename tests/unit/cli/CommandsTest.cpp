@@ -283,9 +283,10 @@ struct RefusalCase {
     const char* what;
     std::vector<std::string> args;
     std::string message;
+    int rc = 1;  // 2: the edition's or the type's rules refused it
 };
 
-TEST_F(Commands, RefusalsEndWithStatus1AndNothingSent) {
+TEST_F(Commands, RefusalsEndWithTheirStatusAndNothingSent) {
     const RefusalCase cases[] = {
         {"locked, in an edition that checks the lock",
          {"set", kMacs[kLocked], "--port", "1", "--edition", "tavrixgwconfig"},
@@ -293,7 +294,8 @@ TEST_F(Commands, RefusalsEndWithStatus1AndNothingSent) {
         {"mode the type does not take",
          {"set", kMacs[kFeldo], "--mode", "tcp-client"},
          "00-11-22-33-44-02 (192.168.1.21): This network mode is not available for this Gateway "
-         "type!"},
+         "type!",
+         2},
         // Its configuration was not read: nothing is written with guessed values.
         {"field missing for a gateway never read",
          {"set", kMacs[kLocked], "--mode", "udp-active"},
@@ -306,15 +308,18 @@ TEST_F(Commands, RefusalsEndWithStatus1AndNothingSent) {
         {"a field the form does not offer",
          {"set", kMacs[kUnknown], "--port", "1"},
          "00-11-22-33-44-05 (192.168.1.24): --port: not offered for this gateway in edition "
-         "tavrixgwadmin"},
+         "tavrixgwadmin",
+         2},
         {"serial settings of a gateway without them",
          {"set", kMacs[kDhcp], "--baud", "300", "--edition", "tavrixgwconfig"},
          "00-11-22-33-44-04 (192.168.1.23, DHCP): --baud: not offered for this gateway in edition "
-         "tavrixgwconfig"},
+         "tavrixgwconfig",
+         2},
         {"the mask of allowed addresses in TCP-Client mode",
          {"set", kMacs[kArvel], "--mode", "tcp-client", "--allowed-mask", "255.0.0.0"},
          "00-11-22-33-44-01 (192.168.1.20): --allowed-mask: the mask of allowed addresses is not "
-         "used in this mode"},
+         "used in this mode",
+         2},
         {"not listed",
          {"set", "00-11-22-33-44-99", "--port", "1"},
          "00-11-22-33-44-99: no such gateway answered the search"},
@@ -323,7 +328,7 @@ TEST_F(Commands, RefusalsEndWithStatus1AndNothingSent) {
         SCOPED_TRACE(c.what);
         lan.ClearLogs();
         const CliRun run = Cli(c.args);
-        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.rc, c.rc);
         EXPECT_EQ(run.err, "lanvero: " + c.message + "\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(AllWrites(), 0u);
