@@ -26,6 +26,7 @@
 #include "core/FormChecks.h"
 #include "core/GatewayLookup.h"
 #include "core/ListExport.h"
+#include "core/RowStates.h"
 #include "core/SetConfiguration.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
@@ -292,6 +293,14 @@ void Session::Read() {
     ReadGateways(window_, in_.read);
     progress_.Clear();
     for (const std::string& warning : DuplicateWarnings(window_.Table())) Error(warning);
+    for (const MacAtAddresses& shared : MacsAtSeveralAddresses(window_.Table())) {
+        std::string list;
+        for (const std::string& address : shared.addresses)
+            list += (list.empty() ? "" : ", ") + address;
+        Error(Msg(txt::kDuplicateMacWarning, {shared.mac, list}));
+    }
+    if (window_.UnreadRows() > 0)
+        Error(Msg(txt::kReadDeadline, {std::to_string(window_.UnreadRows())}));
 }
 
 bool Session::SetOne(const Target& target, const SetRequest& request, const std::string& where,

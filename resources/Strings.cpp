@@ -527,6 +527,10 @@ constexpr Entry kTable[] = {
     {3332, "Netzwerkparameter", "network parameters"},
     {3333, "Konfiguration", "configuration write"},
     {3334, "nichts zu ändern, nichts gesendet", "nothing to change, nothing sent"},
+    {3380, "Warnung: die MAC-Adresse %1 meldet sich von %2; eine davon ist nicht das Gateway",
+     "warning: MAC address %1 answers from %2; one of them is not the gateway"},
+    {3381, "Warnung: das Lesen endete nach 6 s; %1 Gateways wurden nicht gelesen",
+     "warning: the read ended after 6 s; %1 gateways were not read"},
     {3401, "%1: kein gültiges JSON: %2", "%1: not valid JSON: %2"},
     {3402, "%1: erwartet wird ein JSON-Array mit einem Objekt je Gateway",
      "%1: expected a JSON array with one object per gateway"},
@@ -717,6 +721,11 @@ constexpr Entry kTable[] = {
     // %1 the address, %2 the other gateways' MAC addresses.
     {3827, "Die Adresse %1 ist mehrfach vergeben: unter ihr meldet sich auch %2.",
      "The address %1 is used more than once: %2 answers at it too."},
+    // %1 the MAC address, %2 the other addresses it answered from.
+    {3828,
+     "Die MAC-Adresse %1 meldet sich auch von %2: eine dieser Antworten kommt nicht von diesem "
+     "Gateway.",
+     "The MAC address %1 answers from %2 too: one of these replies is not this gateway's."},
     // Legend entries beside the refresh button.
     {3830, "= Ungültige Daten", "= Corrupt data"},
     {3831, "= Wird gelesen", "= Being read"},

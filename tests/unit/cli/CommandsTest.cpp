@@ -155,6 +155,46 @@ TEST_F(Commands, ADuplicateAddressIsMarkedAndWarnedAbout) {
         << show.err;
 }
 
+// A stranger answers the search with a listed gateway's MAC before the gateway does:
+// both are listed, the gateway read as ever, and the MAC is warned about.
+TEST_F(Commands, AStrangersReplyWithAGatewaysMacIsListedBesideItAndWarnedAbout) {
+    lan.InjectToHost(Ip(10, 66, 0, 66), kPortFamily0, kPortFamily0,
+                     sim::SimGateway(LanGatewaySettings(kArvel)).BuildSearchReply(), 5);
+    const CliRun run = Cli({"search", "--format", "csv"});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "lanvero: warning: MAC address 00-11-22-33-44-01 answers from 10.66.0.66, "
+              "192.168.1.20; one of them is not the gateway\n");
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_TRUE(lines[1].starts_with("00-11-22-33-44-01,10.66.0.66,")) << lines[1];
+    EXPECT_TRUE(Contains(lines[1], "unknown-type")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("00-11-22-33-44-01,192.168.1.20,")) << lines[2];
+    EXPECT_TRUE(Contains(lines[2], "no-password")) << lines[2];
+}
+
+// A flood of search replies from one address: the read ends at its deadline with the
+// gateways read, and says how many rows it left unread.
+TEST_F(Commands, AFloodFromOneAddressEndsAtTheDeadlineAndIsReported) {
+    sim::GatewaySettings fake = LanGatewaySettings(kArvel);
+    for (int i = 0; i < 2000; ++i) {
+        fake.mac[4] = static_cast<uint8_t>(0x80 + (i >> 8));
+        fake.mac[5] = static_cast<uint8_t>(i);
+        lan.InjectToHost(Ip(192, 168, 1, 99), kPortFamily0, kPortFamily0,
+                         sim::SimGateway(fake).BuildSearchReply(), 30 + i * 2);
+    }
+    const int64_t start = clock.NowMs();
+    const CliRun run = Cli({"search", "--format", "csv"});
+    EXPECT_LE(clock.NowMs() - start, 6500);
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "lanvero: warning: the read ended after 6 s; ")) << run.err;
+    EXPECT_TRUE(Contains(run.err, " gateways were not read\n")) << run.err;
+    for (int g : {kArvel, kFeldo, kDhcp}) {
+        EXPECT_TRUE(Contains(run.out, std::string(kMacs[g]) + "," + kIps[g])) << g;
+    }
+    EXPECT_TRUE(Contains(run.out, "no-password")) << run.out;
+}
+
 TEST_F(Commands, ShowFindsAGatewayByAnySpellingOfItsMacOrByItsAddress) {
     for (const char* target : {"00:11:22:33:44:02", "001122334402", "192.168.1.21"}) {
         const CliRun run = Cli({"show", target, "--format", "json"});
