@@ -111,6 +111,7 @@ inline constexpr int kBadBool = 3412;
 inline constexpr int kFileTooLarge = 4000;
 inline constexpr int kTooManyTargets = 4001;
 inline constexpr int kTooManyValues = 4002;
+inline constexpr int kSendRefused = 4003;
 
 // Progress on a terminal.
 inline constexpr int kProgressReading = 3451;
