@@ -21,6 +21,7 @@ constexpr int kStatusReading = 148;
 constexpr int kStatusRowsRead = 3502;  // "%1 of %2 gateways read"
 // "List cut at 1000 rows": the text names the limit.
 constexpr int kStatusListCut = 3621;
+constexpr int kStatusReadCut = 3622;
 static_assert(CMainWindowCore::kMaxListRows == 1000, "string 3621 names the row limit");
 }  // namespace
 
@@ -119,12 +120,13 @@ void CMainWindowCore::FastRefresh() {
     ShowProgress(true);
 
     listCut_ = false;
+    unreadRows_ = 0;
     RunFastRead();
 
     ShowProgress(false);
     EndWaitCursor();
     SetBusy(false);
-    SetStatus(listCut_ ? kStatusListCut : 0);
+    SetStatus(listCut_ ? kStatusListCut : unreadRows_ > 0 ? kStatusReadCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
@@ -134,7 +136,9 @@ void CMainWindowCore::RunFastRead() {
     timing.rowLimit = kMaxListRows;  // the same bound as the exact refresh
     CFastRead read(*this, timing);
     read.SetProgress([this](int done, int found) { ShowRowsRead(done, found); });
-    listCut_ = read.Run(broadcastSetting_, adapterBroadcasts_).cut;
+    const FastReadResult result = read.Run(broadcastSetting_, adapterBroadcasts_);
+    listCut_ = result.cut;
+    unreadRows_ = result.unread;
 }
 
 void CMainWindowCore::ShowRowsRead(int read, int found) {

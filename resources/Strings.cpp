@@ -633,6 +633,9 @@ constexpr Entry kTable[] = {
     // Status line after a refresh with more search replies than the list takes.
     {3621, "Liste bei 1000 Zeilen abgeschnitten: zu viele Antworten.",
      "List cut at 1000 rows: too many replies."},
+    // Status line after a fast refresh that its deadline ended.
+    {3622, "Lesen nach 6 s beendet: nicht alle Gateways wurden gelesen.",
+     "Reading ended after 6 s: not every gateway was read."},
 
     // (end of the settings texts)
 

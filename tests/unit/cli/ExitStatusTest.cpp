@@ -25,7 +25,7 @@ TEST_F(ExitStatus, ApplyIsStatus2OnlyWhenEveryGatewayNotSetWasRefusedByTheRules)
                                    "mac,mode\n00-11-22-33-44-02,tcp-client\n"
                                    "00-11-22-33-44-0A,udp-active\n");  // not listed: failed
     // One gateway after the other, and all at once.
-    for (const std::vector<std::string> read :
+    for (const std::vector<std::string>& read :
          {std::vector<std::string>{"--sequential"}, std::vector<std::string>{}}) {
         auto with = [&](const std::string& file) {
             std::vector<std::string> args = {"apply", file};
