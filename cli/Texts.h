@@ -115,6 +115,7 @@ inline constexpr int kBadBool = 3412;
 inline constexpr int kFileTooLarge = 4100;
 inline constexpr int kTooManyTargets = 4101;
 inline constexpr int kTooManyValues = 4102;
+inline constexpr int kSendRefused = 4103;
 
 // Progress on a terminal.
 inline constexpr int kProgressReading = 3451;

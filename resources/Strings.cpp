@@ -792,6 +792,9 @@ constexpr Entry kTable[] = {
     // %1 the file, %2 the values a gateway may have at most.
     {4102, "%1 hat mehr als %2 Werte je Gateway: abgelehnt, nichts gesendet",
      "%1 has more than %2 values per gateway: refused, nothing sent"},
+    // A send the system refused: %1 address, %2 port, %3 the system's reason.
+    {4103, "das Netzwerk ist nicht nutzbar: das System verweigert das Senden an %1:%2 (%3)",
+     "the network cannot be used: the system refused to send to %1:%2 (%3)"},
 
     // (end of the command line's limit texts)
 };
