@@ -4,6 +4,7 @@
 
 #include "CTavrix_NetSocket.h"
 #include "FastRead.h"
+#include "SetConfiguration.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
@@ -44,7 +45,7 @@ intptr_t CMainWindowCore::OnMessage4294(uintptr_t wparam) {
 }
 
 void CMainWindowCore::BuildAdapterBroadcastList() {
-    adapterBroadcasts_ = lanvero::BuildAdapterBroadcastList(ActiveNetwork().Adapters());
+    state_.adapterBroadcasts = lanvero::BuildAdapterBroadcastList(ActiveNetwork().Adapters());
 }
 
 void CMainWindowCore::WaitForReply(int timeoutMs) {
@@ -86,7 +87,7 @@ void CMainWindowCore::ListRefresh() {
     for (int family = 0; family < 2; ++family) {
         auto socket = std::make_unique<CTavrix_NetSocket>();
         socket->SetOwner(this);
-        socket->SendSearch(broadcastSetting_, adapterBroadcasts_, family);
+        socket->SendSearch(state_.broadcastSetting, state_.adapterBroadcasts, family);
         WaitForReply(searchWaits[family]);
         socket->Close();
     }
@@ -134,7 +135,7 @@ void CMainWindowCore::RunFastRead() {
     timing.rowLimit = kMaxListRows;  // the same bound as the exact refresh
     CFastRead read(*this, timing);
     read.SetProgress([this](int done, int found) { ShowRowsRead(done, found); });
-    listCut_ = read.Run(broadcastSetting_, adapterBroadcasts_).cut;
+    listCut_ = read.Run(state_.broadcastSetting, state_.adapterBroadcasts).cut;
 }
 
 void CMainWindowCore::ShowRowsRead(int read, int found) {
@@ -163,15 +164,7 @@ bool CMainWindowCore::NetworkParametersChanged(std::string_view macText) const {
 
 bool CMainWindowCore::NetworkParametersChanged(std::string_view macText, std::string_view maskText,
                                                std::string_view gatewayText) const {
-    const int row = table_.FindFirstByMac(macText);
-    if (row < 0) return false;
-    const std::string& subnetColumn = table_.Text(row, col::kSubnet);
-    if (subnetColumn.empty()) return false;
-    const HostBitsTexts current = SplitHostBitsText(subnetColumn);
-
-    if (!IsSubnetMask(ParseDottedIPv4(maskText))) return false;
-    if (maskText != current.mask) return true;
-    return gatewayText != current.gateway;
+    return lanvero::NetworkParametersChanged(table_, macText, maskText, gatewayText);
 }
 
 }  // namespace lanvero
