@@ -74,6 +74,8 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
 
 void CMainWindowCore::ListRefresh() {
     refreshCancelled_ = false;
+    lastRefresh_ = {};
+    notRead_.clear();
     if (fastRefreshDefault_) {
         FastRefresh();
         return;
@@ -97,21 +99,40 @@ void CMainWindowCore::ListRefresh() {
     if (table_.RowCount() > 0) {
         SetStatus(kStatusReading);
         readingRows_ = true;
-        for (int row = table_.RowCount() - 1; row >= 0; --row) {
-            if (!refreshCancelled_) ReadGatewayRow(row);
+        const int found = table_.RowCount();
+        notRead_.assign(static_cast<std::size_t>(found), false);
+        lastRefresh_.found = found;
+        ShowRowsReadInTurn(0, found);
+        for (int row = found - 1; row >= 0; --row) {
+            bool read = false;
+            if (!refreshCancelled_) {
+                ReadGatewayRow(row);
+                // A read the stop cut short is not read, unless it had completed.
+                read = !refreshCancelled_ || CompletionFlag();
+            }
+            notRead_[static_cast<std::size_t>(row)] = !read;
+            if (read) ++lastRefresh_.read;
             if (table_.ItemData(row) == 0) table_.SetImage(row, RowIcon::UnknownType);
+            ShowRowsReadInTurn(lastRefresh_.read, found);
         }
+        lastRefresh_.stopped = lastRefresh_.read < found;
         readingRows_ = false;
     }
 
     SetBusy(false);
-    // Replies beyond the row limit were not listed: the status line says so.
-    SetStatus(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+    ShowRefreshEnd();
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
 
+void CMainWindowCore::ShowRefreshEnd() {
+    // Replies beyond the row limit were not listed: the status line says so.
+    SetStatus(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+}
+
 void CMainWindowCore::FastRefresh() {
+    lastRefresh_ = {};
+    notRead_.clear();
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);

@@ -765,9 +765,8 @@ constexpr Entry kTable[] = {
      "auffrischen, um es zu lesen.",
      "Not read: the refresh was stopped before this gateway was read. Refresh the list to read "
      "it."},
-    // Status line while the refresh reads one gateway after the other: read, found.
-    {4002, "Lese Konfiguration... %1 von %2 Gateways gelesen",
-     "Reading configuration... %1 of %2 gateways read"},
+    // On the progress bar while the refresh reads one gateway after the other: read, found.
+    {4002, "%1 von %2 gelesen", "%1 of %2 read"},
     // After a stopped refresh: read, found.
     {4003, "Angehalten: %1 von %2 Gateways gelesen, die übrigen sind nicht gelesen.",
      "Stopped: %1 of %2 gateways read; the others were not read."},
@@ -779,6 +778,8 @@ constexpr Entry kTable[] = {
      "Dieses Gateway wurde nicht gelesen, weil das Auffrischen angehalten wurde. Bitte zuerst "
      "die Liste auffrischen!",
      "This gateway was not read because the refresh was stopped. Please refresh the list first!"},
+    // The fast refresh's shortcut as the status line names it.
+    {4006, "Strg+R", "Ctrl+R"},
 
     // (end of the window's bad-day texts)
 
