@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/SecretFiles.h"
 #include "resources/Strings.h"
 
 namespace lanvero {
@@ -37,6 +38,7 @@ constexpr int kKeyUnreadable = 3607;
 constexpr int kKeyNotCreated = 3608;
 constexpr int kNoEncryption = 3609;
 constexpr int kKeyDoesNotMatch = 3612;
+constexpr int kKeyNotOwned = 3613;
 
 std::string WithPath(int id, const std::string& path) {
     return QString::fromStdString(Str(id)).arg(QString::fromStdString(path)).toStdString();
@@ -58,6 +60,8 @@ std::string KeyProblemText(const SecretStore::KeyStatus& status, const std::stri
             return WithPath(kKeyDamaged, keyFile);
         case P::NotRegular:
             return WithPath(kKeyNotRegular, keyFile);
+        case P::NotOwned:
+            return WithPath(kKeyNotOwned, keyFile);
         case P::Unreadable:
             return WithSystemReason(WithPath(kKeyUnreadable, keyFile), status.error);
         case P::CannotCreate:
@@ -255,6 +259,7 @@ Settings Settings::ForSimulatedLan(std::int32_t edition, std::string appName, Se
 }
 
 ProfileValues Settings::Read() const {
+    KeepSecretsOutOfCoreDumps();
     Profile profile(organisation_, application_);
     ProfileValues values;
     values.usePw = profile.Text(kUsePw).value_or(QStringLiteral("0")).toInt();
@@ -267,6 +272,7 @@ ProfileValues Settings::Read() const {
             // Never the protected text itself: gateways would be locked with its digest.
             values.passwordUnavailable = true;
             values.passwordProblem = KeyProblemText(key, secrets_.KeyFile());
+            values.keyFile = secrets_.KeyFile();
         } else {
             values.password = std::move(stored);
         }

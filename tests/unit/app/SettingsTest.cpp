@@ -106,6 +106,14 @@ TEST_F(SettingsTest, ProtectedPasswordThatDoesNotOpenIsNoPassword) {
     const Case cases[] = {
         {"key deleted", [](const fs::path& key) { fs::remove(key); }, true},
         {"key cut", [](const fs::path& key) { test::WriteFile(key, "cut"); }, true},
+        {"key replaced by other bytes",
+         [](const fs::path& key) { test::WriteFile(key, std::string(32, '\x5A')); }, false},
+        {"key a link to /dev/zero",
+         [](const fs::path& key) {
+             fs::remove(key);
+             fs::create_symlink("/dev/zero", key);
+         },
+         true},
         {"another machine",
          [](const fs::path&) {
              test::WriteFile(test::UserConfigDir() / "machine-id", "fedcba9876543210\n");
@@ -124,6 +132,7 @@ TEST_F(SettingsTest, ProtectedPasswordThatDoesNotOpenIsNoPassword) {
         EXPECT_EQ(v.usePw, 1) << c.name;
         EXPECT_EQ(v.password, "") << c.name;
         EXPECT_TRUE(v.passwordUnavailable) << c.name;
+        EXPECT_EQ(v.keyFile, store.KeyFile()) << c.name;
         if (c.reasonGiven) {
             EXPECT_NE(v.passwordProblem.find(store.KeyFile()), std::string::npos) << c.name;
         }
