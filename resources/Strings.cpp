@@ -654,6 +654,12 @@ constexpr Entry kTable[] = {
     // Status line after a fast refresh that its deadline ended.
     {3622, "Lesen nach 6 s beendet: nicht alle Gateways wurden gelesen.",
      "Reading ended after 6 s: not every gateway was read."},
+    // The export's target; %1 is its path.
+    {3623,
+     "\"%1\" gehört einem anderen Benutzer und liegt in einem Ordner, in dem jeder Dateien "
+     "anlegen kann; die Datei wird nicht ersetzt.",
+     "\"%1\" belongs to another user, in a folder where anyone can make files; it is not "
+     "replaced."},
 
     // (end of the settings texts)
 
