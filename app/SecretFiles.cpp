@@ -94,6 +94,15 @@ SecretFileRead ReadPasswordFile(const std::string& path) {
     return read;
 }
 
+void MakePrivateFolders(const std::string& dir) {
+    if (dir.empty()) return;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) return;
+    const std::size_t slash = dir.rfind('/');
+    if (slash != std::string::npos && slash > 0) MakePrivateFolders(dir.substr(0, slash));
+    ::mkdir(dir.c_str(), 0700);
+}
+
 void KeepSecretsOutOfCoreDumps() { ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0); }
 
 }  // namespace lanvero

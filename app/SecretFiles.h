@@ -38,6 +38,9 @@ inline constexpr std::size_t kMaxPasswordFileBytes = 4096;
 // line end (LF or CRLF). A file whose first line is empty is Empty.
 SecretFileRead ReadPasswordFile(const std::string& path);
 
+// mkdir -p: the folders that are not there yet are made private to the user (0700).
+void MakePrivateFolders(const std::string& dir);
+
 // Makes the process non-dumpable, so that no core file and no other process of the
 // user can read a password out of its memory. Called before a password is read.
 void KeepSecretsOutOfCoreDumps();

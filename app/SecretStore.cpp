@@ -29,15 +29,6 @@ std::string ParentOf(const std::string& path) {
     return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }
 
-// mkdir -p, new folders private to the user.
-void MakeFolders(const std::string& dir) {
-    if (dir.empty()) return;
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) return;
-    MakeFolders(ParentOf(dir));
-    ::mkdir(dir.c_str(), 0700);
-}
-
 bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
     std::size_t put = 0;
     while (put < size) {
@@ -93,7 +84,7 @@ KeyStatus ReadKeyFile(const std::string& path, unsigned char* key) {
 // place. When another process got there first, its key wins; `replace` is for
 // a key file of the wrong size, which nothing could open anyway.
 KeyStatus CreateKeyFile(const std::string& path, unsigned char* key, bool replace) {
-    MakeFolders(ParentOf(path));
+    MakePrivateFolders(ParentOf(path));
     std::string tmp = path + ".XXXXXX";
     int fd = ::mkstemp(tmp.data());  // mode 0600
     if (fd < 0) return Problem(KeyProblem::CannotCreate, errno);

@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -85,7 +87,8 @@ std::optional<QString> Sealed(const SecretStore& secrets, const std::string& pas
 }
 
 // What the system says about writing into the profile's folder, when it says
-// anything: a folder that cannot be made, or no new file in it.
+// anything: a folder that cannot be made, no new file in it, or no room for one
+// the size of the profile (a full disk, a quota).
 int FolderWriteError(const QString& fileName) {
     const std::string folder = QFileInfo(fileName).absolutePath().toStdString();
     struct stat st {};
@@ -94,9 +97,45 @@ int FolderWriteError(const QString& fileName) {
     std::string probe = folder + "/.lanvero-XXXXXX";
     int fd = ::mkstemp(probe.data());
     if (fd < 0) return errno;
+    const std::size_t size =
+        static_cast<std::size_t>(std::max<qint64>(QFileInfo(fileName).size(), 0)) + 4096;
+    const std::vector<char> zeros(size, 0);
+    int error = 0;
+    for (std::size_t put = 0; error == 0 && put < size;) {
+        const ssize_t n = ::write(fd, zeros.data() + put, size - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            put += static_cast<std::size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
     ::close(fd);
     ::unlink(probe.c_str());
-    return 0;
+    return error;
+}
+
+// The profile holds the password settings: its folder and file are the user's alone.
+// New folders are made 0700, the profile's own folder and file kept so; an empty
+// file is made 0600 before the first write, which then keeps its mode. True when
+// this made the file.
+bool KeepProfilePrivate(const QString& fileName) {
+    const std::string file = fileName.toStdString();
+    const std::string folder = QFileInfo(fileName).absolutePath().toStdString();
+    MakePrivateFolders(folder);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0)
+        ::chmod(folder.c_str(), st.st_mode & 0700);
+    if (::lstat(file.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+            ::chmod(file.c_str(), st.st_mode & 0600);
+        return false;
+    }
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 // One value of an INI line as it stands: quotes and escapes as the INI reader
@@ -216,9 +255,11 @@ public:
             if (old.typeId() == QMetaType::QStringList) settings_.setValue(key, *Text(key));
         }
         for (const auto& [key, value] : values) settings_.setValue(key, value);
+        const bool made = KeepProfilePrivate(settings_.fileName());
         settings_.sync();
         const QSettings::Status status = settings_.status();
         if (status == QSettings::NoError) return true;
+        if (made) ::unlink(settings_.fileName().toStdString().c_str());
         for (const auto& [key, old] : before) {
             if (old.isValid())
                 settings_.setValue(key, old);

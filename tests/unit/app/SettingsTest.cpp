@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "AppTestEnv.h"
@@ -247,6 +256,65 @@ TEST_F(SettingsTest, PasswordThatCannotBeProtectedStoresNeitherValue) {
     ProfileValues v = good.Read();
     EXPECT_EQ(v.usePw, 0);
     EXPECT_EQ(v.password, "alt");
+}
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// The profile holds the password settings: its folder and file are the user's alone,
+// whether they are new or were left open by an earlier version.
+TEST_F(SettingsTest, TheProfileFolderAndFileArePrivate) {
+    const mode_t savedMask = ::umask(022);
+    Settings profile(6, "feldoconfig", Store());
+    ASSERT_TRUE(profile.WriteBroadcast("10.0.0.255"));
+    const fs::path file = profile.FileName();
+    EXPECT_EQ(ModeOf(file.parent_path()), 0700u);
+    EXPECT_EQ(ModeOf(file), 0600u);
+    ASSERT_TRUE(profile.WritePasswordSettings(1, "geheim"));
+    EXPECT_EQ(ModeOf(file), 0600u);
+
+    ::chmod(file.parent_path().c_str(), 0755);
+    ::chmod(file.c_str(), 0644);
+    ASSERT_TRUE(profile.WriteUsePw(0));
+    EXPECT_EQ(ModeOf(file.parent_path()), 0700u);
+    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(profile.Read().password, "geheim");
+    ::umask(savedMask);
+}
+
+// A disk that is full: the write fails and says the system's reason. In a child with
+// a small file system of its own mounted over the profiles' folder.
+TEST_F(SettingsTest, AWriteOnAFullDiskSaysWhy) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string folder = test::UserConfigDir().string();
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(2);
+        Settings profile(7, "garnoconfig", Store());
+        {
+            std::ofstream fill(folder + "/fill", std::ios::binary);
+            const std::string block(4096, 'x');
+            for (int i = 0; i < 64 && fill; ++i) fill << block << std::flush;
+        }
+        std::string why;
+        const bool written = profile.WriteBroadcast("10.0.0.255", &why);
+        const bool named = why.find(profile.FileName()) != std::string::npos;
+        const bool reason = why.find(std::strerror(ENOSPC)) != std::string::npos;
+        if (!reason) std::fprintf(stderr, "why: %s\n", why.c_str());
+        ::_exit(!written && named && reason ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no file system of its own here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(SettingsTest, EachEditionHasItsOwnProfile) {
