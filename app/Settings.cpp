@@ -204,23 +204,87 @@ QString UnescapeIniValue(const QString& raw) {
     return out;
 }
 
-// The text of `key` in the group as the file holds it; the last one counts.
-std::optional<QString> RawIniValue(const QString& fileName, const QString& key) {
+// The line of `key` in the group as the file holds it, trimmed; the last one counts.
+std::optional<QByteArray> RawIniLine(const QString& fileName, const char* key) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    std::optional<QString> value;
+    std::optional<QByteArray> found;
     bool inGroup = false;
+    const QByteArray group = QByteArray("[") + kGroup + "]";
     for (const QByteArray& bytes : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(bytes).trimmed();
-        if (line.startsWith(u'[')) {
-            inGroup = line == QStringLiteral("[%1]").arg(QLatin1String(kGroup));
+        const QByteArray line = bytes.trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line == group;
             continue;
         }
-        const qsizetype equals = line.indexOf(u'=');
+        const qsizetype equals = line.indexOf('=');
         if (!inGroup || equals < 0 || line.left(equals).trimmed() != key) continue;
-        value = UnescapeIniValue(line.mid(equals + 1).trimmed());
+        found = line;
     }
-    return value;
+    return found;
+}
+
+QByteArray ValueOfLine(const QByteArray& line) { return line.mid(line.indexOf('=') + 1).trimmed(); }
+
+bool IsUtf8(const QByteArray& bytes) { return QString::fromUtf8(bytes).toUtf8() == bytes; }
+
+// The text of `key` in the group as the file holds it; the last one counts.
+std::optional<QString> RawIniValue(const QString& fileName, const char* key) {
+    const std::optional<QByteArray> line = RawIniLine(fileName, key);
+    if (!line) return std::nullopt;
+    return UnescapeIniValue(QString::fromUtf8(ValueOfLine(*line)));
+}
+
+// A value whose bytes are no UTF-8 (a plain-text password written by hand or by
+// another program): its bytes as they stand, without quotes around them, so that
+// the password is not changed by decoding it.
+std::optional<std::string> NonUtf8Value(const QString& fileName, const char* key) {
+    const std::optional<QByteArray> line = RawIniLine(fileName, key);
+    if (!line) return std::nullopt;
+    QByteArray value = ValueOfLine(*line);
+    if (IsUtf8(value)) return std::nullopt;
+    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+        value = value.mid(1, value.size() - 2);
+    return value.toStdString();
+}
+
+// The INI writer stores text as UTF-8, so it would store such a value changed: the
+// line is put back as it was, through a file beside the profile renamed over it.
+void PutLineBack(const QString& fileName, const char* key, const QByteArray& original) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    bool inGroup = false;
+    qsizetype last = -1;
+    const QByteArray group = QByteArray("[") + kGroup + "]";
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line == group;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (inGroup && equals >= 0 && line.left(equals).trimmed() == key) last = i;
+    }
+    if (last < 0) return;
+    lines[last] = original;
+    const QByteArray text = lines.join('\n');
+    const std::string path = fileName.toStdString();
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());  // 0600
+    if (fd < 0) return;
+    bool written = true;
+    for (qsizetype put = 0; written && put < text.size();) {
+        const ssize_t n =
+            ::write(fd, text.constData() + put, static_cast<std::size_t>(text.size() - put));
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) put += n;
+    }
+    written = written && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(tmp.c_str(), path.c_str()) != 0) ::unlink(tmp.c_str());
 }
 
 class Profile {
@@ -239,7 +303,7 @@ public:
         const QVariant value = settings_.value(key);
         if (!value.isValid()) return std::nullopt;
         if (value.typeId() != QMetaType::QStringList) return value.toString();
-        return RawIniValue(settings_.fileName(), QLatin1String(key))
+        return RawIniValue(settings_.fileName(), key)
             .value_or(value.toStringList().join(QLatin1Char(',')));
     }
 
@@ -248,6 +312,13 @@ public:
     // `why` says why. Our values that the INI reader would split are set as the
     // text they stand for, so the file keeps meaning what it meant.
     bool Store(std::initializer_list<std::pair<const char*, QVariant>> values, std::string* why) {
+        // A password whose bytes are no UTF-8 that this write leaves as it is.
+        std::optional<QByteArray> keptPw;
+        if (std::none_of(values.begin(), values.end(),
+                         [](const auto& value) { return std::strcmp(value.first, kPw) == 0; })) {
+            if (NonUtf8Value(settings_.fileName(), kPw))
+                keptPw = RawIniLine(settings_.fileName(), kPw);
+        }
         std::vector<std::pair<const char*, QVariant>> before;
         for (const char* key : kOurKeys) {
             const QVariant old = settings_.value(key);
@@ -258,7 +329,10 @@ public:
         const bool made = KeepProfilePrivate(settings_.fileName());
         settings_.sync();
         const QSettings::Status status = settings_.status();
-        if (status == QSettings::NoError) return true;
+        if (status == QSettings::NoError) {
+            if (keptPw) PutLineBack(settings_.fileName(), kPw, *keptPw);
+            return true;
+        }
         if (made) ::unlink(settings_.fileName().toStdString().c_str());
         for (const auto& [key, old] : before) {
             if (old.isValid())
@@ -315,7 +389,7 @@ ProfileValues Settings::Read() const {
             values.passwordProblem = KeyProblemText(key, secrets_.KeyFile());
             values.keyFile = secrets_.KeyFile();
         } else {
-            values.password = std::move(stored);
+            values.password = NonUtf8Value(profile->fileName(), kPw).value_or(std::move(stored));
         }
     }
     values.broadcast =

@@ -285,6 +285,29 @@ TEST_F(SettingsTest, TheProfileFolderAndFileArePrivate) {
     ::umask(savedMask);
 }
 
+// A plain-text password whose bytes are no UTF-8 (written by hand or by another
+// program) is the password as those bytes, and a write of other values keeps them.
+TEST_F(SettingsTest, APlainPasswordIsKeptAsItsBytes) {
+    for (const std::string value : {std::string("g\xE9h\xFFeim"), std::string("\"g\xE9h\"")}) {
+        SCOPED_TRACE(value);
+        const fs::path file = ProfileFile("TVXCNFG0002", "tavrixgwconfig");
+        const std::string line = "PW=" + value;
+        test::WriteFile(file, "[Settings]\nUsePW=1\n" + line + "\n");
+        Settings profile(2, "tavrixgwconfig", Store());
+        const std::string password = value.front() == '"' ? "g\xE9h" : value;
+        EXPECT_EQ(profile.Read().password, password);
+        ASSERT_TRUE(profile.WriteBroadcast("10.0.0.255"));
+        ASSERT_TRUE(profile.WriteUsePw(1));
+        EXPECT_NE(test::ReadFile(file).find("\n" + line + "\n"), std::string::npos)
+            << test::ReadFile(file);
+        const ProfileValues v = Settings(2, "tavrixgwconfig", Store()).Read();
+        EXPECT_EQ(v.password, password);
+        EXPECT_EQ(v.broadcast, "10.0.0.255");
+        EXPECT_EQ(v.usePw, 1);
+        fs::remove(file);
+    }
+}
+
 // A disk that is full: the write fails and says the system's reason. In a child with
 // a small file system of its own mounted over the profiles' folder.
 TEST_F(SettingsTest, AWriteOnAFullDiskSaysWhy) {
