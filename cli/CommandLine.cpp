@@ -696,6 +696,37 @@ int Apply(Session& s) {
     return ruleRefusals == failed ? kExitUsage : kExitFailed;
 }
 
+int RunCommand(Session& session) {
+    switch (session.In().command) {
+        case Command::Search:
+            return Search(session);
+        case Command::Show:
+            return Show(session);
+        case Command::Set:
+            return Set(session);
+        case Command::ResetIp:
+            return ResetIp(session);
+        case Command::Export:
+            return Export(session);
+        case Command::Apply:
+            return Apply(session);
+        case Command::None:
+            break;
+    }
+    return kExitUsage;
+}
+
+// A send the system refused makes the run status 3, whatever else happened; each
+// destination is named once.
+int EndOfRun(Session& s, int rc) {
+    const std::vector<SendRefusal> refusals = TakeSendRefusals();
+    for (const SendRefusal& r : refusals) {
+        s.Error(Msg(txt::kSendRefused,
+                    {FormatDotted(r.address), std::to_string(r.port), std::strerror(r.error)}));
+    }
+    return refusals.empty() ? rc : kExitNetwork;
+}
+
 }  // namespace
 
 Environment ProcessEnvironment(bool simulatedLan) {
@@ -738,24 +769,9 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
         return kExitOk;
     }
 
+    TakeSendRefusals();  // none of an earlier run in this process counts
     Session session(env, in);
-    switch (in.command) {
-        case Command::Search:
-            return Search(session);
-        case Command::Show:
-            return Show(session);
-        case Command::Set:
-            return Set(session);
-        case Command::ResetIp:
-            return ResetIp(session);
-        case Command::Export:
-            return Export(session);
-        case Command::Apply:
-            return Apply(session);
-        case Command::None:
-            break;
-    }
-    return kExitUsage;
+    return EndOfRun(session, RunCommand(session));
 }
 
 bool IsCommandLineName(std::string_view argv0) {

@@ -120,9 +120,10 @@ inline constexpr int kDuplicateColumn = 3411;
 inline constexpr int kBadBool = 3412;
 
 // Limits of the input, the journal and interruptions.
-inline constexpr int kFileTooLarge = 4000;
-inline constexpr int kTooManyTargets = 4001;
-inline constexpr int kTooManyValues = 4002;
+inline constexpr int kFileTooLarge = 4100;
+inline constexpr int kTooManyTargets = 4101;
+inline constexpr int kTooManyValues = 4102;
+inline constexpr int kSendRefused = 4103;
 
 // Progress on a terminal.
 inline constexpr int kProgressReading = 3451;

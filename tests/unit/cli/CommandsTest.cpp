@@ -48,7 +48,6 @@ using Telegrams = std::vector<sim::Telegram>;
 constexpr auto kConfigWrite = sim::Telegram::ConfigWrite;
 constexpr auto kIpSetup = sim::Telegram::IpSetup;
 constexpr auto kNetworkUpdate = sim::Telegram::NetworkUpdate;
-constexpr auto kOemWrite = sim::Telegram::OemWrite;
 
 class Commands : public CliTest {};
 
