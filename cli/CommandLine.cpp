@@ -13,12 +13,14 @@
 
 #include "app/Editions.h"
 #include "app/LanguageSwitch.h"
+#include "app/SecretFiles.h"
 #include "cli/ApplyFile.h"
 #include "cli/CliWindow.h"
 #include "cli/Fibers.h"
 #include "cli/Form.h"
 #include "cli/GatewayView.h"
 #include "cli/Options.h"
+#include "cli/Passwords.h"
 #include "cli/SharedPorts.h"
 #include "cli/SharedRefresh.h"
 #include "cli/Texts.h"
@@ -256,17 +258,15 @@ private:
 };
 
 int Session::Start(bool needAdapters) {
+    KeepSecretsOutOfCoreDumps();
     std::optional<std::string> password;
     if (in_.passwordFile) {
-        std::ifstream file(*in_.passwordFile, std::ios::binary);
-        if (!file) {
-            Error(Msg(txt::kPasswordFileUnreadable, {*in_.passwordFile, std::strerror(errno)}));
+        PasswordFromFile file = ReadPasswordOption(*in_.passwordFile);
+        if (!file.password) {
+            Error(file.error);
             return kExitUsage;
         }
-        std::string line;
-        std::getline(file, line);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        password = line;
+        password = std::move(file.password);
     } else if (env_.getenv) {
         if (auto value = env_.getenv(kPasswordVariable); value && !value->empty()) password = value;
     }
@@ -274,6 +274,11 @@ int Session::Start(bool needAdapters) {
     ProfileValues profile;
     if ((!password || !in_.broadcast) && env_.readProfile)
         profile = env_.readProfile(in_.edition, in_.editionName);
+    // A protection that is on never becomes an empty password.
+    if (auto error = password ? std::nullopt : UnopenedPasswordError(profile)) {
+        Error(*error);
+        return kExitUsage;
+    }
 
     window_.SetEdition(in_.edition);
     window_.SetTypeFilter(in_.typeFilter);
