@@ -53,9 +53,11 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
     completed_ = false;
     const int steps = timeoutMs / kWaitStepMs;
     SetProgressRange(0, steps);
+    if (report_) report_->WaitBegins(steps);
     ShowProgress(true);
     for (int step = 0; step < steps; ++step) {
         SetProgressPos(step);
+        if (report_) report_->WaitStep(step);
         RestoreWaitCursor();
         ActiveClock().SleepMs(kWaitStepMs);
         PumpMessages();
@@ -80,7 +82,7 @@ void CMainWindowCore::ListRefresh() {
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);
-    SetStatus(kStatusSearching);
+    Status(kStatusSearching);
 
     const int searchWaits[2] = {kSearchWaitFamily0Ms, kSearchWaitFamily1Ms};
     table_.SetRowLimit(kMaxListRows);  // for the search replies only
@@ -96,7 +98,9 @@ void CMainWindowCore::ListRefresh() {
     if (table_.RowCount() > 0) {
         SetStatus(kStatusReading);
         readingRows_ = true;
-        for (int row = table_.RowCount() - 1; row >= 0; --row) {
+        const int count = table_.RowCount();
+        for (int row = count - 1; row >= 0; --row) {
+            if (report_ && !refreshCancelled_) report_->ReadingRow(count - row, count);
             if (!refreshCancelled_) ReadGatewayRow(row);
             if (table_.ItemData(row) == 0) table_.SetImage(row, RowIcon::UnknownType);
         }
@@ -105,7 +109,7 @@ void CMainWindowCore::ListRefresh() {
 
     SetBusy(false);
     // Replies beyond the row limit were not listed: the status line says so.
-    SetStatus(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+    Status(table_.RowsRefused() > 0 ? kStatusListCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
@@ -114,7 +118,7 @@ void CMainWindowCore::FastRefresh() {
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);
-    SetStatus(kStatusSearching);
+    Status(kStatusSearching);
     BeginWaitCursor();
     SetProgressRange(0, 0);
     ShowProgress(true);
@@ -125,7 +129,7 @@ void CMainWindowCore::FastRefresh() {
     ShowProgress(false);
     EndWaitCursor();
     SetBusy(false);
-    SetStatus(listCut_ ? kStatusListCut : 0);
+    Status(listCut_ ? kStatusListCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
@@ -134,8 +138,16 @@ void CMainWindowCore::RunFastRead() {
     FastReadTiming timing;
     timing.rowLimit = kMaxListRows;  // the same bound as the exact refresh
     CFastRead read(*this, timing);
-    read.SetProgress([this](int done, int found) { ShowRowsRead(done, found); });
+    read.SetProgress([this](int done, int found) {
+        ShowRowsRead(done, found);
+        if (report_) report_->RowsRead(done, found);
+    });
     listCut_ = read.Run(state_.broadcastSetting, state_.adapterBroadcasts).cut;
+}
+
+void CMainWindowCore::Status(int stringNumber) {
+    SetStatus(stringNumber);
+    if (report_) report_->Status(stringNumber);
 }
 
 void CMainWindowCore::ShowRowsRead(int read, int found) {
