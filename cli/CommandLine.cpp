@@ -24,6 +24,7 @@
 #include "core/FormChecks.h"
 #include "core/GatewayLookup.h"
 #include "core/ListExport.h"
+#include "core/RowStates.h"
 #include "core/SetConfiguration.h"
 #include "core/SharedPorts.h"
 #include "core/StepEngine.h"
@@ -277,6 +278,9 @@ public:
     const SessionState& State() const { return reads_.State(); }
     Progress& ProgressLine() { return progress_; }
     const Invocation& In() const { return in_; }
+    // Gateways that the edition's or the type's rules refused, nothing sent (status 2).
+    int RuleRefusals() const { return ruleRefusals_; }
+    void NoteRuleRefusal() { ++ruleRefusals_; }
 
 private:
     Environment& env_;
@@ -285,6 +289,7 @@ private:
     ReadProgress readProgress_;
     // The reads: the window's list refresh and fast read, on the session's state.
     CMainWindowCore reads_;
+    int ruleRefusals_ = 0;
 };
 
 int Session::Start(bool needAdapters) {
@@ -325,6 +330,14 @@ void Session::Read() {
     ReadGateways(reads_, in_.read);
     progress_.Clear();
     for (const std::string& warning : DuplicateWarnings(reads_.Table())) Error(warning);
+    for (const MacAtAddresses& shared : MacsAtSeveralAddresses(reads_.Table())) {
+        std::string list;
+        for (const std::string& address : shared.addresses)
+            list += (list.empty() ? "" : ", ") + address;
+        Error(Msg(txt::kDuplicateMacWarning, {shared.mac, list}));
+    }
+    if (reads_.UnreadRows() > 0)
+        Error(Msg(txt::kReadDeadline, {std::to_string(reads_.UnreadRows())}));
 }
 
 // The lines of one gateway (or, one after the other, of all): for each, the
@@ -469,6 +482,7 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     if (auto refusal = ApplyRequest(form, *line.request, table_, found.row, edition)) {
         const char* field = line.fileFields ? KeyName(refusal->field) : OptionName(refusal->field);
         Error(name_ + ": " + Msg(refusal->stringId, {field, EditionProfileName(edition)}));
+        s_.NoteRuleRefusal();
         return false;
     }
     values_ = ValuesOf(form, edition);
@@ -487,6 +501,9 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
     ClearProgress();
     if (!result.Succeeded()) {
         Error(name_ + ": " + Reason(result, line.fileFields));
+        if (result.outcome == SetConfigOutcome::ModeNotAllowed ||
+            result.outcome == SetConfigOutcome::BadValue)
+            s_.NoteRuleRefusal();
         EndLine(false);
         return std::nullopt;
     }
@@ -753,7 +770,8 @@ int Set(Session& s) {
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
     const std::vector<bool> done = s.SetAll({{&*s.In().target, &s.In().set, "", false}}, false);
-    return done.front() ? kExitOk : kExitFailed;
+    if (done.front()) return kExitOk;
+    return s.RuleRefusals() > 0 ? kExitUsage : kExitFailed;
 }
 
 int ResetIp(Session& s) {
@@ -822,15 +840,9 @@ int Export(Session& s) {
 
 int Apply(Session& s) {
     const Invocation& in = s.In();
-    std::ifstream file(in.file, std::ios::binary);
-    if (!file) {
-        s.Error(Msg(txt::kFileUnreadable, {in.file, std::strerror(errno)}));
-        return kExitUsage;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
     std::string error;
-    const auto entries = ReadApplyFile(text.str(), in.file, in.edition, error);
+    const auto text = ReadApplyText(in.file, error);
+    const auto entries = text ? ReadApplyFile(*text, in.file, in.edition, error) : std::nullopt;
     if (!entries) {
         s.Error(error);
         return kExitUsage;
@@ -849,7 +861,40 @@ int Apply(Session& s) {
     for (bool done : s.SetAll(lines, atOnce)) ++(done ? applied : failed);
     s.Result(Msg(in.dryRun ? txt::kApplyDrySummary : txt::kApplySummary,
                  {std::to_string(applied), std::to_string(failed)}));
-    return failed == 0 ? kExitOk : kExitFailed;
+    // Status 2 when the rules refused every gateway that was not set.
+    if (failed == 0) return kExitOk;
+    return s.RuleRefusals() == failed ? kExitUsage : kExitFailed;
+}
+
+int RunCommand(Session& session) {
+    switch (session.In().command) {
+        case Command::Search:
+            return Search(session);
+        case Command::Show:
+            return Show(session);
+        case Command::Set:
+            return Set(session);
+        case Command::ResetIp:
+            return ResetIp(session);
+        case Command::Export:
+            return Export(session);
+        case Command::Apply:
+            return Apply(session);
+        case Command::None:
+            break;
+    }
+    return kExitUsage;
+}
+
+// A send the system refused makes the run status 3, whatever else happened; each
+// destination is named once.
+int EndOfRun(Session& s, int rc) {
+    const std::vector<SendRefusal> refusals = TakeSendRefusals();
+    for (const SendRefusal& r : refusals) {
+        s.Error(Msg(txt::kSendRefused,
+                    {FormatDotted(r.address), std::to_string(r.port), std::strerror(r.error)}));
+    }
+    return refusals.empty() ? rc : kExitNetwork;
 }
 
 }  // namespace
@@ -894,24 +939,9 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
         return kExitOk;
     }
 
+    TakeSendRefusals();  // none of an earlier run in this process counts
     Session session(env, in);
-    switch (in.command) {
-        case Command::Search:
-            return Search(session);
-        case Command::Show:
-            return Show(session);
-        case Command::Set:
-            return Set(session);
-        case Command::ResetIp:
-            return ResetIp(session);
-        case Command::Export:
-            return Export(session);
-        case Command::Apply:
-            return Apply(session);
-        case Command::None:
-            break;
-    }
-    return kExitUsage;
+    return EndOfRun(session, RunCommand(session));
 }
 
 bool IsCommandLineName(std::string_view argv0) {

@@ -22,6 +22,7 @@ constexpr int kStatusReading = 148;
 constexpr int kStatusRowsRead = 3502;  // "%1 of %2 gateways read"
 // "List cut at 1000 rows": the text names the limit.
 constexpr int kStatusListCut = 3621;
+constexpr int kStatusReadCut = 3622;
 static_assert(CMainWindowCore::kMaxListRows == 1000, "string 3621 names the row limit");
 }  // namespace
 
@@ -124,12 +125,13 @@ void CMainWindowCore::FastRefresh() {
     ShowProgress(true);
 
     listCut_ = false;
+    unreadRows_ = 0;
     RunFastRead();
 
     ShowProgress(false);
     EndWaitCursor();
     SetBusy(false);
-    Status(listCut_ ? kStatusListCut : 0);
+    Status(listCut_ ? kStatusListCut : unreadRows_ > 0 ? kStatusReadCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
@@ -142,7 +144,9 @@ void CMainWindowCore::RunFastRead() {
         ShowRowsRead(done, found);
         if (report_) report_->RowsRead(done, found);
     });
-    listCut_ = read.Run(state_.broadcastSetting, state_.adapterBroadcasts).cut;
+    const FastReadResult result = read.Run(state_.broadcastSetting, state_.adapterBroadcasts);
+    listCut_ = result.cut;
+    unreadRows_ = result.unread;
 }
 
 void CMainWindowCore::Status(int stringNumber) {

@@ -91,6 +91,9 @@ public:
     // export button; while it runs, the status line and the progress bar show the
     // rows read of the rows found.
     void FastRefresh();
+    // Rows the last fast refresh's deadline left unread; the status line then ends
+    // on string 3622.
+    int UnreadRows() const { return unreadRows_; }
     // Makes FastRefresh the window's refresh (ListRefresh and message 4294).
     void SetFastRefreshDefault(bool on) { fastRefreshDefault_ = on; }
     bool FastRefreshDefault() const { return fastRefreshDefault_; }
@@ -136,6 +139,7 @@ private:
     bool completed_ = false;
     bool fastRefreshDefault_ = false;
     bool listCut_ = false;  // the fast read left gateways beyond the row limit out
+    int unreadRows_ = 0;
     bool refreshCancelled_ = false;
     bool readingRows_ = false;  // the refresh's row reads, which a cancel stops
     GatewayTable table_;
