@@ -39,5 +39,32 @@ TEST_F(ExitStatus, ApplyIsStatus2OnlyWhenEveryGatewayNotSetWasRefusedByTheRules)
     }
 }
 
+// The system refuses every send (as in a namespace without a route): every command
+// that sends ends with status 3 and names where it could not send, never with an
+// empty table and status 0.
+TEST_F(ExitStatus, ASendTheSystemRefusesIsStatus3NamingTheDestination) {
+    const std::string file = File("plant.csv", "mac,port\n00-11-22-33-44-01,5001\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"search", "--broadcast", "192.168.1.255"},
+        {"search", "--broadcast", "192.168.1.255", "--sequential"},
+        {"show", kMacs[kArvel], "--broadcast", "192.168.1.255"},
+        {"set", kMacs[kArvel], "--port", "1", "--broadcast", "192.168.1.255"},
+        {"export", (dir / "list.txt").string(), "--broadcast", "192.168.1.255"},
+        {"apply", file, "--broadcast", "192.168.1.255"},
+        {"reset-ip", kMacs[kOutside], "192.168.1.50"},
+    };
+    lan.FailSends(true, ENETUNREACH);
+    for (const auto& args : cases) {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.rc, 3) << ::testing::PrintToString(args);
+        EXPECT_NE(run.err.find("lanvero: the network cannot be used: the system refused to send "
+                               "to 192.168.1.255:30718 (Network is unreachable)\n"),
+                  std::string::npos)
+            << run.err;
+    }
+    lan.FailSends(false);
+    EXPECT_EQ(Cli({"search"}).rc, 0);
+}
+
 }  // namespace
 }  // namespace lanvero::test
