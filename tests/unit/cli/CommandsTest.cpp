@@ -195,6 +195,28 @@ TEST_F(Commands, AFloodFromOneAddressEndsAtTheDeadlineAndIsReported) {
     EXPECT_TRUE(Contains(run.out, "no-password")) << run.out;
 }
 
+// A search that nobody answers (as behind a firewall that drops the answers) says
+// on standard error which ports to open; one with answers says nothing of it.
+TEST_F(Commands, ASearchWithoutAnyAnswerPointsToTheFirewall) {
+    const std::string hint =
+        "lanvero: note: no answer to the search. A firewall may drop the gateways' answers to "
+        "UDP ports 30718 and 15556; see the README, section \"Firewall\"\n";
+    const CliRun answered = Cli({"search", "--format", "csv"});
+    ASSERT_EQ(answered.rc, 0) << answered.err;
+    EXPECT_FALSE(Contains(answered.err, "firewall")) << answered.err;
+
+    for (int g = 0; g < lan.GatewayCount(); ++g) lan.Gateway(g).Faults().silent = true;
+    for (const char* command : {"search", "show"}) {
+        SCOPED_TRACE(command);
+        const CliRun run = std::string(command) == "search" ? Cli({"search", "--format", "csv"})
+                                                            : Cli({"show", kMacs[kArvel]});
+        EXPECT_TRUE(Contains(run.err, hint)) << run.err;
+    }
+    const CliRun german = Cli({"search", "--lang", "de"});
+    EXPECT_TRUE(Contains(german.err, "Ports 30718 und 15556; siehe README, Abschnitt \"Firewall\""))
+        << german.err;
+}
+
 TEST_F(Commands, ShowFindsAGatewayByAnySpellingOfItsMacOrByItsAddress) {
     for (const char* target : {"00:11:22:33:44:02", "001122334402", "192.168.1.21"}) {
         const CliRun run = Cli({"show", target, "--format", "json"});
