@@ -51,6 +51,10 @@ constexpr auto kNetworkUpdate = sim::Telegram::NetworkUpdate;
 
 class Commands : public CliTest {};
 
+constexpr const char* kFirewallHint =
+    "lanvero: note: no answer to the search. A firewall may drop the gateways' answers to UDP "
+    "ports 30718 and 15556; see the README, section \"Firewall\"\n";
+
 TEST_F(Commands, SearchListsEveryColumnAndTheStateAsJson) {
     const CliRun run = Cli({"search", "--format", "json"});
     ASSERT_EQ(run.rc, 0) << run.err;
@@ -198,9 +202,7 @@ TEST_F(Commands, AFloodFromOneAddressEndsAtTheDeadlineAndIsReported) {
 // A search that nobody answers (as behind a firewall that drops the answers) says
 // on standard error which ports to open; one with answers says nothing of it.
 TEST_F(Commands, ASearchWithoutAnyAnswerPointsToTheFirewall) {
-    const std::string hint =
-        "lanvero: note: no answer to the search. A firewall may drop the gateways' answers to "
-        "UDP ports 30718 and 15556; see the README, section \"Firewall\"\n";
+    const std::string hint = kFirewallHint;
     const CliRun answered = Cli({"search", "--format", "csv"});
     ASSERT_EQ(answered.rc, 0) << answered.err;
     EXPECT_FALSE(Contains(answered.err, "firewall")) << answered.err;
@@ -612,7 +614,8 @@ TEST_F(Commands, ExportWritesNothingWhenNoGatewayAnswers) {
     for (int i = 0; i <= kOutside; ++i) lan.Gateway(i).Faults().silent = true;
     const CliRun run = Cli({"export", path, "--format", "json"});
     EXPECT_EQ(run.rc, 1);
-    EXPECT_EQ(run.err, "lanvero: no gateway answered; " + path + " is not written\n");
+    EXPECT_EQ(run.err,
+              kFirewallHint + ("lanvero: no gateway answered; " + path + " is not written\n"));
     EXPECT_EQ(Read(path), "an earlier export\r\n");
 }
 
