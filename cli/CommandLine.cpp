@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -280,6 +281,8 @@ public:
     const SessionState& State() const { return reads_.State(); }
     Progress& ProgressLine() { return progress_; }
     const Invocation& In() const { return in_; }
+    // The search table's width: the terminal's, unless --wide; 0 for every column.
+    std::size_t TableWidth() const { return in_.wide ? 0 : env_.outColumns; }
     // Gateways that the edition's or the type's rules refused, nothing sent (status 2).
     int RuleRefusals() const { return ruleRefusals_; }
     void NoteRuleRefusal() { ++ruleRefusals_; }
@@ -756,7 +759,7 @@ int Search(Session& s) {
             s.Output(GatewaysCsv(table));
             break;
         default:
-            s.Output(GatewaysTable(table));
+            s.Output(GatewaysTable(table, s.TableWidth()));
             break;
     }
     return kExitOk;
@@ -914,6 +917,9 @@ Environment ProcessEnvironment(bool simulatedLan) {
     env.out = &std::cout;
     env.err = &std::cerr;
     env.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) == 1 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0)
+        env.outColumns = size.ws_col;
     env.getenv = [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
         if (!value) return std::nullopt;

@@ -97,6 +97,7 @@ struct Invocation {
     bool dryRun = false;
     bool noVerify = false;
     ReadStrategy read = ReadStrategy::Fast;  // --sequential: Exact
+    bool wide = false;                       // search: every column on a terminal too
     SetRequest set;
 };
 
