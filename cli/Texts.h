@@ -29,6 +29,14 @@ inline constexpr int kBadMac = 3121;
 inline constexpr int kBadResetAddress = 3122;
 inline constexpr int kGiveOnce = 3123;
 inline constexpr int kPasswordFileUnreadable = 3124;
+// Why a password file is not read, for kPasswordFileUnreadable's %2.
+inline constexpr int kPasswordFileLink = 3140;
+inline constexpr int kPasswordFileNotRegular = 3141;
+inline constexpr int kPasswordFileNotOwned = 3142;
+inline constexpr int kPasswordFileTooLarge = 3143;  // %1 the largest size taken
+inline constexpr int kPasswordFileEmpty = 3144;
+// The profile's protection is on, its password does not open: %1 the key file, %2 why.
+inline constexpr int kPasswordUnopened = 3145;
 
 // Help.
 inline constexpr int kHelpOverview = 3150;

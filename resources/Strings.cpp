@@ -180,6 +180,18 @@ constexpr Entry kTable[] = {
     {3123, "%1 ist mehrfach angegeben", "%1 is given more than once"},
     {3124, "--password-file: %1 kann nicht gelesen werden: %2",
      "--password-file: cannot read %1: %2"},
+    {3140, "ist ein symbolischer Link", "it is a symbolic link"},
+    {3141, "keine gewöhnliche Datei", "not a regular file"},
+    {3142, "die Datei gehört einem anderen Benutzer", "the file belongs to another user"},
+    {3143, "größer als %1 Bytes", "larger than %1 bytes"},
+    {3144, "die Datei ist leer", "the file is empty"},
+    {3145,
+     "der Passwortschutz ist eingeschaltet, aber das Passwort des Profils lässt sich mit der "
+     "Schlüsseldatei %1 nicht öffnen: %2 Das Passwort mit --password-file oder LANVERO_PASSWORD "
+     "angeben, oder es im Fenster neu einstellen.",
+     "password protection is on, but the profile's password cannot be opened with the key file "
+     "%1: %2 Give the password with --password-file or LANVERO_PASSWORD, or set it again in the "
+     "window."},
     {3150,
      "Aufruf: lanvero BEFEHL [OPTIONEN]\n"
      "       lanvero --help | --version | BEFEHL --help\n"
@@ -631,6 +643,8 @@ constexpr Entry kTable[] = {
      "enabling password protection."},
     {3612, "Es wurde mit einem anderen Schlüssel oder auf einem anderen Rechner gespeichert.",
      "It was stored with another key or on another computer."},
+    {3613, "Die Schlüsseldatei \"%1\" gehört einem anderen Benutzer.",
+     "The key file \"%1\" belongs to another user."},
     // The export's target; %1 is its path.
     {3620, "\"%1\" ist keine gewöhnliche Datei und wird nicht ersetzt.",
      "\"%1\" is not a regular file and is not replaced."},
@@ -640,6 +654,12 @@ constexpr Entry kTable[] = {
     // Status line after a fast refresh that its deadline ended.
     {3622, "Lesen nach 6 s beendet: nicht alle Gateways wurden gelesen.",
      "Reading ended after 6 s: not every gateway was read."},
+    // The export's target; %1 is its path.
+    {3623,
+     "\"%1\" gehört einem anderen Benutzer und liegt in einem Ordner, in dem jeder Dateien "
+     "anlegen kann; die Datei wird nicht ersetzt.",
+     "\"%1\" belongs to another user, in a folder where anyone can make files; it is not "
+     "replaced."},
 
     // (end of the settings texts)
 

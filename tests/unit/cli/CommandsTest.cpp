@@ -318,6 +318,73 @@ TEST_F(Commands, APasswordFromTheEnvironmentOrAFileOpensALockedGateway) {
     EXPECT_EQ(lan.HostLog().size(), sent);
 }
 
+// Password protection on in the profile, but its password does not open (the key
+// file lost, cut, replaced, a link): every command stops before sending anything,
+// naming the key file, unless a password is given.
+TEST_F(Commands, AProtectionWhosePasswordDoesNotOpenIsAnErrorInEveryCommand) {
+    const std::string keyFile = (dir / "secret.key").string();
+    profile.usePw = 1;
+    profile.passwordUnavailable = true;
+    profile.keyFile = keyFile;
+    profile.passwordProblem = "The key file \"" + keyFile + "\" is damaged.";
+    const std::string apply = File("apply.csv", "mac,port\n00-11-22-33-44-01,7000\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"search"},
+        {"show", kMacs[kArvel]},
+        {"set", kMacs[kArvel], "--port", "7000"},
+        {"reset-ip", kMacs[kArvel], "192.168.1.40"},
+        {"export", (dir / "list.txt").string()},
+        {"apply", apply},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.front());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.rc, 2);
+        EXPECT_TRUE(
+            run.err.starts_with("lanvero: password protection is on, but the profile's "
+                                "password cannot be opened with the key file " +
+                                keyFile + ": The key file"))
+            << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line";
+        EXPECT_TRUE(lan.HostLog().empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "list.txt"));
+
+    // A password given, or protection off: the commands run.
+    variables["LANVERO_PASSWORD"] = kLockPassword;
+    CliRun run = Cli({"show", kMacs[kLocked], "--format", "json"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "\"state\": \"password-matches\"")) << run.out;
+    variables.clear();
+    profile.usePw = 0;
+    run = Cli({"search"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+}
+
+// A password file must be a regular file of the user's, not empty, of at most 4 KiB.
+TEST_F(Commands, WhatIsNoPasswordFileIsAnErrorBeforeAnythingIsSent) {
+    std::filesystem::create_directories(dir / "folder");
+    std::filesystem::create_symlink(File("target", "secret\n"), dir / "link");
+    const struct {
+        std::string file;
+        const char* why;
+    } cases[] = {
+        {(dir / "folder").string(), "not a regular file"},
+        {(dir / "link").string(), "it is a symbolic link"},
+        {File("empty", ""), "the file is empty"},
+        {File("blank", "\nsecret\n"), "the file is empty"},
+        {File("large", std::string(5000, 'x')), "larger than 4096 bytes"},
+        {(dir / "missing").string(), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CliRun run = Cli({"set", kMacs[kArvel], "--port", "7000", "--password-file", c.file});
+        EXPECT_EQ(run.rc, 2);
+        EXPECT_EQ(run.err, "lanvero: --password-file: cannot read " + c.file + ": " + c.why + "\n");
+        EXPECT_TRUE(lan.HostLog().empty());
+    }
+}
+
 struct RefusalCase {
     const char* what;
     std::vector<std::string> args;
