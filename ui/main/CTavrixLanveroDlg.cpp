@@ -549,6 +549,9 @@ void CTavrixLanveroDlg::SetBusy(bool busy) {
     } else if (!busy) {
         escapeWhileBusy_.reset();  // a destroyed filter leaves the application's list
     }
+    // During a refresh the table can be scrolled and its rows looked at; while Set
+    // configuration runs the form it reads must stay as it is.
+    if (view_) view_->SetLiveWhileDisabled(busy && !settingConfiguration_ ? idc::kTable : kNoId);
     if (busy) {
         m.SetWindowEnabled(false);
         m.SetEnabled(idc::kRefresh, false);
