@@ -18,6 +18,7 @@
 #include "cli/Fibers.h"
 #include "cli/Form.h"
 #include "cli/GatewayView.h"
+#include "cli/Journal.h"
 #include "cli/Options.h"
 #include "cli/SharedPorts.h"
 #include "cli/SharedRefresh.h"
@@ -240,6 +241,14 @@ public:
     Progress& ProgressLine() { return progress_; }
     // Gateways that the edition's or the type's rules refused, nothing sent (status 2).
     int RuleRefusals() const { return ruleRefusals_; }
+    // The journal the writes go to; nullptr: none is kept.
+    void SetJournal(Journal* journal) { journal_ = journal; }
+    Journal* WriteJournal() const { return journal_; }
+    const std::function<std::optional<std::string>(const std::string&)>& Getenv() const {
+        return env_.getenv;
+    }
+    // One line in the journal, with this run's command and edition.
+    void Journaled(JournalRecord record);
     const Invocation& In() const { return in_; }
 
 private:
@@ -252,7 +261,40 @@ private:
     Progress progress_;
     CliWindow window_;
     int ruleRefusals_ = 0;
+    Journal* journal_ = nullptr;
 };
+
+void Session::Journaled(JournalRecord record) {
+    if (!journal_) return;
+    record.command = std::string(CommandName(in_.command));
+    record.edition = in_.editionName;
+    if (!journal_->Append(record))
+        Error(Msg(txt::kJournalWriteFailed, {journal_->Path(), std::strerror(errno)}));
+}
+
+// The writes of one set-configuration command for the journal: what went out, the
+// gateway before and after. Nothing when no write went out.
+void JournalWrites(Session& s, const SetConfigResult& result, std::optional<JsonObject> before,
+                   const char* outcome, const std::string& detail) {
+    JournalRecord record;
+    for (const auto& run : result.steps) {
+        if (run.result == 1 && run.step != SetConfigStep::Refresh &&
+            run.step != SetConfigStep::Reread)
+            record.sent.push_back(JournalStepName(run.step));
+    }
+    if (record.sent.empty() || !s.WriteJournal()) return;
+    const GatewayTable& table = s.Window().Table();
+    record.mac = result.macText;
+    for (const auto& [name, value] : before.value_or(JsonObject{})) {
+        if (name == "mac") record.mac = value.text;
+    }
+    record.address = AddressOfColumn(result.ipText);
+    record.outcome = outcome;
+    record.detail = detail;
+    record.before = std::move(before);
+    if (result.row >= 0) record.after = GatewayObject(table, result.row, false);
+    s.Journaled(std::move(record));
+}
 
 int Session::Start(bool needAdapters) {
     std::optional<std::string> password;
@@ -316,10 +358,13 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
     PlainSetConfigForm plain(values);
     SetConfigOptions options;
     options.dryRun = in_.dryRun;
+    std::optional<JsonObject> before;
+    if (journal_) before = GatewayObject(table, found.row, false);
     const SetConfigResult result = RunSetConfiguration(window_, plain, options);
     progress_.Clear();
     if (!result.Succeeded()) {
         Error(name + ": " + Reason(result, fileFields));
+        JournalWrites(*this, result, std::move(before), "failed", Reason(result, fileFields));
         if (result.outcome == SetConfigOutcome::ModeNotAllowed ||
             result.outcome == SetConfigOutcome::BadValue)
             ++ruleRefusals_;
@@ -338,10 +383,17 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
     }
     if (in_.noVerify) {
         Result(name + ": " + Msg(txt::kSetDone));
+        JournalWrites(*this, result, std::move(before), "sent", "");
         return true;
     }
     const std::vector<std::string> differences = Verify(values, request, result);
-    for (const std::string& d : differences) Error(name + ": " + d);
+    std::string detail;
+    for (const std::string& d : differences) {
+        Error(name + ": " + d);
+        detail += (detail.empty() ? "" : "; ") + d;
+    }
+    JournalWrites(*this, result, std::move(before), detail.empty() ? "verified" : "not-verified",
+                  detail);
     if (!differences.empty()) return false;
     Result(name + ": " + Msg(txt::kSetVerified));
     return true;
@@ -515,16 +567,30 @@ int ResetIp(Session& s) {
 
     const GatewayTable& table = s.Window().Table();
     const std::vector<int> rows = RowsWithMac(table, macText);
+    // The gateway lay outside the subnet: nothing was read of it before.
+    auto journal = [&](const char* outcome, const std::string& detail) {
+        JournalRecord record;
+        record.mac = macText;
+        record.address = in.resetAddress;
+        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
+        record.outcome = outcome;
+        record.detail = detail;
+        if (!rows.empty()) record.after = GatewayObject(table, rows.front(), false);
+        s.Journaled(std::move(record));
+    };
     if (rows.empty()) {
         s.Error(Msg(txt::kResetNoAnswer, {macText}));
+        journal("failed", Msg(txt::kResetNoAnswer, {macText}));
         return kExitFailed;
     }
     const std::string& listed = table.Text(rows.front(), col::kIp);
     if (dhcp || AddressOfColumn(listed) == in.resetAddress) {
         s.Result(Msg(txt::kResetAnswers, {macText, listed}));
+        journal("verified", "");
         return kExitOk;
     }
     s.Error(Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress}));
+    journal("not-verified", Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress}));
     return kExitFailed;
 }
 
@@ -614,6 +680,7 @@ std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries
             child->env.out = &outputs[group.lines.front()].out;
             child->env.err = &outputs[group.lines.front()].err;
             child->session = std::make_unique<Session>(child->env, in);
+            child->session->SetJournal(s.WriteJournal());
             CliWindow& window = child->session->Window();
             window.CopyStateFrom(s.Window());
             for (int row = 0; row < listed.RowCount(); ++row)
@@ -702,6 +769,22 @@ int RunCommand(Session& session) {
     return kExitUsage;
 }
 
+// The journal of the commands that write, unless a dry run or --no-journal; 0, or
+// the status to end with before anything is sent.
+int OpenJournal(Session& s, Journal& journal) {
+    const Invocation& in = s.In();
+    const bool writes = in.command == Command::Set || in.command == Command::Apply ||
+                        in.command == Command::ResetIp;
+    if (!writes || in.dryRun || in.noJournal) return kExitOk;
+    std::string error;
+    if (!journal.Open(Journal::StateHome(s.Getenv()), error)) {
+        s.Error(error);
+        return kExitUsage;
+    }
+    s.SetJournal(&journal);
+    return kExitOk;
+}
+
 // A send the system refused makes the run status 3, whatever else happened; each
 // destination is named once.
 int EndOfRun(Session& s, int rc) {
@@ -757,6 +840,8 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
 
     TakeSendRefusals();  // none of an earlier run in this process counts
     Session session(env, in);
+    Journal journal;
+    if (const int rc = OpenJournal(session, journal)) return rc;
     return EndOfRun(session, RunCommand(session));
 }
 

@@ -112,6 +112,10 @@ inline constexpr int kFileTooLarge = 4000;
 inline constexpr int kTooManyTargets = 4001;
 inline constexpr int kTooManyValues = 4002;
 inline constexpr int kSendRefused = 4003;
+inline constexpr int kJournalNoStateFolder = 4004;
+inline constexpr int kJournalUnusable = 4005;
+inline constexpr int kJournalNotOwn = 4006;
+inline constexpr int kJournalWriteFailed = 4007;
 
 // Progress on a terminal.
 inline constexpr int kProgressReading = 3451;
