@@ -4,6 +4,7 @@
 
 #include "CTavrix_NetSocket.h"
 #include "FastRead.h"
+#include "SetConfiguration.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
@@ -45,7 +46,7 @@ intptr_t CMainWindowCore::OnMessage4294(uintptr_t wparam) {
 }
 
 void CMainWindowCore::BuildAdapterBroadcastList() {
-    adapterBroadcasts_ = lanvero::BuildAdapterBroadcastList(ActiveNetwork().Adapters());
+    state_.adapterBroadcasts = lanvero::BuildAdapterBroadcastList(ActiveNetwork().Adapters());
 }
 
 void CMainWindowCore::WaitForReply(int timeoutMs) {
@@ -53,9 +54,11 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
     completed_ = false;
     const int steps = timeoutMs / kWaitStepMs;
     SetProgressRange(0, steps);
+    if (report_) report_->WaitBegins(steps);
     ShowProgress(true);
     for (int step = 0; step < steps; ++step) {
         SetProgressPos(step);
+        if (report_) report_->WaitStep(step);
         RestoreWaitCursor();
         ActiveClock().SleepMs(kWaitStepMs);
         PumpMessages();
@@ -73,6 +76,8 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
 
 void CMainWindowCore::ListRefresh() {
     refreshCancelled_ = false;
+    lastRefresh_ = {};
+    notRead_.clear();
     if (fastRefreshDefault_) {
         FastRefresh();
         return;
@@ -80,14 +85,14 @@ void CMainWindowCore::ListRefresh() {
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);
-    SetStatus(kStatusSearching);
+    Status(kStatusSearching);
 
     const int searchWaits[2] = {kSearchWaitFamily0Ms, kSearchWaitFamily1Ms};
     table_.SetRowLimit(kMaxListRows);  // for the search replies only
     for (int family = 0; family < 2; ++family) {
         auto socket = std::make_unique<CTavrix_NetSocket>();
         socket->SetOwner(this);
-        socket->SendSearch(broadcastSetting_, adapterBroadcasts_, family);
+        socket->SendSearch(state_.broadcastSetting, state_.adapterBroadcasts, family);
         WaitForReply(searchWaits[family]);
         socket->Close();
     }
@@ -96,25 +101,45 @@ void CMainWindowCore::ListRefresh() {
     if (table_.RowCount() > 0) {
         SetStatus(kStatusReading);
         readingRows_ = true;
-        for (int row = table_.RowCount() - 1; row >= 0; --row) {
-            if (!refreshCancelled_) ReadGatewayRow(row);
+        const int found = table_.RowCount();
+        notRead_.assign(static_cast<std::size_t>(found), false);
+        lastRefresh_.found = found;
+        ShowRowsReadInTurn(0, found);
+        for (int row = found - 1; row >= 0; --row) {
+            bool read = false;
+            if (!refreshCancelled_) {
+                if (report_) report_->ReadingRow(found - row, found);
+                ReadGatewayRow(row);
+                // A read the stop cut short is not read, unless it had completed.
+                read = !refreshCancelled_ || CompletionFlag();
+            }
+            notRead_[static_cast<std::size_t>(row)] = !read;
+            if (read) ++lastRefresh_.read;
             if (table_.ItemData(row) == 0) table_.SetImage(row, RowIcon::UnknownType);
+            ShowRowsReadInTurn(lastRefresh_.read, found);
         }
+        lastRefresh_.stopped = lastRefresh_.read < found;
         readingRows_ = false;
     }
 
     SetBusy(false);
-    // Replies beyond the row limit were not listed: the status line says so.
-    SetStatus(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+    ShowRefreshEnd();
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
 
+void CMainWindowCore::ShowRefreshEnd() {
+    // Replies beyond the row limit were not listed: the status line says so.
+    Status(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+}
+
 void CMainWindowCore::FastRefresh() {
+    lastRefresh_ = {};
+    notRead_.clear();
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);
-    SetStatus(kStatusSearching);
+    Status(kStatusSearching);
     BeginWaitCursor();
     SetProgressRange(0, 0);
     ShowProgress(true);
@@ -126,7 +151,7 @@ void CMainWindowCore::FastRefresh() {
     ShowProgress(false);
     EndWaitCursor();
     SetBusy(false);
-    SetStatus(listCut_ ? kStatusListCut : unreadRows_ > 0 ? kStatusReadCut : 0);
+    Status(listCut_ ? kStatusListCut : unreadRows_ > 0 ? kStatusReadCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
@@ -135,10 +160,18 @@ void CMainWindowCore::RunFastRead() {
     FastReadTiming timing;
     timing.rowLimit = kMaxListRows;  // the same bound as the exact refresh
     CFastRead read(*this, timing);
-    read.SetProgress([this](int done, int found) { ShowRowsRead(done, found); });
-    const FastReadResult result = read.Run(broadcastSetting_, adapterBroadcasts_);
+    read.SetProgress([this](int done, int found) {
+        ShowRowsRead(done, found);
+        if (report_) report_->RowsRead(done, found);
+    });
+    const FastReadResult result = read.Run(state_.broadcastSetting, state_.adapterBroadcasts);
     listCut_ = result.cut;
     unreadRows_ = result.unread;
+}
+
+void CMainWindowCore::Status(int stringNumber) {
+    SetStatus(stringNumber);
+    if (report_) report_->Status(stringNumber);
 }
 
 void CMainWindowCore::ShowRowsRead(int read, int found) {
@@ -167,15 +200,7 @@ bool CMainWindowCore::NetworkParametersChanged(std::string_view macText) const {
 
 bool CMainWindowCore::NetworkParametersChanged(std::string_view macText, std::string_view maskText,
                                                std::string_view gatewayText) const {
-    const int row = table_.FindFirstByMac(macText);
-    if (row < 0) return false;
-    const std::string& subnetColumn = table_.Text(row, col::kSubnet);
-    if (subnetColumn.empty()) return false;
-    const HostBitsTexts current = SplitHostBitsText(subnetColumn);
-
-    if (!IsSubnetMask(ParseDottedIPv4(maskText))) return false;
-    if (maskText != current.mask) return true;
-    return gatewayText != current.gateway;
+    return lanvero::NetworkParametersChanged(table_, macText, maskText, gatewayText);
 }
 
 }  // namespace lanvero

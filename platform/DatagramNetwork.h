@@ -76,4 +76,17 @@ inline std::vector<SendRefusal> TakeSendRefusals() {
 DatagramNetwork& ActiveNetwork();
 void UseNetwork(DatagramNetwork* network);  // nullptr returns to the real network
 
+// Chooses a network for a scope; the choice before comes back when the scope ends,
+// however it ends. Sockets created meanwhile stay on the network they were created on.
+class ScopedNetwork {
+public:
+    explicit ScopedNetwork(DatagramNetwork& network);
+    ~ScopedNetwork();
+    ScopedNetwork(const ScopedNetwork&) = delete;
+    ScopedNetwork& operator=(const ScopedNetwork&) = delete;
+
+private:
+    DatagramNetwork* previous_;
+};
+
 }  // namespace lanvero

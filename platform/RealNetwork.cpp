@@ -247,4 +247,10 @@ DatagramNetwork& ActiveNetwork() { return g_chosenNetwork ? *g_chosenNetwork : T
 
 void UseNetwork(DatagramNetwork* network) { g_chosenNetwork = network; }
 
+ScopedNetwork::ScopedNetwork(DatagramNetwork& network) : previous_(g_chosenNetwork) {
+    g_chosenNetwork = &network;
+}
+
+ScopedNetwork::~ScopedNetwork() { g_chosenNetwork = previous_; }
+
 }  // namespace lanvero
