@@ -442,8 +442,9 @@ private:
     }
     std::vector<std::string> Differences(int row, ReadAnswer answer) const;
     void ShowDryRun(const SetConfigResult& result, bool dhcp);
-    // The line's writes in the journal; nothing when no write went out.
-    void Record(const char* outcome, const std::vector<std::string>& why);
+    // The line's writes in the journal; nothing when no write went out. The
+    // gateway after them as the read-back read it, or else as the refresh listed it.
+    void Record(const char* outcome, const std::vector<std::string>& why, bool readBack = false);
 
     Session& s_;
     GatewayTable& table_;
@@ -594,7 +595,7 @@ bool GatewayJob::AfterVerify() {
     const ReadAnswer answer = AnswerOfRead(verifyTable_, verifyRow_);
     const std::vector<std::string> differences = Differences(verifyRow_, answer);
     for (const std::string& d : differences) Error(name_ + ": " + d);
-    Record(differences.empty() ? "verified" : "not-verified", differences);
+    Record(differences.empty() ? "verified" : "not-verified", differences, true);
     if (!differences.empty()) return false;
     Result(name_ + ": " + Msg(txt::kSetVerified));
     return true;
@@ -672,7 +673,7 @@ std::vector<std::string> GatewayJob::Differences(int row, ReadAnswer answer) con
     return differences;
 }
 
-void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why) {
+void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why, bool readBack) {
     const SetConfigResult& result = run_->Result();
     JournalRecord record;
     for (const auto& run : result.steps) {
@@ -689,7 +690,11 @@ void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why
     record.outcome = outcome;
     for (const std::string& w : why) record.detail += (record.detail.empty() ? "" : "; ") + w;
     record.before = before_;
-    if (result.row >= 0) record.after = GatewayObject(table_, result.row, false);
+    if (readBack && verifyRow_ >= 0) {
+        record.after = GatewayObject(verifyTable_, verifyRow_, false);
+    } else if (result.row >= 0) {
+        record.after = GatewayObject(table_, result.row, false);
+    }
     s_.Journaled(std::move(record));
 }
 
@@ -957,8 +962,8 @@ int RunCommand(Session& session) {
 // the status to end with before anything is sent.
 int OpenJournal(Session& s, Journal& journal) {
     const Invocation& in = s.In();
-    const bool writes =
-        in.command == Command::Set || in.command == Command::Apply || in.command == Command::ResetIp;
+    const bool writes = in.command == Command::Set || in.command == Command::Apply ||
+                        in.command == Command::ResetIp;
     if (!writes || in.dryRun || in.noJournal) return kExitOk;
     std::string error;
     if (!journal.Open(Journal::StateHome(s.Getenv()), error)) {
