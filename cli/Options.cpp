@@ -69,7 +69,8 @@ enum class Common {
     NoVerify,
     DryRun,
     Sequential,
-    Wide
+    Wide,
+    NoJournal
 };
 
 struct OptionSpec {
@@ -92,6 +93,7 @@ const std::vector<OptionSpec>& Options() {
             {"--dry-run", false, kSet | kApply, std::nullopt, Common::DryRun},
             {"--sequential", false, kAll, std::nullopt, Common::Sequential},
             {"--wide", false, kSearch, std::nullopt, Common::Wide},
+            {"--no-journal", false, kSet | kApply | kResetIp, std::nullopt, Common::NoJournal},
         };
         for (const FieldNames& f : kFieldNames) options.push_back({f.option, true, kSet, f.field});
         return options;
@@ -176,6 +178,9 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
             return std::nullopt;
         case Common::Wide:
             in.wide = true;
+            return std::nullopt;
+        case Common::NoJournal:
+            in.noJournal = true;
             return std::nullopt;
     }
     return std::nullopt;

@@ -126,6 +126,10 @@ inline constexpr int kFileTooLarge = 4100;
 inline constexpr int kTooManyTargets = 4101;
 inline constexpr int kTooManyValues = 4102;
 inline constexpr int kSendRefused = 4103;
+inline constexpr int kJournalNoStateFolder = 4104;
+inline constexpr int kJournalUnusable = 4105;
+inline constexpr int kJournalNotOwn = 4106;
+inline constexpr int kJournalWriteFailed = 4107;
 
 // Progress on a terminal.
 inline constexpr int kProgressReading = 3451;

@@ -77,6 +77,7 @@ protected:
                                          "LANG=C",
                                          "LC_ALL=C",
                                          "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                         "XDG_STATE_HOME=" + (dir / "state").string(),
                                          "sh",
                                          "-c",
                                          "exec \"$0\" \"$@\" 2>\"" + errFile + "\"",

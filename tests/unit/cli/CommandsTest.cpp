@@ -352,7 +352,7 @@ TEST_F(Commands, APasswordFromTheEnvironmentOrAFileOpensALockedGateway) {
     variables["LANVERO_PASSWORD"] = kLockPassword;
     CliRun run = Cli({"show", kMacs[kLocked], "--format", "json"});
     EXPECT_TRUE(Contains(run.out, "\"state\": \"password-matches\"")) << run.out;
-    variables.clear();
+    variables.erase("LANVERO_PASSWORD");
 
     const std::string file = File("pw", std::string(kLockPassword) + "\r\nsecond line\n");
     run = Cli({"set", kMacs[kLocked], "--port", "7000", "--edition", "eskarconfig",
