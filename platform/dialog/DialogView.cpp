@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
@@ -555,6 +556,16 @@ void DialogView::ScrollTo(int id) {
 
 void DialogView::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    // The scroll bars follow the size at once (the scroll area itself would show or
+    // hide them only once the event loop runs again).
+    const QSize needed = canvas_->minimumSize();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    bool across = width() < needed.width();
+    bool down = height() < needed.height();
+    if (across && !down) down = height() - bar < needed.height();
+    if (down && !across) across = width() - bar < needed.width();
+    scroll_->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     scroll_->setGeometry(rect());
 }
 

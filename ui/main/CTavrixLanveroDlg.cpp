@@ -128,12 +128,14 @@ constexpr std::array<int, 11> kSerialGroup{
 
 bool OffersOneMode(int edition) { return edition == 1 || edition == 7; }
 
-// Runs `fn` once, after the widget's first paint has been handled.
+// Runs `fn` once, after the first paint of the window or of the canvas that
+// holds its controls (which may cover the window whole) has been handled.
 class FirstPaintWatcher : public QObject {
 public:
-    FirstPaintWatcher(QObject* watched, std::function<void()> fn)
-        : QObject(watched), fn_(std::move(fn)) {
-        watched->installEventFilter(this);
+    FirstPaintWatcher(DialogView* view, std::function<void()> fn)
+        : QObject(view), fn_(std::move(fn)) {
+        view->installEventFilter(this);
+        view->Canvas()->installEventFilter(this);
     }
 
 protected:
