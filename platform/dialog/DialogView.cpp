@@ -439,6 +439,17 @@ void DialogView::OpenContextMenu(int id, const QPoint& globalPos) {
 void DialogView::ApplyContextMenu(int id) {
     QWidget* widget = Widget(id);
     if (!widget) return;
+    // Only an entry enabled or disabled: the actions stay, their state follows.
+    std::vector<int> commands;
+    for (const auto& entry : core_.Model().ContextMenu(id)) {
+        if (!entry.shortcut.empty()) commands.push_back(entry.command);
+    }
+    std::vector<int> present;
+    for (const MenuAction& a : menuActions_[id]) present.push_back(a.command);
+    if (commands == present) {
+        ApplyMenuEnabled();
+        return;
+    }
     for (const MenuAction& old : menuActions_[id]) delete old.action;
     menuActions_[id].clear();
     for (const auto& entry : core_.Model().ContextMenu(id)) {
