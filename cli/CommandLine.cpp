@@ -363,6 +363,11 @@ void Session::Read() {
     }
     if (reads_.UnreadRows() > 0)
         Error(Msg(txt::kReadDeadline, {std::to_string(reads_.UnreadRows())}));
+    // The gateways answer from their own addresses, which a stateful firewall does
+    // not relate to the broadcast: then nothing at all comes back.
+    if (reads_.Table().RowCount() == 0)
+        Error(Msg(txt::kNoAnswerFirewall,
+                  {std::to_string(kPortFamily0), std::to_string(kPortFamily1)}));
 }
 
 // The lines of one gateway (or, one after the other, of all): for each, the

@@ -98,6 +98,7 @@ inline constexpr int kNothingSent = 3334;
 inline constexpr int kDuplicateMacWarning = 3380;
 // %1 the number of gateways the read's deadline left unread.
 inline constexpr int kReadDeadline = 3381;
+inline constexpr int kNoAnswerFirewall = 3382;
 // A value the writes need that neither the options nor the gateway give: %1 the
 // option (or key); for a gateway never read, and one whose password is missing
 // (%2 the password variable).

@@ -543,6 +543,12 @@ constexpr Entry kTable[] = {
      "warning: MAC address %1 answers from %2; one of them is not the gateway"},
     {3381, "Warnung: das Lesen endete nach 6 s; %1 Gateways wurden nicht gelesen",
      "warning: the read ended after 6 s; %1 gateways were not read"},
+    // No gateway answered the search at all; %1 and %2 the ports.
+    {3382,
+     "Hinweis: keine Antwort auf die Suche. Eine Firewall verwirft womöglich die Antworten der "
+     "Gateways an die UDP-Ports %1 und %2; siehe README, Abschnitt \"Firewall\"",
+     "note: no answer to the search. A firewall may drop the gateways' answers to UDP ports %1 "
+     "and %2; see the README, section \"Firewall\""},
     {3401, "%1: kein gültiges JSON: %2", "%1: not valid JSON: %2"},
     {3402, "%1: erwartet wird ein JSON-Array mit einem Objekt je Gateway",
      "%1: expected a JSON array with one object per gateway"},
