@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "cli/ApplyFile.h"
 #include "cli/Form.h"
 #include "cli/GatewayView.h"
+#include "cli/Interrupt.h"
 #include "cli/Journal.h"
 #include "cli/Options.h"
 #include "cli/Passwords.h"
@@ -512,6 +514,10 @@ bool GatewayJob::BeginLine(const SetLine& line) {
         return false;
     }
     name_ = line.where + GatewayName(table_, found.row);
+    if (Interrupted()) {
+        Error(name_ + ": " + Msg(txt::kInterruptedNothingSent));
+        return false;
+    }
 
     FormState form = FormFromRow(table_, found.row, edition);
     if (auto refusal = ApplyRequest(form, *line.request, table_, found.row, edition)) {
@@ -526,6 +532,7 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     form_ = std::make_unique<PlainSetConfigForm>(values_);
     SetConfigOptions options;
     options.dryRun = s_.In().dryRun;
+    options.stopRequested = [] { return Interrupted(); };
     run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
     run_->SetPoster(post_);
     return true;
@@ -536,6 +543,19 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
     const SetRequest& request = *line.request;
     const SetConfigResult& result = run_->Result();
     ClearProgress();
+    if (result.outcome == SetConfigOutcome::Interrupted) {
+        std::string sent;
+        for (const auto& run : result.steps) {
+            if (run.result == 1 && run.step != SetConfigStep::Refresh)
+                sent += (sent.empty() ? "" : ", ") + StepName(run.step);
+        }
+        Error(name_ + ": " +
+              (sent.empty() ? Msg(txt::kInterruptedNothingSent)
+                            : Msg(txt::kInterruptedAfter, {sent})));
+        Record("interrupted", {});
+        EndLine(false);
+        return std::nullopt;
+    }
     if (!result.Succeeded()) {
         Error(name_ + ": " + Reason(result, line.fileFields));
         Record("failed", {Reason(result, line.fileFields)});
@@ -558,7 +578,8 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
         EndLine(true);
         return std::nullopt;
     }
-    if (s_.In().noVerify) {
+    // Interrupted after the last write: the read-back would be a new telegram.
+    if (s_.In().noVerify || Interrupted()) {
         Result(name_ + ": " + Msg(txt::kSetDone));
         Record("sent", {});
         EndLine(true);
@@ -849,13 +870,25 @@ int ResetIp(Session& s) {
     const bool dhcp = in.resetAddress == "DHCP";
     const std::string addressText = dhcp ? std::string("0.0.0.0") : in.resetAddress;
     s.ProgressLine().Phase(Msg(txt::kProgressWaitingReset, {macText}));
-    for (const std::string& destination : s.State().adapterBroadcasts)
-        BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
+    for (const std::string& destination : s.State().adapterBroadcasts) {
+        if (!Interrupted()) BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
+    }
     const int steps = kResetPauseMs / kResetPauseStepMs;
     s.ProgressLine().WaitBegins(steps);
-    for (int step = 0; step < steps; ++step) {
+    for (int step = 0; step < steps && !Interrupted(); ++step) {
         ActiveClock().SleepMs(kResetPauseStepMs);
         s.ProgressLine().WaitStep(step);
+    }
+    // The search that checks the address would be new telegrams.
+    if (Interrupted()) {
+        s.Error(Msg(txt::kInterruptedResetSent, {macText}));
+        JournalRecord record;
+        record.mac = macText;
+        record.address = in.resetAddress;
+        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
+        record.outcome = "interrupted";
+        s.Journaled(std::move(record));
+        return kExitFailed;
     }
     s.Read();
 
@@ -982,13 +1015,30 @@ int OpenJournal(Session& s, Journal& journal) {
     return kExitOk;
 }
 
+const char* SignalName(int signo) {
+    switch (signo) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "?";
+    }
+}
+
 // A send the system refused makes the run status 3, whatever else happened; each
-// destination is named once.
+// destination is named once. A signal that stopped the run makes it 128 + its number.
 int EndOfRun(Session& s, int rc) {
     const std::vector<SendRefusal> refusals = TakeSendRefusals();
     for (const SendRefusal& r : refusals) {
         s.Error(Msg(txt::kSendRefused,
                     {FormatDotted(r.address), std::to_string(r.port), std::strerror(r.error)}));
+    }
+    if (Interrupted()) {
+        s.Error(Msg(txt::kStoppedBySignal, {SignalName(InterruptSignal())}));
+        return InterruptStatus();
     }
     return refusals.empty() ? rc : kExitNetwork;
 }
@@ -1042,6 +1092,12 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
     Session session(env, in);
     Journal journal;
     if (const int rc = OpenJournal(session, journal)) return rc;
+    // While the commands that write run, a signal lets the telegram in flight end.
+    ClearInterrupt();
+    std::optional<InterruptScope> signals;
+    if (in.command == Command::Set || in.command == Command::Apply ||
+        in.command == Command::ResetIp)
+        signals.emplace();
     return EndOfRun(session, RunCommand(session));
 }
 

@@ -858,6 +858,15 @@ constexpr Entry kTable[] = {
      "%1 is not a folder or file of this user: the write journal is not kept there"},
     {4107, "das Schreibjournal %1 konnte nicht geschrieben werden: %2",
      "the write journal %1 could not be written: %2"},
+    // A signal stopped the writes: a gateway not started, one partly done (%1 the
+    // telegrams that went out), reset-ip's IP-SETUP sent (%1 the MAC), the run (%1
+    // the signal's name).
+    {4108, "unterbrochen: nichts gesendet", "interrupted: nothing sent"},
+    {4109, "unterbrochen nach %1: der Rest wurde nicht gesendet",
+     "interrupted after %1: the rest was not sent"},
+    {4110, "%1: IP-SETUP gesendet, unterbrochen: die neue Adresse wurde nicht geprüft",
+     "%1: IP-SETUP sent, interrupted: the new address was not checked"},
+    {4111, "durch %1 angehalten", "stopped by %1"},
 
     // (end of the command line's limit texts)
 };
