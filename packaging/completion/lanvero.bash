@@ -78,14 +78,14 @@ _lanvero() {
 
     local options="$common"
     case $command in
-        search) options+=" --format" ;;
+        search) options+=" --format --wide" ;;
         show) options+=" --format" ;;
         set)
             options+=" --ip --mask --gateway --mode --port --remote --allowed-mask --baud
-                --data-bits --stop-bits --parity --flow --oem --no-verify --dry-run" ;;
-        reset-ip) ;;
+                --data-bits --stop-bits --parity --flow --oem --no-verify --dry-run --no-journal" ;;
+        reset-ip) options+=" --no-journal" ;;
         export) options+=" --format" ;;
-        apply) options+=" --dry-run --no-verify" ;;
+        apply) options+=" --dry-run --no-verify --no-journal" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
