@@ -17,6 +17,7 @@
 #include "cli/ApplyFile.h"
 #include "cli/Form.h"
 #include "cli/GatewayView.h"
+#include "cli/Journal.h"
 #include "cli/Options.h"
 #include "cli/Passwords.h"
 #include "cli/Progress.h"
@@ -283,6 +284,14 @@ public:
     // Gateways that the edition's or the type's rules refused, nothing sent (status 2).
     int RuleRefusals() const { return ruleRefusals_; }
     void NoteRuleRefusal() { ++ruleRefusals_; }
+    // The journal the writes go to; nullptr: none is kept.
+    void SetJournal(Journal* journal) { journal_ = journal; }
+    bool Journaling() const { return journal_ != nullptr; }
+    const std::function<std::optional<std::string>(const std::string&)>& Getenv() const {
+        return env_.getenv;
+    }
+    // One line in the journal, with this run's command and edition.
+    void Journaled(JournalRecord record);
 
 private:
     Environment& env_;
@@ -292,7 +301,16 @@ private:
     // The reads: the window's list refresh and fast read, on the session's state.
     CMainWindowCore reads_;
     int ruleRefusals_ = 0;
+    Journal* journal_ = nullptr;
 };
+
+void Session::Journaled(JournalRecord record) {
+    if (!journal_) return;
+    record.command = std::string(CommandName(in_.command));
+    record.edition = in_.editionName;
+    if (!journal_->Append(record))
+        Error(Msg(txt::kJournalWriteFailed, {journal_->Path(), std::strerror(errno)}));
+}
 
 int Session::Start(bool needAdapters) {
     KeepSecretsOutOfCoreDumps();
@@ -343,6 +361,11 @@ void Session::Read() {
     }
     if (reads_.UnreadRows() > 0)
         Error(Msg(txt::kReadDeadline, {std::to_string(reads_.UnreadRows())}));
+    // The gateways answer from their own addresses, which a stateful firewall does
+    // not relate to the broadcast: then nothing at all comes back.
+    if (reads_.Table().RowCount() == 0)
+        Error(Msg(txt::kNoAnswerFirewall,
+                  {std::to_string(kPortFamily0), std::to_string(kPortFamily1)}));
 }
 
 // The lines of one gateway (or, one after the other, of all): for each, the
@@ -424,6 +447,9 @@ private:
     }
     std::vector<std::string> Differences(int row, ReadAnswer answer) const;
     void ShowDryRun(const SetConfigResult& result, bool dhcp);
+    // The line's writes in the journal; nothing when no write went out. The
+    // gateway after them as the read-back read it, or else as the refresh listed it.
+    void Record(const char* outcome, const std::vector<std::string>& why, bool readBack = false);
 
     Session& s_;
     GatewayTable& table_;
@@ -440,6 +466,7 @@ private:
     SetConfigValues values_;
     std::unique_ptr<PlainSetConfigForm> form_;
     std::unique_ptr<SetConfigRun> run_;
+    std::optional<JsonObject> before_;  // the gateway as listed, for the journal
     // The read-back: a read sequence of its own, at the address the writes went to.
     GatewayTable verifyTable_;
     TableOwner verifyOwner_;
@@ -491,6 +518,8 @@ bool GatewayJob::BeginLine(const SetLine& line) {
         return false;
     }
     values_ = ValuesOf(form, edition);
+    before_.reset();
+    if (s_.Journaling()) before_ = GatewayObject(table_, found.row, false);
     form_ = std::make_unique<PlainSetConfigForm>(values_);
     SetConfigOptions options;
     options.dryRun = s_.In().dryRun;
@@ -506,6 +535,7 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
     ClearProgress();
     if (!result.Succeeded()) {
         Error(name_ + ": " + Reason(result, line.fileFields));
+        Record("failed", {Reason(result, line.fileFields)});
         if (result.outcome == SetConfigOutcome::ModeNotAllowed ||
             result.outcome == SetConfigOutcome::BadValue)
             s_.NoteRuleRefusal();
@@ -527,6 +557,7 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
     }
     if (s_.In().noVerify) {
         Result(name_ + ": " + Msg(txt::kSetDone));
+        Record("sent", {});
         EndLine(true);
         return std::nullopt;
     }
@@ -547,6 +578,7 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
         }
         for (const std::string& d : differences) Error(name_ + ": " + d);
         if (differences.empty()) Result(name_ + ": " + Msg(txt::kSetVerified));
+        Record(differences.empty() ? "verified" : "not-verified", differences);
         EndLine(differences.empty());
         return std::nullopt;
     }
@@ -568,6 +600,7 @@ bool GatewayJob::AfterVerify() {
     const ReadAnswer answer = AnswerOfRead(verifyTable_, verifyRow_);
     const std::vector<std::string> differences = Differences(verifyRow_, answer);
     for (const std::string& d : differences) Error(name_ + ": " + d);
+    Record(differences.empty() ? "verified" : "not-verified", differences, true);
     if (!differences.empty()) return false;
     Result(name_ + ": " + Msg(txt::kSetVerified));
     return true;
@@ -643,6 +676,31 @@ std::vector<std::string> GatewayJob::Differences(int row, ReadAnswer answer) con
     if (number(col::kFlow) != (sent.flowIndex & 0xFF))
         differ(Field::Flow, t.Text(row, col::kFlow), std::to_string(sent.flowIndex & 0xFF));
     return differences;
+}
+
+void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why, bool readBack) {
+    const SetConfigResult& result = run_->Result();
+    JournalRecord record;
+    for (const auto& run : result.steps) {
+        if (run.result == 1 && run.step != SetConfigStep::Refresh &&
+            run.step != SetConfigStep::Reread)
+            record.sent.push_back(JournalStepName(run.step));
+    }
+    if (record.sent.empty() || !s_.Journaling()) return;
+    record.mac = result.macText;
+    for (const auto& [name, value] : before_.value_or(JsonObject{})) {
+        if (name == "mac") record.mac = value.text;
+    }
+    record.address = AddressOfColumn(result.ipText);
+    record.outcome = outcome;
+    for (const std::string& w : why) record.detail += (record.detail.empty() ? "" : "; ") + w;
+    record.before = before_;
+    if (readBack && verifyRow_ >= 0) {
+        record.after = GatewayObject(verifyTable_, verifyRow_, false);
+    } else if (result.row >= 0) {
+        record.after = GatewayObject(table_, result.row, false);
+    }
+    s_.Journaled(std::move(record));
 }
 
 void GatewayJob::ShowDryRun(const SetConfigResult& result, bool dhcp) {
@@ -800,16 +858,30 @@ int ResetIp(Session& s) {
 
     const GatewayTable& table = s.Table();
     const std::vector<int> rows = RowsWithMac(table, macText);
+    // The gateway lay outside the subnet: nothing was read of it before.
+    auto journal = [&](const char* outcome, const std::string& detail) {
+        JournalRecord record;
+        record.mac = macText;
+        record.address = in.resetAddress;
+        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
+        record.outcome = outcome;
+        record.detail = detail;
+        if (!rows.empty()) record.after = GatewayObject(table, rows.front(), false);
+        s.Journaled(std::move(record));
+    };
     if (rows.empty()) {
         s.Error(Msg(txt::kResetNoAnswer, {macText}));
+        journal("failed", Msg(txt::kResetNoAnswer, {macText}));
         return kExitFailed;
     }
     const std::string& listed = table.Text(rows.front(), col::kIp);
     if (dhcp || AddressOfColumn(listed) == in.resetAddress) {
         s.Result(Msg(txt::kResetAnswers, {macText, listed}));
+        journal("verified", "");
         return kExitOk;
     }
     s.Error(Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress}));
+    journal("not-verified", Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress}));
     return kExitFailed;
 }
 
@@ -891,6 +963,22 @@ int RunCommand(Session& session) {
     return kExitUsage;
 }
 
+// The journal of the commands that write, unless a dry run or --no-journal; 0, or
+// the status to end with before anything is sent.
+int OpenJournal(Session& s, Journal& journal) {
+    const Invocation& in = s.In();
+    const bool writes = in.command == Command::Set || in.command == Command::Apply ||
+                        in.command == Command::ResetIp;
+    if (!writes || in.dryRun || in.noJournal) return kExitOk;
+    std::string error;
+    if (!journal.Open(Journal::StateHome(s.Getenv()), error)) {
+        s.Error(error);
+        return kExitUsage;
+    }
+    s.SetJournal(&journal);
+    return kExitOk;
+}
+
 // A send the system refused makes the run status 3, whatever else happened; each
 // destination is named once.
 int EndOfRun(Session& s, int rc) {
@@ -946,6 +1034,8 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
 
     TakeSendRefusals();  // none of an earlier run in this process counts
     Session session(env, in);
+    Journal journal;
+    if (const int rc = OpenJournal(session, journal)) return rc;
     return EndOfRun(session, RunCommand(session));
 }
 
