@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -285,6 +286,8 @@ public:
     bool ListCut() const { return reads_.ListCut(); }
     Progress& ProgressLine() { return progress_; }
     const Invocation& In() const { return in_; }
+    // The search table's width: the terminal's, unless --wide; 0 for every column.
+    std::size_t TableWidth() const { return in_.wide ? 0 : env_.outColumns; }
     // Gateways that the edition's or the type's rules refused, nothing sent (status 2).
     int RuleRefusals() const { return ruleRefusals_; }
     void NoteRuleRefusal() { ++ruleRefusals_; }
@@ -834,7 +837,7 @@ int Search(Session& s) {
             s.Output(GatewaysCsv(table));
             break;
         default:
-            s.Output(GatewaysTable(table));
+            s.Output(GatewaysTable(table, s.TableWidth()));
             break;
     }
     return s.ListCut() ? kExitListCut : kExitOk;
@@ -1051,6 +1054,9 @@ Environment ProcessEnvironment(bool simulatedLan) {
     env.out = &std::cout;
     env.err = &std::cerr;
     env.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) == 1 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0)
+        env.outColumns = size.ws_col;
     env.getenv = [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
         if (!value) return std::nullopt;

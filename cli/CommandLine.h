@@ -10,6 +10,7 @@
 // and export: more gateways answered than the list holds, the list is cut, 128 +
 // the signal (130, 143, 129) a signal stopped the writes. Errors are one line each
 // on standard error.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -34,6 +35,9 @@ struct Environment {
     std::ostream* err = nullptr;
     // Progress is shown only when standard error is a terminal.
     bool errIsTerminal = false;
+    // The width of the terminal standard output is; 0 when it is none. The search
+    // table fits into it.
+    std::size_t outColumns = 0;
     // The process environment (LANVERO_PASSWORD).
     std::function<std::optional<std::string>(const std::string& name)> getenv;
     // The edition's profile, as the window reads it at start.

@@ -48,6 +48,7 @@ inline constexpr int kHelpExport = 3155;
 inline constexpr int kHelpApply = 3156;
 // How the gateways are read, after every help text (the fast read's block).
 inline constexpr int kHelpReading = 3503;
+inline constexpr int kHelpReadingAndSetting = 3505;
 inline constexpr int kProgressRowsRead = 3502;
 inline constexpr int kProgressApplyingAtOnce = 3504;
 

@@ -87,6 +87,7 @@ protected:
         env.out = &out;
         env.err = &err;
         env.errIsTerminal = terminal;
+        env.outColumns = columns;
         env.getenv = [this](const std::string& name) -> std::optional<std::string> {
             auto it = variables.find(name);
             if (it == variables.end()) return std::nullopt;
@@ -146,6 +147,7 @@ protected:
     std::vector<std::string> profileReads;
     std::map<std::string, std::string> variables;
     bool terminal = false;
+    std::size_t columns = 0;  // standard output's terminal width; 0: no terminal
     std::filesystem::path dir;
 };
 
