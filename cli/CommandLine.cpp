@@ -282,6 +282,8 @@ public:
 
     const GatewayTable& Table() const { return reads_.Table(); }
     const SessionState& State() const { return reads_.State(); }
+    // The list the read left is cut at the row limit.
+    bool ListCut() const { return reads_.ListCut(); }
     Progress& ProgressLine() { return progress_; }
     const Invocation& In() const { return in_; }
     // The search table's width: the terminal's, unless --wide; 0 for every column.
@@ -366,6 +368,8 @@ void Session::Read() {
     }
     if (reads_.UnreadRows() > 0)
         Error(Msg(txt::kReadDeadline, {std::to_string(reads_.UnreadRows())}));
+    if (reads_.ListCut())
+        Error(Msg(txt::kListCutLine, {std::to_string(CMainWindowCore::kMaxListRows)}));
     // The gateways answer from their own addresses, which a stateful firewall does
     // not relate to the broadcast: then nothing at all comes back.
     if (reads_.Table().RowCount() == 0)
@@ -836,7 +840,7 @@ int Search(Session& s) {
             s.Output(GatewaysTable(table, s.TableWidth()));
             break;
     }
-    return kExitOk;
+    return s.ListCut() ? kExitListCut : kExitOk;
 }
 
 int Show(Session& s) {
@@ -948,7 +952,7 @@ int Export(Session& s) {
         return kExitFailed;
     }
     s.Result(Msg(txt::kExported, {std::to_string(table.RowCount()), file}));
-    return kExitOk;
+    return s.ListCut() ? kExitListCut : kExitOk;
 }
 
 int Apply(Session& s) {

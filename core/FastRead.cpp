@@ -117,7 +117,8 @@ struct CFastRead::Engine {
         if (!searching) return;
         const auto key = std::make_tuple(reply.family, reply.mac, from);
         if (listed.count(key) != 0) return;
-        if (timing.rowLimit > 0 && scratch[reply.family].RowCount() >= timing.rowLimit) {
+        // Both families together: a gateway beyond the limit is never read.
+        if (timing.rowLimit > 0 && rows.size() >= static_cast<std::size_t>(timing.rowLimit)) {
             result.cut = true;
             return;
         }

@@ -867,6 +867,12 @@ constexpr Entry kTable[] = {
     {4110, "%1: IP-SETUP gesendet, unterbrochen: die neue Adresse wurde nicht geprüft",
      "%1: IP-SETUP sent, interrupted: the new address was not checked"},
     {4111, "durch %1 angehalten", "stopped by %1"},
+    // %1 the row limit.
+    {4112,
+     "Liste bei %1 Zeilen abgeschnitten: mehr Gateways haben geantwortet, die übrigen wurden "
+     "weder aufgeführt noch gelesen",
+     "list cut at %1 rows: more gateways answered, and those beyond were neither listed nor "
+     "read"},
 
     // (end of the command line's limit texts)
 };
