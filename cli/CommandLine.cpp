@@ -288,7 +288,7 @@ private:
     Progress progress_;
     ReadProgress readProgress_;
     // The reads: the window's list refresh and fast read, on the session's state.
-    CMainWindowCore reads_;
+    MainWindowCore reads_;
     int ruleRefusals_ = 0;
 };
 
@@ -553,7 +553,7 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
     verifySocket_->SetOwner(&verifyOwner_);
     verifySocket_->SetRowIndex(verifyRow_);
     verifySocket_->SendIdentityRequest();
-    return StepNeed::Wait(CMainWindowCore::kReadRowWaitMs, verifySocket_.get());
+    return StepNeed::Wait(MainWindowCore::kReadRowWaitMs, verifySocket_.get());
 }
 
 bool GatewayJob::AfterVerify() {
@@ -667,7 +667,7 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
         GatewayTable& table = reads_.Table();
         GatewayJob job(*this, table, lines, all, results, nullptr, nullptr);
         if (in_.read == ReadStrategy::Fast) {
-            FastStepRefresh refresh(State(), CMainWindowCore::kMaxListRows);
+            FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows);
             StepEngine engine(ActiveClock(), refresh);
             engine.Add(job, table, "");
             engine.RunAll();
@@ -714,7 +714,7 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
         // Every telegram leaves from its family's port, whichever gateway it is for.
         SharedPortNetwork ports(ActiveNetwork());
         const ScopedNetwork onPorts(ports);
-        FastStepRefresh refresh(State(), CMainWindowCore::kMaxListRows);
+        FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows);
         StepEngine engine(ActiveClock(), refresh);
         std::vector<std::unique_ptr<GatewayJob>> jobs;
         for (const auto& group : groups) {

@@ -33,7 +33,7 @@
 
 namespace lanvero {
 
-// String numbers the command puts on the status line (CMainWindowCore::SetStatus).
+// String numbers the command puts on the status line (MainWindowCore::SetStatus).
 namespace setconfig {
 inline constexpr int kStatusWrongMac = 132;    // MAC text is not 12 hex digits
 inline constexpr int kStatusSendFailed = 133;  // a write could not be handed to the network
@@ -274,7 +274,7 @@ private:
 // Runs the command on the core's table, edition, password and broadcast setting,
 // with the core's reply wait and list refresh. The core's SetBusy / SetStatus hooks
 // follow the steps as the window shows them.
-SetConfigResult RunSetConfiguration(CMainWindowCore& core, SetConfigForm& form,
+SetConfigResult RunSetConfiguration(MainWindowCore& core, SetConfigForm& form,
                                     const SetConfigOptions& options = {});
 
 // Building blocks of the command, for callers that check before they run it.

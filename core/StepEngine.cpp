@@ -33,7 +33,7 @@ public:
 
     void Begin(const std::set<std::string>& macs) {
         macs_ = macs;
-        read_ = std::make_unique<CFastRead>(owner_, timing_);
+        read_ = std::make_unique<FastRead>(owner_, timing_);
         read_->SetRowFilter([this](int, const std::array<uint8_t, 6>& mac) {
             return macs_.count(Normalised(mac)) > 0;
         });
@@ -55,7 +55,7 @@ private:
     const SessionState& state_;
     FastReadTiming timing_;
     std::set<std::string> macs_;
-    std::unique_ptr<CFastRead> read_;
+    std::unique_ptr<FastRead> read_;
 };
 
 FastStepRefresh::FastStepRefresh(const SessionState& state, int rowLimit)

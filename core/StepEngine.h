@@ -59,14 +59,14 @@ private:
 // A core's own list refresh (exact or fast, as the core is set), run whole at Begin.
 class CoreStepRefresh final : public StepRefresh {
 public:
-    explicit CoreStepRefresh(CMainWindowCore& core) : core_(core) {}
+    explicit CoreStepRefresh(MainWindowCore& core) : core_(core) {}
     void Begin(const std::set<std::string>& macs) override;
     bool Step() override { return true; }
     int StepMs() const override { return 1; }
     const GatewayTable& Table() const override { return core_.Table(); }
 
 private:
-    CMainWindowCore& core_;
+    MainWindowCore& core_;
 };
 
 class StepEngine {
