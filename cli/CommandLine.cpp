@@ -198,6 +198,19 @@ SetConfigValues ValuesOf(const FormState& form, int edition) {
     return v;
 }
 
+// The fields the configuration write carries.
+bool IsConfigWriteField(Field field) {
+    switch (field) {
+        case Field::Ip:
+        case Field::Mask:
+        case Field::Gateway:
+        case Field::Oem:
+            return false;
+        default:
+            return true;
+    }
+}
+
 bool Ran(const SetConfigResult& result, SetConfigStep step) {
     for (const auto& run : result.steps) {
         if (run.step == step && run.result == 1) return true;
@@ -389,11 +402,22 @@ private:
 
     // The line's gateway and form; false when the line ended already.
     bool BeginLine(const SetLine& line);
+    // A field the read-back found other than written, and the line that says so.
+    struct Difference {
+        Field field;
+        std::string text;
+    };
+    // Writes a read-back sends again, at most, before the line fails.
+    static constexpr int kMostResends = 2;
+
     // The command has ended: its outcome printed, or the read-back begun.
     std::optional<StepNeed> AfterWrites();
-    // The read-back has read the gateway: its differences printed.
+    std::optional<StepNeed> BeginVerify();
+    // The read-back has read the gateway. True: its differences printed and the line
+    // ended; false: the writes that did not take go again.
     bool AfterVerify();
     void EndLine(bool ok) {
+        resends_ = 0;
         results_[indexes_[next_]] = ok;
         ++next_;
         phase_ = Phase::NextLine;
@@ -417,7 +441,7 @@ private:
     void ClearProgress() {
         if (!buffered_) s_.ProgressLine().Clear();
     }
-    std::vector<std::string> Differences(int row, ReadAnswer answer) const;
+    std::vector<Difference> Differences(int row, ReadAnswer answer) const;
     void ShowDryRun(const SetConfigResult& result, bool dhcp);
 
     Session& s_;
@@ -435,6 +459,8 @@ private:
     SetConfigValues values_;
     std::unique_ptr<PlainSetConfigForm> form_;
     std::unique_ptr<SetConfigRun> run_;
+    SetConfigResult done_;  // the line's writes, those sent again included
+    int resends_ = 0;
     // The read-back: a read sequence of its own, at the address the writes went to.
     GatewayTable verifyTable_;
     TableOwner verifyOwner_;
@@ -463,7 +489,8 @@ StepNeed GatewayJob::Advance() {
                 break;
             }
             case Phase::Verifying:
-                EndLine(AfterVerify());
+                // A write the read-back shows did not take goes again; then the read.
+                if (!AfterVerify()) phase_ = Phase::Writing;
                 break;
         }
     }
@@ -497,7 +524,20 @@ bool GatewayJob::BeginLine(const SetLine& line) {
 std::optional<StepNeed> GatewayJob::AfterWrites() {
     const SetLine& line = lines_[indexes_[next_]];
     const SetRequest& request = *line.request;
-    const SetConfigResult& result = run_->Result();
+    if (resends_ == 0) {
+        done_ = run_->Result();
+    } else {
+        // The writes sent again count beside the first ones.
+        const SetConfigResult& again = run_->Result();
+        done_.outcome = again.outcome;
+        done_.failedStep = again.failedStep;
+        done_.status = again.status;
+        done_.refusal = again.refusal;
+        done_.ipText = again.ipText;
+        done_.row = again.row;
+        done_.steps.insert(done_.steps.end(), again.steps.begin(), again.steps.end());
+    }
+    const SetConfigResult& result = done_;
     ClearProgress();
     if (!result.Succeeded()) {
         Error(name_ + ": " + Reason(result, line.fileFields));
@@ -525,7 +565,12 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
         EndLine(true);
         return std::nullopt;
     }
+    return BeginVerify();
+}
 
+std::optional<StepNeed> GatewayJob::BeginVerify() {
+    const SetRequest& request = *lines_[indexes_[next_]].request;
+    const SetConfigResult& result = done_;
     const std::string address = AddressOfColumn(result.ipText);
     // A gateway of unknown type only takes an address, and never answers a read:
     // the search that closed the command shows where it is.
@@ -561,35 +606,58 @@ bool GatewayJob::AfterVerify() {
     verifySocket_.reset();
     ClearProgress();
     const ReadAnswer answer = AnswerOfRead(verifyTable_, verifyRow_);
-    const std::vector<std::string> differences = Differences(verifyRow_, answer);
-    for (const std::string& d : differences) Error(name_ + ": " + d);
-    if (!differences.empty()) return false;
-    Result(name_ + ": " + Msg(txt::kSetVerified));
+    const std::vector<Difference> differences = Differences(verifyRow_, answer);
+    // The gateway answered with other values than those written: every write here is
+    // idempotent, so the ones that did not take go again, with the same waits.
+    if (answer == ReadAnswer::Complete && resends_ < kMostResends) {
+        bool config = false;
+        bool again = false;
+        for (const Difference& d : differences) {
+            const bool ofConfig = IsConfigWriteField(d.field);
+            config = config || ofConfig;
+            again = again || (ofConfig && Ran(done_, SetConfigStep::ConfigWrite)) ||
+                    (d.field == Field::Ip && Ran(done_, SetConfigStep::IpSetup)) ||
+                    ((d.field == Field::Mask || d.field == Field::Gateway) &&
+                     Ran(done_, SetConfigStep::NetworkUpdate));
+        }
+        if (again) {
+            ++resends_;
+            SetConfigOptions options;
+            options.configWrite = config;
+            run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
+            run_->SetPoster(post_);
+            return false;
+        }
+    }
+    for (const Difference& d : differences) Error(name_ + ": " + d.text);
+    if (differences.empty()) Result(name_ + ": " + Msg(txt::kSetVerified));
+    EndLine(differences.empty());
     return true;
 }
 
-std::vector<std::string> GatewayJob::Differences(int row, ReadAnswer answer) const {
+std::vector<GatewayJob::Difference> GatewayJob::Differences(int row, ReadAnswer answer) const {
     const SetConfigValues& sent = values_;
     const SetRequest& request = *lines_[indexes_[next_]].request;
-    const SetConfigResult& result = run_->Result();
+    const SetConfigResult& result = done_;
     const std::string address = AddressOfColumn(result.ipText);
     const GatewayTable& t = verifyTable_;
     switch (answer) {
         case ReadAnswer::Complete:
             break;
         case ReadAnswer::Locked:
-            return {Msg(txt::kVerifyRefused, {address, Str(199)})};
+            return {{Field::Ip, Msg(txt::kVerifyRefused, {address, Str(199)})}};
         case ReadAnswer::BadRecord:
-            return {Msg(txt::kVerifyRefused, {address, Str(202)})};
+            return {{Field::Ip, Msg(txt::kVerifyRefused, {address, Str(202)})}};
         case ReadAnswer::NoIdentity:
         case ReadAnswer::NoConfig:
-            return {Msg(txt::kVerifyNoAnswer, {address})};
+            return {{Field::Ip, Msg(txt::kVerifyNoAnswer, {address})}};
     }
 
-    std::vector<std::string> differences;
+    std::vector<Difference> differences;
     auto differ = [&](Field field, const std::string& read, const std::string& expected) {
-        differences.push_back(Msg(txt::kVerifyDiffers, {KeyName(field), read.empty() ? "-" : read,
-                                                        expected.empty() ? "-" : expected}));
+        differences.push_back(
+            {field, Msg(txt::kVerifyDiffers, {KeyName(field), read.empty() ? "-" : read,
+                                              expected.empty() ? "-" : expected})});
     };
 
     const bool listedOnDhcp = t.Text(row, col::kIp).find("(DHCP)") != std::string::npos;

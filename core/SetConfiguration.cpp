@@ -138,7 +138,11 @@ SetConfigOutcome OutcomeOf(GatewayState state) {
 class SetConfigRun::Impl {
 public:
     Impl(SetConfigHost& host, SetConfigForm& form, const SetConfigOptions& options)
-        : host_(host), form_(form), owner_(host, form), dryRun_(options.dryRun) {}
+        : host_(host),
+          form_(form),
+          owner_(host, form),
+          dryRun_(options.dryRun),
+          configWrite_(options.configWrite) {}
 
     void SetPoster(std::function<void(uintptr_t)> post) { owner_.SetPoster(std::move(post)); }
     StepNeed Advance();
@@ -203,6 +207,7 @@ private:
     SetConfigForm& form_;
     FormOwner owner_;
     bool dryRun_;
+    bool configWrite_;
     SetConfigResult result_;
     Phase phase_ = Phase::Check;
     std::unique_ptr<ExchangeSocket> socket_;
@@ -426,7 +431,7 @@ StepNeed SetConfigRun::Impl::Advance() {
 
             case Phase::Config:
                 phase_ = Phase::Finish;
-                if (formEmptied_ || form_.ModeOffered()) {
+                if (configWrite_ && (formEmptied_ || form_.ModeOffered())) {
                     Status(kStatusSendingConfig);
                     if (auto need = Exchange(SetConfigStep::ConfigWrite, Phase::AfterConfig,
                                              [&](CTavrix_NetSocket& socket) {

@@ -250,6 +250,10 @@ struct SetConfigOptions {
     // gateway's reply); on the DHCP path the writes address the listed address.
     // Each step's socket runs on a recording network chosen for that send alone.
     bool dryRun = false;
+    // False: no configuration write, for a command that repeats the writes of one
+    // whose configuration write the gateway took (the other writes follow from what
+    // the table now lists, as always).
+    bool configWrite = true;
 };
 
 // One run of the command on a table and a state, step by step: Advance runs up to

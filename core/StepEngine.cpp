@@ -34,9 +34,11 @@ public:
     void Begin(const std::set<std::string>& macs) {
         macs_ = macs;
         read_ = std::make_unique<FastRead>(owner_, timing_);
-        read_->SetRowFilter([this](int, const std::array<uint8_t, 6>& mac) {
-            return macs_.count(Normalised(mac)) > 0;
-        });
+        if (macs_.count("") == 0) {
+            read_->SetRowFilter([this](int, const std::array<uint8_t, 6>& mac) {
+                return macs_.count(Normalised(mac)) > 0;
+            });
+        }
         read_->Start(state_.broadcastSetting, state_.adapterBroadcasts);
     }
     bool Step() {
