@@ -30,6 +30,7 @@
 #include "core/StepEngine.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
+#include "platform/UiThread.h"
 #include "protocol/AddressText.h"
 #include "protocol/Telegrams.h"
 #include "resources/Dialog102.h"
@@ -197,6 +198,12 @@ SetConfigValues ValuesOf(const FormState& form, int edition) {
     v.serialOffered = form.serialShown;
     return v;
 }
+
+// When the read-back first reads a gateway after its configuration write, and how
+// often after that, while the write's wait runs.
+constexpr int kFirstPollMs = 100;
+constexpr int kPollEveryMs = 250;
+constexpr int kWaitStepMs = 10;
 
 // The fields the configuration write carries.
 bool IsConfigWriteField(Field field) {
@@ -372,7 +379,18 @@ public:
           results_(results),
           buffered_(buffered),
           lineDone_(std::move(lineDone)),
-          verifyOwner_(verifyTable_, session.State()) {}
+          verifyOwner_(verifyTable_, session.State()),
+          pollOwner_(pollTable_, session.State()) {
+        // A poll's read is done when its configuration reply came: a posted message,
+        // handled while the wait pumps, and only while this job exists.
+        std::weak_ptr<int> alive = alive_;
+        pollOwner_.SetPoster([this, alive](uintptr_t wparam) {
+            if (wparam != kNetworkComplete) return;
+            PostToUiThread([this, alive] {
+                if (alive.lock()) PollAnswered();
+            });
+        });
+    }
 
     // StepWork
     void SetPoster(std::function<void(uintptr_t)> post) override {
@@ -382,6 +400,7 @@ public:
     }
     StepNeed Advance() override;
     void WaitProgress(int step, int steps) override {
+        if (polling_) Poll(step);
         if (buffered_) return;
         if (step == 0) {
             s_.ProgressLine().WaitBegins(steps);
@@ -413,9 +432,25 @@ private:
     // The command has ended: its outcome printed, or the read-back begun.
     std::optional<StepNeed> AfterWrites();
     std::optional<StepNeed> BeginVerify();
-    // The read-back has read the gateway. True: its differences printed and the line
-    // ended; false: the writes that did not take go again.
+    // The read sequence at the address the writes went to, into `read` (its row).
+    std::unique_ptr<ExchangeSocket> StartRead(const SetConfigResult& result, GatewayTable& read,
+                                              TableOwner& owner, int& row);
+    // The read-back's read has ended.
     bool AfterVerify();
+    // What a read-back read at the gateway. True: its differences printed and the
+    // line ended; false: the writes that did not take go again.
+    bool Conclude(GatewayTable& read, int row, ReadAnswer answer);
+
+    // Polling: while the configuration write's wait runs, the gateway is read at
+    // paced times, and the wait ends as soon as it reports what was written. That
+    // read is the read-back; the gateway is not read once more.
+    void Poll(int step);
+    void PollAnswered();
+    void EndPoll() {
+        if (pollSocket_) pollSocket_->Close();
+        pollSocket_.reset();
+        polling_ = false;
+    }
     void EndLine(bool ok) {
         resends_ = 0;
         results_[indexes_[next_]] = ok;
@@ -441,7 +476,7 @@ private:
     void ClearProgress() {
         if (!buffered_) s_.ProgressLine().Clear();
     }
-    std::vector<Difference> Differences(int row, ReadAnswer answer) const;
+    std::vector<Difference> Differences(const GatewayTable& t, int row, ReadAnswer answer) const;
     void ShowDryRun(const SetConfigResult& result, bool dhcp);
 
     Session& s_;
@@ -466,6 +501,18 @@ private:
     TableOwner verifyOwner_;
     std::unique_ptr<ExchangeSocket> verifySocket_;
     int verifyRow_ = -1;
+    // The polls of the configuration write's wait.
+    bool pollWrites_ = false;  // this line's writes are polled
+    bool polling_ = false;     // a configuration write's wait is under way
+    GatewayTable pollTable_;
+    TableOwner pollOwner_;
+    std::unique_ptr<ExchangeSocket> pollSocket_;
+    int pollRow_ = -1;
+    int pollSentAt_ = 0;  // wait step of the read in flight
+    int nextPollAt_ = 0;  // wait step
+    bool pollMatched_ = false;
+    std::optional<ReadAnswer> lastPoll_;  // the last poll read that ended
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 StepNeed GatewayJob::Advance() {
@@ -480,7 +527,15 @@ StepNeed GatewayJob::Advance() {
                 phase_ = Phase::Writing;
                 break;
             case Phase::Writing: {
+                EndPoll();
                 const StepNeed need = run_->Advance();
+                if (need.kind == StepNeed::Kind::Wait && pollWrites_ &&
+                    run_->Waiting() == SetConfigStep::ConfigWrite) {
+                    polling_ = true;
+                    pollMatched_ = false;
+                    lastPoll_.reset();
+                    nextPollAt_ = kFirstPollMs / kWaitStepMs;
+                }
                 if (need.kind != StepNeed::Kind::Done) return need;
                 if (auto verify = AfterWrites()) {
                     phase_ = Phase::Verifying;
@@ -514,8 +569,15 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     }
     values_ = ValuesOf(form, edition);
     form_ = std::make_unique<PlainSetConfigForm>(values_);
+    // The read-back polls the configuration write's wait: not for --sequential,
+    // which keeps the window's waits, and not for a gateway of unknown type, which
+    // only takes an address and is found by the closing search.
+    pollWrites_ = !s_.In().dryRun && !s_.In().noVerify && s_.In().read == ReadStrategy::Fast &&
+                  values_.modeOffered;
     SetConfigOptions options;
     options.dryRun = s_.In().dryRun;
+    options.listAgain = !pollWrites_;
+    lastPoll_.reset();
     run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
     run_->SetPoster(post_);
     return true;
@@ -565,7 +627,34 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
         EndLine(true);
         return std::nullopt;
     }
+    // The polls read the gateway already: their last answer is the read-back.
+    if (pollWrites_ && lastPoll_) {
+        if (!Conclude(pollTable_, pollRow_, *lastPoll_)) phase_ = Phase::Writing;
+        return std::nullopt;
+    }
     return BeginVerify();
+}
+
+void GatewayJob::Poll(int step) {
+    if (pollSocket_ && (step - pollSentAt_) * kWaitStepMs < MainWindowCore::kReadRowWaitMs)
+        return;  // a read is under way, within its time
+    if (!pollSocket_ && step < nextPollAt_) return;
+    if (pollSocket_) pollSocket_->Close();
+    pollSocket_ = StartRead(run_->Result(), pollTable_, pollOwner_, pollRow_);
+    pollSentAt_ = step;
+    nextPollAt_ = step + kPollEveryMs / kWaitStepMs;
+}
+
+void GatewayJob::PollAnswered() {
+    if (!polling_ || !pollSocket_ || pollMatched_) return;
+    pollSocket_->Close();
+    pollSocket_.reset();
+    lastPoll_ = AnswerOfRead(pollTable_, pollRow_);
+    if (*lastPoll_ == ReadAnswer::Complete &&
+        Differences(pollTable_, pollRow_, *lastPoll_).empty()) {
+        pollMatched_ = true;
+        post_(kNetworkComplete);  // the wait ends as a completed exchange's does
+    }
 }
 
 std::optional<StepNeed> GatewayJob::BeginVerify() {
@@ -591,22 +680,33 @@ std::optional<StepNeed> GatewayJob::BeginVerify() {
         return std::nullopt;
     }
 
-    if (!buffered_) s_.ProgressLine().Phase(Msg(txt::kProgressVerifying, {address}));
-    verifyTable_.DeleteAll();
-    verifyRow_ = RowToReadAt(verifyTable_, result.macText, result.family, address);
-    verifySocket_ = std::make_unique<ExchangeSocket>();
-    verifySocket_->SetOwner(&verifyOwner_);
-    verifySocket_->SetRowIndex(verifyRow_);
-    verifySocket_->SendIdentityRequest();
+    verifySocket_ = StartRead(result, verifyTable_, verifyOwner_, verifyRow_);
     return StepNeed::Wait(MainWindowCore::kReadRowWaitMs, verifySocket_.get());
+}
+
+std::unique_ptr<ExchangeSocket> GatewayJob::StartRead(const SetConfigResult& result,
+                                                      GatewayTable& read, TableOwner& owner,
+                                                      int& row) {
+    const std::string address = AddressOfColumn(result.ipText);
+    if (!buffered_) s_.ProgressLine().Phase(Msg(txt::kProgressVerifying, {address}));
+    read.DeleteAll();
+    row = RowToReadAt(read, result.macText, result.family, address);
+    auto socket = std::make_unique<ExchangeSocket>();
+    socket->SetOwner(&owner);
+    socket->SetRowIndex(row);
+    socket->SendIdentityRequest();
+    return socket;
 }
 
 bool GatewayJob::AfterVerify() {
     verifySocket_->Close();
     verifySocket_.reset();
     ClearProgress();
-    const ReadAnswer answer = AnswerOfRead(verifyTable_, verifyRow_);
-    const std::vector<Difference> differences = Differences(verifyRow_, answer);
+    return Conclude(verifyTable_, verifyRow_, AnswerOfRead(verifyTable_, verifyRow_));
+}
+
+bool GatewayJob::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
+    const std::vector<Difference> differences = Differences(read, row, answer);
     // The gateway answered with other values than those written: every write here is
     // idempotent, so the ones that did not take go again, with the same waits.
     if (answer == ReadAnswer::Complete && resends_ < kMostResends) {
@@ -622,8 +722,18 @@ bool GatewayJob::AfterVerify() {
         }
         if (again) {
             ++resends_;
+            // The command goes on from what the gateway now reports.
+            const int listed = table_.FindFirstByMac(done_.macText);
+            if (listed >= 0) {
+                for (int column = 0; column < kColumnCount; ++column)
+                    table_.SetText(listed, column, read.Text(row, column));
+                table_.SetItemData(listed, read.ItemData(row));
+                table_.SetImage(listed, read.Image(row));
+            }
             SetConfigOptions options;
             options.configWrite = config;
+            options.listAgain = !pollWrites_;
+            lastPoll_.reset();  // the polls of the writes sent again decide
             run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
             run_->SetPoster(post_);
             return false;
@@ -635,12 +745,12 @@ bool GatewayJob::AfterVerify() {
     return true;
 }
 
-std::vector<GatewayJob::Difference> GatewayJob::Differences(int row, ReadAnswer answer) const {
+std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& t, int row,
+                                                            ReadAnswer answer) const {
     const SetConfigValues& sent = values_;
     const SetRequest& request = *lines_[indexes_[next_]].request;
     const SetConfigResult& result = done_;
     const std::string address = AddressOfColumn(result.ipText);
-    const GatewayTable& t = verifyTable_;
     switch (answer) {
         case ReadAnswer::Complete:
             break;
@@ -735,6 +845,9 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
         GatewayTable& table = reads_.Table();
         GatewayJob job(*this, table, lines, all, results, nullptr, nullptr);
         if (in_.read == ReadStrategy::Fast) {
+            // The read-back's polls and the write they follow share the family's port.
+            SharedPortNetwork ports(ActiveNetwork());
+            const ScopedNetwork onPorts(ports);
             FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows);
             StepEngine engine(ActiveClock(), refresh);
             engine.Add(job, table, "");

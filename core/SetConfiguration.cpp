@@ -142,11 +142,16 @@ public:
           form_(form),
           owner_(host, form),
           dryRun_(options.dryRun),
-          configWrite_(options.configWrite) {}
+          configWrite_(options.configWrite),
+          listAgain_(options.listAgain) {}
 
     void SetPoster(std::function<void(uintptr_t)> post) { owner_.SetPoster(std::move(post)); }
     StepNeed Advance();
     const SetConfigResult& Result() const { return result_; }
+    std::optional<SetConfigStep> Waiting() const {
+        if (!socket_) return std::nullopt;
+        return socketStep_;
+    }
 
 private:
     enum class Phase {
@@ -208,6 +213,7 @@ private:
     FormOwner owner_;
     bool dryRun_;
     bool configWrite_;
+    bool listAgain_;
     SetConfigResult result_;
     Phase phase_ = Phase::Check;
     std::unique_ptr<ExchangeSocket> socket_;
@@ -450,7 +456,7 @@ StepNeed SetConfigRun::Impl::Advance() {
 
             case Phase::Finish:
                 if (sent_ == 0) return EndIdle(SetConfigOutcome::SendFailed);
-                if (dryRun_) {
+                if (dryRun_ || !listAgain_) {
                     result_.row = FindGatewayRow(table, std::nullopt, macText_);
                     return EndIdle(SetConfigOutcome::Done);
                 }
@@ -627,6 +633,8 @@ void SetConfigRun::SetPoster(std::function<void(uintptr_t)> post) {
 StepNeed SetConfigRun::Advance() { return impl_->Advance(); }
 
 const SetConfigResult& SetConfigRun::Result() const { return impl_->Result(); }
+
+std::optional<SetConfigStep> SetConfigRun::Waiting() const { return impl_->Waiting(); }
 
 SetConfigResult RunSetConfiguration(MainWindowCore& core, SetConfigForm& form,
                                     const SetConfigOptions& options) {

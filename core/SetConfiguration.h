@@ -254,6 +254,9 @@ struct SetConfigOptions {
     // whose configuration write the gateway took (the other writes follow from what
     // the table now lists, as always).
     bool configWrite = true;
+    // False: the command ends with its writes, without the closing refresh or edition
+    // 5's re-read, for a caller that reads the gateway back itself.
+    bool listAgain = true;
 };
 
 // One run of the command on a table and a state, step by step: Advance runs up to
@@ -269,6 +272,8 @@ public:
     void SetPoster(std::function<void(uintptr_t wparam)> post) override;
     StepNeed Advance() override;
     const SetConfigResult& Result() const;
+    // The write whose reply wait is under way, if one is.
+    std::optional<SetConfigStep> Waiting() const;
 
 private:
     class Impl;

@@ -581,15 +581,19 @@ constexpr Entry kTable[] = {
      "  --sequential            die Gateways eins nach dem anderen lesen, genau wie\n"
      "                          \"Liste auffrischen\" im Fenster (etwa 1 s je Gateway);\n"
      "                          ohne sie werden alle zugleich gelesen, mit Wiederholungen\n"
-     "                          (250 Gateways in gut einer Sekunde), und apply setzt\n"
-     "                          die Gateways zugleich statt nacheinander\n",
+     "                          (250 Gateways in gut einer Sekunde), apply setzt\n"
+     "                          die Gateways zugleich statt nacheinander, und das\n"
+     "                          Zurücklesen fragt das Gateway während der Wartezeit\n"
+     "                          nach dem Schreiben ab, statt sie ganz abzuwarten\n",
      "\n"
      "Reading:\n"
      "  --sequential            read the gateways one after the other, exactly as the\n"
      "                          window's \"Refresh list\" does (about 1 s per gateway);\n"
      "                          without it all are read at once, with retries (250\n"
-     "                          gateways in little more than a second), and apply sets\n"
-     "                          the gateways at once instead of one after the other\n"},
+     "                          gateways in little more than a second), apply sets\n"
+     "                          the gateways at once instead of one after the other,\n"
+     "                          and the read-back asks the gateway during the wait\n"
+     "                          after a write instead of sleeping all of it\n"},
     // Command line progress while apply sets the gateways at once: how many, how many done.
     {3504, "Setze %1 Gateways zugleich, %2 fertig", "Setting %1 gateways at once, %2 done"},
 

@@ -1,4 +1,6 @@
-// A write the read-back shows did not take goes again, only that one and at most
+// The read-back: it polls the gateway while the configuration write's wait runs and
+// ends that wait once the gateway reports what was written, reading it only so; a
+// write the read-back shows did not take goes again, only that one and at most
 // twice, before the command fails.
 #include <gtest/gtest.h>
 
@@ -114,6 +116,52 @@ TEST_F(Resend, AWriteThatDidNotTakeGoesAgainAtMostTwice) {
     EXPECT_EQ(Gw(kArvel).Config().port, 4000);
     EXPECT_EQ(Gw(kArvel).Mask(), 0xFFFF0000u);
     EXPECT_EQ(Gw(kFeldo).Config().port, 4001);
+}
+
+class ReadBack : public CliTest {
+protected:
+    // Requests of one kind the gateway received after the first write to it.
+    int RequestsAfterTheWrite(int gateway, sim::Telegram kind) const {
+        bool written = false;
+        int n = 0;
+        for (const auto& d : lan.GatewayLog()) {
+            if (d.gateway != gateway || d.viaBroadcast) continue;
+            const sim::Telegram t =
+                sim::Classify(d.bytes.data(), d.bytes.size(), Gw(gateway).Family());
+            written = written || t == sim::Telegram::ConfigWrite;
+            n += written && t == kind;
+        }
+        return n;
+    }
+};
+
+TEST_F(ReadBack, EndsTheWaitOnceTheGatewayReportsTheWriteAndReadsItOnlyOnce) {
+    for (int gateway : {kArvel, kFeldo}) {
+        SCOPED_TRACE(gateway);
+        lan.ClearLogs();
+        const int64_t start = clock.NowMs();
+        const CliRun run = Cli({"set", kMacs[gateway], "--port", "4100"});
+        ASSERT_EQ(run.rc, 0) << run.err;
+        // The search window, then the write and one read of a few milliseconds.
+        EXPECT_LT(clock.NowMs() - start, 1100 + 500);
+        EXPECT_EQ(RequestsAfterTheWrite(gateway, sim::Telegram::Identity), 1);
+        EXPECT_EQ(RequestsAfterTheWrite(gateway, sim::Telegram::Config), 1);
+        EXPECT_EQ(Gw(gateway).Config().port, 4100);
+    }
+    // --sequential keeps the window's waits: 8000 ms after the family-0 write.
+    const int64_t start = clock.NowMs();
+    ASSERT_EQ(Cli({"set", kMacs[kArvel], "--port", "4101", "--sequential"}).rc, 0);
+    EXPECT_GT(clock.NowMs() - start, 8000);
+}
+
+TEST_F(ReadBack, AGatewayThatNeverReportsTheWriteCostsTheWholeWaitThenFails) {
+    // A DHCP gateway reports no mask: no network write can go out, so the default
+    // gateway asked for never arrives, and nothing is sent again.
+    const int64_t start = clock.NowMs();
+    const CliRun run = Cli({"set", kMacs[kDhcp], "--gateway", "192.168.1.99"});
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_GE(clock.NowMs() - start, 1100 + 8000);
+    EXPECT_EQ(Writes(kDhcp), (Telegrams{sim::Telegram::ConfigWrite}));
 }
 
 }  // namespace
