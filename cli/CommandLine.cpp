@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,10 +15,14 @@
 
 #include "app/Editions.h"
 #include "app/LanguageSwitch.h"
+#include "app/SecretFiles.h"
 #include "cli/ApplyFile.h"
 #include "cli/Form.h"
 #include "cli/GatewayView.h"
+#include "cli/Interrupt.h"
+#include "cli/Journal.h"
 #include "cli/Options.h"
+#include "cli/Passwords.h"
 #include "cli/Progress.h"
 #include "cli/Reading.h"
 #include "cli/Texts.h"
@@ -298,9 +304,19 @@ public:
     const SessionState& State() const { return reads_.State(); }
     Progress& ProgressLine() { return progress_; }
     const Invocation& In() const { return in_; }
+    // The search table's width: the terminal's, unless --wide; 0 for every column.
+    std::size_t TableWidth() const { return in_.wide ? 0 : env_.outColumns; }
     // Gateways that the edition's or the type's rules refused, nothing sent (status 2).
     int RuleRefusals() const { return ruleRefusals_; }
     void NoteRuleRefusal() { ++ruleRefusals_; }
+    // The journal the writes go to; nullptr: none is kept.
+    void SetJournal(Journal* journal) { journal_ = journal; }
+    bool Journaling() const { return journal_ != nullptr; }
+    const std::function<std::optional<std::string>(const std::string&)>& Getenv() const {
+        return env_.getenv;
+    }
+    // One line in the journal, with this run's command and edition.
+    void Journaled(JournalRecord record);
 
 private:
     Environment& env_;
@@ -310,20 +326,27 @@ private:
     // The reads: the window's list refresh and fast read, on the session's state.
     MainWindowCore reads_;
     int ruleRefusals_ = 0;
+    Journal* journal_ = nullptr;
 };
 
+void Session::Journaled(JournalRecord record) {
+    if (!journal_) return;
+    record.command = std::string(CommandName(in_.command));
+    record.edition = in_.editionName;
+    if (!journal_->Append(record))
+        Error(Msg(txt::kJournalWriteFailed, {journal_->Path(), std::strerror(errno)}));
+}
+
 int Session::Start(bool needAdapters) {
+    KeepSecretsOutOfCoreDumps();
     std::optional<std::string> password;
     if (in_.passwordFile) {
-        std::ifstream file(*in_.passwordFile, std::ios::binary);
-        if (!file) {
-            Error(Msg(txt::kPasswordFileUnreadable, {*in_.passwordFile, std::strerror(errno)}));
+        PasswordFromFile file = ReadPasswordOption(*in_.passwordFile);
+        if (!file.password) {
+            Error(file.error);
             return kExitUsage;
         }
-        std::string line;
-        std::getline(file, line);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        password = line;
+        password = std::move(file.password);
     } else if (env_.getenv) {
         if (auto value = env_.getenv(kPasswordVariable); value && !value->empty()) password = value;
     }
@@ -331,6 +354,11 @@ int Session::Start(bool needAdapters) {
     ProfileValues profile;
     if ((!password || !in_.broadcast) && env_.readProfile)
         profile = env_.readProfile(in_.edition, in_.editionName);
+    // A protection that is on never becomes an empty password.
+    if (auto error = password ? std::nullopt : UnopenedPasswordError(profile)) {
+        Error(*error);
+        return kExitUsage;
+    }
 
     reads_.SetEdition(in_.edition);
     reads_.SetTypeFilter(in_.typeFilter);
@@ -358,6 +386,11 @@ void Session::Read() {
     }
     if (reads_.UnreadRows() > 0)
         Error(Msg(txt::kReadDeadline, {std::to_string(reads_.UnreadRows())}));
+    // The gateways answer from their own addresses, which a stateful firewall does
+    // not relate to the broadcast: then nothing at all comes back.
+    if (reads_.Table().RowCount() == 0)
+        Error(Msg(txt::kNoAnswerFirewall,
+                  {std::to_string(kPortFamily0), std::to_string(kPortFamily1)}));
 }
 
 // The lines of one gateway (or, one after the other, of all): for each, the
@@ -478,6 +511,10 @@ private:
     }
     std::vector<Difference> Differences(const GatewayTable& t, int row, ReadAnswer answer) const;
     void ShowDryRun(const SetConfigResult& result, bool dhcp);
+    // The line's writes in the journal; nothing when no write went out. The
+    // gateway after them as the read-back read it, or else as the refresh listed it.
+    void Record(const char* outcome, const std::vector<std::string>& why,
+                const GatewayTable* read = nullptr, int row = -1);
 
     Session& s_;
     GatewayTable& table_;
@@ -494,7 +531,8 @@ private:
     SetConfigValues values_;
     std::unique_ptr<PlainSetConfigForm> form_;
     std::unique_ptr<SetConfigRun> run_;
-    SetConfigResult done_;  // the line's writes, those sent again included
+    std::optional<JsonObject> before_;  // the gateway as listed, for the journal
+    SetConfigResult done_;              // the line's writes, those sent again included
     int resends_ = 0;
     // The read-back: a read sequence of its own, at the address the writes went to.
     GatewayTable verifyTable_;
@@ -559,6 +597,10 @@ bool GatewayJob::BeginLine(const SetLine& line) {
         return false;
     }
     name_ = line.where + GatewayName(table_, found.row);
+    if (Interrupted()) {
+        Error(name_ + ": " + Msg(txt::kInterruptedNothingSent));
+        return false;
+    }
 
     FormState form = FormFromRow(table_, found.row, edition);
     if (auto refusal = ApplyRequest(form, *line.request, table_, found.row, edition)) {
@@ -568,6 +610,8 @@ bool GatewayJob::BeginLine(const SetLine& line) {
         return false;
     }
     values_ = ValuesOf(form, edition);
+    before_.reset();
+    if (s_.Journaling()) before_ = GatewayObject(table_, found.row, false);
     form_ = std::make_unique<PlainSetConfigForm>(values_);
     // The read-back polls the configuration write's wait: not for --sequential,
     // which keeps the window's waits, and not for a gateway of unknown type, which
@@ -577,6 +621,7 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     SetConfigOptions options;
     options.dryRun = s_.In().dryRun;
     options.listAgain = !pollWrites_;
+    options.stopRequested = [] { return Interrupted(); };
     lastPoll_.reset();
     run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
     run_->SetPoster(post_);
@@ -601,8 +646,22 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
     }
     const SetConfigResult& result = done_;
     ClearProgress();
+    if (result.outcome == SetConfigOutcome::Interrupted) {
+        std::string sent;
+        for (const auto& run : result.steps) {
+            if (run.result == 1 && run.step != SetConfigStep::Refresh)
+                sent += (sent.empty() ? "" : ", ") + StepName(run.step);
+        }
+        Error(name_ + ": " +
+              (sent.empty() ? Msg(txt::kInterruptedNothingSent)
+                            : Msg(txt::kInterruptedAfter, {sent})));
+        Record("interrupted", {});
+        EndLine(false);
+        return std::nullopt;
+    }
     if (!result.Succeeded()) {
         Error(name_ + ": " + Reason(result, line.fileFields));
+        Record("failed", {Reason(result, line.fileFields)});
         if (result.outcome == SetConfigOutcome::ModeNotAllowed ||
             result.outcome == SetConfigOutcome::BadValue)
             s_.NoteRuleRefusal();
@@ -622,8 +681,10 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
         EndLine(true);
         return std::nullopt;
     }
-    if (s_.In().noVerify) {
+    // Interrupted after the last write: the read-back would be a new telegram.
+    if (s_.In().noVerify || Interrupted()) {
         Result(name_ + ": " + Msg(txt::kSetDone));
+        Record("sent", {});
         EndLine(true);
         return std::nullopt;
     }
@@ -636,6 +697,7 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
 }
 
 void GatewayJob::Poll(int step) {
+    if (Interrupted()) return;  // no new telegram once a signal asked to stop
     if (pollSocket_ && (step - pollSentAt_) * kWaitStepMs < MainWindowCore::kReadRowWaitMs)
         return;  // a read is under way, within its time
     if (!pollSocket_ && step < nextPollAt_) return;
@@ -676,6 +738,7 @@ std::optional<StepNeed> GatewayJob::BeginVerify() {
         }
         for (const std::string& d : differences) Error(name_ + ": " + d);
         if (differences.empty()) Result(name_ + ": " + Msg(txt::kSetVerified));
+        Record(differences.empty() ? "verified" : "not-verified", differences);
         EndLine(differences.empty());
         return std::nullopt;
     }
@@ -709,7 +772,8 @@ bool GatewayJob::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
     const std::vector<Difference> differences = Differences(read, row, answer);
     // The gateway answered with other values than those written: every write here is
     // idempotent, so the ones that did not take go again, with the same waits.
-    if (answer == ReadAnswer::Complete && resends_ < kMostResends) {
+    // A new telegram is not started once a signal asked to stop.
+    if (answer == ReadAnswer::Complete && resends_ < kMostResends && !Interrupted()) {
         bool config = false;
         bool again = false;
         for (const Difference& d : differences) {
@@ -733,14 +797,18 @@ bool GatewayJob::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
             SetConfigOptions options;
             options.configWrite = config;
             options.listAgain = !pollWrites_;
+            options.stopRequested = [] { return Interrupted(); };
             lastPoll_.reset();  // the polls of the writes sent again decide
             run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
             run_->SetPoster(post_);
             return false;
         }
     }
-    for (const Difference& d : differences) Error(name_ + ": " + d.text);
+    std::vector<std::string> texts;
+    for (const Difference& d : differences) texts.push_back(d.text);
+    for (const std::string& text : texts) Error(name_ + ": " + text);
     if (differences.empty()) Result(name_ + ": " + Msg(txt::kSetVerified));
+    Record(differences.empty() ? "verified" : "not-verified", texts, &read, row);
     EndLine(differences.empty());
     return true;
 }
@@ -816,6 +884,33 @@ std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& 
     if (number(col::kFlow) != (sent.flowIndex & 0xFF))
         differ(Field::Flow, t.Text(row, col::kFlow), std::to_string(sent.flowIndex & 0xFF));
     return differences;
+}
+
+void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why,
+                        const GatewayTable* read, int row) {
+    // The line's writes, those sent again included.
+    const SetConfigResult& result = resends_ == 0 ? run_->Result() : done_;
+    JournalRecord record;
+    for (const auto& run : result.steps) {
+        if (run.result == 1 && run.step != SetConfigStep::Refresh &&
+            run.step != SetConfigStep::Reread)
+            record.sent.push_back(JournalStepName(run.step));
+    }
+    if (record.sent.empty() || !s_.Journaling()) return;
+    record.mac = result.macText;
+    for (const auto& [name, value] : before_.value_or(JsonObject{})) {
+        if (name == "mac") record.mac = value.text;
+    }
+    record.address = AddressOfColumn(result.ipText);
+    record.outcome = outcome;
+    for (const std::string& w : why) record.detail += (record.detail.empty() ? "" : "; ") + w;
+    record.before = before_;
+    if (read && row >= 0) {
+        record.after = GatewayObject(*read, row, false);
+    } else if (result.row >= 0) {
+        record.after = GatewayObject(table_, result.row, false);
+    }
+    s_.Journaled(std::move(record));
 }
 
 void GatewayJob::ShowDryRun(const SetConfigResult& result, bool dhcp) {
@@ -927,7 +1022,7 @@ int Search(Session& s) {
             s.Output(GatewaysCsv(table));
             break;
         default:
-            s.Output(GatewaysTable(table));
+            s.Output(GatewaysTable(table, s.TableWidth()));
             break;
     }
     return kExitOk;
@@ -964,28 +1059,54 @@ int ResetIp(Session& s) {
     const bool dhcp = in.resetAddress == "DHCP";
     const std::string addressText = dhcp ? std::string("0.0.0.0") : in.resetAddress;
     s.ProgressLine().Phase(Msg(txt::kProgressWaitingReset, {macText}));
-    for (const std::string& destination : s.State().adapterBroadcasts)
-        BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
+    for (const std::string& destination : s.State().adapterBroadcasts) {
+        if (!Interrupted()) BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
+    }
     const int steps = kResetPauseMs / kResetPauseStepMs;
     s.ProgressLine().WaitBegins(steps);
-    for (int step = 0; step < steps; ++step) {
+    for (int step = 0; step < steps && !Interrupted(); ++step) {
         ActiveClock().SleepMs(kResetPauseStepMs);
         s.ProgressLine().WaitStep(step);
+    }
+    // The search that checks the address would be new telegrams.
+    if (Interrupted()) {
+        s.Error(Msg(txt::kInterruptedResetSent, {macText}));
+        JournalRecord record;
+        record.mac = macText;
+        record.address = in.resetAddress;
+        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
+        record.outcome = "interrupted";
+        s.Journaled(std::move(record));
+        return kExitFailed;
     }
     s.Read();
 
     const GatewayTable& table = s.Table();
     const std::vector<int> rows = RowsWithMac(table, macText);
+    // The gateway lay outside the subnet: nothing was read of it before.
+    auto journal = [&](const char* outcome, const std::string& detail) {
+        JournalRecord record;
+        record.mac = macText;
+        record.address = in.resetAddress;
+        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
+        record.outcome = outcome;
+        record.detail = detail;
+        if (!rows.empty()) record.after = GatewayObject(table, rows.front(), false);
+        s.Journaled(std::move(record));
+    };
     if (rows.empty()) {
         s.Error(Msg(txt::kResetNoAnswer, {macText}));
+        journal("failed", Msg(txt::kResetNoAnswer, {macText}));
         return kExitFailed;
     }
     const std::string& listed = table.Text(rows.front(), col::kIp);
     if (dhcp || AddressOfColumn(listed) == in.resetAddress) {
         s.Result(Msg(txt::kResetAnswers, {macText, listed}));
+        journal("verified", "");
         return kExitOk;
     }
     s.Error(Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress}));
+    journal("not-verified", Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress}));
     return kExitFailed;
 }
 
@@ -1067,13 +1188,46 @@ int RunCommand(Session& session) {
     return kExitUsage;
 }
 
+// The journal of the commands that write, unless a dry run or --no-journal; 0, or
+// the status to end with before anything is sent.
+int OpenJournal(Session& s, Journal& journal) {
+    const Invocation& in = s.In();
+    const bool writes = in.command == Command::Set || in.command == Command::Apply ||
+                        in.command == Command::ResetIp;
+    if (!writes || in.dryRun || in.noJournal) return kExitOk;
+    std::string error;
+    if (!journal.Open(Journal::StateHome(s.Getenv()), error)) {
+        s.Error(error);
+        return kExitUsage;
+    }
+    s.SetJournal(&journal);
+    return kExitOk;
+}
+
+const char* SignalName(int signo) {
+    switch (signo) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "?";
+    }
+}
+
 // A send the system refused makes the run status 3, whatever else happened; each
-// destination is named once.
+// destination is named once. A signal that stopped the run makes it 128 + its number.
 int EndOfRun(Session& s, int rc) {
     const std::vector<SendRefusal> refusals = TakeSendRefusals();
     for (const SendRefusal& r : refusals) {
         s.Error(Msg(txt::kSendRefused,
                     {FormatDotted(r.address), std::to_string(r.port), std::strerror(r.error)}));
+    }
+    if (Interrupted()) {
+        s.Error(Msg(txt::kStoppedBySignal, {SignalName(InterruptSignal())}));
+        return InterruptStatus();
     }
     return refusals.empty() ? rc : kExitNetwork;
 }
@@ -1085,6 +1239,9 @@ Environment ProcessEnvironment(bool simulatedLan) {
     env.out = &std::cout;
     env.err = &std::cerr;
     env.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) == 1 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0)
+        env.outColumns = size.ws_col;
     env.getenv = [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
         if (!value) return std::nullopt;
@@ -1122,6 +1279,14 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
 
     TakeSendRefusals();  // none of an earlier run in this process counts
     Session session(env, in);
+    Journal journal;
+    if (const int rc = OpenJournal(session, journal)) return rc;
+    // While the commands that write run, a signal lets the telegram in flight end.
+    ClearInterrupt();
+    std::optional<InterruptScope> signals;
+    if (in.command == Command::Set || in.command == Command::Apply ||
+        in.command == Command::ResetIp)
+        signals.emplace();
     return EndOfRun(session, RunCommand(session));
 }
 

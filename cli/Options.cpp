@@ -60,7 +60,18 @@ constexpr FieldNames kFieldNames[] = {
 };
 
 // Options that take no field of a set request.
-enum class Common { Broadcast, Edition, PasswordFile, Lang, Format, NoVerify, DryRun, Sequential };
+enum class Common {
+    Broadcast,
+    Edition,
+    PasswordFile,
+    Lang,
+    Format,
+    NoVerify,
+    DryRun,
+    Sequential,
+    Wide,
+    NoJournal
+};
 
 struct OptionSpec {
     const char* name;
@@ -81,6 +92,8 @@ const std::vector<OptionSpec>& Options() {
             {"--no-verify", false, kSet | kApply, std::nullopt, Common::NoVerify},
             {"--dry-run", false, kSet | kApply, std::nullopt, Common::DryRun},
             {"--sequential", false, kAll, std::nullopt, Common::Sequential},
+            {"--wide", false, kSearch, std::nullopt, Common::Wide},
+            {"--no-journal", false, kSet | kApply | kResetIp, std::nullopt, Common::NoJournal},
         };
         for (const FieldNames& f : kFieldNames) options.push_back({f.option, true, kSet, f.field});
         return options;
@@ -162,6 +175,12 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
             return std::nullopt;
         case Common::Sequential:
             in.read = ReadStrategy::Exact;
+            return std::nullopt;
+        case Common::Wide:
+            in.wide = true;
+            return std::nullopt;
+        case Common::NoJournal:
+            in.noJournal = true;
             return std::nullopt;
     }
     return std::nullopt;
@@ -460,7 +479,8 @@ std::string WrapList(const std::string& list, const std::string& separator, std:
 }  // namespace
 
 std::string OverviewHelp() {
-    return Msg(txt::kHelpOverview, {WrapList(EditionNames(), ", ", 26)}) + Msg(txt::kHelpReading);
+    return Msg(txt::kHelpOverview, {WrapList(EditionNames(), ", ", 26)}) +
+           Msg(txt::kHelpReadingAndSetting);
 }
 
 std::string CommandHelp(Command command) {
@@ -479,7 +499,7 @@ std::string CommandHelp(Command command) {
         case Command::Export:
             return Msg(txt::kHelpExport) + Msg(txt::kHelpReading);
         case Command::Apply:
-            return Msg(txt::kHelpApply) + Msg(txt::kHelpReading);
+            return Msg(txt::kHelpApply) + Msg(txt::kHelpReadingAndSetting);
         case Command::None:
             break;
     }

@@ -96,7 +96,9 @@ struct Invocation {
     Format format = Format::Default;
     bool dryRun = false;
     bool noVerify = false;
+    bool noJournal = false;  // --no-journal: the writes leave no line in the journal
     ReadStrategy read = ReadStrategy::Fast;  // --sequential: Exact
+    bool wide = false;                       // search: every column on a terminal too
     SetRequest set;
 };
 

@@ -76,6 +76,8 @@ void MainWindowCore::WaitForReply(int timeoutMs) {
 
 void MainWindowCore::ListRefresh() {
     refreshCancelled_ = false;
+    lastRefresh_ = {};
+    notRead_.clear();
     if (fastRefreshDefault_) {
         FastRefresh();
         return;
@@ -99,23 +101,41 @@ void MainWindowCore::ListRefresh() {
     if (table_.RowCount() > 0) {
         SetStatus(kStatusReading);
         readingRows_ = true;
-        const int count = table_.RowCount();
-        for (int row = count - 1; row >= 0; --row) {
-            if (report_ && !refreshCancelled_) report_->ReadingRow(count - row, count);
-            if (!refreshCancelled_) ReadGatewayRow(row);
+        const int found = table_.RowCount();
+        notRead_.assign(static_cast<std::size_t>(found), false);
+        lastRefresh_.found = found;
+        ShowRowsReadInTurn(0, found);
+        for (int row = found - 1; row >= 0; --row) {
+            bool read = false;
+            if (!refreshCancelled_) {
+                if (report_) report_->ReadingRow(found - row, found);
+                ReadGatewayRow(row);
+                // A read the stop cut short is not read, unless it had completed.
+                read = !refreshCancelled_ || CompletionFlag();
+            }
+            notRead_[static_cast<std::size_t>(row)] = !read;
+            if (read) ++lastRefresh_.read;
             if (table_.ItemData(row) == 0) table_.SetImage(row, RowIcon::UnknownType);
+            ShowRowsReadInTurn(lastRefresh_.read, found);
         }
+        lastRefresh_.stopped = lastRefresh_.read < found;
         readingRows_ = false;
     }
 
     SetBusy(false);
-    // Replies beyond the row limit were not listed: the status line says so.
-    Status(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+    ShowRefreshEnd();
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
 
+void MainWindowCore::ShowRefreshEnd() {
+    // Replies beyond the row limit were not listed: the status line says so.
+    Status(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+}
+
 void MainWindowCore::FastRefresh() {
+    lastRefresh_ = {};
+    notRead_.clear();
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);

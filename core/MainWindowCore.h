@@ -104,6 +104,20 @@ public:
     // not read. Each refresh starts without it.
     void CancelRefresh() { refreshCancelled_ = true; }
 
+    // What the last list refresh read, one row after the other: rows found, rows
+    // whose read ran to its end, and whether the user stopped it before the last.
+    struct RefreshSummary {
+        int found = 0;
+        int read = 0;
+        bool stopped = false;
+    };
+    const RefreshSummary& LastRefresh() const { return lastRefresh_; }
+    // A row that refresh did not read because it was stopped: the row holds what
+    // came before the stop, if anything, and nothing about it is known.
+    bool RowNotRead(int row) const {
+        return row >= 0 && row < static_cast<int>(notRead_.size()) && notRead_[row];
+    }
+
     // True when edit 1111 holds a mask and it or edit 1020 differs from what the
     // gateway with this normalised MAC text reported (column 8).
     bool NetworkParametersChanged(std::string_view macText) const;
@@ -127,6 +141,12 @@ public:
     // FastRefresh's read: FastRead on this window. A window that shares one read
     // with others (the command line's concurrent apply) fills its table from that.
     virtual void RunFastRead();
+    // The one-by-one refresh's progress: rows read of rows found, before the first
+    // read and as each one ends. The default shows nothing.
+    virtual void ShowRowsReadInTurn(int /*read*/, int /*found*/) {}
+    // The status line once the list refresh has left the busy state: by default
+    // string 3621 when the list was cut at the row limit, else cleared.
+    virtual void ShowRefreshEnd();
     virtual void ShowExportButton(bool /*visible*/) {}
     virtual void FocusTable() {}
 
@@ -142,6 +162,8 @@ private:
     int unreadRows_ = 0;
     bool refreshCancelled_ = false;
     bool readingRows_ = false;  // the refresh's row reads, which a cancel stops
+    RefreshSummary lastRefresh_;
+    std::vector<bool> notRead_;  // by row, from the last refresh
     GatewayTable table_;
     // Posted messages hold a weak reference and run only while this lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

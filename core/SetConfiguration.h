@@ -199,6 +199,7 @@ enum class SetConfigOutcome {
     MissingValue,    // a field the writes need is empty; nothing sent
     MissingIp,       // no address to write to (DHCP: the gateway was not found again)
     SendFailed,      // a step could not be handed to the network: see failedStep
+    Interrupted,     // stopped before a telegram at the caller's request: see steps
 };
 
 // A telegram the command sent, or in a dry run would have sent.
@@ -257,6 +258,10 @@ struct SetConfigOptions {
     // False: the command ends with its writes, without the closing refresh or edition
     // 5's re-read, for a caller that reads the gateway back itself.
     bool listAgain = true;
+    // Asked before each new telegram (a write, the re-read, the refresh): true ends
+    // the command there, Interrupted, once the one in flight is finished; with every
+    // write sent, it ends as it would have but without the refresh (row -1).
+    std::function<bool()> stopRequested;
 };
 
 // One run of the command on a table and a state, step by step: Advance runs up to

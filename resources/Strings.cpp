@@ -180,6 +180,18 @@ constexpr Entry kTable[] = {
     {3123, "%1 ist mehrfach angegeben", "%1 is given more than once"},
     {3124, "--password-file: %1 kann nicht gelesen werden: %2",
      "--password-file: cannot read %1: %2"},
+    {3140, "ist ein symbolischer Link", "it is a symbolic link"},
+    {3141, "keine gewöhnliche Datei", "not a regular file"},
+    {3142, "die Datei gehört einem anderen Benutzer", "the file belongs to another user"},
+    {3143, "größer als %1 Bytes", "larger than %1 bytes"},
+    {3144, "die Datei ist leer", "the file is empty"},
+    {3145,
+     "der Passwortschutz ist eingeschaltet, aber das Passwort des Profils lässt sich mit der "
+     "Schlüsseldatei %1 nicht öffnen: %2 Das Passwort mit --password-file oder LANVERO_PASSWORD "
+     "angeben, oder es im Fenster neu einstellen.",
+     "password protection is on, but the profile's password cannot be opened with the key file "
+     "%1: %2 Give the password with --password-file or LANVERO_PASSWORD, or set it again in the "
+     "window."},
     {3150,
      "Aufruf: lanvero BEFEHL [OPTIONEN]\n"
      "       lanvero --help | --version | BEFEHL --help\n"
@@ -258,7 +270,7 @@ constexpr Entry kTable[] = {
      "  lanvero export plant.json --format json\n"
      "  lanvero apply plant.json\n"},
     {3151,
-     "Aufruf: lanvero search [--format table|json|csv] [gemeinsame Optionen]\n"
+     "Aufruf: lanvero search [--format table|json|csv] [--wide] [gemeinsame Optionen]\n"
      "\n"
      "Sucht beide Protokollfamilien ab und liest jedes antwortende Gateway, wie das\n"
      "Auffrischen der Liste im Fenster, und gibt ein Gateway je Zeile aus: Typ,\n"
@@ -272,11 +284,14 @@ constexpr Entry kTable[] = {
      "  --format json    ein Array von Objekten; die Felder stehen im README und in\n"
      "                   man lanvero\n"
      "  --format csv     dieselben Felder, je eine Zeile, mit Kopfzeile\n"
+     "  --wide           jede Spalte auch auf einem Terminal, wo die Tabelle sonst Typ,\n"
+     "                   Adresse, MAC-Adresse, Familie, Modus, Port und Zustand in\n"
+     "                   dessen Breite zeigt\n"
      "\n"
      "Beispiele:\n"
      "  lanvero search\n"
      "  lanvero search --format json --broadcast 192.168.10.255\n",
-     "Usage: lanvero search [--format table|json|csv] [common options]\n"
+     "Usage: lanvero search [--format table|json|csv] [--wide] [common options]\n"
      "\n"
      "Searches both protocol families and reads every gateway that answers, as the\n"
      "window's list refresh does, then prints one gateway a line: type, address (with\n"
@@ -289,6 +304,9 @@ constexpr Entry kTable[] = {
      "  --format json    an array of objects; the fields are in the README and in\n"
      "                   man lanvero\n"
      "  --format csv     the same fields, one line each, under a header line\n"
+     "  --wide           every column on a terminal too, where the table otherwise\n"
+     "                   shows type, address, MAC, family, mode, port and state within\n"
+     "                   its width\n"
      "\n"
      "Examples:\n"
      "  lanvero search\n"
@@ -318,8 +336,11 @@ constexpr Entry kTable[] = {
      "dieselben Prüfungen, Ablehnungen, Telegramme, Reihenfolge und Wartezeiten.\n"
      "Nicht angegebene Einstellungen behalten die Werte, die das Formular für das\n"
      "Gateway hält. Danach wird das Gateway (unter seiner neuen Adresse) erneut\n"
-     "gelesen und jedes geschriebene Feld verglichen; eine Abweichung lässt den\n"
-     "Befehl fehlschlagen.\n"
+     "gelesen und jedes geschriebene Feld verglichen: schon während der Wartezeit\n"
+     "nach dem Schreiben der Konfiguration, die endet, sobald das Gateway das\n"
+     "Geschriebene meldet (mit --sequential ganz, wie im Fenster). Ein Schreiben,\n"
+     "das nicht ankam, geht bis zu zweimal erneut hinaus; erst eine bleibende\n"
+     "Abweichung lässt den Befehl fehlschlagen.\n"
      "\n"
      "  --ip ADR|dhcp         neue Adresse, oder eine per DHCP beziehen\n"
      "  --mask M              Subnetz-Maske, z.B. 255.255.255.0\n"
@@ -351,7 +372,10 @@ constexpr Entry kTable[] = {
      "Runs the window's set-configuration command for one gateway: the same checks,\n"
      "refusals, telegrams, order and waits. Settings not given keep the values the\n"
      "form holds for the gateway. Then the gateway is read again (at its new\n"
-     "address) and every field written is compared; a difference fails the command.\n"
+     "address) and every field written is compared: already during the wait after\n"
+     "the configuration write, which ends once the gateway reports what was written\n"
+     "(whole, as in the window, with --sequential). A write that did not take is\n"
+     "sent again, at most twice; only a difference that stays fails the command.\n"
      "\n"
      "  --ip ADDR|dhcp        new address, or take one by DHCP\n"
      "  --mask M              subnet mask, e.g. 255.255.255.0\n"
@@ -531,6 +555,12 @@ constexpr Entry kTable[] = {
      "warning: MAC address %1 answers from %2; one of them is not the gateway"},
     {3381, "Warnung: das Lesen endete nach 6 s; %1 Gateways wurden nicht gelesen",
      "warning: the read ended after 6 s; %1 gateways were not read"},
+    // No gateway answered the search at all; %1 and %2 the ports.
+    {3382,
+     "Hinweis: keine Antwort auf die Suche. Eine Firewall verwirft womöglich die Antworten der "
+     "Gateways an die UDP-Ports %1 und %2; siehe README, Abschnitt \"Firewall\"",
+     "note: no answer to the search. A firewall may drop the gateways' answers to UDP ports %1 "
+     "and %2; see the README, section \"Firewall\""},
     {3401, "%1: kein gültiges JSON: %2", "%1: not valid JSON: %2"},
     {3402, "%1: erwartet wird ein JSON-Array mit einem Objekt je Gateway",
      "%1: expected a JSON array with one object per gateway"},
@@ -581,21 +611,31 @@ constexpr Entry kTable[] = {
      "  --sequential            die Gateways eins nach dem anderen lesen, genau wie\n"
      "                          \"Liste auffrischen\" im Fenster (etwa 1 s je Gateway);\n"
      "                          ohne sie werden alle zugleich gelesen, mit Wiederholungen\n"
-     "                          (250 Gateways in gut einer Sekunde), apply setzt\n"
-     "                          die Gateways zugleich statt nacheinander, und das\n"
-     "                          Zurücklesen fragt das Gateway während der Wartezeit\n"
-     "                          nach dem Schreiben ab, statt sie ganz abzuwarten\n",
+     "                          (250 Gateways in gut einer Sekunde)\n",
      "\n"
      "Reading:\n"
      "  --sequential            read the gateways one after the other, exactly as the\n"
      "                          window's \"Refresh list\" does (about 1 s per gateway);\n"
      "                          without it all are read at once, with retries (250\n"
-     "                          gateways in little more than a second), apply sets\n"
-     "                          the gateways at once instead of one after the other,\n"
-     "                          and the read-back asks the gateway during the wait\n"
-     "                          after a write instead of sleeping all of it\n"},
+     "                          gateways in little more than a second)\n"},
     // Command line progress while apply sets the gateways at once: how many, how many done.
     {3504, "Setze %1 Gateways zugleich, %2 fertig", "Setting %1 gateways at once, %2 done"},
+    // Command line help: how the gateways are read and how apply sets them.
+    {3505,
+     "\n"
+     "Lesen und Setzen:\n"
+     "  --sequential            die Gateways eins nach dem anderen lesen, genau wie\n"
+     "                          \"Liste auffrischen\" im Fenster (etwa 1 s je Gateway);\n"
+     "                          ohne sie werden alle zugleich gelesen, mit Wiederholungen\n"
+     "                          (250 Gateways in gut einer Sekunde), und apply setzt\n"
+     "                          die Gateways zugleich statt nacheinander\n",
+     "\n"
+     "Reading and setting:\n"
+     "  --sequential            read the gateways one after the other, exactly as the\n"
+     "                          window's \"Refresh list\" does (about 1 s per gateway);\n"
+     "                          without it all are read at once, with retries (250\n"
+     "                          gateways in little more than a second), and apply sets\n"
+     "                          the gateways at once instead of one after the other\n"},
 
     // (end of the fast read's texts)
 
@@ -635,6 +675,8 @@ constexpr Entry kTable[] = {
      "enabling password protection."},
     {3612, "Es wurde mit einem anderen Schlüssel oder auf einem anderen Rechner gespeichert.",
      "It was stored with another key or on another computer."},
+    {3613, "Die Schlüsseldatei \"%1\" gehört einem anderen Benutzer.",
+     "The key file \"%1\" belongs to another user."},
     // The export's target; %1 is its path.
     {3620, "\"%1\" ist keine gewöhnliche Datei und wird nicht ersetzt.",
      "\"%1\" is not a regular file and is not replaced."},
@@ -644,6 +686,12 @@ constexpr Entry kTable[] = {
     // Status line after a fast refresh that its deadline ended.
     {3622, "Lesen nach 6 s beendet: nicht alle Gateways wurden gelesen.",
      "Reading ended after 6 s: not every gateway was read."},
+    // The export's target; %1 is its path.
+    {3623,
+     "\"%1\" gehört einem anderen Benutzer und liegt in einem Ordner, in dem jeder Dateien "
+     "anlegen kann; die Datei wird nicht ersetzt.",
+     "\"%1\" belongs to another user, in a folder where anyone can make files; it is not "
+     "replaced."},
 
     // (end of the settings texts)
 
@@ -769,9 +817,8 @@ constexpr Entry kTable[] = {
      "auffrischen, um es zu lesen.",
      "Not read: the refresh was stopped before this gateway was read. Refresh the list to read "
      "it."},
-    // Status line while the refresh reads one gateway after the other: read, found.
-    {4002, "Lese Konfiguration... %1 von %2 Gateways gelesen",
-     "Reading configuration... %1 of %2 gateways read"},
+    // On the progress bar while the refresh reads one gateway after the other: read, found.
+    {4002, "%1 von %2 gelesen", "%1 of %2 read"},
     // After a stopped refresh: read, found.
     {4003, "Angehalten: %1 von %2 Gateways gelesen, die übrigen sind nicht gelesen.",
      "Stopped: %1 of %2 gateways read; the others were not read."},
@@ -783,6 +830,8 @@ constexpr Entry kTable[] = {
      "Dieses Gateway wurde nicht gelesen, weil das Auffrischen angehalten wurde. Bitte zuerst "
      "die Liste auffrischen!",
      "This gateway was not read because the refresh was stopped. Please refresh the list first!"},
+    // The fast refresh's shortcut as the status line names it.
+    {4006, "Strg+R", "Ctrl+R"},
 
     // (end of the window's bad-day texts)
 
@@ -799,6 +848,31 @@ constexpr Entry kTable[] = {
     // A send the system refused: %1 address, %2 port, %3 the system's reason.
     {4103, "das Netzwerk ist nicht nutzbar: das System verweigert das Senden an %1:%2 (%3)",
      "the network cannot be used: the system refused to send to %1:%2 (%3)"},
+    // The write journal; nothing is sent when it cannot be opened.
+    {4104,
+     "kein Statusordner für das Schreibjournal: weder XDG_STATE_HOME noch HOME ist gesetzt "
+     "(--no-journal schreibt ohne Journal)",
+     "no state folder for the write journal: neither XDG_STATE_HOME nor HOME is set "
+     "(--no-journal writes without a journal)"},
+    // %1 the journal's path, %2 the system's reason.
+    {4105,
+     "das Schreibjournal %1 kann nicht geöffnet werden: %2 (--no-journal schreibt ohne Journal)",
+     "the write journal %1 cannot be opened: %2 (--no-journal writes without a journal)"},
+    {4106,
+     "%1 ist kein Ordner oder keine Datei dieses Benutzers: das Schreibjournal wird dort nicht "
+     "geführt",
+     "%1 is not a folder or file of this user: the write journal is not kept there"},
+    {4107, "das Schreibjournal %1 konnte nicht geschrieben werden: %2",
+     "the write journal %1 could not be written: %2"},
+    // A signal stopped the writes: a gateway not started, one partly done (%1 the
+    // telegrams that went out), reset-ip's IP-SETUP sent (%1 the MAC), the run (%1
+    // the signal's name).
+    {4108, "unterbrochen: nichts gesendet", "interrupted: nothing sent"},
+    {4109, "unterbrochen nach %1: der Rest wurde nicht gesendet",
+     "interrupted after %1: the rest was not sent"},
+    {4110, "%1: IP-SETUP gesendet, unterbrochen: die neue Adresse wurde nicht geprüft",
+     "%1: IP-SETUP sent, interrupted: the new address was not checked"},
+    {4111, "durch %1 angehalten", "stopped by %1"},
 
     // (end of the command line's limit texts)
 };

@@ -70,6 +70,8 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        // The write journal goes to the test's folder.
+        variables["XDG_STATE_HOME"] = (dir / "state").string();
     }
     ~CliTest() override {
         PumpMessages();
@@ -85,6 +87,7 @@ protected:
         env.out = &out;
         env.err = &err;
         env.errIsTerminal = terminal;
+        env.outColumns = columns;
         env.getenv = [this](const std::string& name) -> std::optional<std::string> {
             auto it = variables.find(name);
             if (it == variables.end()) return std::nullopt;
@@ -144,6 +147,7 @@ protected:
     std::vector<std::string> profileReads;
     std::map<std::string, std::string> variables;
     bool terminal = false;
+    std::size_t columns = 0;  // standard output's terminal width; 0: no terminal
     std::filesystem::path dir;
 };
 
