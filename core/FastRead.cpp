@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ReadSteps.h"
+#include "TargetSearch.h"
 #include "platform/CAsyncSocket.h"
 #include "platform/Clock.h"
 #include "platform/UiThread.h"
@@ -48,6 +49,8 @@ struct CFastRead::Row {
     int sends = 0;               // of the current request
     int64_t deadline = 0;        // end of the row's budget, from its identity request
     int64_t resendAt = 0;
+    std::array<uint8_t, 6> mac{};  // for the target search's early end
+    bool complete = false;
 };
 
 struct CFastRead::Engine {
@@ -73,6 +76,8 @@ struct CFastRead::Engine {
     double tokens = 0;
     int64_t tokensAt = 0;
     FastReadResult result;
+    std::optional<CTargetSearch> reach;        // the command line's, when it set one
+    std::set<std::pair<int, int>> unfinished;  // (family, index) left out by an early end
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kReceiveBufferSize);
 
     void Report() {
@@ -97,6 +102,8 @@ struct CFastRead::Engine {
     }
 
     void SendSearchRound(const std::vector<std::string>& destinations) {
+        if (reach) reach->QueueRound();
+        if (reach && !reach->Broadcast()) return;
         for (int family = 0; family < 2; ++family) {
             FamilySocket* socket = sockets[family].get();
             if (socket == nullptr || !socket->SetBroadcast(true)) continue;
@@ -109,7 +116,7 @@ struct CFastRead::Engine {
 
     // The search reply of a gateway not listed yet makes its row.
     void OnSearchReply(uint32_t from, const SearchReply& reply) {
-        if (!searching) return;
+        if (!searching || (reach && !reach->Accepts(from))) return;
         const auto key = std::make_pair(reply.family, reply.mac);
         if (byMac.count(key) != 0) return;
         if (timing.rowLimit > 0 && scratch[reply.family].RowCount() >= timing.rowLimit) {
@@ -120,6 +127,8 @@ struct CFastRead::Engine {
         row.family = reply.family;
         row.address = from;
         row.source = FormatDotted(from);
+        row.mac = reply.mac;
+        if (reach) reach->RowFound(row.family, row.mac, row.address);
         row.index = AppendSearchRow(scratch[row.family], row.source, reply);
         row.read = !filter || filter(reply.family, reply.mac);
         const int id = static_cast<int>(rows.size());
@@ -161,6 +170,7 @@ struct CFastRead::Engine {
         if (row.step == Row::Step::Done) return;
         row.step = Row::Step::Done;
         ++done;
+        if (reach) reach->RowFinished(row.family, row.mac, row.address, row.complete);
         auto& sharing = byAddress[{row.family, row.address}];
         while (!sharing.empty() &&
                rows[static_cast<std::size_t>(sharing.front())].step == Row::Step::Done) {
@@ -248,7 +258,10 @@ struct CFastRead::Engine {
             return;
         }
         // A rejected reply ends the row's chain; an accepted configuration completes it.
-        if (outcome == StepOutcome::Accepted) ++result.complete;
+        if (outcome == StepOutcome::Accepted) {
+            ++result.complete;
+            row.complete = true;
+        }
         Finish(id);
     }
 
@@ -269,6 +282,7 @@ struct CFastRead::Engine {
         GatewayTable& table = owner.Table();
         for (GatewayTable& part : scratch) {
             for (int r = 0; r < part.RowCount(); ++r) {
+                if (unfinished.count({static_cast<int>(&part - scratch), r}) != 0) continue;
                 if (timing.rowLimit > 0 && table.RowCount() >= timing.rowLimit) {
                     result.cut = true;
                     continue;
@@ -295,6 +309,15 @@ FastReadResult CFastRead::Run(std::string_view broadcastSetting,
     const std::vector<std::string> destinations =
         ChooseDestinations(broadcastSetting, adapterBroadcasts);
     engine.OpenSockets();
+    if (const SearchReach* reach = ActiveSearchReach()) engine.reach.emplace(*reach);
+    const int searchWindowMs = engine.reach ? engine.reach->SearchWindowMs(timing_.searchWindowMs)
+                                            : timing_.searchWindowMs;
+    const CTargetSearch::Send sendSearch = [&engine](int family, uint32_t address) {
+        const auto header = RequestHeader(Request::Search, family);
+        if (engine.sockets[family])
+            engine.sockets[family]->SendTo(header.data(), header.size(), FamilyPort(family),
+                                           address);
+    };
 
     Clock& clock = engine.clock;
     const int64_t start = clock.NowMs();
@@ -309,10 +332,17 @@ FastReadResult CFastRead::Run(std::string_view broadcastSetting,
             engine.SendSearchRound(destinations);
             ++nextRound;
         }
-        if (now - start >= timing_.searchWindowMs) engine.searching = false;
+        if (now - start >= searchWindowMs) engine.searching = false;
+        if (engine.reach && engine.searching) engine.reach->Service(now, sendSearch);
         engine.Expire(now);
         engine.ServiceSends(now);
         if (!engine.searching && engine.AllDone()) break;
+        if (engine.reach && engine.reach->Ended()) {
+            for (const Row& row : engine.rows) {
+                if (row.step != Row::Step::Done) engine.unfinished.insert({row.family, row.index});
+            }
+            break;
+        }
         clock.SleepMs(timing_.stepMs);
         PumpMessages();
     }
