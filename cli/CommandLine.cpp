@@ -15,13 +15,17 @@
 #include "app/LanguageSwitch.h"
 #include "cli/ApplyFile.h"
 #include "cli/CliWindow.h"
+#include "cli/Diff.h"
 #include "cli/Fibers.h"
 #include "cli/Form.h"
 #include "cli/GatewayView.h"
 #include "cli/Options.h"
+#include "cli/RowOrder.h"
 #include "cli/SharedPorts.h"
 #include "cli/SharedRefresh.h"
+#include "cli/Targets.h"
 #include "cli/Texts.h"
+#include "cli/Watch.h"
 #include "core/BroadcastIpSetup.h"
 #include "core/FormChecks.h"
 #include "core/GatewayLookup.h"
@@ -208,6 +212,9 @@ class Session {
 public:
     Session(Environment& env, const Invocation& in)
         : env_(env), in_(in), progress_(*env.err, env.errIsTerminal), window_(&progress_) {}
+    ~Session() {
+        if (reachSet_) UseSearchReach(nullptr);
+    }
 
     // One line; `prefixed` false: lines that already carry the program's name.
     void Error(const std::string& text, bool prefixed = true) {
@@ -232,6 +239,9 @@ public:
     int Start(bool needAdapters);
     // The table filled by the chosen read; duplicate addresses are warned about.
     void Read();
+    // --expect N not met by the read: the message.
+    std::optional<std::string> ExpectShort() const;
+    const SearchReach& Reach() const { return reach_; }
 
     bool SetOne(const Target& target, const SetRequest& request, const std::string& where,
                 bool fileFields);
@@ -249,6 +259,8 @@ private:
     const Invocation& in_;
     Progress progress_;
     CliWindow window_;
+    SearchReach reach_;
+    bool reachSet_ = false;
 };
 
 int Session::Start(bool needAdapters) {
@@ -268,7 +280,7 @@ int Session::Start(bool needAdapters) {
     }
 
     ProfileValues profile;
-    if ((!password || !in_.broadcast) && env_.readProfile)
+    if ((!password || !in_.broadcast || !in_.targets) && env_.readProfile)
         profile = env_.readProfile(in_.edition, in_.editionName);
 
     window_.SetEdition(in_.edition);
@@ -276,6 +288,14 @@ int Session::Start(bool needAdapters) {
     window_.SetPasswordProtection(password ? 1 : profile.usePw);
     window_.SetConfigPassword(password ? *password : profile.password);
     window_.SetBroadcastSetting(in_.broadcast.value_or(profile.broadcast));
+    if (in_.read == ReadStrategy::Fast) {
+        if (auto problem = BuildReach(in_, profile.targets, AdapterSubnets(), reach_)) {
+            Error(*problem);
+            return kExitUsage;
+        }
+        UseSearchReach(&reach_);
+        reachSet_ = true;
+    }
 
     if (auto problem = NetworkProblem(needAdapters)) {
         Error(*problem);
@@ -287,8 +307,15 @@ int Session::Start(bool needAdapters) {
 
 void Session::Read() {
     ReadGateways(window_, in_.read);
+    SortRowsForOutput(window_.Table());
     progress_.Clear();
     for (const std::string& warning : DuplicateWarnings(window_.Table())) Error(warning);
+}
+
+std::optional<std::string> Session::ExpectShort() const {
+    const int found = window_.Table().RowCount();
+    if (!in_.expect || found >= *in_.expect) return std::nullopt;
+    return Msg(txt::kExpectShort, {std::to_string(found), std::to_string(*in_.expect)});
 }
 
 bool Session::SetOne(const Target& target, const SetRequest& request, const std::string& where,
@@ -463,6 +490,10 @@ int Search(Session& s) {
             s.Output(GatewaysTable(table));
             break;
     }
+    if (const auto shortBy = s.ExpectShort()) {
+        s.Error(*shortBy);
+        return kExitFailed;
+    }
     return kExitOk;
 }
 
@@ -494,6 +525,10 @@ int ResetIp(Session& s) {
     const std::string macText = MacText(mac);
     const bool dhcp = in.resetAddress == "DHCP";
     const std::string addressText = dhcp ? std::string("0.0.0.0") : in.resetAddress;
+    for (uint32_t target : in.targets.value_or(std::vector<uint32_t>{})) {
+        if (!OnLocalSubnet(target, AdapterSubnets()))
+            s.Error(Msg(txt::kResetNotLocal, {FormatDotted(target)}));
+    }
     s.ProgressLine().Phase(Msg(txt::kProgressWaitingReset, {macText}));
     for (const std::string& destination : s.Window().AdapterBroadcasts())
         BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
@@ -547,6 +582,10 @@ int Export(Session& s) {
         return kExitFailed;
     }
     s.Result(Msg(txt::kExported, {std::to_string(table.RowCount()), file}));
+    if (const auto shortBy = s.ExpectShort()) {
+        s.Error(*shortBy);
+        return kExitFailed;
+    }
     return kExitOk;
 }
 
@@ -655,6 +694,14 @@ int Apply(Session& s) {
 
     if (const int rc = s.Start(!in.broadcast)) return rc;
     s.Read();
+    if (in.dryRun) {
+        std::string ignored;
+        if (const auto listed = ReadGatewayList(text.str(), in.file, ignored)) {
+            PlantDiff diff = DiffPlant(*listed, PlantGateways(s.Window().Table()));
+            diff.added.clear();  // apply leaves the gateways it does not name alone
+            if (!diff.Empty()) s.Output(DiffTable(diff, in.file, listed->size()));
+        }
+    }
     int applied = 0;
     int failed = 0;
     if (!in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1) {
@@ -674,6 +721,47 @@ int Apply(Session& s) {
     return failed == 0 ? kExitOk : kExitFailed;
 }
 
+int DiffWithFile(Session& s) {
+    const Invocation& in = s.In();
+    std::ifstream file(in.file, std::ios::binary);
+    if (!file) {
+        s.Error(Msg(txt::kFileUnreadable, {in.file, std::strerror(errno)}));
+        return kExitUsage;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string error;
+    const auto listed = ReadGatewayList(text.str(), in.file, error);
+    if (!listed) {
+        s.Error(error);
+        return kExitUsage;
+    }
+    if (const int rc = s.Start(!in.broadcast)) return rc;
+    s.Read();
+    const PlantDiff diff = DiffPlant(*listed, PlantGateways(s.Window().Table()));
+    s.Output(in.format == Format::Json ? DiffJson(diff) : DiffTable(diff, in.file, listed->size()));
+    if (const auto shortBy = s.ExpectShort()) s.Error(*shortBy);
+    return diff.Empty() ? kExitOk : kExitFailed;
+}
+
+int Watch(Session& s, Environment& env) {
+    if (const int rc = s.Start(!s.In().broadcast)) return rc;
+    WatchSettings settings;
+    settings.periodMs = s.In().periodS * 1000;
+    settings.table = s.In().format == Format::Table && env.outIsTerminal;
+    settings.inPlace = settings.table;
+    InterruptFlag flag;
+    const std::function<bool()> interrupted =
+        env.interrupted ? env.interrupted : [&flag] { return flag.Raised(); };
+    return RunWatch(
+        settings,
+        [&s]() -> const GatewayTable& {
+            s.Read();
+            return s.Window().Table();
+        },
+        *env.out, interrupted);
+}
+
 }  // namespace
 
 Environment ProcessEnvironment(bool simulatedLan) {
@@ -681,6 +769,7 @@ Environment ProcessEnvironment(bool simulatedLan) {
     env.out = &std::cout;
     env.err = &std::cerr;
     env.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    env.outIsTerminal = ::isatty(STDOUT_FILENO) == 1;
     env.getenv = [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
         if (!value) return std::nullopt;
@@ -712,7 +801,7 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
         return kExitOk;
     }
     if (in.help) {
-        *env.out << CommandHelp(in.command);
+        *env.out << CommandHelp(in.command) << Msg(txt::kHelpSearching);
         return kExitOk;
     }
 
@@ -730,6 +819,10 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
             return Export(session);
         case Command::Apply:
             return Apply(session);
+        case Command::Diff:
+            return DiffWithFile(session);
+        case Command::Watch:
+            return Watch(session, env);
         case Command::None:
             break;
     }

@@ -30,6 +30,10 @@ struct Environment {
     std::ostream* err = nullptr;
     // Progress is shown only when standard error is a terminal.
     bool errIsTerminal = false;
+    // watch draws its table in place on a terminal, else writes JSON lines.
+    bool outIsTerminal = false;
+    // watch ends once this says so; unset: on SIGINT or SIGTERM.
+    std::function<bool()> interrupted;
     // The process environment (LANVERO_PASSWORD).
     std::function<std::optional<std::string>(const std::string& name)> getenv;
     // The edition's profile, as the window reads it at start.

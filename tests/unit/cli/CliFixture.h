@@ -96,6 +96,7 @@ protected:
         };
         env.defaultLanguage = [] { return Language::English; };
         env.version = "9.9.9";
+        env.interrupted = interrupted;
         CliRun run;
         run.rc = cli::RunCommandLine(args, env);
         PumpMessages();
@@ -144,6 +145,7 @@ protected:
     std::vector<std::string> profileReads;
     std::map<std::string, std::string> variables;
     bool terminal = false;
+    std::function<bool()> interrupted;  // watch's end
     std::filesystem::path dir;
 };
 
