@@ -30,6 +30,7 @@
 #include "core/FormChecks.h"
 #include "core/GatewayLookup.h"
 #include "core/ListExport.h"
+#include "core/RowStates.h"
 #include "core/SetConfiguration.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
@@ -248,7 +249,10 @@ public:
 
     CliWindow& Window() { return window_; }
     Progress& ProgressLine() { return progress_; }
+    // Gateways that the edition's or the type's rules refused, nothing sent (status 2).
+    int RuleRefusals() const { return ruleRefusals_; }
     const Invocation& In() const { return in_; }
+    Environment& Env() { return env_; }
 
 private:
     std::vector<std::string> Verify(const SetConfigValues& sent, const SetRequest& request,
@@ -259,6 +263,7 @@ private:
     const Invocation& in_;
     Progress progress_;
     CliWindow window_;
+    int ruleRefusals_ = 0;
     SearchReach reach_;
     bool reachSet_ = false;
 };
@@ -310,6 +315,14 @@ void Session::Read() {
     SortRowsForOutput(window_.Table());
     progress_.Clear();
     for (const std::string& warning : DuplicateWarnings(window_.Table())) Error(warning);
+    for (const MacAtAddresses& shared : MacsAtSeveralAddresses(window_.Table())) {
+        std::string list;
+        for (const std::string& address : shared.addresses)
+            list += (list.empty() ? "" : ", ") + address;
+        Error(Msg(txt::kDuplicateMacWarning, {shared.mac, list}));
+    }
+    if (window_.UnreadRows() > 0)
+        Error(Msg(txt::kReadDeadline, {std::to_string(window_.UnreadRows())}));
 }
 
 std::optional<std::string> Session::ExpectShort() const {
@@ -333,6 +346,7 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
     if (auto refusal = ApplyRequest(form, request, table, found.row, edition)) {
         const char* field = fileFields ? KeyName(refusal->field) : OptionName(refusal->field);
         Error(name + ": " + Msg(refusal->stringId, {field, EditionProfileName(edition)}));
+        ++ruleRefusals_;
         return false;
     }
     SetConfigValues values = ValuesOf(form, edition);
@@ -343,6 +357,9 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
     progress_.Clear();
     if (!result.Succeeded()) {
         Error(name + ": " + Reason(result, fileFields));
+        if (result.outcome == SetConfigOutcome::ModeNotAllowed ||
+            result.outcome == SetConfigOutcome::BadValue)
+            ++ruleRefusals_;
         return false;
     }
     if (in_.dryRun) {
@@ -514,7 +531,8 @@ int Show(Session& s) {
 int Set(Session& s) {
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
-    return s.SetOne(*s.In().target, s.In().set, "", false) ? kExitOk : kExitFailed;
+    if (s.SetOne(*s.In().target, s.In().set, "", false)) return kExitOk;
+    return s.RuleRefusals() > 0 ? kExitUsage : kExitFailed;
 }
 
 int ResetIp(Session& s) {
@@ -595,7 +613,8 @@ int Export(Session& s) {
 // shared read (cli/SharedRefresh.h). Lines naming one gateway run one after the
 // other, as the file has them. The results are printed in the file's order once
 // all are done. Returns each line's success.
-std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries) {
+std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries,
+                              int& ruleRefusals) {
     const Invocation& in = s.In();
     const GatewayTable& listed = s.Window().Table();
 
@@ -665,6 +684,7 @@ std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries
             });
         }
         fibers.RunAll();
+        for (const auto& child : children) ruleRefusals += child->session->RuleRefusals();
         children.clear();
     }
     UseNetwork(&network);
@@ -678,15 +698,9 @@ std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries
 
 int Apply(Session& s) {
     const Invocation& in = s.In();
-    std::ifstream file(in.file, std::ios::binary);
-    if (!file) {
-        s.Error(Msg(txt::kFileUnreadable, {in.file, std::strerror(errno)}));
-        return kExitUsage;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
     std::string error;
-    const auto entries = ReadApplyFile(text.str(), in.file, in.edition, error);
+    const auto text = ReadApplyText(in.file, error);
+    const auto entries = text ? ReadApplyFile(*text, in.file, in.edition, error) : std::nullopt;
     if (!entries) {
         s.Error(error);
         return kExitUsage;
@@ -696,7 +710,7 @@ int Apply(Session& s) {
     s.Read();
     if (in.dryRun) {
         std::string ignored;
-        if (const auto listed = ReadGatewayList(text.str(), in.file, ignored)) {
+        if (const auto listed = ReadGatewayList(*text, in.file, ignored)) {
             PlantDiff diff = DiffPlant(*listed, PlantGateways(s.Window().Table()));
             diff.added.clear();  // apply leaves the gateways it does not name alone
             if (!diff.Empty()) s.Output(DiffTable(diff, in.file, listed->size()));
@@ -704,8 +718,9 @@ int Apply(Session& s) {
     }
     int applied = 0;
     int failed = 0;
+    int ruleRefusals = 0;
     if (!in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1) {
-        for (bool done : ApplyAtOnce(s, *entries)) ++(done ? applied : failed);
+        for (bool done : ApplyAtOnce(s, *entries, ruleRefusals)) ++(done ? applied : failed);
     } else {
         for (const ApplyEntry& entry : *entries) {
             const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
@@ -718,20 +733,17 @@ int Apply(Session& s) {
     }
     s.Result(Msg(in.dryRun ? txt::kApplyDrySummary : txt::kApplySummary,
                  {std::to_string(applied), std::to_string(failed)}));
-    return failed == 0 ? kExitOk : kExitFailed;
+    // Status 2 when the rules refused every gateway that was not set.
+    ruleRefusals += s.RuleRefusals();
+    if (failed == 0) return kExitOk;
+    return ruleRefusals == failed ? kExitUsage : kExitFailed;
 }
 
 int DiffWithFile(Session& s) {
     const Invocation& in = s.In();
-    std::ifstream file(in.file, std::ios::binary);
-    if (!file) {
-        s.Error(Msg(txt::kFileUnreadable, {in.file, std::strerror(errno)}));
-        return kExitUsage;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
     std::string error;
-    const auto listed = ReadGatewayList(text.str(), in.file, error);
+    const auto text = ReadApplyText(in.file, error);
+    const auto listed = text ? ReadGatewayList(*text, in.file, error) : std::nullopt;
     if (!listed) {
         s.Error(error);
         return kExitUsage;
@@ -744,7 +756,8 @@ int DiffWithFile(Session& s) {
     return diff.Empty() ? kExitOk : kExitFailed;
 }
 
-int Watch(Session& s, Environment& env) {
+int Watch(Session& s) {
+    Environment& env = s.Env();
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     WatchSettings settings;
     settings.periodMs = s.In().periodS * 1000;
@@ -760,6 +773,41 @@ int Watch(Session& s, Environment& env) {
             return s.Window().Table();
         },
         *env.out, interrupted);
+}
+
+int RunCommand(Session& session) {
+    switch (session.In().command) {
+        case Command::Search:
+            return Search(session);
+        case Command::Show:
+            return Show(session);
+        case Command::Set:
+            return Set(session);
+        case Command::ResetIp:
+            return ResetIp(session);
+        case Command::Export:
+            return Export(session);
+        case Command::Apply:
+            return Apply(session);
+        case Command::Diff:
+            return DiffWithFile(session);
+        case Command::Watch:
+            return Watch(session);
+        case Command::None:
+            break;
+    }
+    return kExitUsage;
+}
+
+// A send the system refused makes the run status 3, whatever else happened; each
+// destination is named once.
+int EndOfRun(Session& s, int rc) {
+    const std::vector<SendRefusal> refusals = TakeSendRefusals();
+    for (const SendRefusal& r : refusals) {
+        s.Error(Msg(txt::kSendRefused,
+                    {FormatDotted(r.address), std::to_string(r.port), std::strerror(r.error)}));
+    }
+    return refusals.empty() ? rc : kExitNetwork;
 }
 
 }  // namespace
@@ -805,28 +853,9 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
         return kExitOk;
     }
 
+    TakeSendRefusals();  // none of an earlier run in this process counts
     Session session(env, in);
-    switch (in.command) {
-        case Command::Search:
-            return Search(session);
-        case Command::Show:
-            return Show(session);
-        case Command::Set:
-            return Set(session);
-        case Command::ResetIp:
-            return ResetIp(session);
-        case Command::Export:
-            return Export(session);
-        case Command::Apply:
-            return Apply(session);
-        case Command::Diff:
-            return DiffWithFile(session);
-        case Command::Watch:
-            return Watch(session, env);
-        case Command::None:
-            break;
-    }
-    return kExitUsage;
+    return EndOfRun(session, RunCommand(session));
 }
 
 bool IsCommandLineName(std::string_view argv0) {

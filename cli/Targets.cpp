@@ -56,8 +56,9 @@ public:
             const uint32_t a = first + i;
             if (!seen_.insert(a).second) continue;
             if (out_.addresses.size() >= kMostTargets) {
-                out_.error = Msg(txt::kTooManyTargets, {label, std::to_string(kMostTargets),
-                                                        std::to_string(kWidestTargetPrefix)});
+                out_.error =
+                    Msg(txt::kTooManyTargetAddresses,
+                        {label, std::to_string(kMostTargets), std::to_string(kWidestTargetPrefix)});
                 return false;
             }
             out_.addresses.push_back(a);

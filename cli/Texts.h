@@ -86,6 +86,10 @@ inline constexpr int kStepOemWrite = 3331;
 inline constexpr int kStepNetworkUpdate = 3332;
 inline constexpr int kStepConfigWrite = 3333;
 inline constexpr int kNothingSent = 3334;
+// %1 a MAC address, %2 the addresses it answered from.
+inline constexpr int kDuplicateMacWarning = 3380;
+// %1 the number of gateways the read's deadline left unread.
+inline constexpr int kReadDeadline = 3381;
 // A value the writes need that neither the options nor the gateway give: %1 the
 // option (or key); for a gateway never read, and one whose password is missing
 // (%2 the password variable).
@@ -107,6 +111,12 @@ inline constexpr int kFileEmpty = 3410;
 inline constexpr int kDuplicateColumn = 3411;
 inline constexpr int kBadBool = 3412;
 
+// Limits of the input, the journal and interruptions.
+inline constexpr int kFileTooLarge = 4100;
+inline constexpr int kTooManyTargets = 4101;
+inline constexpr int kTooManyValues = 4102;
+inline constexpr int kSendRefused = 4103;
+
 // Progress on a terminal.
 inline constexpr int kProgressReading = 3451;
 inline constexpr int kProgressVerifying = 3453;
@@ -116,7 +126,7 @@ inline constexpr int kProgressLeft = 3455;
 // Reach beyond the broadcast domain, diff and watch.
 inline constexpr int kBadTargetEntry = 4600;
 inline constexpr int kTargetRangeTooWide = 4601;
-inline constexpr int kTooManyTargets = 4602;
+inline constexpr int kTooManyTargetAddresses = 4602;
 inline constexpr int kTargetsFileTooLarge = 4603;
 inline constexpr int kBadSearchMs = 4604;
 inline constexpr int kBadExpect = 4605;

@@ -4,6 +4,7 @@
 
 #include "CTavrix_NetSocket.h"
 #include "FastRead.h"
+#include "SetConfiguration.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
@@ -21,6 +22,7 @@ constexpr int kStatusReading = 148;
 constexpr int kStatusRowsRead = 3502;  // "%1 of %2 gateways read"
 // "List cut at 1000 rows": the text names the limit.
 constexpr int kStatusListCut = 3621;
+constexpr int kStatusReadCut = 3622;
 static_assert(CMainWindowCore::kMaxListRows == 1000, "string 3621 names the row limit");
 }  // namespace
 
@@ -44,7 +46,7 @@ intptr_t CMainWindowCore::OnMessage4294(uintptr_t wparam) {
 }
 
 void CMainWindowCore::BuildAdapterBroadcastList() {
-    adapterBroadcasts_ = lanvero::BuildAdapterBroadcastList(ActiveNetwork().Adapters());
+    state_.adapterBroadcasts = lanvero::BuildAdapterBroadcastList(ActiveNetwork().Adapters());
 }
 
 void CMainWindowCore::WaitForReply(int timeoutMs) {
@@ -86,7 +88,7 @@ void CMainWindowCore::ListRefresh() {
     for (int family = 0; family < 2; ++family) {
         auto socket = std::make_unique<CTavrix_NetSocket>();
         socket->SetOwner(this);
-        socket->SendSearch(broadcastSetting_, adapterBroadcasts_, family);
+        socket->SendSearch(state_.broadcastSetting, state_.adapterBroadcasts, family);
         WaitForReply(searchWaits[family]);
         socket->Close();
     }
@@ -119,12 +121,13 @@ void CMainWindowCore::FastRefresh() {
     ShowProgress(true);
 
     listCut_ = false;
+    unreadRows_ = 0;
     RunFastRead();
 
     ShowProgress(false);
     EndWaitCursor();
     SetBusy(false);
-    SetStatus(listCut_ ? kStatusListCut : 0);
+    SetStatus(listCut_ ? kStatusListCut : unreadRows_ > 0 ? kStatusReadCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
@@ -134,7 +137,9 @@ void CMainWindowCore::RunFastRead() {
     timing.rowLimit = kMaxListRows;  // the same bound as the exact refresh
     CFastRead read(*this, timing);
     read.SetProgress([this](int done, int found) { ShowRowsRead(done, found); });
-    listCut_ = read.Run(broadcastSetting_, adapterBroadcasts_).cut;
+    const FastReadResult result = read.Run(state_.broadcastSetting, state_.adapterBroadcasts);
+    listCut_ = result.cut;
+    unreadRows_ = result.unread;
 }
 
 void CMainWindowCore::ShowRowsRead(int read, int found) {
@@ -163,15 +168,7 @@ bool CMainWindowCore::NetworkParametersChanged(std::string_view macText) const {
 
 bool CMainWindowCore::NetworkParametersChanged(std::string_view macText, std::string_view maskText,
                                                std::string_view gatewayText) const {
-    const int row = table_.FindFirstByMac(macText);
-    if (row < 0) return false;
-    const std::string& subnetColumn = table_.Text(row, col::kSubnet);
-    if (subnetColumn.empty()) return false;
-    const HostBitsTexts current = SplitHostBitsText(subnetColumn);
-
-    if (!IsSubnetMask(ParseDottedIPv4(maskText))) return false;
-    if (maskText != current.mask) return true;
-    return gatewayText != current.gateway;
+    return lanvero::NetworkParametersChanged(table_, macText, maskText, gatewayText);
 }
 
 }  // namespace lanvero

@@ -10,6 +10,7 @@
 
 #include "NetOwner.h"
 #include "core/GatewayTable.h"
+#include "core/SessionState.h"
 
 namespace lanvero {
 
@@ -32,20 +33,26 @@ public:
     // the window (or the test owner).
     GatewayTable& Table() override { return table_; }
     const GatewayTable& Table() const { return table_; }
-    uint32_t TypeFilter() const override { return typeFilter_; }
-    int PasswordProtection() const override { return passwordProtection_; }
-    const std::string& ConfigPassword() const override { return password_; }
+    uint32_t TypeFilter() const override { return state_.typeFilter; }
+    int PasswordProtection() const override { return state_.passwordProtection; }
+    const std::string& ConfigPassword() const override { return state_.password; }
     // Queued on the UI thread; dropped when this window is gone by then.
     void Post4294(uintptr_t wparam) override;
 
-    int Edition() const { return edition_; }
-    void SetEdition(int edition) { edition_ = edition; }
-    void SetTypeFilter(uint32_t filter) { typeFilter_ = filter; }
-    void SetPasswordProtection(int on) { passwordProtection_ = on; }
-    void SetConfigPassword(std::string password) { password_ = std::move(password); }
-    const std::string& BroadcastSetting() const { return broadcastSetting_; }
-    void SetBroadcastSetting(std::string setting) { broadcastSetting_ = std::move(setting); }
-    const std::vector<std::string>& AdapterBroadcasts() const { return adapterBroadcasts_; }
+    // The form's default: an empty form (a window reads its controls).
+    std::string ControlText(int /*id*/) const override { return {}; }
+    int ControlSelection(int /*id*/) const override { return -1; }
+
+    const SessionState& State() const { return state_; }
+    void SetState(SessionState state) { state_ = std::move(state); }
+    int Edition() const { return state_.edition; }
+    void SetEdition(int edition) { state_.edition = edition; }
+    void SetTypeFilter(uint32_t filter) { state_.typeFilter = filter; }
+    void SetPasswordProtection(int on) { state_.passwordProtection = on; }
+    void SetConfigPassword(std::string password) { state_.password = std::move(password); }
+    const std::string& BroadcastSetting() const { return state_.broadcastSetting; }
+    void SetBroadcastSetting(std::string setting) { state_.broadcastSetting = std::move(setting); }
+    const std::vector<std::string>& AdapterBroadcasts() const { return state_.adapterBroadcasts; }
     bool CompletionFlag() const { return completed_; }
 
     // Fills the adapter broadcast list from the active network's adapters (once,
@@ -68,6 +75,9 @@ public:
     // export button; while it runs, the status line and the progress bar show the
     // rows read of the rows found.
     void FastRefresh();
+    // Rows the last fast refresh's deadline left unread; the status line then ends
+    // on string 3622.
+    int UnreadRows() const { return unreadRows_; }
     // Makes FastRefresh the window's refresh (ListRefresh and message 4294).
     void SetFastRefreshDefault(bool on) { fastRefreshDefault_ = on; }
     bool FastRefreshDefault() const { return fastRefreshDefault_; }
@@ -101,15 +111,11 @@ public:
     virtual void FocusTable() {}
 
 private:
-    int edition_ = 0;
-    uint32_t typeFilter_ = 0;
-    int passwordProtection_ = 0;
-    std::string password_;
-    std::string broadcastSetting_ = "255.255.255.255";
-    std::vector<std::string> adapterBroadcasts_{"255.255.255.255"};
+    SessionState state_;
     bool completed_ = false;
     bool fastRefreshDefault_ = false;
     bool listCut_ = false;  // the fast read left gateways beyond the row limit out
+    int unreadRows_ = 0;
     bool refreshCancelled_ = false;
     bool readingRows_ = false;  // the refresh's row reads, which a cancel stops
     GatewayTable table_;

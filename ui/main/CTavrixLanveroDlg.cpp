@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QObject>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -302,6 +303,7 @@ bool CTavrixLanveroDlg::OnInitDialog() {
 
     m.SetVisible(idc::kProgress, false);
     m.SetTitle(Str(kStringFirstTitle + edition));
+    SetMessageCaption(m.Title());  // every message box names the edition as the window does
 
     // Gateway table: row images and columns. The view always selects whole rows.
     imageList_.clear();
@@ -424,6 +426,7 @@ void CTavrixLanveroDlg::FillSerialGroup(int row, bool read) {
     const GatewayTable& table = Table();
     SetSerialGroupVisible(true);
     for (int id : kSerialLists) m.SetEnabled(id, true);
+    DropOwnBaudRate();
     if (!read) {
         for (int id : kSerialLists) m.SetSelection(id, -1);
         return;
@@ -433,7 +436,9 @@ void CTavrixLanveroDlg::FillSerialGroup(int row, bool read) {
                                           {idc::kDataBits, col::kDataBits},
                                           {idc::kStopBits, col::kStopBits}};
     for (const auto& [list, column] : byText) {
-        if (m.SelectExact(list, table.Text(row, column)) < 0) m.SetSelection(list, 0);
+        if (m.SelectExact(list, table.Text(row, column)) >= 0) continue;
+        if (list == idc::kBaud && SelectOwnBaudRate(table.Text(row, column))) continue;
+        m.SetSelection(list, 0);
     }
     // An index beyond the list's end leaves it without a selection.
     const std::pair<int, int> byIndex[] = {{idc::kParity, col::kParity}, {idc::kFlow, col::kFlow}};
@@ -441,6 +446,26 @@ void CTavrixLanveroDlg::FillSerialGroup(int row, bool read) {
         const int index = LeadingInt(table.Text(row, column));
         m.SetSelection(list, index < 0 ? 0 : index);
     }
+}
+
+bool CTavrixLanveroDlg::SelectOwnBaudRate(const std::string& text) {
+    // A rate the list does not offer is kept, so that a write leaves it as it is.
+    if (text.empty() || text.size() > 10 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    const long long rate = std::stoll(text);
+    if (rate < 1 || rate > std::numeric_limits<std::int32_t>::max()) return false;
+    Model().SetSelection(idc::kBaud, Model().AddEntry(idc::kBaud, std::to_string(rate)));
+    return true;
+}
+
+void CTavrixLanveroDlg::DropOwnBaudRate() {
+    ControlModel& m = Model();
+    const std::vector<std::string>& offered = m.Find(idc::kBaud)->layout.entries;
+    if (m.Entries(idc::kBaud) == offered) return;
+    m.ClearEntries(idc::kBaud);
+    for (const std::string& rate : offered) m.AddEntry(idc::kBaud, rate);
 }
 
 void CTavrixLanveroDlg::ApplyModeRules() {

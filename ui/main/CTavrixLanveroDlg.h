@@ -98,6 +98,9 @@ public:
     std::string SelectedRowsText() const;
     // Set configuration (core/SetConfiguration.h) over the form; never closes the window.
     void OnOK();
+    // Before Set configuration writes to an address that another listed gateway
+    // answers at too: the question, Yes or No (the default). True to go on.
+    bool ConfirmSharedAddress();
     void OnExportList();
     void OnPasswordButton();
     void OnBroadcastButton();
@@ -142,6 +145,11 @@ private:
     ViewResources Resources();
     // Shows the serial group; `read`: select the row's values, else leave each list empty.
     void FillSerialGroup(int row, bool read);
+    // The baud list shows a gateway's rate that it does not offer as an entry of its
+    // own, selected; false when the text is no rate (1 to 2^31-1).
+    bool SelectOwnBaudRate(const std::string& text);
+    // Back to the list's own thirteen rates.
+    void DropOwnBaudRate();
     void SetSerialGroupVisible(bool visible);
     void SetCommunicationFieldsVisible(bool visible);
     QString AskExportPath();

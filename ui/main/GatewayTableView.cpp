@@ -50,7 +50,7 @@ void GatewayTableProxy::setSourceModel(QAbstractItemModel* source) {
 void GatewayTableProxy::AddressesMayHaveChanged() {
     const int rows = rowCount();
     if (rows > 0) {
-        emit dataChanged(index(0, col::kIp), index(rows - 1, col::kIp),
+        emit dataChanged(index(0, col::kIp), index(rows - 1, col::kMac),
                          {Qt::DecorationRole, Qt::ToolTipRole});
     }
 }
@@ -65,10 +65,18 @@ QVariant GatewayTableProxy::data(const QModelIndex& index, int role) const {
             const std::string hint = SharedAddressHint(table_, row);
             if (!hint.empty()) return QString::fromStdString(hint);
         }
+        if (index.column() == col::kMac) {
+            const std::string hint = SharedMacHint(table_, row);
+            if (!hint.empty()) return QString::fromStdString(hint);
+        }
         return {};
     }
     if (role == Qt::DecorationRole && index.column() == col::kIp) {
         if (OtherMacsAtAddress(table_, row).empty()) return {};
+        return sharedMark_;
+    }
+    if (role == Qt::DecorationRole && index.column() == col::kMac) {
+        if (OtherAddressesOfMac(table_, row).empty()) return {};
         return sharedMark_;
     }
     return QSortFilterProxyModel::data(index, role);

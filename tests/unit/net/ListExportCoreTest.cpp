@@ -79,7 +79,7 @@ TEST(WriteFileReplacing, RefusesWhatIsNotARegularFile) {
     targets.push_back(fifo);
     const std::string device = dir.filePath("null").toStdString();
     if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) targets.push_back(device);
-    ::symlink(fifo.c_str(), dir.filePath("link").toUtf8().constData());
+    ASSERT_EQ(::symlink(fifo.c_str(), dir.filePath("link").toUtf8().constData()), 0);
     targets.push_back(dir.filePath("link").toStdString());
 
     for (const std::string& target : targets) {

@@ -203,8 +203,12 @@ TEST_F(Reach, TheReadEndsOnceTheGatewaysWantedAreRead) {
         // Rows still being read when the read ended are left out.
         const auto macs = ReadMacs();
         EXPECT_EQ(static_cast<int>(macs.size()), result.found) << c.name;
-        if (c.mostMs < 900) EXPECT_EQ(result.found, result.complete) << c.name;
-        if (c.name == std::string("a longer search window")) EXPECT_GE(elapsedMs, 3000);
+        if (c.mostMs < 900) {
+            EXPECT_EQ(result.found, result.complete) << c.name;
+        }
+        if (c.name == std::string("a longer search window")) {
+            EXPECT_GE(elapsedMs, 3000);
+        }
     }
 }
 

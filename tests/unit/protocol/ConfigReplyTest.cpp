@@ -69,8 +69,9 @@ TEST_F(ConfigReply, ModeByteAndMaskColumn) {
         uint8_t mode;
         int index;
         bool mask;
-    } cases[] = {{0, 0, true}, {1, 1, false}, {2, 2, true},
-                 {3, 3, true}, {7, 3, true},  {0xFF, 3, true}};
+    } cases[] = {
+        {0, 0, true}, {1, 1, false}, {2, 2, true},   {3, 3, true}, {4, 3, true},
+        {5, 3, true}, {7, 3, true},  {0xFF, 3, true}};  // 4 and 5 tell "above 3" from "mode & 3"
     for (const auto& c : cases) {
         bytes_[5] = c.mode;
         FixChecksum();

@@ -145,6 +145,9 @@ TEST(NetworkReply, ColumnTexts) {
         {Family0Network("00 00 00 01", 16, "00 00 00 00"), "10.1.2.3", "Host-Bits: 16"},
         {Hex("00 01 01 BD 00 00 00 00 FF FF FF 00 00 00 00 00"), "10.1.2.3", "Host-Bits: 8"},
         {Hex("00 01 01 BD 00 00 00 00 FF 00 FF 00 00 00 00 00"), "10.1.2.3", "Host-Bits: -1"},
+        // The mask is big-endian: read the other way round these two swap their host bits.
+        {Hex("00 01 01 BD 00 00 00 00 FF FF FF C0 00 00 00 00"), "10.1.2.3", "Host-Bits: 6"},
+        {Hex("00 01 01 BD 00 00 00 00 C0 FF FF FF 00 00 00 00"), "10.1.2.3", "Host-Bits: -1"},
         {Hex("00 01 01 BD 00 00 00 00 00 00 00 00 0A 00 00 01"), "10.1.2.3",
          "Host-Bits: 32 / GW: 10.0.0.1"},
     };
