@@ -3,6 +3,7 @@
 // the row's state in words, and a mark on addresses that more than one MAC answers
 // from. JSON and CSV use language-free names and numbers as numbers; the plain
 // table uses the chosen language.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ std::string AddressOfColumn(const std::string& column1);
 std::vector<bool> DuplicateAddresses(const GatewayTable& table);
 // One warning per such address, in the chosen language, without the program name.
 std::vector<std::string> DuplicateWarnings(const GatewayTable& table);
+
+// "0x00030001".
+std::string TypeCodeText(uint32_t typeCode);
 
 // The fields of one gateway, in their fixed order, as JSON values.
 JsonObject GatewayObject(const GatewayTable& table, int row, bool duplicateAddress);
