@@ -19,6 +19,7 @@ namespace {
 
 // A targets file is a short list, never a dump of something else.
 constexpr std::streamsize kMostFileBytes = 1 << 20;
+constexpr int kWatchStepMs = 4;
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -165,6 +166,8 @@ std::optional<std::string> BuildReach(const Invocation& in, const std::string& p
     if (!out.broadcast && out.targets.empty()) return Msg(txt::kNoBroadcastNoTargets);
     out.searchWindowMs = in.searchMs.value_or(0);
     out.expect = in.expect.value_or(0);
+    // watch reads again and again: a coarser step keeps it well under 1 % of a core.
+    if (in.command == Command::Watch) out.stepMs = kWatchStepMs;
     out.localSubnets = subnets;
     return std::nullopt;
 }

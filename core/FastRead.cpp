@@ -373,7 +373,7 @@ FastReadResult CFastRead::Run(std::string_view broadcastSetting,
             }
             break;
         }
-        clock.SleepMs(timing_.stepMs);
+        clock.SleepMs(engine.reach ? engine.reach->StepMs(timing_.stepMs) : timing_.stepMs);
         PumpMessages();
     }
     engine.CloseSockets();

@@ -30,15 +30,15 @@ void CTargetSearch::QueueRound() {
 }
 
 void CTargetSearch::Service(int64_t nowMs, const Send& send) {
-    // Two slots a millisecond; time not used is not saved up.
-    slot_ = std::max(slot_, nowMs * 2);
-    while (!queue_.empty() && slot_ < nowMs * 2 + 2) {
+    // Two a millisecond since the last time; time not used is not saved up.
+    const int64_t elapsed = lastServiceMs_ < 0 ? 1 : nowMs - lastServiceMs_;
+    lastServiceMs_ = nowMs;
+    for (int64_t slots = 2 * elapsed; slots > 0 && !queue_.empty(); --slots) {
         const auto next = queue_.front();
         queue_.pop_front();
         queued_.erase(next);
         send(next.first, next.second);
         ++sent_;
-        ++slot_;
     }
 }
 

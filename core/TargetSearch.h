@@ -6,9 +6,11 @@
 // refresh stays as it is.
 //
 // - Each target gets the search request of both families, family 0 first, in
-//   every search round of the fast read. The requests go out paced: at most two
-//   a millisecond (one per 0.5 ms on average), so that a /24 of targets is never
-//   one burst; a target still waiting from the round before is not queued twice.
+//   every search round of the fast read. The requests go out paced: two a
+//   millisecond at most, one per 0.5 ms on average, so that a /24 of targets is
+//   never one burst (with a longer step, as many as the step's milliseconds
+//   allow, never more); a target still waiting from the round before is not
+//   queued twice.
 // - With targets, a search reply counts only from an address asked or from a
 //   subnet of this computer's adapters (the broadcast domain); a reply from
 //   anywhere else changes nothing. Without targets every sender counts, as in the
@@ -32,6 +34,9 @@ struct SearchReach {
     bool broadcast = true;          // the broadcast search runs too
     int searchWindowMs = 0;         // 0: the fast read's own
     int expect = 0;                 // 0: no early end by count
+    // The read's step between taking datagrams and sending (0: the fast read's own);
+    // longer for a read that may take its time, such as watch's, to cost less CPU.
+    int stepMs = 0;
     // A finished row this accepts ends the read (family, MAC, the address it answered from).
     std::function<bool(int family, const std::array<uint8_t, 6>& mac, uint32_t from)> endsWith;
     // The adapters' subnets: address and mask.
@@ -56,6 +61,7 @@ public:
     int SearchWindowMs(int otherwise) const {
         return reach_.searchWindowMs > 0 ? reach_.searchWindowMs : otherwise;
     }
+    int StepMs(int otherwise) const { return reach_.stepMs > 0 ? reach_.stepMs : otherwise; }
     // Every target's two requests into the queue.
     void QueueRound();
     // Sends what the pace allows by now.
@@ -76,7 +82,7 @@ private:
     std::set<uint32_t> asked_;
     std::deque<std::pair<int, uint32_t>> queue_;
     std::set<std::pair<int, uint32_t>> queued_;
-    int64_t slot_ = -1;  // in half milliseconds: the next send may not go before it
+    int64_t lastServiceMs_ = -1;
     int complete_ = 0;
     int wantedReading_ = 0;  // rows endsWith accepts that have not finished
     bool wantedDone_ = false;

@@ -148,17 +148,33 @@ TEST_F(Reach, SearchRepliesCountOnlyFromAddressesAskedOrTheLocalSubnet) {
 TEST_F(Reach, UnicastSearchesArePacedTwoAMillisecondAtMost) {
     Build(250);
     Targets(kRemote + 1, 254);
-    const FastReadResult result = Read();
-    EXPECT_EQ(result.complete, 252);
-    std::map<int64_t, int> perMs;
-    for (const auto& d : lan.HostLog()) {
-        const int family = d.dstPort == kPortFamily1 ? 1 : 0;
-        if ((d.dstAddress & 0xFFFFFF00u) == kRemote &&
-            sim::Classify(d.bytes.data(), d.bytes.size(), family) == Telegram::Search)
-            ++perMs[d.atMs];
+    // With a longer step, as many as its milliseconds allow.
+    for (const int step : {0, 4}) {
+        reach.stepMs = step;
+        lan.ClearLogs();
+        const FastReadResult result = Read();
+        EXPECT_EQ(result.complete, 252) << step;
+        std::map<int64_t, int> perStep;
+        int64_t first = -1, last = -1;
+        int total = 0;
+        for (const auto& d : lan.HostLog()) {
+            const int family = d.dstPort == kPortFamily1 ? 1 : 0;
+            if ((d.dstAddress & 0xFFFFFF00u) != kRemote ||
+                sim::Classify(d.bytes.data(), d.bytes.size(), family) != Telegram::Search)
+                continue;
+            ++perStep[d.atMs / std::max(step, 1)];
+            if (first < 0) first = d.atMs;
+            last = d.atMs;
+            ++total;
+        }
+        for (const auto& [at, count] : perStep) EXPECT_LE(count, 2 * std::max(step, 1)) << at;
+        // Each round's 508 requests take at least 254 ms.
+        EXPECT_GE(last - first, 253) << step;
+        // A round that finds requests of the round before still waiting adds no copies.
+        EXPECT_LE(total, 5 * 508) << step;
+        EXPECT_GE(total, 3 * 508) << step;
+        EXPECT_LE(elapsedMs, 1500) << step;
     }
-    for (const auto& [ms, count] : perMs) EXPECT_LE(count, 2) << "at " << ms << " ms";
-    EXPECT_LE(elapsedMs, 1500);
 }
 
 TEST_F(Reach, TheReadEndsOnceTheGatewaysWantedAreRead) {
