@@ -75,6 +75,7 @@ enum class Common {
     NoVerify,
     DryRun,
     Sequential,
+    NoJournal,
     Targets,
     NoBroadcast,
     SearchMs,
@@ -102,6 +103,7 @@ const std::vector<OptionSpec>& Options() {
             {"--no-verify", false, kSet | kApply, std::nullopt, Common::NoVerify},
             {"--dry-run", false, kSet | kApply, std::nullopt, Common::DryRun},
             {"--sequential", false, kAll, std::nullopt, Common::Sequential},
+            {"--no-journal", false, kSet | kApply | kResetIp, std::nullopt, Common::NoJournal},
             {"--targets", true, kAll, std::nullopt, Common::Targets},
             {"--no-broadcast", false, kReading, std::nullopt, Common::NoBroadcast},
             {"--search-ms", true, kAll, std::nullopt, Common::SearchMs},
@@ -191,6 +193,9 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
             return std::nullopt;
         case Common::Sequential:
             in.read = ReadStrategy::Exact;
+            return std::nullopt;
+        case Common::NoJournal:
+            in.noJournal = true;
             return std::nullopt;
         case Common::Targets: {
             TargetParse parsed = ParseTargetsOption(v);

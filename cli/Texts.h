@@ -29,6 +29,14 @@ inline constexpr int kBadMac = 3121;
 inline constexpr int kBadResetAddress = 3122;
 inline constexpr int kGiveOnce = 3123;
 inline constexpr int kPasswordFileUnreadable = 3124;
+// Why a password file is not read, for kPasswordFileUnreadable's %2.
+inline constexpr int kPasswordFileLink = 3140;
+inline constexpr int kPasswordFileNotRegular = 3141;
+inline constexpr int kPasswordFileNotOwned = 3142;
+inline constexpr int kPasswordFileTooLarge = 3143;  // %1 the largest size taken
+inline constexpr int kPasswordFileEmpty = 3144;
+// The profile's protection is on, its password does not open: %1 the key file, %2 why.
+inline constexpr int kPasswordUnopened = 3145;
 
 // Help.
 inline constexpr int kHelpOverview = 3150;
@@ -90,6 +98,7 @@ inline constexpr int kNothingSent = 3334;
 inline constexpr int kDuplicateMacWarning = 3380;
 // %1 the number of gateways the read's deadline left unread.
 inline constexpr int kReadDeadline = 3381;
+inline constexpr int kNoAnswerFirewall = 3382;
 // A value the writes need that neither the options nor the gateway give: %1 the
 // option (or key); for a gateway never read, and one whose password is missing
 // (%2 the password variable).
@@ -116,6 +125,10 @@ inline constexpr int kFileTooLarge = 4100;
 inline constexpr int kTooManyTargets = 4101;
 inline constexpr int kTooManyValues = 4102;
 inline constexpr int kSendRefused = 4103;
+inline constexpr int kJournalNoStateFolder = 4104;
+inline constexpr int kJournalUnusable = 4105;
+inline constexpr int kJournalNotOwn = 4106;
+inline constexpr int kJournalWriteFailed = 4107;
 
 // Progress on a terminal.
 inline constexpr int kProgressReading = 3451;

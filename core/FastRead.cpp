@@ -82,6 +82,7 @@ struct CFastRead::Engine {
     int64_t tokensAt = 0;
     FastReadResult result;
     std::optional<CTargetSearch> reach;        // the command line's, when it set one
+    int searchWindowMs = 0;                    // the timing's, or the reach's
     std::set<std::pair<int, int>> unfinished;  // (family, index) left out by an early end
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kReceiveBufferSize);
 
@@ -104,6 +105,12 @@ struct CFastRead::Engine {
             if (socket) socket->Close();
             socket.reset();
         }
+    }
+
+    void SendUnicastSearch(int family, uint32_t address) {
+        const auto header = RequestHeader(Request::Search, family);
+        if (sockets[family])
+            sockets[family]->SendTo(header.data(), header.size(), FamilyPort(family), address);
     }
 
     void SendSearchRound(const std::vector<std::string>& destinations) {
@@ -329,56 +336,70 @@ CFastRead::~CFastRead() = default;
 
 FastReadResult CFastRead::Run(std::string_view broadcastSetting,
                               const std::vector<std::string>& adapterBroadcasts) {
-    owner_.Table().DeleteAll();
-    Engine engine(owner_, timing_, progress_, filter_);
-    const std::vector<std::string> destinations =
-        ChooseDestinations(broadcastSetting, adapterBroadcasts);
-    engine.OpenSockets();
-    if (const SearchReach* reach = ActiveSearchReach()) engine.reach.emplace(*reach);
-    const int searchWindowMs = engine.reach ? engine.reach->SearchWindowMs(timing_.searchWindowMs)
-                                            : timing_.searchWindowMs;
-    const CTargetSearch::Send sendSearch = [&engine](int family, uint32_t address) {
-        const auto header = RequestHeader(Request::Search, family);
-        if (engine.sockets[family])
-            engine.sockets[family]->SendTo(header.data(), header.size(), FamilyPort(family),
-                                           address);
-    };
-
-    Clock& clock = engine.clock;
-    const int64_t start = clock.NowMs();
-    const int64_t deadline = start + searchWindowMs + timing_.deadlineAfterSearchMs;
-    engine.tokens = timing_.burst;
-    engine.tokensAt = start;
-    std::size_t nextRound = 0;
-    engine.Report();
-    for (;;) {
-        const int64_t now = clock.NowMs();
-        while (nextRound < timing_.searchRoundsMs.size() &&
-               now - start >= timing_.searchRoundsMs[nextRound]) {
-            engine.SendSearchRound(destinations);
-            ++nextRound;
-        }
-        if (now - start >= searchWindowMs) engine.searching = false;
-        if (engine.reach && engine.searching) engine.reach->Service(now, sendSearch);
-        if (now >= deadline) {
-            engine.EndAtDeadline();
-            break;
-        }
-        engine.Expire(now);
-        engine.ServiceSends(now);
-        if (!engine.searching && engine.AllDone()) break;
-        if (engine.reach && engine.reach->Ended()) {
-            for (const Row& row : engine.rows) {
-                if (row.step != Row::Step::Done) engine.unfinished.insert({row.family, row.index});
-            }
-            break;
-        }
-        clock.SleepMs(engine.reach ? engine.reach->StepMs(timing_.stepMs) : timing_.stepMs);
+    Start(broadcastSetting, adapterBroadcasts);
+    while (!Step()) {
+        engine_->clock.SleepMs(StepMs());
         PumpMessages();
     }
-    engine.CloseSockets();
-    engine.FillOwnerTable();
-    return engine.result;
+    return Finish();
+}
+
+void CFastRead::Start(std::string_view broadcastSetting,
+                      const std::vector<std::string>& adapterBroadcasts) {
+    owner_.Table().DeleteAll();
+    engine_ = std::make_unique<Engine>(owner_, timing_, progress_, filter_);
+    destinations_ = ChooseDestinations(broadcastSetting, adapterBroadcasts);
+    engine_->OpenSockets();
+    if (const SearchReach* reach = ActiveSearchReach()) engine_->reach.emplace(*reach);
+    engine_->searchWindowMs = engine_->reach
+                                  ? engine_->reach->SearchWindowMs(timing_.searchWindowMs)
+                                  : timing_.searchWindowMs;
+    start_ = engine_->clock.NowMs();
+    deadline_ = start_ + engine_->searchWindowMs + timing_.deadlineAfterSearchMs;
+    engine_->tokens = timing_.burst;
+    engine_->tokensAt = start_;
+    nextRound_ = 0;
+    engine_->Report();
+}
+
+bool CFastRead::Step() {
+    Engine& engine = *engine_;
+    const int64_t now = engine.clock.NowMs();
+    while (nextRound_ < timing_.searchRoundsMs.size() &&
+           now - start_ >= timing_.searchRoundsMs[nextRound_]) {
+        engine.SendSearchRound(destinations_);
+        ++nextRound_;
+    }
+    if (now - start_ >= engine.searchWindowMs) engine.searching = false;
+    if (engine.reach && engine.searching)
+        engine.reach->Service(now, [&engine](int family, uint32_t address) {
+            engine.SendUnicastSearch(family, address);
+        });
+    if (now >= deadline_) {
+        engine.EndAtDeadline();
+        return true;
+    }
+    engine.Expire(now);
+    engine.ServiceSends(now);
+    if (engine.reach && engine.reach->Ended()) {
+        for (const Row& row : engine.rows) {
+            if (row.step != Row::Step::Done) engine.unfinished.insert({row.family, row.index});
+        }
+        return true;
+    }
+    return !engine.searching && engine.AllDone();
+}
+
+int CFastRead::StepMs() const {
+    return engine_ && engine_->reach ? engine_->reach->StepMs(timing_.stepMs) : timing_.stepMs;
+}
+
+FastReadResult CFastRead::Finish() {
+    engine_->CloseSockets();
+    engine_->FillOwnerTable();
+    const FastReadResult result = engine_->result;
+    engine_.reset();
+    return result;
 }
 
 }  // namespace lanvero

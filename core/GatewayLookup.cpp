@@ -70,9 +70,8 @@ ReadAnswer AnswerOfRead(GatewayTable& table, int row) {
     return table.Text(row, col::kPort) == "???" ? ReadAnswer::NoConfig : ReadAnswer::Complete;
 }
 
-int ReadGatewayAt(CMainWindowCore& core, std::string_view macText, int family,
-                  std::string_view ipText, ReadAnswer* answer) {
-    GatewayTable& table = core.Table();
+int RowToReadAt(GatewayTable& table, std::string_view macText, int family,
+                std::string_view ipText) {
     const std::vector<int> rows = RowsWithMac(table, macText);
     int row = rows.empty() ? -1 : rows.front();
     if (row < 0) {
@@ -86,7 +85,15 @@ int ReadGatewayAt(CMainWindowCore& core, std::string_view macText, int family,
         table.SetText(row, col::kMac, dashed);
         table.SetText(row, col::kFamily, std::to_string(family == 1 ? 1 : 0));
     }
-    const ReadAnswer got = RereadRowAt(core, row, ipText);
+    PrepareReread(table, row, ipText);
+    return row;
+}
+
+int ReadGatewayAt(CMainWindowCore& core, std::string_view macText, int family,
+                  std::string_view ipText, ReadAnswer* answer) {
+    const int row = RowToReadAt(core.Table(), macText, family, ipText);
+    core.ReadGatewayRow(row);
+    const ReadAnswer got = AnswerOfRead(core.Table(), row);
     if (answer) *answer = got;
     return row;
 }

@@ -46,5 +46,8 @@ ReadAnswer AnswerOfRead(GatewayTable& table, int row);
 // as a search reply would leave it ("???", MAC, family; no firmware). The row read.
 int ReadGatewayAt(CMainWindowCore& core, std::string_view macText, int family,
                   std::string_view ipText, ReadAnswer* answer = nullptr);
+// Its first half, for callers that run the read themselves: that row, made ready
+// for the read at ipText.
+int RowToReadAt(GatewayTable& table, std::string_view macText, int family, std::string_view ipText);
 
 }  // namespace lanvero

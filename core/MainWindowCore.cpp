@@ -54,9 +54,11 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
     completed_ = false;
     const int steps = timeoutMs / kWaitStepMs;
     SetProgressRange(0, steps);
+    if (report_) report_->WaitBegins(steps);
     ShowProgress(true);
     for (int step = 0; step < steps; ++step) {
         SetProgressPos(step);
+        if (report_) report_->WaitStep(step);
         RestoreWaitCursor();
         ActiveClock().SleepMs(kWaitStepMs);
         PumpMessages();
@@ -74,6 +76,8 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
 
 void CMainWindowCore::ListRefresh() {
     refreshCancelled_ = false;
+    lastRefresh_ = {};
+    notRead_.clear();
     if (fastRefreshDefault_) {
         FastRefresh();
         return;
@@ -81,7 +85,7 @@ void CMainWindowCore::ListRefresh() {
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);
-    SetStatus(kStatusSearching);
+    Status(kStatusSearching);
 
     const int searchWaits[2] = {kSearchWaitFamily0Ms, kSearchWaitFamily1Ms};
     table_.SetRowLimit(kMaxListRows);  // for the search replies only
@@ -97,25 +101,45 @@ void CMainWindowCore::ListRefresh() {
     if (table_.RowCount() > 0) {
         SetStatus(kStatusReading);
         readingRows_ = true;
-        for (int row = table_.RowCount() - 1; row >= 0; --row) {
-            if (!refreshCancelled_) ReadGatewayRow(row);
+        const int found = table_.RowCount();
+        notRead_.assign(static_cast<std::size_t>(found), false);
+        lastRefresh_.found = found;
+        ShowRowsReadInTurn(0, found);
+        for (int row = found - 1; row >= 0; --row) {
+            bool read = false;
+            if (!refreshCancelled_) {
+                if (report_) report_->ReadingRow(found - row, found);
+                ReadGatewayRow(row);
+                // A read the stop cut short is not read, unless it had completed.
+                read = !refreshCancelled_ || CompletionFlag();
+            }
+            notRead_[static_cast<std::size_t>(row)] = !read;
+            if (read) ++lastRefresh_.read;
             if (table_.ItemData(row) == 0) table_.SetImage(row, RowIcon::UnknownType);
+            ShowRowsReadInTurn(lastRefresh_.read, found);
         }
+        lastRefresh_.stopped = lastRefresh_.read < found;
         readingRows_ = false;
     }
 
     SetBusy(false);
-    // Replies beyond the row limit were not listed: the status line says so.
-    SetStatus(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+    ShowRefreshEnd();
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
 
+void CMainWindowCore::ShowRefreshEnd() {
+    // Replies beyond the row limit were not listed: the status line says so.
+    Status(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+}
+
 void CMainWindowCore::FastRefresh() {
+    lastRefresh_ = {};
+    notRead_.clear();
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);
-    SetStatus(kStatusSearching);
+    Status(kStatusSearching);
     BeginWaitCursor();
     SetProgressRange(0, 0);
     ShowProgress(true);
@@ -127,7 +151,7 @@ void CMainWindowCore::FastRefresh() {
     ShowProgress(false);
     EndWaitCursor();
     SetBusy(false);
-    SetStatus(listCut_ ? kStatusListCut : unreadRows_ > 0 ? kStatusReadCut : 0);
+    Status(listCut_ ? kStatusListCut : unreadRows_ > 0 ? kStatusReadCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
@@ -136,10 +160,18 @@ void CMainWindowCore::RunFastRead() {
     FastReadTiming timing;
     timing.rowLimit = kMaxListRows;  // the same bound as the exact refresh
     CFastRead read(*this, timing);
-    read.SetProgress([this](int done, int found) { ShowRowsRead(done, found); });
+    read.SetProgress([this](int done, int found) {
+        ShowRowsRead(done, found);
+        if (report_) report_->RowsRead(done, found);
+    });
     const FastReadResult result = read.Run(state_.broadcastSetting, state_.adapterBroadcasts);
     listCut_ = result.cut;
     unreadRows_ = result.unread;
+}
+
+void CMainWindowCore::Status(int stringNumber) {
+    SetStatus(stringNumber);
+    if (report_) report_->Status(stringNumber);
 }
 
 void CMainWindowCore::ShowRowsRead(int read, int found) {

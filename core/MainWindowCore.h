@@ -14,6 +14,22 @@
 
 namespace lanvero {
 
+// What the refresh and the reply wait report to a caller that shows progress
+// without the window's widgets (the command line). The defaults do nothing.
+class ReadReport {
+public:
+    virtual ~ReadReport() = default;
+    // A string number the refresh puts on the status line (144 searching, 3621 list cut).
+    virtual void Status(int /*stringNumber*/) {}
+    // The one-by-one refresh begins reading row `ordinal` (from 1) of `count`.
+    virtual void ReadingRow(int /*ordinal*/, int /*count*/) {}
+    // The fast read has read `read` of the `found` rows.
+    virtual void RowsRead(int /*read*/, int /*found*/) {}
+    // A reply wait of `steps` 10 ms steps begins, or has reached `step`.
+    virtual void WaitBegins(int /*steps*/) {}
+    virtual void WaitStep(int /*step*/) {}
+};
+
 class CMainWindowCore : public CNetOwner {
 public:
     // Time-outs of the reply wait.
@@ -88,12 +104,30 @@ public:
     // not read. Each refresh starts without it.
     void CancelRefresh() { refreshCancelled_ = true; }
 
+    // What the last list refresh read, one row after the other: rows found, rows
+    // whose read ran to its end, and whether the user stopped it before the last.
+    struct RefreshSummary {
+        int found = 0;
+        int read = 0;
+        bool stopped = false;
+    };
+    const RefreshSummary& LastRefresh() const { return lastRefresh_; }
+    // A row that refresh did not read because it was stopped: the row holds what
+    // came before the stop, if anything, and nothing about it is known.
+    bool RowNotRead(int row) const {
+        return row >= 0 && row < static_cast<int>(notRead_.size()) && notRead_[row];
+    }
+
     // True when edit 1111 holds a mask and it or edit 1020 differs from what the
     // gateway with this normalised MAC text reported (column 8).
     bool NetworkParametersChanged(std::string_view macText) const;
     // The same for a mask and default gateway text given by the caller.
     bool NetworkParametersChanged(std::string_view macText, std::string_view maskText,
                                   std::string_view gatewayText) const;
+
+    // Progress of the refreshes and reply waits besides the window's hooks; nullptr
+    // for none. Not owned.
+    void SetReadReport(ReadReport* report) { report_ = report; }
 
     // Window hooks; the defaults do nothing.
     virtual void SetBusy(bool /*busy*/) {}
@@ -107,17 +141,29 @@ public:
     // FastRefresh's read: CFastRead on this window. A window that shares one read
     // with others (the command line's concurrent apply) fills its table from that.
     virtual void RunFastRead();
+    // The one-by-one refresh's progress: rows read of rows found, before the first
+    // read and as each one ends. The default shows nothing.
+    virtual void ShowRowsReadInTurn(int /*read*/, int /*found*/) {}
+    // The status line once the list refresh has left the busy state: by default
+    // string 3621 when the list was cut at the row limit, else cleared.
+    virtual void ShowRefreshEnd();
     virtual void ShowExportButton(bool /*visible*/) {}
     virtual void FocusTable() {}
 
 private:
+    // The refresh's status line, told to the hook and the report.
+    void Status(int stringNumber);
+
     SessionState state_;
+    ReadReport* report_ = nullptr;
     bool completed_ = false;
     bool fastRefreshDefault_ = false;
     bool listCut_ = false;  // the fast read left gateways beyond the row limit out
     int unreadRows_ = 0;
     bool refreshCancelled_ = false;
     bool readingRows_ = false;  // the refresh's row reads, which a cancel stops
+    RefreshSummary lastRefresh_;
+    std::vector<bool> notRead_;  // by row, from the last refresh
     GatewayTable table_;
     // Posted messages hold a weak reference and run only while this lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QtGlobal>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -34,7 +35,13 @@ QString DesktopFileName(const char* argv0) {
 int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const char* argv0 = argc > 0 ? argv[0] : "";
-    QGuiApplication::setDesktopFileName(DesktopFileName(argv0));
+    // Wayland's app id is the desktop file name; X11 takes WM_CLASS's instance part
+    // from RESOURCE_NAME. Its class part stays the application name, which the
+    // message boxes show as their title.
+    const QString desktopFileName = DesktopFileName(argv0);
+    QGuiApplication::setDesktopFileName(desktopFileName);
+    if (!desktopFileName.isEmpty() && qEnvironmentVariableIsEmpty("RESOURCE_NAME"))
+        qputenv("RESOURCE_NAME", desktopFileName.toLocal8Bit());
     QApplication application(argc, argv);
     // The dialog templates are laid out for an 8-point dialog font: the desktop's
     // own family at that size keeps every caption inside its control.

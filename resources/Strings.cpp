@@ -180,6 +180,18 @@ constexpr Entry kTable[] = {
     {3123, "%1 ist mehrfach angegeben", "%1 is given more than once"},
     {3124, "--password-file: %1 kann nicht gelesen werden: %2",
      "--password-file: cannot read %1: %2"},
+    {3140, "ist ein symbolischer Link", "it is a symbolic link"},
+    {3141, "keine gewöhnliche Datei", "not a regular file"},
+    {3142, "die Datei gehört einem anderen Benutzer", "the file belongs to another user"},
+    {3143, "größer als %1 Bytes", "larger than %1 bytes"},
+    {3144, "die Datei ist leer", "the file is empty"},
+    {3145,
+     "der Passwortschutz ist eingeschaltet, aber das Passwort des Profils lässt sich mit der "
+     "Schlüsseldatei %1 nicht öffnen: %2 Das Passwort mit --password-file oder LANVERO_PASSWORD "
+     "angeben, oder es im Fenster neu einstellen.",
+     "password protection is on, but the profile's password cannot be opened with the key file "
+     "%1: %2 Give the password with --password-file or LANVERO_PASSWORD, or set it again in the "
+     "window."},
     {3150,
      "Aufruf: lanvero BEFEHL [OPTIONEN]\n"
      "       lanvero --help | --version | BEFEHL --help\n"
@@ -535,6 +547,12 @@ constexpr Entry kTable[] = {
      "warning: MAC address %1 answers from %2; one of them is not the gateway"},
     {3381, "Warnung: das Lesen endete nach 6 s; %1 Gateways wurden nicht gelesen",
      "warning: the read ended after 6 s; %1 gateways were not read"},
+    // No gateway answered the search at all; %1 and %2 the ports.
+    {3382,
+     "Hinweis: keine Antwort auf die Suche. Eine Firewall verwirft womöglich die Antworten der "
+     "Gateways an die UDP-Ports %1 und %2; siehe README, Abschnitt \"Firewall\"",
+     "note: no answer to the search. A firewall may drop the gateways' answers to UDP ports %1 "
+     "and %2; see the README, section \"Firewall\""},
     {3401, "%1: kein gültiges JSON: %2", "%1: not valid JSON: %2"},
     {3402, "%1: erwartet wird ein JSON-Array mit einem Objekt je Gateway",
      "%1: expected a JSON array with one object per gateway"},
@@ -635,6 +653,8 @@ constexpr Entry kTable[] = {
      "enabling password protection."},
     {3612, "Es wurde mit einem anderen Schlüssel oder auf einem anderen Rechner gespeichert.",
      "It was stored with another key or on another computer."},
+    {3613, "Die Schlüsseldatei \"%1\" gehört einem anderen Benutzer.",
+     "The key file \"%1\" belongs to another user."},
     // The export's target; %1 is its path.
     {3620, "\"%1\" ist keine gewöhnliche Datei und wird nicht ersetzt.",
      "\"%1\" is not a regular file and is not replaced."},
@@ -644,6 +664,12 @@ constexpr Entry kTable[] = {
     // Status line after a fast refresh that its deadline ended.
     {3622, "Lesen nach 6 s beendet: nicht alle Gateways wurden gelesen.",
      "Reading ended after 6 s: not every gateway was read."},
+    // The export's target; %1 is its path.
+    {3623,
+     "\"%1\" gehört einem anderen Benutzer und liegt in einem Ordner, in dem jeder Dateien "
+     "anlegen kann; die Datei wird nicht ersetzt.",
+     "\"%1\" belongs to another user, in a folder where anyone can make files; it is not "
+     "replaced."},
 
     // (end of the settings texts)
 
@@ -769,9 +795,8 @@ constexpr Entry kTable[] = {
      "auffrischen, um es zu lesen.",
      "Not read: the refresh was stopped before this gateway was read. Refresh the list to read "
      "it."},
-    // Status line while the refresh reads one gateway after the other: read, found.
-    {4002, "Lese Konfiguration... %1 von %2 Gateways gelesen",
-     "Reading configuration... %1 of %2 gateways read"},
+    // On the progress bar while the refresh reads one gateway after the other: read, found.
+    {4002, "%1 von %2 gelesen", "%1 of %2 read"},
     // After a stopped refresh: read, found.
     {4003, "Angehalten: %1 von %2 Gateways gelesen, die übrigen sind nicht gelesen.",
      "Stopped: %1 of %2 gateways read; the others were not read."},
@@ -783,6 +808,8 @@ constexpr Entry kTable[] = {
      "Dieses Gateway wurde nicht gelesen, weil das Auffrischen angehalten wurde. Bitte zuerst "
      "die Liste auffrischen!",
      "This gateway was not read because the refresh was stopped. Please refresh the list first!"},
+    // The fast refresh's shortcut as the status line names it.
+    {4006, "Strg+R", "Ctrl+R"},
 
     // (end of the window's bad-day texts)
 
@@ -799,6 +826,22 @@ constexpr Entry kTable[] = {
     // A send the system refused: %1 address, %2 port, %3 the system's reason.
     {4103, "das Netzwerk ist nicht nutzbar: das System verweigert das Senden an %1:%2 (%3)",
      "the network cannot be used: the system refused to send to %1:%2 (%3)"},
+    // The write journal; nothing is sent when it cannot be opened.
+    {4104,
+     "kein Statusordner für das Schreibjournal: weder XDG_STATE_HOME noch HOME ist gesetzt "
+     "(--no-journal schreibt ohne Journal)",
+     "no state folder for the write journal: neither XDG_STATE_HOME nor HOME is set "
+     "(--no-journal writes without a journal)"},
+    // %1 the journal's path, %2 the system's reason.
+    {4105,
+     "das Schreibjournal %1 kann nicht geöffnet werden: %2 (--no-journal schreibt ohne Journal)",
+     "the write journal %1 cannot be opened: %2 (--no-journal writes without a journal)"},
+    {4106,
+     "%1 ist kein Ordner oder keine Datei dieses Benutzers: das Schreibjournal wird dort nicht "
+     "geführt",
+     "%1 is not a folder or file of this user: the write journal is not kept there"},
+    {4107, "das Schreibjournal %1 konnte nicht geschrieben werden: %2",
+     "the write journal %1 could not be written: %2"},
 
     // (end of the command line's limit texts)
     // Reach beyond one broadcast domain, diff and watch, 4600 to 4699.

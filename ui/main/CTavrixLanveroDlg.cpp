@@ -58,6 +58,19 @@ constexpr int kStringAllowedRemote = 203;
 constexpr int kStringRemoteConnection = 205;
 constexpr int kStringPortHintSingle = 209;
 constexpr int kStringPortHintAdmin = 210;
+constexpr int kStringRowsReadInTurn = 4002;  // "%1 of %2 gateways read" as the rows go by
+constexpr int kStringRefreshStopped = 4003;
+constexpr int kStringFastRefreshHint = 4004;
+constexpr int kStringFastRefreshKeys = 4006;  // how the hint names kFastRefreshKeys
+
+// The table menu's shortcuts: the fast refresh anywhere in the window, the copy
+// while the table has the focus (in an edit, the keys copy its text).
+constexpr const char* kFastRefreshKeys = "Ctrl+R";
+constexpr const char* kCopyRowsKeys = "Ctrl+C";
+
+// A one-by-one refresh of more gateways than this takes long enough that the
+// window mentions the fast refresh.
+constexpr int kManyGateways = 20;
 
 constexpr int kModeTcpServer = 0;
 constexpr int kModeTcpClient = 1;
@@ -148,7 +161,10 @@ CTavrixLanveroDlg::CTavrixLanveroDlg(QWidget* parent)
     BuildRoutes();
     // The number of gateways listed follows every change of the table.
     Model().AddObserver([this](const ModelEvent& e) {
-        if (e.id == idc::kTable && e.property == Property::Table) ShowGatewayCount();
+        if (e.id != idc::kTable || e.property != Property::Table) return;
+        ShowGatewayCount();
+        // Nothing to copy without a selected row.
+        Model().SetMenuEntryEnabled(idc::kTable, kCopyRowsCommand, Table().Selected() >= 0);
     });
 }
 
@@ -221,7 +237,10 @@ ViewResources CTavrixLanveroDlg::Resources() {
     };
     resources.bitmap = [](int number) { return LegendBitmap(number); };
     resources.listProxy = [this](int id) -> QSortFilterProxyModel* {
-        return id == idc::kTable ? new GatewayTableProxy(Table()) : nullptr;
+        if (id != idc::kTable) return nullptr;
+        auto* proxy = new GatewayTableProxy(Table());
+        proxy->SetNotRead([this](int row) { return RowNotRead(row); });
+        return proxy;
     };
     resources.rowImage = [this](int image) {
         if (image < 0 || image >= static_cast<int>(imageList_.size())) return QPixmap();
@@ -311,8 +330,10 @@ bool CTavrixLanveroDlg::OnInitDialog() {
         for (int image = 0; image < 6; ++image) imageList_.push_back(RowImage(image));
     }
     m.AttachTable(idc::kTable, &Table());
-    m.SetContextMenu(idc::kTable, {{kFastRefreshCommand, Str(kFastRefreshCommand)},
-                                   {kCopyRowsCommand, Str(kCopyRowsCommand)}});
+    m.SetContextMenu(
+        idc::kTable,
+        {{kFastRefreshCommand, Str(kFastRefreshCommand), kFastRefreshKeys, true},
+         {kCopyRowsCommand, Str(kCopyRowsCommand), kCopyRowsKeys, false, Table().Selected() >= 0}});
     // The edition's profile may make the fast read the window's refresh.
     if (profile_) SetFastRefreshDefault(profile_->FastRefreshEnabled());
     ShowGatewayCount();
@@ -528,6 +549,9 @@ void CTavrixLanveroDlg::SetBusy(bool busy) {
     } else if (!busy) {
         escapeWhileBusy_.reset();  // a destroyed filter leaves the application's list
     }
+    // During a refresh the table can be scrolled and its rows looked at; while Set
+    // configuration runs the form it reads must stay as it is.
+    if (view_) view_->SetLiveWhileDisabled(busy && !settingConfiguration_ ? idc::kTable : kNoId);
     if (busy) {
         m.SetWindowEnabled(false);
         m.SetEnabled(idc::kRefresh, false);
@@ -588,10 +612,49 @@ void CTavrixLanveroDlg::BeginWaitCursor() { CurrentUiServices().BeginWaitCursor(
 void CTavrixLanveroDlg::RestoreWaitCursor() { CurrentUiServices().RestoreWaitCursor(); }
 void CTavrixLanveroDlg::EndWaitCursor() { CurrentUiServices().EndWaitCursor(); }
 
-void CTavrixLanveroDlg::ShowProgress(bool visible) { Model().SetVisible(idc::kProgress, visible); }
+// While the rows are read one after the other the bar counts rows, not the steps
+// of each row's wait.
+void CTavrixLanveroDlg::ShowProgress(bool visible) {
+    if (readingInTurn_) return;
+    Model().SetVisible(idc::kProgress, visible);
+}
 void CTavrixLanveroDlg::SetProgressRange(int lower, int upper) {
+    if (readingInTurn_) return;
     Model().SetRange(idc::kProgress, lower, upper);
 }
-void CTavrixLanveroDlg::SetProgressPos(int position) { Model().SetPos(idc::kProgress, position); }
+void CTavrixLanveroDlg::SetProgressPos(int position) {
+    if (readingInTurn_) return;
+    Model().SetPos(idc::kProgress, position);
+}
+
+void CTavrixLanveroDlg::ShowRowsReadInTurn(int read, int found) {
+    ControlModel& m = Model();
+    readingInTurn_ = true;
+    m.SetRange(idc::kProgress, 0, found);
+    m.SetPos(idc::kProgress, read);
+    m.SetText(idc::kProgress,
+              StrWith(kStringRowsReadInTurn, {std::to_string(read), std::to_string(found)}));
+    m.SetVisible(idc::kProgress, true);
+}
+
+void CTavrixLanveroDlg::ShowRefreshEnd() {
+    ControlModel& m = Model();
+    if (readingInTurn_) {
+        readingInTurn_ = false;
+        m.SetVisible(idc::kProgress, false);
+        m.SetText(idc::kProgress, "");
+    }
+    CMainWindowCore::ShowRefreshEnd();
+    const RefreshSummary& last = LastRefresh();
+    if (last.stopped) {
+        SetStatusText(StrWith(kStringRefreshStopped,
+                              {std::to_string(last.read), std::to_string(last.found)}));
+    } else if (last.found > kManyGateways && !fastRefreshMentioned_ &&
+               m.Text(idc::kStatus).empty()) {
+        fastRefreshMentioned_ = true;
+        SetStatusText(StrWith(kStringFastRefreshHint,
+                              {std::to_string(last.found), Str(kStringFastRefreshKeys)}));
+    }
+}
 
 }  // namespace lanvero

@@ -129,6 +129,10 @@ public:
     void ShowProgress(bool visible) override;
     void SetProgressRange(int lower, int upper) override;
     void SetProgressPos(int position) override;
+    void ShowRowsReadInTurn(int read, int found) override;
+    // A stopped refresh says how many of how many it read; the first long one
+    // mentions the fast refresh and its shortcut.
+    void ShowRefreshEnd() override;
 
     // Called once the window has been painted for the first time, and after
     // every list refresh has ended (posted, so the refresh is over by then).
@@ -173,6 +177,9 @@ private:
     std::function<void()> refreshObserver_;
     ExportPathChooser exportPathChooser_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    bool readingInTurn_ = false;         // the progress bar counts the rows read
+    bool settingConfiguration_ = false;  // OnOK runs
+    bool fastRefreshMentioned_ = false;
 };
 
 }  // namespace lanvero

@@ -18,6 +18,7 @@ namespace {
 
 // %1 the address, %2 the gateway's MAC address, %3 the others' at that address.
 constexpr int kStringSharedAddressQuestion = 4000;
+constexpr int kStringRowNotRead = 4005;
 
 constexpr std::array<int, 5> kSerialLists{idc::kBaud, idc::kDataBits, idc::kStopBits, idc::kParity,
                                           idc::kFlow};
@@ -105,10 +106,17 @@ bool CTavrixLanveroDlg::ConfirmSharedAddress() {
 }
 
 void CTavrixLanveroDlg::OnOK() {
+    // A row the stopped refresh left unread holds nothing the writes could keep.
+    if (RowNotRead(Table().FindFirstByMac(NormaliseMac(Model().Text(idc::kMac))))) {
+        SetStatus(kStringRowNotRead);
+        return;
+    }
     // The writes go to the gateway's address: another gateway there may take them.
     if (!ConfirmSharedAddress()) return;
     WindowForm form(*this);
+    settingConfiguration_ = true;
     RunSetConfiguration(*this, form);
+    settingConfiguration_ = false;
 }
 
 }  // namespace lanvero

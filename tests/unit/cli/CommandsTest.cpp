@@ -51,6 +51,10 @@ constexpr auto kNetworkUpdate = sim::Telegram::NetworkUpdate;
 
 class Commands : public CliTest {};
 
+constexpr const char* kFirewallHint =
+    "lanvero: note: no answer to the search. A firewall may drop the gateways' answers to UDP "
+    "ports 30718 and 15556; see the README, section \"Firewall\"\n";
+
 TEST_F(Commands, SearchListsEveryColumnAndTheStateAsJson) {
     const CliRun run = Cli({"search", "--format", "json"});
     ASSERT_EQ(run.rc, 0) << run.err;
@@ -195,6 +199,26 @@ TEST_F(Commands, AFloodFromOneAddressEndsAtTheDeadlineAndIsReported) {
     EXPECT_TRUE(Contains(run.out, "no-password")) << run.out;
 }
 
+// A search that nobody answers (as behind a firewall that drops the answers) says
+// on standard error which ports to open; one with answers says nothing of it.
+TEST_F(Commands, ASearchWithoutAnyAnswerPointsToTheFirewall) {
+    const std::string hint = kFirewallHint;
+    const CliRun answered = Cli({"search", "--format", "csv"});
+    ASSERT_EQ(answered.rc, 0) << answered.err;
+    EXPECT_FALSE(Contains(answered.err, "firewall")) << answered.err;
+
+    for (int g = 0; g < lan.GatewayCount(); ++g) lan.Gateway(g).Faults().silent = true;
+    for (const char* command : {"search", "show"}) {
+        SCOPED_TRACE(command);
+        const CliRun run = std::string(command) == "search" ? Cli({"search", "--format", "csv"})
+                                                            : Cli({"show", kMacs[kArvel]});
+        EXPECT_TRUE(Contains(run.err, hint)) << run.err;
+    }
+    const CliRun german = Cli({"search", "--lang", "de"});
+    EXPECT_TRUE(Contains(german.err, "Ports 30718 und 15556; siehe README, Abschnitt \"Firewall\""))
+        << german.err;
+}
+
 TEST_F(Commands, ShowFindsAGatewayByAnySpellingOfItsMacOrByItsAddress) {
     for (const char* target : {"00:11:22:33:44:02", "001122334402", "192.168.1.21"}) {
         const CliRun run = Cli({"show", target, "--format", "json"});
@@ -292,7 +316,7 @@ TEST_F(Commands, APasswordFromTheEnvironmentOrAFileOpensALockedGateway) {
     variables["LANVERO_PASSWORD"] = kLockPassword;
     CliRun run = Cli({"show", kMacs[kLocked], "--format", "json"});
     EXPECT_TRUE(Contains(run.out, "\"state\": \"password-matches\"")) << run.out;
-    variables.clear();
+    variables.erase("LANVERO_PASSWORD");
 
     const std::string file = File("pw", std::string(kLockPassword) + "\r\nsecond line\n");
     run = Cli({"set", kMacs[kLocked], "--port", "7000", "--edition", "eskarconfig",
@@ -316,6 +340,73 @@ TEST_F(Commands, APasswordFromTheEnvironmentOrAFileOpensALockedGateway) {
     EXPECT_EQ(run.rc, 2);
     EXPECT_TRUE(run.err.starts_with("lanvero: --password-file: cannot read ")) << run.err;
     EXPECT_EQ(lan.HostLog().size(), sent);
+}
+
+// Password protection on in the profile, but its password does not open (the key
+// file lost, cut, replaced, a link): every command stops before sending anything,
+// naming the key file, unless a password is given.
+TEST_F(Commands, AProtectionWhosePasswordDoesNotOpenIsAnErrorInEveryCommand) {
+    const std::string keyFile = (dir / "secret.key").string();
+    profile.usePw = 1;
+    profile.passwordUnavailable = true;
+    profile.keyFile = keyFile;
+    profile.passwordProblem = "The key file \"" + keyFile + "\" is damaged.";
+    const std::string apply = File("apply.csv", "mac,port\n00-11-22-33-44-01,7000\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"search"},
+        {"show", kMacs[kArvel]},
+        {"set", kMacs[kArvel], "--port", "7000"},
+        {"reset-ip", kMacs[kArvel], "192.168.1.40"},
+        {"export", (dir / "list.txt").string()},
+        {"apply", apply},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.front());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.rc, 2);
+        EXPECT_TRUE(
+            run.err.starts_with("lanvero: password protection is on, but the profile's "
+                                "password cannot be opened with the key file " +
+                                keyFile + ": The key file"))
+            << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line";
+        EXPECT_TRUE(lan.HostLog().empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "list.txt"));
+
+    // A password given, or protection off: the commands run.
+    variables["LANVERO_PASSWORD"] = kLockPassword;
+    CliRun run = Cli({"show", kMacs[kLocked], "--format", "json"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "\"state\": \"password-matches\"")) << run.out;
+    variables.clear();
+    profile.usePw = 0;
+    run = Cli({"search"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+}
+
+// A password file must be a regular file of the user's, not empty, of at most 4 KiB.
+TEST_F(Commands, WhatIsNoPasswordFileIsAnErrorBeforeAnythingIsSent) {
+    std::filesystem::create_directories(dir / "folder");
+    std::filesystem::create_symlink(File("target", "secret\n"), dir / "link");
+    const struct {
+        std::string file;
+        const char* why;
+    } cases[] = {
+        {(dir / "folder").string(), "not a regular file"},
+        {(dir / "link").string(), "it is a symbolic link"},
+        {File("empty", ""), "the file is empty"},
+        {File("blank", "\nsecret\n"), "the file is empty"},
+        {File("large", std::string(5000, 'x')), "larger than 4096 bytes"},
+        {(dir / "missing").string(), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CliRun run = Cli({"set", kMacs[kArvel], "--port", "7000", "--password-file", c.file});
+        EXPECT_EQ(run.rc, 2);
+        EXPECT_EQ(run.err, "lanvero: --password-file: cannot read " + c.file + ": " + c.why + "\n");
+        EXPECT_TRUE(lan.HostLog().empty());
+    }
 }
 
 struct RefusalCase {
@@ -523,7 +614,8 @@ TEST_F(Commands, ExportWritesNothingWhenNoGatewayAnswers) {
     for (int i = 0; i <= kOutside; ++i) lan.Gateway(i).Faults().silent = true;
     const CliRun run = Cli({"export", path, "--format", "json"});
     EXPECT_EQ(run.rc, 1);
-    EXPECT_EQ(run.err, "lanvero: no gateway answered; " + path + " is not written\n");
+    EXPECT_EQ(run.err,
+              kFirewallHint + ("lanvero: no gateway answered; " + path + " is not written\n"));
     EXPECT_EQ(Read(path), "an earlier export\r\n");
 }
 
