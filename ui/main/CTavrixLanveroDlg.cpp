@@ -1,5 +1,6 @@
 #include "ui/main/CTavrixLanveroDlg.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
@@ -131,20 +132,25 @@ bool OffersOneMode(int edition) { return edition == 1 || edition == 7; }
 // Runs `fn` once, after the widget's first paint has been handled.
 class FirstPaintWatcher : public QObject {
 public:
-    FirstPaintWatcher(QObject* watched, std::function<void()> fn)
-        : QObject(watched), fn_(std::move(fn)) {
-        watched->installEventFilter(this);
+    // The window's own area may be covered by the form's scroll canvas, so the first
+    // paint of any widget in the window counts.
+    FirstPaintWatcher(QWidget* window, std::function<void()> fn)
+        : QObject(window), window_(window), fn_(std::move(fn)) {
+        qApp->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && fn_) {
+        if (event->type() == QEvent::Paint && fn_ && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window_) {
+            qApp->removeEventFilter(this);
             PostToUiThread(std::exchange(fn_, nullptr));
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    QWidget* window_;
     std::function<void()> fn_;
 };
 
