@@ -22,6 +22,8 @@ namespace {
 constexpr int kWakeMs = 100;
 
 volatile sig_atomic_t g_raised = 0;
+// What SIGINT and SIGTERM did before, put back at the end.
+struct sigaction g_before[2];
 
 void OnSignal(int) { g_raised = 1; }
 
@@ -212,13 +214,13 @@ InterruptFlag::InterruptFlag() {
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, &g_before[0]);
+    sigaction(SIGTERM, &action, &g_before[1]);
 }
 
 InterruptFlag::~InterruptFlag() {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+    sigaction(SIGINT, &g_before[0], nullptr);
+    sigaction(SIGTERM, &g_before[1], nullptr);
 }
 
 bool InterruptFlag::Raised() const { return g_raised != 0; }
