@@ -33,20 +33,6 @@ std::string ValueText(const JsonValue& value) {
     }
 }
 
-std::string FieldText(const JsonField& field) {
-    switch (field.kind) {
-        case JsonField::Kind::Bool:
-            return field.boolean ? "true" : "false";
-        case JsonField::Kind::Number:
-            return std::to_string(field.number);
-        case JsonField::Kind::String:
-            return field.text;
-        case JsonField::Kind::Null:
-            break;
-    }
-    return "";
-}
-
 // A decimal or 0x-hex integer, whole text.
 std::optional<long long> Integer(const std::string& text) {
     if (text.empty()) return std::nullopt;
@@ -176,16 +162,12 @@ std::optional<std::vector<ListedGateway>> ReadGatewayList(std::string_view text,
 }
 
 std::vector<ListedGateway> PlantGateways(const GatewayTable& table) {
-    std::vector<ListedGateway> out;
-    const std::vector<bool> duplicates = DuplicateAddresses(table);
-    for (int row = 0; row < table.RowCount(); ++row) {
-        ListedGateway gateway;
-        for (const auto& [key, value] :
-             GatewayObject(table, row, duplicates[static_cast<std::size_t>(row)]))
-            gateway.fields.emplace_back(key, FieldText(value));
-        out.push_back(std::move(gateway));
-    }
-    return out;
+    // Through export's own JSON, so that both sides are the same texts.
+    JsonError error;
+    const auto json = ParseJson(GatewaysJson(table), error);
+    std::string ignored;
+    if (!json) return {};
+    return FromJson(*json, "", ignored).value_or(std::vector<ListedGateway>{});
 }
 
 PlantDiff DiffPlant(const std::vector<ListedGateway>& file,
