@@ -87,6 +87,7 @@ protected:
         env.out = &out;
         env.err = &err;
         env.errIsTerminal = terminal;
+        env.outIsTerminal = terminal;
         env.getenv = [this](const std::string& name) -> std::optional<std::string> {
             auto it = variables.find(name);
             if (it == variables.end()) return std::nullopt;

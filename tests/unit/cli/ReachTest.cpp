@@ -300,6 +300,31 @@ TEST_F(Reach, WatchReportsAGatewayAddedAndOneRemovedWithinTwoPeriods) {
     EXPECT_EQ(events[6].Find("family")->Integer(), 1);
 }
 
+TEST_F(Reach, WatchOnATerminalRedrawsItsTableInPlaceOnlyWhenSomethingChanged) {
+    terminal = true;
+    const int64_t start = clock.NowMs();
+    bool moved = false;
+    interrupted = [&] {
+        const int64_t now = clock.NowMs() - start;
+        if (!moved && now >= 6000) {
+            lan.MoveGateway(kFeldo, 7);
+            moved = true;
+        }
+        return now >= 21000;
+    };
+    const CliRun run = Cli({"watch"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    // Drawn at the first read and after the change, not at the reads in between:
+    // the second time back over the header and the five rows of the first.
+    EXPECT_EQ(run.out.find("\x1b[J"), run.out.rfind("\x1b[J"));
+    ASSERT_NE(run.out.find("\x1b[7F\x1b[J"), std::string::npos) << run.out;
+    const std::string second = run.out.substr(run.out.find("\x1b[7F"));
+    EXPECT_TRUE(Contains(run.out, "Last change"));
+    EXPECT_TRUE(Contains(run.out, kMacs[kFeldo]));
+    EXPECT_FALSE(Contains(second, kMacs[kFeldo]));
+    EXPECT_TRUE(Contains(second, kMacs[kArvel]));
+}
+
 TEST_F(Reach, ResetIpSaysATargetBehindARouterCannotBeReached) {
     const CliRun run = Cli({"reset-ip", kMacs[kArvel], "192.168.1.50", "--targets", "10.9.9.9"});
     EXPECT_TRUE(Contains(run.err,
