@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +20,7 @@
 #include "cli/Diff.h"
 #include "cli/Form.h"
 #include "cli/GatewayView.h"
+#include "cli/Interrupt.h"
 #include "cli/Journal.h"
 #include "cli/Options.h"
 #include "cli/Passwords.h"
@@ -291,6 +294,8 @@ public:
     Progress& ProgressLine() { return progress_; }
     const Invocation& In() const { return in_; }
     Environment& Env() { return env_; }
+    // The search table's width: the terminal's, unless --wide; 0 for every column.
+    std::size_t TableWidth() const { return in_.wide ? 0 : env_.outColumns; }
     // Gateways that the edition's or the type's rules refused, nothing sent (status 2).
     int RuleRefusals() const { return ruleRefusals_; }
     void NoteRuleRefusal() { ++ruleRefusals_; }
@@ -536,6 +541,10 @@ bool GatewayJob::BeginLine(const SetLine& line) {
         return false;
     }
     name_ = line.where + GatewayName(table_, found.row);
+    if (Interrupted()) {
+        Error(name_ + ": " + Msg(txt::kInterruptedNothingSent));
+        return false;
+    }
 
     FormState form = FormFromRow(table_, found.row, edition);
     if (auto refusal = ApplyRequest(form, *line.request, table_, found.row, edition)) {
@@ -550,6 +559,7 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     form_ = std::make_unique<PlainSetConfigForm>(values_);
     SetConfigOptions options;
     options.dryRun = s_.In().dryRun;
+    options.stopRequested = [] { return Interrupted(); };
     run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
     run_->SetPoster(post_);
     return true;
@@ -560,6 +570,19 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
     const SetRequest& request = *line.request;
     const SetConfigResult& result = run_->Result();
     ClearProgress();
+    if (result.outcome == SetConfigOutcome::Interrupted) {
+        std::string sent;
+        for (const auto& run : result.steps) {
+            if (run.result == 1 && run.step != SetConfigStep::Refresh)
+                sent += (sent.empty() ? "" : ", ") + StepName(run.step);
+        }
+        Error(name_ + ": " +
+              (sent.empty() ? Msg(txt::kInterruptedNothingSent)
+                            : Msg(txt::kInterruptedAfter, {sent})));
+        Record("interrupted", {});
+        EndLine(false);
+        return std::nullopt;
+    }
     if (!result.Succeeded()) {
         Error(name_ + ": " + Reason(result, line.fileFields));
         Record("failed", {Reason(result, line.fileFields)});
@@ -582,7 +605,8 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
         EndLine(true);
         return std::nullopt;
     }
-    if (s_.In().noVerify) {
+    // Interrupted after the last write: the read-back would be a new telegram.
+    if (s_.In().noVerify || Interrupted()) {
         Result(name_ + ": " + Msg(txt::kSetDone));
         Record("sent", {});
         EndLine(true);
@@ -836,7 +860,7 @@ int Search(Session& s) {
             s.Output(GatewaysCsv(table));
             break;
         default:
-            s.Output(GatewaysTable(table));
+            s.Output(GatewaysTable(table, s.TableWidth()));
             break;
     }
     if (const auto shortBy = s.ExpectShort()) {
@@ -881,13 +905,25 @@ int ResetIp(Session& s) {
             s.Error(Msg(txt::kResetNotLocal, {FormatDotted(target)}));
     }
     s.ProgressLine().Phase(Msg(txt::kProgressWaitingReset, {macText}));
-    for (const std::string& destination : s.State().adapterBroadcasts)
-        BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
+    for (const std::string& destination : s.State().adapterBroadcasts) {
+        if (!Interrupted()) BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
+    }
     const int steps = kResetPauseMs / kResetPauseStepMs;
     s.ProgressLine().WaitBegins(steps);
-    for (int step = 0; step < steps; ++step) {
+    for (int step = 0; step < steps && !Interrupted(); ++step) {
         ActiveClock().SleepMs(kResetPauseStepMs);
         s.ProgressLine().WaitStep(step);
+    }
+    // The search that checks the address would be new telegrams.
+    if (Interrupted()) {
+        s.Error(Msg(txt::kInterruptedResetSent, {macText}));
+        JournalRecord record;
+        record.mac = macText;
+        record.address = in.resetAddress;
+        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
+        record.outcome = "interrupted";
+        s.Journaled(std::move(record));
+        return kExitFailed;
     }
     s.Read();
 
@@ -1012,18 +1048,22 @@ int Watch(Session& s) {
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     WatchSettings settings;
     settings.periodMs = s.In().periodS * 1000;
-    settings.table = s.In().format == Format::Table && env.outIsTerminal;
+    // A terminal: standard output has a width.
+    settings.table = s.In().format == Format::Table && env.outColumns > 0;
     settings.inPlace = settings.table;
-    InterruptFlag flag;
+    std::optional<InterruptScope> signals;
+    if (!env.interrupted) signals.emplace();
     const std::function<bool()> interrupted =
-        env.interrupted ? env.interrupted : [&flag] { return flag.Raised(); };
-    return RunWatch(
+        env.interrupted ? env.interrupted : [] { return Interrupted(); };
+    const int rc = RunWatch(
         settings,
         [&s]() -> const GatewayTable& {
             s.Read();
             return s.Table();
         },
         *env.out, interrupted);
+    ClearInterrupt();  // a signal is how watch is meant to end
+    return rc;
 }
 
 int RunCommand(Session& session) {
@@ -1066,13 +1106,30 @@ int OpenJournal(Session& s, Journal& journal) {
     return kExitOk;
 }
 
+const char* SignalName(int signo) {
+    switch (signo) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "?";
+    }
+}
+
 // A send the system refused makes the run status 3, whatever else happened; each
-// destination is named once.
+// destination is named once. A signal that stopped the run makes it 128 + its number.
 int EndOfRun(Session& s, int rc) {
     const std::vector<SendRefusal> refusals = TakeSendRefusals();
     for (const SendRefusal& r : refusals) {
         s.Error(Msg(txt::kSendRefused,
                     {FormatDotted(r.address), std::to_string(r.port), std::strerror(r.error)}));
+    }
+    if (Interrupted()) {
+        s.Error(Msg(txt::kStoppedBySignal, {SignalName(InterruptSignal())}));
+        return InterruptStatus();
     }
     return refusals.empty() ? rc : kExitNetwork;
 }
@@ -1084,7 +1141,9 @@ Environment ProcessEnvironment(bool simulatedLan) {
     env.out = &std::cout;
     env.err = &std::cerr;
     env.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
-    env.outIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+    winsize size{};
+    if (::isatty(STDOUT_FILENO) == 1 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0)
+        env.outColumns = size.ws_col;
     env.getenv = [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
         if (!value) return std::nullopt;
@@ -1124,6 +1183,12 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
     Session session(env, in);
     Journal journal;
     if (const int rc = OpenJournal(session, journal)) return rc;
+    // While the commands that write run, a signal lets the telegram in flight end.
+    ClearInterrupt();
+    std::optional<InterruptScope> signals;
+    if (in.command == Command::Set || in.command == Command::Apply ||
+        in.command == Command::ResetIp)
+        signals.emplace();
     return EndOfRun(session, RunCommand(session));
 }
 

@@ -7,6 +7,7 @@
 // Exit status: 0 everything asked was done (and verified), 1 a gateway refused,
 // failed or did not verify, 2 usage error or bad input (nothing sent), 3 the
 // network cannot be used. Errors are one line each on standard error.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -30,10 +31,11 @@ struct Environment {
     std::ostream* err = nullptr;
     // Progress is shown only when standard error is a terminal.
     bool errIsTerminal = false;
-    // watch draws its table in place on a terminal, else writes JSON lines.
-    bool outIsTerminal = false;
     // watch ends once this says so; unset: on SIGINT or SIGTERM.
     std::function<bool()> interrupted;
+    // The width of the terminal standard output is; 0 when it is none. The search
+    // table fits into it.
+    std::size_t outColumns = 0;
     // The process environment (LANVERO_PASSWORD).
     std::function<std::optional<std::string>(const std::string& name)> getenv;
     // The edition's profile, as the window reads it at start.

@@ -75,6 +75,7 @@ enum class Common {
     NoVerify,
     DryRun,
     Sequential,
+    Wide,
     NoJournal,
     Targets,
     NoBroadcast,
@@ -103,6 +104,7 @@ const std::vector<OptionSpec>& Options() {
             {"--no-verify", false, kSet | kApply, std::nullopt, Common::NoVerify},
             {"--dry-run", false, kSet | kApply, std::nullopt, Common::DryRun},
             {"--sequential", false, kAll, std::nullopt, Common::Sequential},
+            {"--wide", false, kSearch, std::nullopt, Common::Wide},
             {"--no-journal", false, kSet | kApply | kResetIp, std::nullopt, Common::NoJournal},
             {"--targets", true, kAll, std::nullopt, Common::Targets},
             {"--no-broadcast", false, kReading, std::nullopt, Common::NoBroadcast},
@@ -193,6 +195,9 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
             return std::nullopt;
         case Common::Sequential:
             in.read = ReadStrategy::Exact;
+            return std::nullopt;
+        case Common::Wide:
+            in.wide = true;
             return std::nullopt;
         case Common::NoJournal:
             in.noJournal = true;
@@ -528,7 +533,8 @@ std::string WrapList(const std::string& list, const std::string& separator, std:
 }  // namespace
 
 std::string OverviewHelp() {
-    return Msg(txt::kHelpOverview, {WrapList(EditionNames(), ", ", 26)}) + Msg(txt::kHelpReading);
+    return Msg(txt::kHelpOverview, {WrapList(EditionNames(), ", ", 26)}) +
+           Msg(txt::kHelpReadingAndSetting);
 }
 
 std::string CommandHelp(Command command) {
@@ -547,7 +553,7 @@ std::string CommandHelp(Command command) {
         case Command::Export:
             return Msg(txt::kHelpExport) + Msg(txt::kHelpReading);
         case Command::Apply:
-            return Msg(txt::kHelpApply) + Msg(txt::kHelpReading);
+            return Msg(txt::kHelpApply) + Msg(txt::kHelpReadingAndSetting);
         case Command::Diff:
             return Msg(txt::kHelpDiff) + Msg(txt::kHelpReading);
         case Command::Watch:

@@ -98,6 +98,7 @@ struct Invocation {
     bool noVerify = false;
     bool noJournal = false;  // --no-journal: the writes leave no line in the journal
     ReadStrategy read = ReadStrategy::Fast;  // --sequential: Exact
+    bool wide = false;                       // search: every column on a terminal too
     SetRequest set;
 
     // Reach (cli/Targets.h): --targets, --no-broadcast, --search-ms, --expect.

@@ -48,6 +48,7 @@ inline constexpr int kHelpExport = 3155;
 inline constexpr int kHelpApply = 3156;
 // How the gateways are read, after every help text (the fast read's block).
 inline constexpr int kHelpReading = 3503;
+inline constexpr int kHelpReadingAndSetting = 3505;
 inline constexpr int kProgressRowsRead = 3502;
 inline constexpr int kProgressApplyingAtOnce = 3504;
 
@@ -129,6 +130,10 @@ inline constexpr int kJournalNoStateFolder = 4104;
 inline constexpr int kJournalUnusable = 4105;
 inline constexpr int kJournalNotOwn = 4106;
 inline constexpr int kJournalWriteFailed = 4107;
+inline constexpr int kInterruptedNothingSent = 4108;
+inline constexpr int kInterruptedAfter = 4109;
+inline constexpr int kInterruptedResetSent = 4110;
+inline constexpr int kStoppedBySignal = 4111;
 
 // Progress on a terminal.
 inline constexpr int kProgressReading = 3451;

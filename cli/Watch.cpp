@@ -1,9 +1,6 @@
 #include "cli/Watch.h"
 
-#include <signal.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <map>
@@ -20,12 +17,6 @@ namespace lanvero::cli {
 namespace {
 
 constexpr int kWakeMs = 100;
-
-volatile sig_atomic_t g_raised = 0;
-// What SIGINT and SIGTERM did before, put back at the end.
-struct sigaction g_before[2];
-
-void OnSignal(int) { g_raised = 1; }
 
 std::string TimeText(bool utcIso) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -208,21 +199,5 @@ int RunWatch(const WatchSettings& settings, const std::function<const GatewayTab
     }
     return 0;
 }
-
-InterruptFlag::InterruptFlag() {
-    g_raised = 0;
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &g_before[0]);
-    sigaction(SIGTERM, &action, &g_before[1]);
-}
-
-InterruptFlag::~InterruptFlag() {
-    sigaction(SIGINT, &g_before[0], nullptr);
-    sigaction(SIGTERM, &g_before[1], nullptr);
-}
-
-bool InterruptFlag::Raised() const { return g_raised != 0; }
 
 }  // namespace lanvero::cli

@@ -51,14 +51,4 @@ struct WatchSettings {
 int RunWatch(const WatchSettings& settings, const std::function<const GatewayTable&()>& read,
              std::ostream& out, const std::function<bool()>& interrupted);
 
-// SIGINT and SIGTERM set a flag instead of ending the process while this lives.
-class InterruptFlag {
-public:
-    InterruptFlag();
-    ~InterruptFlag();
-    InterruptFlag(const InterruptFlag&) = delete;
-    InterruptFlag& operator=(const InterruptFlag&) = delete;
-    bool Raised() const;
-};
-
 }  // namespace lanvero::cli

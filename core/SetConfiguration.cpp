@@ -138,7 +138,11 @@ SetConfigOutcome OutcomeOf(GatewayState state) {
 class SetConfigRun::Impl {
 public:
     Impl(SetConfigHost& host, SetConfigForm& form, const SetConfigOptions& options)
-        : host_(host), form_(form), owner_(host, form), dryRun_(options.dryRun) {}
+        : host_(host),
+          form_(form),
+          owner_(host, form),
+          dryRun_(options.dryRun),
+          stopRequested_(options.stopRequested) {}
 
     void SetPoster(std::function<void(uintptr_t)> post) { owner_.SetPoster(std::move(post)); }
     StepNeed Advance();
@@ -170,9 +174,22 @@ private:
     // The exchange's wait is over: its socket closes and its result counts.
     void CloseExchange();
     StepNeed AskRefresh(Phase next) {
+        if (Stopping()) {
+            // Asked to stop when only the closing refresh is left: the writes are
+            // done, the gateway is not listed again (row -1).
+            if (next == Phase::AfterRefresh) return EndIdle(SetConfigOutcome::Done);
+            if (next == Phase::EndAfterRefresh) return EndWithoutWrites();
+            return EndIdle(SetConfigOutcome::Interrupted);
+        }
         phase_ = next;
         return StepNeed::Refresh();
     }
+    // No address to write to, or a state that allows none but the IP-SETUP.
+    StepNeed EndWithoutWrites() {
+        Status(address_ == 0 ? kStatusMissingIp : kStatusFirstState + static_cast<int>(state_));
+        return EndIdle(address_ == 0 ? SetConfigOutcome::MissingIp : OutcomeOf(state_));
+    }
+    bool Stopping() const { return stopRequested_ && stopRequested_(); }
     void Refreshed() {
         result_.status = 0;  // the refresh ends with a cleared status line
         result_.steps.push_back({SetConfigStep::Refresh, 1});
@@ -203,6 +220,7 @@ private:
     SetConfigForm& form_;
     FormOwner owner_;
     bool dryRun_;
+    std::function<bool()> stopRequested_;
     SetConfigResult result_;
     Phase phase_ = Phase::Check;
     std::unique_ptr<ExchangeSocket> socket_;
@@ -282,6 +300,7 @@ bool SetConfigRun::Impl::Check() {
 
 std::optional<StepNeed> SetConfigRun::Impl::Exchange(SetConfigStep step, Phase next,
                                                      const Send& send) {
+    if (Stopping()) return EndIdle(SetConfigOutcome::Interrupted);
     phase_ = next;
     socketStep_ = step;
     socket_ = std::make_unique<ExchangeSocket>();
@@ -393,9 +412,7 @@ StepNeed SetConfigRun::Impl::Advance() {
 
             case Phase::EndAfterRefresh:
                 if (refreshPending_ && !dryRun_) Refreshed();
-                Status(address_ == 0 ? kStatusMissingIp
-                                     : kStatusFirstState + static_cast<int>(state_));
-                return EndIdle(address_ == 0 ? SetConfigOutcome::MissingIp : OutcomeOf(state_));
+                return EndWithoutWrites();
 
             case Phase::AfterOem:
                 CloseExchange();
@@ -449,7 +466,7 @@ StepNeed SetConfigRun::Impl::Advance() {
                     result_.row = FindGatewayRow(table, std::nullopt, macText_);
                     return EndIdle(SetConfigOutcome::Done);
                 }
-                if (state.edition == kEditionRereadsOneRow) {
+                if (state.edition == kEditionRereadsOneRow && !Stopping()) {
                     rereadRow_ = FindGatewayRow(table, std::nullopt, macText_);
                     if (rereadRow_ >= 0) {
                         PrepareReread(table, rereadRow_, ipText_);

@@ -199,6 +199,7 @@ enum class SetConfigOutcome {
     MissingValue,    // a field the writes need is empty; nothing sent
     MissingIp,       // no address to write to (DHCP: the gateway was not found again)
     SendFailed,      // a step could not be handed to the network: see failedStep
+    Interrupted,     // stopped before a telegram at the caller's request: see steps
 };
 
 // A telegram the command sent, or in a dry run would have sent.
@@ -250,6 +251,10 @@ struct SetConfigOptions {
     // gateway's reply); on the DHCP path the writes address the listed address.
     // Each step's socket runs on a recording network chosen for that send alone.
     bool dryRun = false;
+    // Asked before each new telegram (a write, the re-read, the refresh): true ends
+    // the command there, Interrupted, once the one in flight is finished; with every
+    // write sent, it ends as it would have but without the refresh (row -1).
+    std::function<bool()> stopRequested;
 };
 
 // One run of the command on a table and a state, step by step: Advance runs up to

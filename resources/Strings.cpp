@@ -274,7 +274,7 @@ constexpr Entry kTable[] = {
      "  lanvero export plant.json --format json\n"
      "  lanvero apply plant.json\n"},
     {3151,
-     "Aufruf: lanvero search [--format table|json|csv] [gemeinsame Optionen]\n"
+     "Aufruf: lanvero search [--format table|json|csv] [--wide] [gemeinsame Optionen]\n"
      "\n"
      "Sucht beide Protokollfamilien ab und liest jedes antwortende Gateway, wie das\n"
      "Auffrischen der Liste im Fenster, und gibt ein Gateway je Zeile aus: Typ,\n"
@@ -288,11 +288,14 @@ constexpr Entry kTable[] = {
      "  --format json    ein Array von Objekten; die Felder stehen im README und in\n"
      "                   man lanvero\n"
      "  --format csv     dieselben Felder, je eine Zeile, mit Kopfzeile\n"
+     "  --wide           jede Spalte auch auf einem Terminal, wo die Tabelle sonst Typ,\n"
+     "                   Adresse, MAC-Adresse, Familie, Modus, Port und Zustand in\n"
+     "                   dessen Breite zeigt\n"
      "\n"
      "Beispiele:\n"
      "  lanvero search\n"
      "  lanvero search --format json --broadcast 192.168.10.255\n",
-     "Usage: lanvero search [--format table|json|csv] [common options]\n"
+     "Usage: lanvero search [--format table|json|csv] [--wide] [common options]\n"
      "\n"
      "Searches both protocol families and reads every gateway that answers, as the\n"
      "window's list refresh does, then prints one gateway a line: type, address (with\n"
@@ -305,6 +308,9 @@ constexpr Entry kTable[] = {
      "  --format json    an array of objects; the fields are in the README and in\n"
      "                   man lanvero\n"
      "  --format csv     the same fields, one line each, under a header line\n"
+     "  --wide           every column on a terminal too, where the table otherwise\n"
+     "                   shows type, address, MAC, family, mode, port and state within\n"
+     "                   its width\n"
      "\n"
      "Examples:\n"
      "  lanvero search\n"
@@ -603,17 +609,31 @@ constexpr Entry kTable[] = {
      "  --sequential            die Gateways eins nach dem anderen lesen, genau wie\n"
      "                          \"Liste auffrischen\" im Fenster (etwa 1 s je Gateway);\n"
      "                          ohne sie werden alle zugleich gelesen, mit Wiederholungen\n"
-     "                          (250 Gateways in gut einer Sekunde), und apply setzt\n"
-     "                          die Gateways zugleich statt nacheinander\n",
+     "                          (250 Gateways in gut einer Sekunde)\n",
      "\n"
      "Reading:\n"
      "  --sequential            read the gateways one after the other, exactly as the\n"
      "                          window's \"Refresh list\" does (about 1 s per gateway);\n"
      "                          without it all are read at once, with retries (250\n"
-     "                          gateways in little more than a second), and apply sets\n"
-     "                          the gateways at once instead of one after the other\n"},
+     "                          gateways in little more than a second)\n"},
     // Command line progress while apply sets the gateways at once: how many, how many done.
     {3504, "Setze %1 Gateways zugleich, %2 fertig", "Setting %1 gateways at once, %2 done"},
+    // Command line help: how the gateways are read and how apply sets them.
+    {3505,
+     "\n"
+     "Lesen und Setzen:\n"
+     "  --sequential            die Gateways eins nach dem anderen lesen, genau wie\n"
+     "                          \"Liste auffrischen\" im Fenster (etwa 1 s je Gateway);\n"
+     "                          ohne sie werden alle zugleich gelesen, mit Wiederholungen\n"
+     "                          (250 Gateways in gut einer Sekunde), und apply setzt\n"
+     "                          die Gateways zugleich statt nacheinander\n",
+     "\n"
+     "Reading and setting:\n"
+     "  --sequential            read the gateways one after the other, exactly as the\n"
+     "                          window's \"Refresh list\" does (about 1 s per gateway);\n"
+     "                          without it all are read at once, with retries (250\n"
+     "                          gateways in little more than a second), and apply sets\n"
+     "                          the gateways at once instead of one after the other\n"},
 
     // (end of the fast read's texts)
 
@@ -842,6 +862,15 @@ constexpr Entry kTable[] = {
      "%1 is not a folder or file of this user: the write journal is not kept there"},
     {4107, "das Schreibjournal %1 konnte nicht geschrieben werden: %2",
      "the write journal %1 could not be written: %2"},
+    // A signal stopped the writes: a gateway not started, one partly done (%1 the
+    // telegrams that went out), reset-ip's IP-SETUP sent (%1 the MAC), the run (%1
+    // the signal's name).
+    {4108, "unterbrochen: nichts gesendet", "interrupted: nothing sent"},
+    {4109, "unterbrochen nach %1: der Rest wurde nicht gesendet",
+     "interrupted after %1: the rest was not sent"},
+    {4110, "%1: IP-SETUP gesendet, unterbrochen: die neue Adresse wurde nicht geprüft",
+     "%1: IP-SETUP sent, interrupted: the new address was not checked"},
+    {4111, "durch %1 angehalten", "stopped by %1"},
 
     // (end of the command line's limit texts)
     // Reach beyond one broadcast domain, diff and watch, 4600 to 4699.

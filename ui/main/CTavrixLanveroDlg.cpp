@@ -1,6 +1,5 @@
 #include "ui/main/CTavrixLanveroDlg.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
@@ -129,28 +128,25 @@ constexpr std::array<int, 11> kSerialGroup{
 
 bool OffersOneMode(int edition) { return edition == 1 || edition == 7; }
 
-// Runs `fn` once, after the widget's first paint has been handled.
+// Runs `fn` once, after the first paint of the window or of the canvas that
+// holds its controls (which may cover the window whole) has been handled.
 class FirstPaintWatcher : public QObject {
 public:
-    // The window's own area may be covered by the form's scroll canvas, so the first
-    // paint of any widget in the window counts.
-    FirstPaintWatcher(QWidget* window, std::function<void()> fn)
-        : QObject(window), window_(window), fn_(std::move(fn)) {
-        qApp->installEventFilter(this);
+    FirstPaintWatcher(DialogView* view, std::function<void()> fn)
+        : QObject(view), fn_(std::move(fn)) {
+        view->installEventFilter(this);
+        view->Canvas()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && fn_ && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == window_) {
-            qApp->removeEventFilter(this);
+        if (event->type() == QEvent::Paint && fn_) {
             PostToUiThread(std::exchange(fn_, nullptr));
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QWidget* window_;
     std::function<void()> fn_;
 };
 

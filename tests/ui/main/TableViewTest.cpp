@@ -138,12 +138,12 @@ TEST_F(TableViewTest, OpensAtItsTemplateSizeAndAnEnlargedWindowGivesTheTableTheR
     view.resize(templateSize - QSize(100, 100));
     EXPECT_EQ(view.size(), templateSize - QSize(100, 100));
     for (const Placed& p : before) EXPECT_EQ(view.Widget(p.id)->geometry(), p.rect) << p.id;
-    EXPECT_GE(view.ScrollArea()->verticalScrollBar()->maximum(), 100);
-    EXPECT_GE(view.ScrollArea()->horizontalScrollBar()->maximum(), 100);
+    EXPECT_TRUE(view.ScrollArea()->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(view.ScrollArea()->horizontalScrollBar()->isVisible());
     view.resize(templateSize);
     for (const Placed& p : before) EXPECT_EQ(view.Widget(p.id)->geometry(), p.rect) << p.id;
-    EXPECT_EQ(view.ScrollArea()->verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(view.ScrollArea()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(view.ScrollArea()->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(view.ScrollArea()->horizontalScrollBar()->isVisible());
     EXPECT_EQ(List()->header()->sectionSize(col::kIp), ipWidth);
 }
 

@@ -87,7 +87,7 @@ protected:
         env.out = &out;
         env.err = &err;
         env.errIsTerminal = terminal;
-        env.outIsTerminal = terminal;
+        env.outColumns = columns;
         env.getenv = [this](const std::string& name) -> std::optional<std::string> {
             auto it = variables.find(name);
             if (it == variables.end()) return std::nullopt;
@@ -149,6 +149,7 @@ protected:
     std::map<std::string, std::string> variables;
     bool terminal = false;
     std::function<bool()> interrupted;  // watch's end
+    std::size_t columns = 0;            // standard output's terminal width; 0: no terminal
     std::filesystem::path dir;
 };
 

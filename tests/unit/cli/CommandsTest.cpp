@@ -134,6 +134,42 @@ TEST_F(Commands, SearchTableAndCsvInTheChosenLanguage) {
     EXPECT_EQ(english.out, run.out);
 }
 
+// On a terminal the table keeps to its width with the columns read first, giving
+// up family, port, mode and type in that order; --wide or no terminal: every column.
+TEST_F(Commands, TheSearchTableFitsTheTerminal) {
+    columns = 0;
+    const std::string full = Cli({"search", "--lang", "en"}).out;
+    ASSERT_NE(full.find("Firmware"), std::string::npos) << full;
+    struct Case {
+        std::size_t columns;
+        std::vector<std::string> extra;
+        std::vector<std::string> shown, left;
+    };
+    const Case cases[] = {
+        {200, {}, {"GW Type", "GW IP Address", "Family", "Mode", "Port", "State"}, {"Firmware"}},
+        {80, {}, {"GW IP Address", "GW MAC Address", "State"}, {"Family", "Firmware"}},
+        {40, {}, {"GW IP Address", "GW MAC Address", "State"}, {"GW Type", "Mode", "Port"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        columns = c.columns;
+        const CliRun run = Cli({"search", "--lang", "en"});
+        ASSERT_EQ(run.rc, 0) << run.err;
+        const std::string header = run.out.substr(0, run.out.find('\n'));
+        for (const std::string& name : c.shown)
+            EXPECT_NE(header.find(name), std::string::npos) << name;
+        for (const std::string& name : c.left)
+            EXPECT_EQ(header.find(name), std::string::npos) << name;
+        EXPECT_NE(run.out.find(kMacs[kArvel]), std::string::npos);
+        if (c.columns >= 80) {
+            std::istringstream lines(run.out);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_LE(line.size(), c.columns) << line;
+        }
+        EXPECT_EQ(Cli({"search", "--lang", "en", "--wide"}).out, full);
+    }
+}
+
 TEST_F(Commands, ADuplicateAddressIsMarkedAndWarnedAbout) {
     sim::GatewaySettings twin = LanGatewaySettings(kArvel);
     twin.mac[5] = 0x77;

@@ -301,7 +301,7 @@ TEST_F(Reach, WatchReportsAGatewayAddedAndOneRemovedWithinTwoPeriods) {
 }
 
 TEST_F(Reach, WatchOnATerminalRedrawsItsTableInPlaceOnlyWhenSomethingChanged) {
-    terminal = true;
+    columns = 120;
     const int64_t start = clock.NowMs();
     bool moved = false;
     interrupted = [&] {
