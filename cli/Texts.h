@@ -130,6 +130,11 @@ inline constexpr int kJournalNoStateFolder = 4104;
 inline constexpr int kJournalUnusable = 4105;
 inline constexpr int kJournalNotOwn = 4106;
 inline constexpr int kJournalWriteFailed = 4107;
+inline constexpr int kInterruptedNothingSent = 4108;
+inline constexpr int kInterruptedAfter = 4109;
+inline constexpr int kInterruptedResetSent = 4110;
+inline constexpr int kStoppedBySignal = 4111;
+inline constexpr int kListCutLine = 4112;
 
 // Progress on a terminal.
 inline constexpr int kProgressReading = 3451;
