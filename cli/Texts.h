@@ -134,6 +134,7 @@ inline constexpr int kInterruptedNothingSent = 4108;
 inline constexpr int kInterruptedAfter = 4109;
 inline constexpr int kInterruptedResetSent = 4110;
 inline constexpr int kStoppedBySignal = 4111;
+inline constexpr int kListCutLine = 4112;
 
 // Progress on a terminal.
 inline constexpr int kProgressReading = 3451;

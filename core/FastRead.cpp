@@ -27,7 +27,7 @@ constexpr std::size_t kReceiveBufferSize = 32000;
 }  // namespace
 
 // One family's socket: its datagrams go to the engine.
-class CFastRead::FamilySocket final : public CAsyncSocket {
+class FastRead::FamilySocket final : public CAsyncSocket {
 public:
     FamilySocket(Engine& engine, int family) : engine_(engine), family_(family) {}
     void OnReceive(int error) override;
@@ -37,7 +37,7 @@ private:
     int family_;
 };
 
-struct CFastRead::Row {
+struct FastRead::Row {
     enum class Step { Queued, Identity, Network, Config, Done };
     int family = 0;        // the socket it is read on, its scratch table
     int index = 0;         // row in that scratch table
@@ -52,11 +52,11 @@ struct CFastRead::Row {
     int64_t resendAt = 0;
 };
 
-struct CFastRead::Engine {
-    Engine(CNetOwner& o, const FastReadTiming& t, const Progress& p, const RowFilter& f)
+struct FastRead::Engine {
+    Engine(NetOwner& o, const FastReadTiming& t, const Progress& p, const RowFilter& f)
         : owner(o), timing(t), progress(p), filter(f), clock(ActiveClock()) {}
 
-    CNetOwner& owner;
+    NetOwner& owner;
     const FastReadTiming& timing;
     const Progress& progress;
     const RowFilter& filter;
@@ -117,7 +117,8 @@ struct CFastRead::Engine {
         if (!searching) return;
         const auto key = std::make_tuple(reply.family, reply.mac, from);
         if (listed.count(key) != 0) return;
-        if (timing.rowLimit > 0 && scratch[reply.family].RowCount() >= timing.rowLimit) {
+        // Both families together: a gateway beyond the limit is never read.
+        if (timing.rowLimit > 0 && rows.size() >= static_cast<std::size_t>(timing.rowLimit)) {
             result.cut = true;
             return;
         }
@@ -305,15 +306,15 @@ struct CFastRead::Engine {
     }
 };
 
-void CFastRead::FamilySocket::OnReceive(int /*error*/) { engine_.OnReadable(*this, family_); }
+void FastRead::FamilySocket::OnReceive(int /*error*/) { engine_.OnReadable(*this, family_); }
 
-CFastRead::CFastRead(CNetOwner& owner, FastReadTiming timing)
+FastRead::FastRead(NetOwner& owner, FastReadTiming timing)
     : owner_(owner), timing_(std::move(timing)) {}
 
-CFastRead::~CFastRead() = default;
+FastRead::~FastRead() = default;
 
-FastReadResult CFastRead::Run(std::string_view broadcastSetting,
-                              const std::vector<std::string>& adapterBroadcasts) {
+FastReadResult FastRead::Run(std::string_view broadcastSetting,
+                             const std::vector<std::string>& adapterBroadcasts) {
     Start(broadcastSetting, adapterBroadcasts);
     while (!Step()) {
         engine_->clock.SleepMs(timing_.stepMs);
@@ -322,8 +323,8 @@ FastReadResult CFastRead::Run(std::string_view broadcastSetting,
     return Finish();
 }
 
-void CFastRead::Start(std::string_view broadcastSetting,
-                      const std::vector<std::string>& adapterBroadcasts) {
+void FastRead::Start(std::string_view broadcastSetting,
+                     const std::vector<std::string>& adapterBroadcasts) {
     owner_.Table().DeleteAll();
     engine_ = std::make_unique<Engine>(owner_, timing_, progress_, filter_);
     destinations_ = ChooseDestinations(broadcastSetting, adapterBroadcasts);
@@ -336,7 +337,7 @@ void CFastRead::Start(std::string_view broadcastSetting,
     engine_->Report();
 }
 
-bool CFastRead::Step() {
+bool FastRead::Step() {
     Engine& engine = *engine_;
     const int64_t now = engine.clock.NowMs();
     while (nextRound_ < timing_.searchRoundsMs.size() &&
@@ -354,7 +355,7 @@ bool CFastRead::Step() {
     return !engine.searching && engine.AllDone();
 }
 
-FastReadResult CFastRead::Finish() {
+FastReadResult FastRead::Finish() {
     engine_->CloseSockets();
     engine_->FillOwnerTable();
     const FastReadResult result = engine_->result;

@@ -336,8 +336,11 @@ constexpr Entry kTable[] = {
      "dieselben Prüfungen, Ablehnungen, Telegramme, Reihenfolge und Wartezeiten.\n"
      "Nicht angegebene Einstellungen behalten die Werte, die das Formular für das\n"
      "Gateway hält. Danach wird das Gateway (unter seiner neuen Adresse) erneut\n"
-     "gelesen und jedes geschriebene Feld verglichen; eine Abweichung lässt den\n"
-     "Befehl fehlschlagen.\n"
+     "gelesen und jedes geschriebene Feld verglichen: schon während der Wartezeit\n"
+     "nach dem Schreiben der Konfiguration, die endet, sobald das Gateway das\n"
+     "Geschriebene meldet (mit --sequential ganz, wie im Fenster). Ein Schreiben,\n"
+     "das nicht ankam, geht bis zu zweimal erneut hinaus; erst eine bleibende\n"
+     "Abweichung lässt den Befehl fehlschlagen.\n"
      "\n"
      "  --ip ADR|dhcp         neue Adresse, oder eine per DHCP beziehen\n"
      "  --mask M              Subnetz-Maske, z.B. 255.255.255.0\n"
@@ -369,7 +372,10 @@ constexpr Entry kTable[] = {
      "Runs the window's set-configuration command for one gateway: the same checks,\n"
      "refusals, telegrams, order and waits. Settings not given keep the values the\n"
      "form holds for the gateway. Then the gateway is read again (at its new\n"
-     "address) and every field written is compared; a difference fails the command.\n"
+     "address) and every field written is compared: already during the wait after\n"
+     "the configuration write, which ends once the gateway reports what was written\n"
+     "(whole, as in the window, with --sequential). A write that did not take is\n"
+     "sent again, at most twice; only a difference that stays fails the command.\n"
      "\n"
      "  --ip ADDR|dhcp        new address, or take one by DHCP\n"
      "  --mask M              subnet mask, e.g. 255.255.255.0\n"
@@ -867,6 +873,12 @@ constexpr Entry kTable[] = {
     {4110, "%1: IP-SETUP gesendet, unterbrochen: die neue Adresse wurde nicht geprüft",
      "%1: IP-SETUP sent, interrupted: the new address was not checked"},
     {4111, "durch %1 angehalten", "stopped by %1"},
+    // %1 the row limit.
+    {4112,
+     "Liste bei %1 Zeilen abgeschnitten: mehr Gateways haben geantwortet, die übrigen wurden "
+     "weder aufgeführt noch gelesen",
+     "list cut at %1 rows: more gateways answered, and those beyond were neither listed nor "
+     "read"},
 
     // (end of the command line's limit texts)
 };
