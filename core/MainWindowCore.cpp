@@ -167,6 +167,7 @@ void CMainWindowCore::RunFastRead() {
     const FastReadResult result = read.Run(state_.broadcastSetting, state_.adapterBroadcasts);
     listCut_ = result.cut;
     unreadRows_ = result.unread;
+    notRead_ = result.notRead;  // what the deadline left unread is marked as such
 }
 
 void CMainWindowCore::Status(int stringNumber) {
