@@ -1,6 +1,7 @@
 #include "cli/GatewayView.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -183,6 +184,12 @@ std::vector<std::string> DuplicateWarnings(const GatewayTable& table) {
     return warnings;
 }
 
+std::string TypeCodeText(uint32_t typeCode) {
+    char text[11];
+    std::snprintf(text, sizeof text, "0x%08X", typeCode);
+    return text;
+}
+
 JsonObject GatewayObject(const GatewayTable& table, int row, bool duplicateAddress) {
     auto cell = [&](int column) -> const std::string& { return table.Text(row, column); };
     const std::string& ip = cell(col::kIp);
@@ -196,7 +203,8 @@ JsonObject GatewayObject(const GatewayTable& table, int row, bool duplicateAddre
         {"ip", JsonField::String(AddressOfColumn(ip))},
         {"dhcp", JsonField::Bool(ip.find(kDhcpMark) != std::string::npos)},
         {"family", JsonField::Number(FamilyFromColumn(cell(col::kFamily)))},
-        {"typeCode", typeCode != 0 ? JsonField::Number(typeCode) : JsonField::Null()},
+        // As the options and the help spell it.
+        {"typeCode", typeCode != 0 ? JsonField::String(TypeCodeText(typeCode)) : JsonField::Null()},
         {"typeName", type != kUnidentified ? JsonField::StringOrNull(type) : JsonField::Null()},
         {"firmware", JsonField::StringOrNull(cell(col::kFirmware))},
         {"state", JsonField::String(StateName(table.Image(row)))},
@@ -245,7 +253,28 @@ std::string GatewaysCsv(const GatewayTable& table) {
     return out;
 }
 
-std::string GatewaysTable(const GatewayTable& table) {
+namespace {
+
+// Positions in ShownCells: the terminal's columns, and the order in which they give
+// way when the terminal is narrower still (address, MAC and state always stay).
+constexpr std::size_t kType = 0, kAddress = 1, kMac = 2, kFamily = 3, kMode = 5, kPort = 6,
+                      kState = 16;
+constexpr std::size_t kTerminalColumns[] = {kType, kAddress, kMac, kFamily, kMode, kPort, kState};
+constexpr std::size_t kGiveWay[] = {kFamily, kPort, kMode, kType};
+
+std::size_t LineWidth(const std::vector<std::size_t>& widths, const std::vector<bool>& shown) {
+    std::size_t total = 0, columns = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (!shown[i]) continue;
+        total += widths[i];
+        ++columns;
+    }
+    return columns == 0 ? 0 : total + 2 * (columns - 1);
+}
+
+}  // namespace
+
+std::string GatewaysTable(const GatewayTable& table, std::size_t width) {
     const std::vector<bool> duplicate = DuplicateAddresses(table);
     std::vector<std::vector<std::string>> lines;
     std::vector<std::string> header;
@@ -264,12 +293,24 @@ std::string GatewaysTable(const GatewayTable& table) {
         for (std::size_t i = 0; i < line.size(); ++i)
             widths[i] = std::max(widths[i], Width(line[i]));
     }
+    std::vector<bool> shown(header.size(), width == 0);
+    if (width > 0) {
+        for (std::size_t column : kTerminalColumns) shown[column] = true;
+        for (std::size_t column : kGiveWay) {
+            if (LineWidth(widths, shown) <= width) break;
+            shown[column] = false;
+        }
+    }
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (shown[i]) last = i;
     std::string out;
     for (const auto& line : lines) {
         std::string text;
-        for (std::size_t i = 0; i < line.size(); ++i) {
+        for (std::size_t i = 0; i <= last; ++i) {
+            if (!shown[i]) continue;
             text += line[i];
-            if (i + 1 < line.size()) text.append(widths[i] - Width(line[i]) + 2, ' ');
+            if (i < last) text.append(widths[i] - Width(line[i]) + 2, ' ');
         }
         out += text + "\n";
     }

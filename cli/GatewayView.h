@@ -3,6 +3,8 @@
 // the row's state in words, and a mark on addresses that more than one MAC answers
 // from. JSON and CSV use language-free names and numbers as numbers; the plain
 // table uses the chosen language.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,9 @@ std::vector<bool> DuplicateAddresses(const GatewayTable& table);
 // One warning per such address, in the chosen language, without the program name.
 std::vector<std::string> DuplicateWarnings(const GatewayTable& table);
 
+// "0x00030001".
+std::string TypeCodeText(uint32_t typeCode);
+
 // The fields of one gateway, in their fixed order, as JSON values.
 JsonObject GatewayObject(const GatewayTable& table, int row, bool duplicateAddress);
 // The same field names, the CSV header of search and export.
@@ -37,7 +42,10 @@ std::vector<std::string> GatewayFieldNames();
 // search --format json|csv|table and show --format json|table.
 std::string GatewaysJson(const GatewayTable& table);
 std::string GatewaysCsv(const GatewayTable& table);
-std::string GatewaysTable(const GatewayTable& table);
+// `width` 0: every column (not a terminal, or --wide). Otherwise the columns a
+// technician reads first (type, address, MAC, family, mode, port, state), the
+// least needed of them left out until the lines fit into `width`.
+std::string GatewaysTable(const GatewayTable& table, std::size_t width = 0);
 std::string GatewayJson(const GatewayTable& table, int row);
 std::string GatewayDetails(const GatewayTable& table, int row);
 
