@@ -100,7 +100,7 @@ public:
                const std::vector<std::string>& adapterBroadcasts);
     bool Step();
     FastReadResult Finish();
-    int StepMs() const { return timing_.stepMs; }
+    int StepMs() const;
 
 private:
     class FamilySocket;

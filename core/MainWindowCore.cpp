@@ -78,6 +78,7 @@ void MainWindowCore::ListRefresh() {
     refreshCancelled_ = false;
     lastRefresh_ = {};
     notRead_.clear();
+    listCut_ = false;
     if (fastRefreshDefault_) {
         FastRefresh();
         return;

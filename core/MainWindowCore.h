@@ -94,6 +94,8 @@ public:
     // Rows the last fast refresh's deadline left unread; the status line then ends
     // on string 3622.
     int UnreadRows() const { return unreadRows_; }
+    // The last refresh left gateways beyond kMaxListRows out.
+    bool ListCut() const { return listCut_ || table_.RowsRefused() > 0; }
     // Makes FastRefresh the window's refresh (ListRefresh and message 4294).
     void SetFastRefreshDefault(bool on) { fastRefreshDefault_ = on; }
     bool FastRefreshDefault() const { return fastRefreshDefault_; }

@@ -486,7 +486,10 @@ TEST(FastRefresh, RunsTheListRefreshHooksAndShowsRowsReadOfRowsFound) {
 }
 
 // Hosts that flood the search with replies of gateways that are not there: the fast
-// read keeps as many rows as the exact refresh, the same ones, and says the list was cut.
+// read keeps as many rows as the exact refresh and says the list was cut. Both
+// families count against the limit as their replies come, so that no gateway beyond
+// it is read: the family-1 gateway, which answers within its 40 ms, takes the place
+// of the last flood reply the exact refresh listed.
 TEST(FastReadRows, AFloodOfSearchRepliesIsCutAsTheExactRefreshCutsIt) {
     auto flooded = [](Plant& plant) {
         constexpr int kFlood = 3000;
@@ -511,10 +514,15 @@ TEST(FastReadRows, AFloodOfSearchRepliesIsCutAsTheExactRefreshCutsIt) {
         exactEvents = plant.owner.events;
     }
     ASSERT_EQ(exact.size(), static_cast<std::size_t>(MainWindowCore::kMaxListRows));
+    const std::vector<std::string> clean = ReadTwoGateways().table;
     Plant plant(d);
     flooded(plant);
     plant.owner.FastRefresh();
-    EXPECT_EQ(Snapshot(plant.owner.Table()), exact);
+    const std::vector<std::string> fast = Snapshot(plant.owner.Table());
+    ASSERT_EQ(fast.size(), exact.size());
+    EXPECT_EQ(std::vector<std::string>(fast.begin(), fast.end() - 1),
+              std::vector<std::string>(exact.begin(), exact.end() - 1));
+    EXPECT_EQ(fast.back(), clean.at(1));
     EXPECT_EQ(plant.owner.events,
               (std::vector<std::string>{"busy", "export hidden", "status 144", "idle",
                                         exactEvents.at(5), "focus table", "export shown"}));
