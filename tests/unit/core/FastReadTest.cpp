@@ -313,8 +313,9 @@ TEST(FastReadRows, RowsAtAnAddressThatNeverAnswersEndAtTheDeadline) {
         EXPECT_EQ(std::count(r.notRead.begin(), r.notRead.end(), true), c.unread);
         const GatewayTable& table = plant.owner.Table();
         for (int row = 0; row < table.RowCount(); ++row) {
-            if (r.notRead[static_cast<std::size_t>(row)])
+            if (r.notRead[static_cast<std::size_t>(row)]) {
                 EXPECT_EQ(table.Text(row, col::kIp), "192.168.1.99") << row;
+            }
         }
     }
 }
