@@ -17,6 +17,7 @@
 #include "app/LanguageSwitch.h"
 #include "app/SecretFiles.h"
 #include "cli/ApplyFile.h"
+#include "cli/Diff.h"
 #include "cli/Form.h"
 #include "cli/GatewayView.h"
 #include "cli/Interrupt.h"
@@ -25,7 +26,10 @@
 #include "cli/Passwords.h"
 #include "cli/Progress.h"
 #include "cli/Reading.h"
+#include "cli/RowOrder.h"
+#include "cli/Targets.h"
 #include "cli/Texts.h"
+#include "cli/Watch.h"
 #include "core/BroadcastIpSetup.h"
 #include "core/FormChecks.h"
 #include "core/GatewayLookup.h"
@@ -269,6 +273,9 @@ public:
         : env_(env), in_(in), progress_(*env.err, env.errIsTerminal), readProgress_(progress_) {
         reads_.SetReadReport(&readProgress_);
     }
+    ~Session() {
+        if (reachSet_) UseSearchReach(nullptr);
+    }
 
     // One line; `prefixed` false: lines that already carry the program's name.
     void Error(const std::string& text, bool prefixed = true) {
@@ -293,6 +300,8 @@ public:
     int Start(bool needAdapters);
     // The table filled by the chosen read; duplicate addresses are warned about.
     void Read();
+    // --expect N not met by the read: the message.
+    std::optional<std::string> ExpectShort() const;
 
     // Sets the gateways the lines name, each line's success in order. One after the
     // other on the listed table, as the window would; `atOnce`: every gateway at the
@@ -306,6 +315,7 @@ public:
     bool ListCut() const { return reads_.ListCut(); }
     Progress& ProgressLine() { return progress_; }
     const Invocation& In() const { return in_; }
+    Environment& Env() { return env_; }
     // The search table's width: the terminal's, unless --wide; 0 for every column.
     std::size_t TableWidth() const { return in_.wide ? 0 : env_.outColumns; }
     // Gateways that the edition's or the type's rules refused, nothing sent (status 2).
@@ -329,6 +339,8 @@ private:
     MainWindowCore reads_;
     int ruleRefusals_ = 0;
     Journal* journal_ = nullptr;
+    SearchReach reach_;  // the fast read's, while this session runs
+    bool reachSet_ = false;
 };
 
 void Session::Journaled(JournalRecord record) {
@@ -354,7 +366,7 @@ int Session::Start(bool needAdapters) {
     }
 
     ProfileValues profile;
-    if ((!password || !in_.broadcast) && env_.readProfile)
+    if ((!password || !in_.broadcast || !in_.targets) && env_.readProfile)
         profile = env_.readProfile(in_.edition, in_.editionName);
     // A protection that is on never becomes an empty password.
     if (auto error = password ? std::nullopt : UnopenedPasswordError(profile)) {
@@ -367,6 +379,14 @@ int Session::Start(bool needAdapters) {
     reads_.SetPasswordProtection(password ? 1 : profile.usePw);
     reads_.SetConfigPassword(password ? *password : profile.password);
     reads_.SetBroadcastSetting(in_.broadcast.value_or(profile.broadcast));
+    if (in_.read == ReadStrategy::Fast) {
+        if (auto problem = BuildReach(in_, profile.targets, AdapterSubnets(), reach_)) {
+            Error(*problem);
+            return kExitUsage;
+        }
+        UseSearchReach(&reach_);
+        reachSet_ = true;
+    }
 
     if (auto problem = NetworkProblem(needAdapters)) {
         Error(*problem);
@@ -378,6 +398,7 @@ int Session::Start(bool needAdapters) {
 
 void Session::Read() {
     ReadGateways(reads_, in_.read);
+    SortRowsForOutput(reads_.Table());
     progress_.Clear();
     for (const std::string& warning : DuplicateWarnings(reads_.Table())) Error(warning);
     for (const MacAtAddresses& shared : MacsAtSeveralAddresses(reads_.Table())) {
@@ -395,6 +416,12 @@ void Session::Read() {
     if (reads_.Table().RowCount() == 0)
         Error(Msg(txt::kNoAnswerFirewall,
                   {std::to_string(kPortFamily0), std::to_string(kPortFamily1)}));
+}
+
+std::optional<std::string> Session::ExpectShort() const {
+    const int found = reads_.Table().RowCount();
+    if (!in_.expect || found >= *in_.expect) return std::nullopt;
+    return Msg(txt::kExpectShort, {std::to_string(found), std::to_string(*in_.expect)});
 }
 
 // The lines of one gateway (or, one after the other, of all): for each, the
@@ -1029,6 +1056,10 @@ int Search(Session& s) {
             s.Output(GatewaysTable(table, s.TableWidth()));
             break;
     }
+    if (const auto shortBy = s.ExpectShort()) {
+        s.Error(*shortBy);
+        return kExitFailed;
+    }
     return s.ListCut() ? kExitListCut : kExitOk;
 }
 
@@ -1062,6 +1093,10 @@ int ResetIp(Session& s) {
     const std::string macText = MacText(mac);
     const bool dhcp = in.resetAddress == "DHCP";
     const std::string addressText = dhcp ? std::string("0.0.0.0") : in.resetAddress;
+    for (uint32_t target : in.targets.value_or(std::vector<uint32_t>{})) {
+        if (!OnLocalSubnet(target, AdapterSubnets()))
+            s.Error(Msg(txt::kResetNotLocal, {FormatDotted(target)}));
+    }
     s.ProgressLine().Phase(Msg(txt::kProgressWaitingReset, {macText}));
     for (const std::string& destination : s.State().adapterBroadcasts) {
         if (!Interrupted()) BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
@@ -1141,6 +1176,10 @@ int Export(Session& s) {
         return kExitFailed;
     }
     s.Result(Msg(txt::kExported, {std::to_string(table.RowCount()), file}));
+    if (const auto shortBy = s.ExpectShort()) {
+        s.Error(*shortBy);
+        return kExitFailed;
+    }
     return s.ListCut() ? kExitListCut : kExitOk;
 }
 
@@ -1156,6 +1195,14 @@ int Apply(Session& s) {
 
     if (const int rc = s.Start(!in.broadcast)) return rc;
     s.Read();
+    if (in.dryRun) {
+        std::string ignored;
+        if (const auto listed = ReadGatewayList(*text, in.file, ignored)) {
+            PlantDiff diff = DiffPlant(*listed, PlantGateways(s.Table()));
+            diff.added.clear();  // apply leaves the gateways it does not name alone
+            if (!diff.Empty()) s.Output(DiffTable(diff, in.file, listed->size()));
+        }
+    }
     std::vector<SetLine> lines;
     for (const ApplyEntry& entry : *entries) {
         lines.push_back({&entry.target, &entry.request,
@@ -1172,6 +1219,46 @@ int Apply(Session& s) {
     return s.RuleRefusals() == failed ? kExitUsage : kExitFailed;
 }
 
+int DiffWithFile(Session& s) {
+    const Invocation& in = s.In();
+    std::string error;
+    const auto text = ReadApplyText(in.file, error);
+    const auto listed = text ? ReadGatewayList(*text, in.file, error) : std::nullopt;
+    if (!listed) {
+        s.Error(error);
+        return kExitUsage;
+    }
+    if (const int rc = s.Start(!in.broadcast)) return rc;
+    s.Read();
+    const PlantDiff diff = DiffPlant(*listed, PlantGateways(s.Table()));
+    s.Output(in.format == Format::Json ? DiffJson(diff) : DiffTable(diff, in.file, listed->size()));
+    if (const auto shortBy = s.ExpectShort()) s.Error(*shortBy);
+    return diff.Empty() ? kExitOk : kExitFailed;
+}
+
+int Watch(Session& s) {
+    Environment& env = s.Env();
+    if (const int rc = s.Start(!s.In().broadcast)) return rc;
+    WatchSettings settings;
+    settings.periodMs = s.In().periodS * 1000;
+    // A terminal: standard output has a width.
+    settings.table = s.In().format == Format::Table && env.outColumns > 0;
+    settings.inPlace = settings.table;
+    std::optional<InterruptScope> signals;
+    if (!env.interrupted) signals.emplace();
+    const std::function<bool()> interrupted =
+        env.interrupted ? env.interrupted : [] { return Interrupted(); };
+    const int rc = RunWatch(
+        settings,
+        [&s]() -> const GatewayTable& {
+            s.Read();
+            return s.Table();
+        },
+        *env.out, interrupted);
+    ClearInterrupt();  // a signal is how watch is meant to end
+    return rc;
+}
+
 int RunCommand(Session& session) {
     switch (session.In().command) {
         case Command::Search:
@@ -1186,6 +1273,10 @@ int RunCommand(Session& session) {
             return Export(session);
         case Command::Apply:
             return Apply(session);
+        case Command::Diff:
+            return DiffWithFile(session);
+        case Command::Watch:
+            return Watch(session);
         case Command::None:
             break;
     }
@@ -1277,7 +1368,7 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
         return kExitOk;
     }
     if (in.help) {
-        *env.out << CommandHelp(in.command);
+        *env.out << CommandHelp(in.command) << Msg(txt::kHelpSearching);
         return kExitOk;
     }
 

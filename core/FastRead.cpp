@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ReadSteps.h"
+#include "TargetSearch.h"
 #include "platform/CAsyncSocket.h"
 #include "platform/Clock.h"
 #include "platform/UiThread.h"
@@ -50,6 +51,8 @@ struct FastRead::Row {
     int sends = 0;               // of the current request
     int64_t deadline = 0;        // end of the row's budget, from its identity request
     int64_t resendAt = 0;
+    std::array<uint8_t, 6> mac{};  // for the target search's early end
+    bool complete = false;
 };
 
 struct FastRead::Engine {
@@ -78,6 +81,9 @@ struct FastRead::Engine {
     double tokens = 0;
     int64_t tokensAt = 0;
     FastReadResult result;
+    std::optional<CTargetSearch> reach;        // the command line's, when it set one
+    int searchWindowMs = 0;                    // the timing's, or the reach's
+    std::set<std::pair<int, int>> unfinished;  // (family, index) left out by an early end
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kReceiveBufferSize);
 
     void Report() {
@@ -101,7 +107,15 @@ struct FastRead::Engine {
         }
     }
 
+    void SendUnicastSearch(int family, uint32_t address) {
+        const auto header = RequestHeader(Request::Search, family);
+        if (sockets[family])
+            sockets[family]->SendTo(header.data(), header.size(), FamilyPort(family), address);
+    }
+
     void SendSearchRound(const std::vector<std::string>& destinations) {
+        if (reach) reach->QueueRound();
+        if (reach && !reach->Broadcast()) return;
         for (int family = 0; family < 2; ++family) {
             FamilySocket* socket = sockets[family].get();
             if (socket == nullptr || !socket->SetBroadcast(true)) continue;
@@ -114,7 +128,7 @@ struct FastRead::Engine {
 
     // The search reply of a gateway not listed yet at this address makes its row.
     void OnSearchReply(uint32_t from, const SearchReply& reply) {
-        if (!searching) return;
+        if (!searching || (reach && !reach->Accepts(from))) return;
         const auto key = std::make_tuple(reply.family, reply.mac, from);
         if (listed.count(key) != 0) return;
         // Both families together: a gateway beyond the limit is never read.
@@ -126,6 +140,8 @@ struct FastRead::Engine {
         row.family = reply.family;
         row.address = from;
         row.source = FormatDotted(from);
+        row.mac = reply.mac;
+        if (reach) reach->RowFound(row.family, row.mac, row.address);
         row.index = AppendSearchRow(scratch[row.family], row.source, reply);
         row.read = !filter || filter(reply.family, reply.mac);
         const int id = static_cast<int>(rows.size());
@@ -151,6 +167,7 @@ struct FastRead::Engine {
                 }
                 row.step = Row::Step::Done;
                 ++done;
+                if (reach) reach->RowFinished(row.family, row.mac, row.address, false);
             }
             if (row.step != Row::Step::Done) return;
             sharing.pop_front();
@@ -176,6 +193,7 @@ struct FastRead::Engine {
         if (row.step == Row::Step::Done) return;
         row.step = Row::Step::Done;
         ++done;
+        if (reach) reach->RowFinished(row.family, row.mac, row.address, row.complete);
         StartNext(byAddress[{row.family, row.address}]);
         Report();
     }
@@ -273,7 +291,10 @@ struct FastRead::Engine {
             return;
         }
         // A rejected reply ends the row's chain; an accepted configuration completes it.
-        if (outcome == StepOutcome::Accepted) ++result.complete;
+        if (outcome == StepOutcome::Accepted) {
+            ++result.complete;
+            row.complete = true;
+        }
         Finish(id);
     }
 
@@ -294,15 +315,28 @@ struct FastRead::Engine {
         GatewayTable& table = owner.Table();
         for (GatewayTable& part : scratch) {
             for (int r = 0; r < part.RowCount(); ++r) {
+                if (unfinished.count({static_cast<int>(&part - scratch), r}) != 0) continue;
                 if (timing.rowLimit > 0 && table.RowCount() >= timing.rowLimit) {
                     result.cut = true;
                     continue;
                 }
                 if (part.ItemData(r) == 0) part.SetImage(r, RowIcon::UnknownType);
                 table.AppendCopy(part, r);
+                result.notRead.push_back(false);
             }
         }
         result.found = table.RowCount();
+        // Rows still being read, or waiting, when the read ended: only at the deadline.
+        std::vector<int> ownerRow[2];
+        for (int family = 0, at = 0; family < 2; ++family) {
+            for (int r = 0; r < scratch[family].RowCount(); ++r)
+                ownerRow[family].push_back(at < result.found ? at++ : -1);
+        }
+        for (const Row& row : rows) {
+            const int at = ownerRow[row.family][static_cast<std::size_t>(row.index)];
+            if (row.step != Row::Step::Done && at >= 0)
+                result.notRead[static_cast<std::size_t>(at)] = true;
+        }
     }
 };
 
@@ -317,7 +351,7 @@ FastReadResult FastRead::Run(std::string_view broadcastSetting,
                              const std::vector<std::string>& adapterBroadcasts) {
     Start(broadcastSetting, adapterBroadcasts);
     while (!Step()) {
-        engine_->clock.SleepMs(timing_.stepMs);
+        engine_->clock.SleepMs(StepMs());
         PumpMessages();
     }
     return Finish();
@@ -329,8 +363,12 @@ void FastRead::Start(std::string_view broadcastSetting,
     engine_ = std::make_unique<Engine>(owner_, timing_, progress_, filter_);
     destinations_ = ChooseDestinations(broadcastSetting, adapterBroadcasts);
     engine_->OpenSockets();
+    if (const SearchReach* reach = ActiveSearchReach()) engine_->reach.emplace(*reach);
+    engine_->searchWindowMs = engine_->reach
+                                  ? engine_->reach->SearchWindowMs(timing_.searchWindowMs)
+                                  : timing_.searchWindowMs;
     start_ = engine_->clock.NowMs();
-    deadline_ = start_ + timing_.searchWindowMs + timing_.deadlineAfterSearchMs;
+    deadline_ = start_ + engine_->searchWindowMs + timing_.deadlineAfterSearchMs;
     engine_->tokens = timing_.burst;
     engine_->tokensAt = start_;
     nextRound_ = 0;
@@ -345,14 +383,28 @@ bool FastRead::Step() {
         engine.SendSearchRound(destinations_);
         ++nextRound_;
     }
-    if (now - start_ >= timing_.searchWindowMs) engine.searching = false;
+    if (now - start_ >= engine.searchWindowMs) engine.searching = false;
+    if (engine.reach && engine.searching)
+        engine.reach->Service(now, [&engine](int family, uint32_t address) {
+            engine.SendUnicastSearch(family, address);
+        });
     if (now >= deadline_) {
         engine.EndAtDeadline();
         return true;
     }
     engine.Expire(now);
     engine.ServiceSends(now);
+    if (engine.reach && engine.reach->Ended()) {
+        for (const Row& row : engine.rows) {
+            if (row.step != Row::Step::Done) engine.unfinished.insert({row.family, row.index});
+        }
+        return true;
+    }
     return !engine.searching && engine.AllDone();
+}
+
+int FastRead::StepMs() const {
+    return engine_ && engine_->reach ? engine_->reach->StepMs(timing_.stepMs) : timing_.stepMs;
 }
 
 FastReadResult FastRead::Finish() {
