@@ -24,6 +24,7 @@
 #include "cli/Texts.h"
 #include "core/BroadcastIpSetup.h"
 #include "core/FormChecks.h"
+#include "core/FormRules.h"
 #include "core/GatewayLookup.h"
 #include "core/ListExport.h"
 #include "core/SetConfiguration.h"
@@ -97,7 +98,7 @@ Found FindTarget(const GatewayTable& table, const Target& target) {
     const std::string address = FormatDotted(target.address);
     std::vector<std::string> macs;
     for (int row : RowsWithAddress(table, target.address)) {
-        const std::string& mac = table.Text(row, col::kMac);
+        const std::string mac = MacText(table.At(row).mac);
         if (std::find(macs.begin(), macs.end(), mac) == macs.end()) macs.push_back(mac);
     }
     if (macs.empty()) return {-1, address + ": " + Msg(txt::kNotListed)};
@@ -111,9 +112,8 @@ Found FindTarget(const GatewayTable& table, const Target& target) {
 
 // "00-11-22-33-44-01 (192.168.1.20)", "... (192.168.1.23, DHCP)".
 std::string GatewayName(const GatewayTable& table, int row) {
-    const std::string& listed = table.Text(row, col::kIp);
-    const std::string address = AddressOfColumn(listed);
-    return table.Text(row, col::kMac) + " (" + address + (address != listed ? ", DHCP" : "") + ")";
+    const Gateway& g = table.At(row);
+    return MacText(g.mac) + " (" + UnicastAddressText(g) + (g.dhcpMark ? ", DHCP" : "") + ")";
 }
 
 std::string StepName(SetConfigStep step) {
@@ -340,6 +340,63 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
     return true;
 }
 
+// What the read-back shows where it differs from what was sent, field by field.
+std::vector<std::string> ReadBackDifferences(const Gateway& got, const SetConfigValues& sent,
+                                             const SetRequest& request,
+                                             const SetConfigResult& result) {
+    const std::string address = AddressOfColumn(result.ipText);
+    std::vector<std::string> differences;
+    auto differ = [&](Field field, const std::string& read, const std::string& expected) {
+        differences.push_back(Msg(txt::kVerifyDiffers, {KeyName(field), read.empty() ? "-" : read,
+                                                        expected.empty() ? "-" : expected}));
+    };
+
+    if (result.family == 0) {
+        if (request.ip == "DHCP" && !got.dhcpMark) differ(Field::Ip, AddressText(got), "DHCP");
+        if (Ran(result, SetConfigStep::IpSetup) && request.ip != "DHCP" && got.dhcpMark)
+            differ(Field::Ip, AddressText(got), address);
+    }
+
+    // A gateway on DHCP reports no mask; its default gateway it does report.
+    const std::string mask = got.network ? SubnetMaskText(got.network->hostBits) : "";
+    const std::string gateway = got.network ? DefaultGatewayText(*got.network) : "";
+    const bool networkAsked =
+        Ran(result, SetConfigStep::NetworkUpdate) || request.mask || request.gateway;
+    if (networkAsked) {
+        if (!got.dhcpMark && mask != sent.subnetMask) differ(Field::Mask, mask, sent.subnetMask);
+        if (gateway != sent.defaultGateway) differ(Field::Gateway, gateway, sent.defaultGateway);
+    }
+
+    if (Ran(result, SetConfigStep::OemWrite) &&
+        got.typeCode != TypeCodeFromOemEntry(sent.oemTypeEntry))
+        differ(Field::Oem, CellText(got, col::kType), sent.oemTypeEntry);
+
+    if (!Ran(result, SetConfigStep::ConfigWrite) || !got.comm) return differences;
+    // Compared as the configuration write converts the form's texts.
+    const ConfigValues expected =
+        ConfigValuesOfForm({sent.modeIndex, sent.port, sent.remoteIp, sent.allowedMask, sent.baud,
+                            sent.dataBits, sent.stopBits, sent.parityIndex, sent.flowIndex});
+    const ConfigValues& read = *got.comm;
+    auto cell = [&got](int column) { return CellText(got, column); };
+    if (ModeIndexOf(read.mode) != sent.modeIndex)
+        differ(Field::Mode, cell(col::kMode), Str(kStringFirstMode + sent.modeIndex));
+    if (read.port != expected.port) differ(Field::Port, cell(col::kPort), sent.port);
+    if (read.remoteIp != expected.remoteIp)
+        differ(Field::Remote, cell(col::kRemoteIp), sent.remoteIp);
+    if (expected.allowedMask && got.listedMask.value_or(0) != *expected.allowedMask)
+        differ(Field::AllowedMask, cell(col::kMask), sent.allowedMask);
+    if (read.baud != expected.baud) differ(Field::Baud, cell(col::kBaud), sent.baud);
+    if (read.dataBits != expected.dataBits)
+        differ(Field::DataBits, cell(col::kDataBits), sent.dataBits);
+    if (read.stopBits != expected.stopBits)
+        differ(Field::StopBits, cell(col::kStopBits), sent.stopBits);
+    if (read.parity != expected.parity)
+        differ(Field::Parity, cell(col::kParity), std::to_string(expected.parity));
+    if (read.flow != expected.flow)
+        differ(Field::Flow, cell(col::kFlow), std::to_string(expected.flow));
+    return differences;
+}
+
 std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetRequest& request,
                                          const SetConfigResult& result) {
     const std::string address = AddressOfColumn(result.ipText);
@@ -349,7 +406,7 @@ std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetR
         const GatewayTable& table = window_.Table();
         const std::vector<int> rows = RowsWithMac(table, result.macText);
         if (rows.empty()) return {Msg(txt::kVerifyNoAnswer, {address})};
-        const std::string listed = AddressOfColumn(table.Text(rows.front(), col::kIp));
+        const std::string listed = UnicastAddressText(table.At(rows.front()));
         if (request.ip != "DHCP" && listed != address)
             return {Msg(txt::kVerifyDiffers, {KeyName(Field::Ip), listed, address})};
         return {};
@@ -360,9 +417,10 @@ std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetR
     verifier.CopyStateFrom(window_);
     progress_.Phase(Msg(txt::kProgressVerifying, {address}));
     ReadAnswer answer = ReadAnswer::NoIdentity;
-    const int row = ReadGatewayAt(verifier, result.macText, result.family, address, &answer);
+    const int row =
+        ReadGatewayAt(verifier, result.macText, result.family, ParseDottedIPv4(address), &answer);
     progress_.Clear();
-    const GatewayTable& t = verifier.Table();
+    const Gateway& got = verifier.Table().At(row);
     switch (answer) {
         case ReadAnswer::Complete:
             break;
@@ -374,59 +432,7 @@ std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetR
         case ReadAnswer::NoConfig:
             return {Msg(txt::kVerifyNoAnswer, {address})};
     }
-
-    std::vector<std::string> differences;
-    auto differ = [&](Field field, const std::string& read, const std::string& expected) {
-        differences.push_back(Msg(txt::kVerifyDiffers, {KeyName(field), read.empty() ? "-" : read,
-                                                        expected.empty() ? "-" : expected}));
-    };
-
-    const bool listedOnDhcp = t.Text(row, col::kIp).find("(DHCP)") != std::string::npos;
-    if (result.family == 0) {
-        if (request.ip == "DHCP" && !listedOnDhcp) differ(Field::Ip, t.Text(row, col::kIp), "DHCP");
-        if (Ran(result, SetConfigStep::IpSetup) && request.ip != "DHCP" && listedOnDhcp)
-            differ(Field::Ip, t.Text(row, col::kIp), address);
-    }
-
-    // A gateway on DHCP reports no mask; its default gateway it does report.
-    const HostBitsTexts network = SplitHostBitsText(t.Text(row, col::kSubnet));
-    const bool networkAsked =
-        Ran(result, SetConfigStep::NetworkUpdate) || request.mask || request.gateway;
-    if (networkAsked) {
-        if (!listedOnDhcp && network.mask != sent.subnetMask)
-            differ(Field::Mask, network.mask, sent.subnetMask);
-        if (network.gateway != sent.defaultGateway)
-            differ(Field::Gateway, network.gateway, sent.defaultGateway);
-    }
-
-    if (Ran(result, SetConfigStep::OemWrite) &&
-        t.ItemData(row) != TypeCodeFromOemEntry(sent.oemTypeEntry))
-        differ(Field::Oem, t.Text(row, col::kType), sent.oemTypeEntry);
-
-    if (!Ran(result, SetConfigStep::ConfigWrite)) return differences;
-    // Compared as the configuration write converts the form's texts.
-    auto number = [&](int column) { return LeadingInt(t.Text(row, column)); };
-    const auto mode = ModeIndexOfText(t.Text(row, col::kMode));
-    if (!mode || *mode != sent.modeIndex)
-        differ(Field::Mode, t.Text(row, col::kMode), Str(kStringFirstMode + sent.modeIndex));
-    if (number(col::kPort) != (LeadingInt(sent.port) & 0xFFFF))
-        differ(Field::Port, t.Text(row, col::kPort), sent.port);
-    if (ParseDottedIPv4(t.Text(row, col::kRemoteIp)) != ParseDottedIPv4(sent.remoteIp))
-        differ(Field::Remote, t.Text(row, col::kRemoteIp), sent.remoteIp);
-    if (sent.modeIndex != 1 &&
-        ParseDottedIPv4(t.Text(row, col::kMask)) != ParseDottedIPv4(sent.allowedMask))
-        differ(Field::AllowedMask, t.Text(row, col::kMask), sent.allowedMask);
-    if (number(col::kBaud) != LeadingInt(sent.baud))
-        differ(Field::Baud, t.Text(row, col::kBaud), sent.baud);
-    if (number(col::kDataBits) != (LeadingInt(sent.dataBits) & 0xFF))
-        differ(Field::DataBits, t.Text(row, col::kDataBits), sent.dataBits);
-    if (number(col::kStopBits) != (LeadingInt(sent.stopBits) & 0xFF))
-        differ(Field::StopBits, t.Text(row, col::kStopBits), sent.stopBits);
-    if (number(col::kParity) != (sent.parityIndex & 0xFF))
-        differ(Field::Parity, t.Text(row, col::kParity), std::to_string(sent.parityIndex & 0xFF));
-    if (number(col::kFlow) != (sent.flowIndex & 0xFF))
-        differ(Field::Flow, t.Text(row, col::kFlow), std::to_string(sent.flowIndex & 0xFF));
-    return differences;
+    return ReadBackDifferences(got, sent, request, result);
 }
 
 void Session::ShowDryRun(const std::string& name, const SetConfigResult& result, bool dhcp) {
@@ -511,8 +517,8 @@ int ResetIp(Session& s) {
         s.Error(Msg(txt::kResetNoAnswer, {macText}));
         return kExitFailed;
     }
-    const std::string& listed = table.Text(rows.front(), col::kIp);
-    if (dhcp || AddressOfColumn(listed) == in.resetAddress) {
+    const std::string listed = AddressText(table.At(rows.front()));
+    if (dhcp || UnicastAddressText(table.At(rows.front())) == in.resetAddress) {
         s.Result(Msg(txt::kResetAnswers, {macText, listed}));
         return kExitOk;
     }
@@ -573,7 +579,7 @@ std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries
             groups.push_back({"", {i}});
             continue;
         }
-        const std::string mac = NormaliseMac(listed.Text(found.row, col::kMac));
+        const std::string mac = MacDigits(listed.At(found.row).mac);
         auto [it, added] = groupOfMac.emplace(mac, groups.size());
         if (added) groups.push_back({mac, {}});
         groups[it->second].lines.push_back(i);

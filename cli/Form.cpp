@@ -4,6 +4,7 @@
 
 #include "cli/Texts.h"
 #include "core/FormChecks.h"
+#include "core/FormRules.h"
 #include "protocol/AddressText.h"
 #include "protocol/Telegrams.h"
 #include "protocol/TypeCatalogue.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr uint32_t kSerialGatewayType = 0x00030002;
 constexpr uint32_t kUdpActiveOemType = 0x00030001;
 constexpr int kEditionFixedMode = 5;
-constexpr int kModeTcpServer = 0, kModeTcpClient = 1, kModeUdpActive = 2;
 constexpr const char* kOemDefaultPort = "10001";
 constexpr const char* kOemDefaultAddress = "0.0.0.0";
 

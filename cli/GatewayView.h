@@ -18,10 +18,7 @@ std::string StateName(RowIcon icon);
 // The words in the chosen language.
 std::string StateWords(RowIcon icon);
 
-// Mode index of a column-3 text in either language, nullopt for anything else.
-std::optional<int> ModeIndexOfText(const std::string& column3);
-
-// The address of a column-1 text without its DHCP mark.
+// An address text the writes use without its DHCP mark.
 std::string AddressOfColumn(const std::string& column1);
 
 // Rows whose address is also used by a row of another MAC address.
@@ -30,7 +27,7 @@ std::vector<bool> DuplicateAddresses(const GatewayTable& table);
 std::vector<std::string> DuplicateWarnings(const GatewayTable& table);
 
 // The fields of one gateway, in their fixed order, as JSON values.
-JsonObject GatewayObject(const GatewayTable& table, int row, bool duplicateAddress);
+JsonObject GatewayObject(const Gateway& gateway, bool duplicateAddress);
 // The same field names, the CSV header of search and export.
 std::vector<std::string> GatewayFieldNames();
 

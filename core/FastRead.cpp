@@ -41,7 +41,6 @@ struct CFastRead::Row {
     int family = 0;        // the socket it is read on, its scratch table
     int index = 0;         // row in that scratch table
     uint32_t address = 0;  // where it is asked, and the only sender it hears
-    std::string source;    // the same as text
     Step step = Step::Queued;
     bool read = true;            // the row filter let it be read
     bool waitingToSend = false;  // in the send queue
@@ -119,8 +118,7 @@ struct CFastRead::Engine {
         Row row;
         row.family = reply.family;
         row.address = from;
-        row.source = FormatDotted(from);
-        row.index = AppendSearchRow(scratch[row.family], row.source, reply);
+        row.index = AppendSearchRow(scratch[row.family], from, reply);
         row.read = !filter || filter(reply.family, reply.mac);
         const int id = static_cast<int>(rows.size());
         rows.push_back(std::move(row));
@@ -232,7 +230,7 @@ struct CFastRead::Engine {
                 outcome = ApplyIdentityReply(table, row.index, owner.TypeFilter(), data, length);
                 break;
             case Row::Step::Network:
-                outcome = ApplyNetworkReply(table, row.index, row.source, data, length);
+                outcome = ApplyNetworkReply(table, row.index, row.address, data, length);
                 break;
             case Row::Step::Config:
                 outcome = ApplyConfigReply(table, row.index, owner.PasswordProtection() != 0,

@@ -165,13 +165,12 @@ bool CMainWindowCore::NetworkParametersChanged(std::string_view macText, std::st
                                                std::string_view gatewayText) const {
     const int row = table_.FindFirstByMac(macText);
     if (row < 0) return false;
-    const std::string& subnetColumn = table_.Text(row, col::kSubnet);
-    if (subnetColumn.empty()) return false;
-    const HostBitsTexts current = SplitHostBitsText(subnetColumn);
+    const auto& network = table_.At(row).network;
+    if (!network) return false;
 
     if (!IsSubnetMask(ParseDottedIPv4(maskText))) return false;
-    if (maskText != current.mask) return true;
-    return gatewayText != current.gateway;
+    if (maskText != SubnetMaskText(network->hostBits)) return true;
+    return gatewayText != DefaultGatewayText(*network);
 }
 
 }  // namespace lanvero

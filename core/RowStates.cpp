@@ -23,14 +23,14 @@ int RowStateHint(const GatewayTable& table, int row) {
 std::vector<std::string> OtherMacsAtAddress(const GatewayTable& table, int row) {
     std::vector<std::string> others;
     if (row < 0 || row >= table.RowCount()) return others;
-    // The address as the writes read it: a DHCP mark does not count.
-    const uint32_t address = ParseDottedIPv4(table.Text(row, col::kIp));
+    // The address as the writes use it: a DHCP mark does not count.
+    const Gateway& gateway = table.At(row);
+    const uint32_t address = gateway.address.value_or(0);
     if (address == 0) return others;
-    const std::string mac = StripMacSeparators(table.Text(row, col::kMac));
     for (int other = 0; other < table.RowCount(); ++other) {
-        if (other == row || ParseDottedIPv4(table.Text(other, col::kIp)) != address) continue;
-        if (StripMacSeparators(table.Text(other, col::kMac)) == mac) continue;
-        others.push_back(table.Text(other, col::kMac));
+        const Gateway& o = table.At(other);
+        if (other == row || o.address.value_or(0) != address || o.mac == gateway.mac) continue;
+        others.push_back(MacText(o.mac));
     }
     return others;
 }
@@ -40,8 +40,7 @@ std::string SharedAddressHint(const GatewayTable& table, int row) {
     if (others.empty()) return {};
     std::string macs;
     for (const std::string& mac : others) macs += (macs.empty() ? "" : ", ") + mac;
-    return StrWith(kSharedAddressHint,
-                   {FormatDotted(ParseDottedIPv4(table.Text(row, col::kIp))), macs});
+    return StrWith(kSharedAddressHint, {UnicastAddressText(table.At(row)), macs});
 }
 
 }  // namespace lanvero

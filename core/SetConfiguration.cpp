@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/CTavrix_NetSocket.h"
+#include "core/FormRules.h"
 #include "core/GatewayLookup.h"
 #include "platform/DatagramNetwork.h"
 #include "protocol/AddressText.h"
@@ -19,9 +20,6 @@ namespace {
 
 // Type 00 02 00 01 with a 1.x firmware takes every mode, whatever the catalogue says.
 constexpr uint32_t kAnyModeBeforeV2Type = 0x00020001;
-
-// The mode whose configuration write carries filler in place of the allowed-IP mask.
-constexpr int kModeTcpClient = 1;
 
 // Only the write edition that keeps its mode fixed re-reads a single gateway.
 constexpr int kEditionRereadsOneRow = 5;
@@ -197,7 +195,7 @@ int SetConfigRun::SendOnFreshSocket(SetConfigStep step,
 
 bool SetConfigRun::RereadGatewayRow(int row, const std::string& ipText) {
     GatewayTable& table = core_.Table();
-    PrepareReread(table, row, ipText);
+    PrepareReread(table, row, ParseDottedIPv4(ipText), ipText.find("(DHCP)") != std::string::npos);
     Status(kStatusReading);
     core_.ReadGatewayRow(row);
     Status(0);
@@ -207,7 +205,7 @@ bool SetConfigRun::RereadGatewayRow(int row, const std::string& ipText) {
     // A locked gateway or one whose configuration did not come still answered.
     const ReadAnswer answer = AnswerOfRead(table, row);
     if (answer == ReadAnswer::NoIdentity || answer == ReadAnswer::BadRecord) return false;
-    form_.ShowReread(table.Text(row, col::kPort), table.Text(row, col::kRemoteIp));
+    form_.ShowReread(PortText(table.At(row)), RemoteIpText(table.At(row)));
     return true;
 }
 
@@ -232,8 +230,9 @@ SetConfigResult SetConfigRun::Run() {
 
     // Family and firmware from the last row of the MAC address, state from the first.
     const int lastRow = table.FindLastByMac(macText);
-    const int family = lastRow >= 0 && table.Text(lastRow, col::kFamily).starts_with('1') ? 1 : 0;
-    const std::string firmware = lastRow >= 0 ? table.Text(lastRow, col::kFirmware) : std::string();
+    const Gateway& last = table.At(lastRow);
+    const int family = lastRow >= 0 && last.family == 1 ? 1 : 0;
+    const std::string firmware = last.firmware ? FirmwareText(*last.firmware) : std::string();
     result_.family = family;
     uint32_t typeCode = 0;
     const GatewayState state = CheckGatewayState(
@@ -292,7 +291,7 @@ SetConfigResult SetConfigRun::Run() {
             }
             const int row = table.FindFirstByMac(macText);
             if (row >= 0) {
-                address = ParseDottedIPv4(table.Text(row, col::kIp));
+                address = table.At(row).address.value_or(0);
                 ipText = FormatDotted(address);
             }
         }
@@ -421,7 +420,7 @@ int FindGatewayRow(const GatewayTable& table, std::optional<std::string_view> ip
                    std::string_view macText) {
     const int row = table.FindFirstByMac(macText);
     if (row < 0 || !ipText) return row;
-    const std::string& listed = table.Text(row, col::kIp);
+    const std::string listed = AddressText(table.At(row));
     if (listed == *ipText) return row;
     if (listed.find("DHCP") != std::string::npos && ipText->find("DHCP") != std::string_view::npos)
         return row;

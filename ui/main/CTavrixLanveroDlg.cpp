@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/FormChecks.h"
+#include "core/FormRules.h"
 #include "platform/UiThread.h"
 #include "platform/dialog/DialogView.h"
 #include "platform/dialog/UiServices.h"
@@ -57,11 +58,6 @@ constexpr int kStringAllowedRemote = 203;
 constexpr int kStringRemoteConnection = 205;
 constexpr int kStringPortHintSingle = 209;
 constexpr int kStringPortHintAdmin = 210;
-
-constexpr int kModeTcpServer = 0;
-constexpr int kModeTcpClient = 1;
-constexpr int kModeUdpActive = 2;
-constexpr int kModeUdpPassive = 3;
 
 constexpr uint32_t kSerialGatewayType = 0x00030002;
 constexpr uint32_t kUdpActiveOemType = 0x00030001;

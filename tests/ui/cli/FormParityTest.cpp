@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Form.h"
+#include "core/FormRules.h"
 #include "tests/ui/main/MainWindowFixture.h"
 
 namespace lanvero::test {

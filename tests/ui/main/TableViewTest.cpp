@@ -166,7 +166,7 @@ TEST_F(TableViewTest, RowImagesExplainThemselvesAndSharedAddressesAreMarked) {
     // Another gateway answers at the address of the first.
     const int first = table.FindFirstByMac("024C56000101");
     const int other = table.FindFirstByMac("024C56000201");
-    table.SetText(other, col::kIp, table.Text(first, col::kIp));
+    table.Update(other, [&](Gateway& g) { g.address = table.At(first).address; });
     for (int row : {first, other}) {
         const QModelIndex ip = rows->index(row, col::kIp);
         EXPECT_FALSE(ip.data(Qt::DecorationRole).isNull()) << row;
