@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+
+#include "app/SecretFiles.h"
 
 namespace lanvero {
 namespace {
@@ -26,26 +29,6 @@ std::string ParentOf(const std::string& path) {
     return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }
 
-// mkdir -p, new folders private to the user.
-void MakeFolders(const std::string& dir) {
-    if (dir.empty()) return;
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) return;
-    MakeFolders(ParentOf(dir));
-    ::mkdir(dir.c_str(), 0700);
-}
-
-bool ReadAll(int fd, unsigned char* out, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::read(fd, out + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
     std::size_t put = 0;
     while (put < size) {
@@ -62,32 +45,38 @@ using KeyStatus = SecretStore::KeyStatus;
 
 KeyStatus Problem(KeyProblem problem, int error = 0) { return KeyStatus{problem, error}; }
 
-// Only a regular file is read. Opened without blocking, so a FIFO or a device
-// in its place cannot hold the caller; the type is checked on what was opened.
+// Only a regular file of the user's own is read, never through a link, and only
+// such a file is made private (0600) when others may read it.
 KeyStatus ReadKeyFile(const std::string& path, unsigned char* key) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return errno == ENOENT ? Problem(KeyProblem::Missing)
-                               : Problem(KeyProblem::Unreadable, errno);
-    if (!S_ISREG(st.st_mode)) return Problem(KeyProblem::NotRegular);
-    // Non-blocking too: the name may have been given to a FIFO since the check.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return errno == ENOENT ? Problem(KeyProblem::Missing)
-                               : Problem(KeyProblem::Unreadable, errno);
+    SecretFileRead read = ReadSecretFile(path, kFileKeyBytes, true);
     KeyStatus result;
-    if (::fstat(fd, &st) != 0) {
-        result = Problem(KeyProblem::Unreadable, errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        result = Problem(KeyProblem::NotRegular);
-    } else {
-        if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);  // never readable by others
-        if (st.st_size != static_cast<off_t>(kFileKeyBytes))
+    switch (read.problem) {
+        case SecretFileProblem::None:
+            if (read.bytes.size() == kFileKeyBytes) {
+                std::memcpy(key, read.bytes.data(), kFileKeyBytes);
+            } else {
+                result = Problem(KeyProblem::WrongSize);
+            }
+            break;
+        case SecretFileProblem::Missing:
+            result = Problem(KeyProblem::Missing);
+            break;
+        case SecretFileProblem::Link:
+        case SecretFileProblem::NotRegular:
+            result = Problem(KeyProblem::NotRegular);
+            break;
+        case SecretFileProblem::NotOwned:
+            result = Problem(KeyProblem::NotOwned);
+            break;
+        case SecretFileProblem::TooLarge:
+        case SecretFileProblem::Empty:
             result = Problem(KeyProblem::WrongSize);
-        else if (!ReadAll(fd, key, kFileKeyBytes))
-            result = Problem(KeyProblem::Unreadable, errno);
+            break;
+        case SecretFileProblem::Unreadable:
+            result = Problem(KeyProblem::Unreadable, read.error);
+            break;
     }
-    ::close(fd);
+    sodium_memzero(read.bytes.data(), read.bytes.size());
     return result;
 }
 
@@ -95,7 +84,7 @@ KeyStatus ReadKeyFile(const std::string& path, unsigned char* key) {
 // place. When another process got there first, its key wins; `replace` is for
 // a key file of the wrong size, which nothing could open anyway.
 KeyStatus CreateKeyFile(const std::string& path, unsigned char* key, bool replace) {
-    MakeFolders(ParentOf(path));
+    MakePrivateFolders(ParentOf(path));
     std::string tmp = path + ".XXXXXX";
     int fd = ::mkstemp(tmp.data());  // mode 0600
     if (fd < 0) return Problem(KeyProblem::CannotCreate, errno);

@@ -15,7 +15,8 @@ public:
         None,
         Missing,
         WrongSize,
-        NotRegular,
+        NotRegular,  // also a symbolic link: never followed
+        NotOwned,    // another user's file: neither read nor changed
         Unreadable,
         CannotCreate,
         NoCrypto
@@ -26,8 +27,8 @@ public:
     };
 
     // keyFile: the per-user random key (32 bytes, mode 0600, created on first
-    // Protect). machineIdFiles: tried in order; the first readable one is mixed
-    // into the key, none gives an empty machine id.
+    // Protect), a regular file of the user's own. machineIdFiles: tried in order; the first
+    // readable one is mixed into the key, none gives an empty machine id.
     SecretStore(std::string keyFile, std::vector<std::string> machineIdFiles);
 
     // $XDG_CONFIG_HOME/lanvero/secret.key (or ~/.config/lanvero/secret.key),

@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/SecretFiles.h"
 #include "resources/Strings.h"
 
 namespace lanvero {
@@ -37,6 +40,7 @@ constexpr int kKeyUnreadable = 3607;
 constexpr int kKeyNotCreated = 3608;
 constexpr int kNoEncryption = 3609;
 constexpr int kKeyDoesNotMatch = 3612;
+constexpr int kKeyNotOwned = 3613;
 
 std::string WithPath(int id, const std::string& path) {
     return QString::fromStdString(Str(id)).arg(QString::fromStdString(path)).toStdString();
@@ -58,6 +62,8 @@ std::string KeyProblemText(const SecretStore::KeyStatus& status, const std::stri
             return WithPath(kKeyDamaged, keyFile);
         case P::NotRegular:
             return WithPath(kKeyNotRegular, keyFile);
+        case P::NotOwned:
+            return WithPath(kKeyNotOwned, keyFile);
         case P::Unreadable:
             return WithSystemReason(WithPath(kKeyUnreadable, keyFile), status.error);
         case P::CannotCreate:
@@ -81,7 +87,8 @@ std::optional<QString> Sealed(const SecretStore& secrets, const std::string& pas
 }
 
 // What the system says about writing into the profile's folder, when it says
-// anything: a folder that cannot be made, or no new file in it.
+// anything: a folder that cannot be made, no new file in it, or no room for one
+// the size of the profile (a full disk, a quota).
 int FolderWriteError(const QString& fileName) {
     const std::string folder = QFileInfo(fileName).absolutePath().toStdString();
     struct stat st {};
@@ -90,9 +97,45 @@ int FolderWriteError(const QString& fileName) {
     std::string probe = folder + "/.lanvero-XXXXXX";
     int fd = ::mkstemp(probe.data());
     if (fd < 0) return errno;
+    const std::size_t size =
+        static_cast<std::size_t>(std::max<qint64>(QFileInfo(fileName).size(), 0)) + 4096;
+    const std::vector<char> zeros(size, 0);
+    int error = 0;
+    for (std::size_t put = 0; error == 0 && put < size;) {
+        const ssize_t n = ::write(fd, zeros.data() + put, size - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            put += static_cast<std::size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
     ::close(fd);
     ::unlink(probe.c_str());
-    return 0;
+    return error;
+}
+
+// The profile holds the password settings: its folder and file are the user's alone.
+// New folders are made 0700, the profile's own folder and file kept so; an empty
+// file is made 0600 before the first write, which then keeps its mode. True when
+// this made the file.
+bool KeepProfilePrivate(const QString& fileName) {
+    const std::string file = fileName.toStdString();
+    const std::string folder = QFileInfo(fileName).absolutePath().toStdString();
+    MakePrivateFolders(folder);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0)
+        ::chmod(folder.c_str(), st.st_mode & 0700);
+    if (::lstat(file.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+            ::chmod(file.c_str(), st.st_mode & 0600);
+        return false;
+    }
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 // One value of an INI line as it stands: quotes and escapes as the INI reader
@@ -161,23 +204,87 @@ QString UnescapeIniValue(const QString& raw) {
     return out;
 }
 
-// The text of `key` in the group as the file holds it; the last one counts.
-std::optional<QString> RawIniValue(const QString& fileName, const QString& key) {
+// The line of `key` in the group as the file holds it, trimmed; the last one counts.
+std::optional<QByteArray> RawIniLine(const QString& fileName, const char* key) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    std::optional<QString> value;
+    std::optional<QByteArray> found;
     bool inGroup = false;
+    const QByteArray group = QByteArray("[") + kGroup + "]";
     for (const QByteArray& bytes : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(bytes).trimmed();
-        if (line.startsWith(u'[')) {
-            inGroup = line == QStringLiteral("[%1]").arg(QLatin1String(kGroup));
+        const QByteArray line = bytes.trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line == group;
             continue;
         }
-        const qsizetype equals = line.indexOf(u'=');
+        const qsizetype equals = line.indexOf('=');
         if (!inGroup || equals < 0 || line.left(equals).trimmed() != key) continue;
-        value = UnescapeIniValue(line.mid(equals + 1).trimmed());
+        found = line;
     }
-    return value;
+    return found;
+}
+
+QByteArray ValueOfLine(const QByteArray& line) { return line.mid(line.indexOf('=') + 1).trimmed(); }
+
+bool IsUtf8(const QByteArray& bytes) { return QString::fromUtf8(bytes).toUtf8() == bytes; }
+
+// The text of `key` in the group as the file holds it; the last one counts.
+std::optional<QString> RawIniValue(const QString& fileName, const char* key) {
+    const std::optional<QByteArray> line = RawIniLine(fileName, key);
+    if (!line) return std::nullopt;
+    return UnescapeIniValue(QString::fromUtf8(ValueOfLine(*line)));
+}
+
+// A value whose bytes are no UTF-8 (a plain-text password written by hand or by
+// another program): its bytes as they stand, without quotes around them, so that
+// the password is not changed by decoding it.
+std::optional<std::string> NonUtf8Value(const QString& fileName, const char* key) {
+    const std::optional<QByteArray> line = RawIniLine(fileName, key);
+    if (!line) return std::nullopt;
+    QByteArray value = ValueOfLine(*line);
+    if (IsUtf8(value)) return std::nullopt;
+    if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+        value = value.mid(1, value.size() - 2);
+    return value.toStdString();
+}
+
+// The INI writer stores text as UTF-8, so it would store such a value changed: the
+// line is put back as it was, through a file beside the profile renamed over it.
+void PutLineBack(const QString& fileName, const char* key, const QByteArray& original) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    bool inGroup = false;
+    qsizetype last = -1;
+    const QByteArray group = QByteArray("[") + kGroup + "]";
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.startsWith('[')) {
+            inGroup = line == group;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (inGroup && equals >= 0 && line.left(equals).trimmed() == key) last = i;
+    }
+    if (last < 0) return;
+    lines[last] = original;
+    const QByteArray text = lines.join('\n');
+    const std::string path = fileName.toStdString();
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());  // 0600
+    if (fd < 0) return;
+    bool written = true;
+    for (qsizetype put = 0; written && put < text.size();) {
+        const ssize_t n =
+            ::write(fd, text.constData() + put, static_cast<std::size_t>(text.size() - put));
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) put += n;
+    }
+    written = written && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(tmp.c_str(), path.c_str()) != 0) ::unlink(tmp.c_str());
 }
 
 class Profile {
@@ -196,7 +303,7 @@ public:
         const QVariant value = settings_.value(key);
         if (!value.isValid()) return std::nullopt;
         if (value.typeId() != QMetaType::QStringList) return value.toString();
-        return RawIniValue(settings_.fileName(), QLatin1String(key))
+        return RawIniValue(settings_.fileName(), key)
             .value_or(value.toStringList().join(QLatin1Char(',')));
     }
 
@@ -205,6 +312,13 @@ public:
     // `why` says why. Our values that the INI reader would split are set as the
     // text they stand for, so the file keeps meaning what it meant.
     bool Store(std::initializer_list<std::pair<const char*, QVariant>> values, std::string* why) {
+        // A password whose bytes are no UTF-8 that this write leaves as it is.
+        std::optional<QByteArray> keptPw;
+        if (std::none_of(values.begin(), values.end(),
+                         [](const auto& value) { return std::strcmp(value.first, kPw) == 0; })) {
+            if (NonUtf8Value(settings_.fileName(), kPw))
+                keptPw = RawIniLine(settings_.fileName(), kPw);
+        }
         std::vector<std::pair<const char*, QVariant>> before;
         for (const char* key : kOurKeys) {
             const QVariant old = settings_.value(key);
@@ -212,9 +326,14 @@ public:
             if (old.typeId() == QMetaType::QStringList) settings_.setValue(key, *Text(key));
         }
         for (const auto& [key, value] : values) settings_.setValue(key, value);
+        const bool made = KeepProfilePrivate(settings_.fileName());
         settings_.sync();
         const QSettings::Status status = settings_.status();
-        if (status == QSettings::NoError) return true;
+        if (status == QSettings::NoError) {
+            if (keptPw) PutLineBack(settings_.fileName(), kPw, *keptPw);
+            return true;
+        }
+        if (made) ::unlink(settings_.fileName().toStdString().c_str());
         for (const auto& [key, old] : before) {
             if (old.isValid())
                 settings_.setValue(key, old);
@@ -255,6 +374,7 @@ Settings Settings::ForSimulatedLan(std::int32_t edition, std::string appName, Se
 }
 
 ProfileValues Settings::Read() const {
+    KeepSecretsOutOfCoreDumps();
     Profile profile(organisation_, application_);
     ProfileValues values;
     values.usePw = profile.Text(kUsePw).value_or(QStringLiteral("0")).toInt();
@@ -267,8 +387,9 @@ ProfileValues Settings::Read() const {
             // Never the protected text itself: gateways would be locked with its digest.
             values.passwordUnavailable = true;
             values.passwordProblem = KeyProblemText(key, secrets_.KeyFile());
+            values.keyFile = secrets_.KeyFile();
         } else {
-            values.password = std::move(stored);
+            values.password = NonUtf8Value(profile->fileName(), kPw).value_or(std::move(stored));
         }
     }
     values.broadcast =

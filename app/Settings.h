@@ -19,6 +19,7 @@ struct ProfileValues {
     // machine): there is no password, and the user is to be told once.
     bool passwordUnavailable = false;
     std::string passwordProblem;  // why, in the user's language; may be empty
+    std::string keyFile;          // the key file it was tried with
 };
 
 class Settings {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <string>
 
 #include "core/FastRead.h"
 #include "core/MainWindowCore.h"
@@ -12,7 +13,6 @@
 #include "platform/UiThread.h"
 #include "resources/Strings.h"
 #include "sim/SimulatedLan.h"
-#include "tests/support/MapOwner.h"
 
 namespace lanvero::bench {
 
@@ -26,7 +26,11 @@ constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 }
 
 // The main window without widgets; the form stays empty.
-using Owner = test::MapOwner;
+class Owner : public CMainWindowCore {
+public:
+    std::string ControlText(int) const override { return {}; }
+    int ControlSelection(int) const override { return -1; }
+};
 
 double NowMs() {
     using namespace std::chrono;

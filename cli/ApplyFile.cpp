@@ -1,6 +1,11 @@
 #include "cli/ApplyFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "cli/Csv.h"
@@ -28,6 +33,59 @@ bool KnownKey(const std::string& key) {
     // Built from a gateway object, once: the names are the same in every language.
     static const std::vector<std::string> names = GatewayFieldNames();
     return std::find(names.begin(), names.end(), key) != names.end();
+}
+
+// Gateways and values a text names, counted before it is parsed: JSON objects
+// and the separators and openings outside strings; CSV records (lines that are not
+// empty, a quoted line end is none) and the commas outside quotes.
+struct TextSize {
+    std::size_t targets = 0;
+    std::size_t values = 0;
+};
+
+TextSize SizeOfText(std::string_view text, bool json) {
+    TextSize size;
+    bool quoted = false;
+    bool escaped = false;
+    bool lineEmpty = true;
+    for (const char c : text) {
+        if (json && quoted) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                quoted = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            // a CSV field's quoted text
+        } else if (json) {
+            if (c == '{') ++size.targets;
+            if (c == '{' || c == '[' || c == ',' || c == ':') ++size.values;
+        } else if (c == ',') {
+            ++size.values;
+        } else if (c == '\n') {
+            if (!lineEmpty) ++size.targets;
+            lineEmpty = true;
+            continue;
+        }
+        if (c != '\r') lineEmpty = false;
+    }
+    if (!json) {
+        if (!lineEmpty) ++size.targets;
+        if (size.targets > 0) --size.targets;  // the header line
+    }
+    return size;
+}
+
+bool LooksLikeJson(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && (text[first] == '[' || text[first] == '{');
 }
 
 std::string Place(const std::string& name, int line) { return name + ":" + std::to_string(line); }
@@ -142,13 +200,56 @@ std::optional<std::vector<RawEntry>> ReadJsonEntries(std::string_view text, cons
 
 }  // namespace
 
+std::optional<std::string> ReadApplyText(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = Msg(txt::kFileUnreadable, {path, std::strerror(errno)});
+        return std::nullopt;
+    }
+    std::string text;
+    char chunk[64 * 1024];
+    int readError = 0;
+    bool tooLarge = false;
+    for (;;) {
+        // One byte beyond the limit is enough to know; nothing further is read.
+        const std::size_t room = kApplyFileMaxBytes + 1 - text.size();
+        const ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, room));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) readError = errno;
+        if (got <= 0) break;
+        text.append(chunk, static_cast<std::size_t>(got));
+        if (text.size() > kApplyFileMaxBytes) {
+            tooLarge = true;
+            break;
+        }
+    }
+    ::close(fd);
+    if (readError != 0) {
+        error = Msg(txt::kFileUnreadable, {path, std::strerror(readError)});
+        return std::nullopt;
+    }
+    if (tooLarge) {
+        error = Msg(txt::kFileTooLarge, {path, std::to_string(kApplyFileMaxBytes >> 20)});
+        return std::nullopt;
+    }
+    const TextSize size = SizeOfText(text, LooksLikeJson(text));
+    if (size.targets > kApplyFileMaxTargets) {
+        error = Msg(txt::kTooManyTargets,
+                    {path, std::to_string(size.targets), std::to_string(kApplyFileMaxTargets)});
+        return std::nullopt;
+    }
+    if (size.values > (kApplyFileMaxTargets + 1) * kApplyFileMaxValuesPerTarget) {
+        error = Msg(txt::kTooManyValues, {path, std::to_string(kApplyFileMaxValuesPerTarget)});
+        return std::nullopt;
+    }
+    return text;
+}
+
 std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, const std::string& name,
                                                      int edition, std::string& error) {
     std::string_view start = text;
     if (start.starts_with("\xEF\xBB\xBF")) start.remove_prefix(3);
-    const std::size_t first = start.find_first_not_of(" \t\r\n");
-    const bool json =
-        first != std::string_view::npos && (start[first] == '[' || start[first] == '{');
+    const bool json = LooksLikeJson(start);
     const auto raw = json ? ReadJsonEntries(start, name, error) : ReadCsvEntries(text, name, error);
     if (!raw) return std::nullopt;
 

@@ -6,12 +6,14 @@
 // the gateway's present value. The whole file is checked before anything is sent:
 // an unknown column or key, a bad value or a MAC address named twice refuses it,
 // naming the line and the field.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/Options.h"
+#include "core/MainWindowCore.h"
 
 namespace lanvero::cli {
 
@@ -20,6 +22,20 @@ struct ApplyEntry {
     Target target;
     SetRequest request;
 };
+
+// What an apply file may hold: so many bytes, and no more gateways than the list
+// holds rows. Anything larger is refused whole, before the network is used.
+inline constexpr std::size_t kApplyFileMaxBytes = std::size_t{16} << 20;  // 16 MiB
+inline constexpr std::size_t kApplyFileMaxTargets = CMainWindowCore::kMaxListRows;
+// Values (CSV fields, JSON values) per gateway at most, far more than a gateway has
+// fields: so the parsed file stays small, whatever the bytes say.
+inline constexpr std::size_t kApplyFileMaxValuesPerTarget = 64;
+
+// The file's bytes, read up to the byte limit and not one byte further (a device
+// or a pipe that never ends is cut there, so memory stays bounded); nullopt with
+// the message when it cannot be read, is larger, or names more gateways or values
+// than the limits (counted over the text before anything is parsed).
+std::optional<std::string> ReadApplyText(const std::string& path, std::string& error);
 
 // Entries in file order, or nullopt with the message ("plant.csv:3: port: ...").
 // `name` stands for the file in messages; the edition decides which modes exist.

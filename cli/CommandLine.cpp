@@ -13,12 +13,14 @@
 
 #include "app/Editions.h"
 #include "app/LanguageSwitch.h"
+#include "app/SecretFiles.h"
 #include "cli/ApplyFile.h"
 #include "cli/CliWindow.h"
 #include "cli/Fibers.h"
 #include "cli/Form.h"
 #include "cli/GatewayView.h"
 #include "cli/Options.h"
+#include "cli/Passwords.h"
 #include "cli/SharedPorts.h"
 #include "cli/SharedRefresh.h"
 #include "cli/Texts.h"
@@ -27,6 +29,7 @@
 #include "core/FormRules.h"
 #include "core/GatewayLookup.h"
 #include "core/ListExport.h"
+#include "core/RowStates.h"
 #include "core/SetConfiguration.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
@@ -238,6 +241,8 @@ public:
 
     CliWindow& Window() { return window_; }
     Progress& ProgressLine() { return progress_; }
+    // Gateways that the edition's or the type's rules refused, nothing sent (status 2).
+    int RuleRefusals() const { return ruleRefusals_; }
     const Invocation& In() const { return in_; }
 
 private:
@@ -249,20 +254,19 @@ private:
     const Invocation& in_;
     Progress progress_;
     CliWindow window_;
+    int ruleRefusals_ = 0;
 };
 
 int Session::Start(bool needAdapters) {
+    KeepSecretsOutOfCoreDumps();
     std::optional<std::string> password;
     if (in_.passwordFile) {
-        std::ifstream file(*in_.passwordFile, std::ios::binary);
-        if (!file) {
-            Error(Msg(txt::kPasswordFileUnreadable, {*in_.passwordFile, std::strerror(errno)}));
+        PasswordFromFile file = ReadPasswordOption(*in_.passwordFile);
+        if (!file.password) {
+            Error(file.error);
             return kExitUsage;
         }
-        std::string line;
-        std::getline(file, line);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        password = line;
+        password = std::move(file.password);
     } else if (env_.getenv) {
         if (auto value = env_.getenv(kPasswordVariable); value && !value->empty()) password = value;
     }
@@ -270,6 +274,11 @@ int Session::Start(bool needAdapters) {
     ProfileValues profile;
     if ((!password || !in_.broadcast) && env_.readProfile)
         profile = env_.readProfile(in_.edition, in_.editionName);
+    // A protection that is on never becomes an empty password.
+    if (auto error = password ? std::nullopt : UnopenedPasswordError(profile)) {
+        Error(*error);
+        return kExitUsage;
+    }
 
     window_.SetEdition(in_.edition);
     window_.SetTypeFilter(in_.typeFilter);
@@ -289,6 +298,14 @@ void Session::Read() {
     ReadGateways(window_, in_.read);
     progress_.Clear();
     for (const std::string& warning : DuplicateWarnings(window_.Table())) Error(warning);
+    for (const MacAtAddresses& shared : MacsAtSeveralAddresses(window_.Table())) {
+        std::string list;
+        for (const std::string& address : shared.addresses)
+            list += (list.empty() ? "" : ", ") + address;
+        Error(Msg(txt::kDuplicateMacWarning, {shared.mac, list}));
+    }
+    if (window_.UnreadRows() > 0)
+        Error(Msg(txt::kReadDeadline, {std::to_string(window_.UnreadRows())}));
 }
 
 bool Session::SetOne(const Target& target, const SetRequest& request, const std::string& where,
@@ -306,6 +323,7 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
     if (auto refusal = ApplyRequest(form, request, table, found.row, edition)) {
         const char* field = fileFields ? KeyName(refusal->field) : OptionName(refusal->field);
         Error(name + ": " + Msg(refusal->stringId, {field, EditionProfileName(edition)}));
+        ++ruleRefusals_;
         return false;
     }
     SetConfigValues values = ValuesOf(form, edition);
@@ -316,6 +334,9 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
     progress_.Clear();
     if (!result.Succeeded()) {
         Error(name + ": " + Reason(result, fileFields));
+        if (result.outcome == SetConfigOutcome::ModeNotAllowed ||
+            result.outcome == SetConfigOutcome::BadValue)
+            ++ruleRefusals_;
         return false;
     }
     if (in_.dryRun) {
@@ -489,7 +510,8 @@ int Show(Session& s) {
 int Set(Session& s) {
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
-    return s.SetOne(*s.In().target, s.In().set, "", false) ? kExitOk : kExitFailed;
+    if (s.SetOne(*s.In().target, s.In().set, "", false)) return kExitOk;
+    return s.RuleRefusals() > 0 ? kExitUsage : kExitFailed;
 }
 
 int ResetIp(Session& s) {
@@ -562,7 +584,8 @@ int Export(Session& s) {
 // shared read (cli/SharedRefresh.h). Lines naming one gateway run one after the
 // other, as the file has them. The results are printed in the file's order once
 // all are done. Returns each line's success.
-std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries) {
+std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries,
+                              int& ruleRefusals) {
     const Invocation& in = s.In();
     const GatewayTable& listed = s.Window().Table();
 
@@ -632,6 +655,7 @@ std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries
             });
         }
         fibers.RunAll();
+        for (const auto& child : children) ruleRefusals += child->session->RuleRefusals();
         children.clear();
     }
     UseNetwork(&network);
@@ -645,15 +669,9 @@ std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries
 
 int Apply(Session& s) {
     const Invocation& in = s.In();
-    std::ifstream file(in.file, std::ios::binary);
-    if (!file) {
-        s.Error(Msg(txt::kFileUnreadable, {in.file, std::strerror(errno)}));
-        return kExitUsage;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
     std::string error;
-    const auto entries = ReadApplyFile(text.str(), in.file, in.edition, error);
+    const auto text = ReadApplyText(in.file, error);
+    const auto entries = text ? ReadApplyFile(*text, in.file, in.edition, error) : std::nullopt;
     if (!entries) {
         s.Error(error);
         return kExitUsage;
@@ -663,8 +681,9 @@ int Apply(Session& s) {
     s.Read();
     int applied = 0;
     int failed = 0;
+    int ruleRefusals = 0;
     if (!in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1) {
-        for (bool done : ApplyAtOnce(s, *entries)) ++(done ? applied : failed);
+        for (bool done : ApplyAtOnce(s, *entries, ruleRefusals)) ++(done ? applied : failed);
     } else {
         for (const ApplyEntry& entry : *entries) {
             const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
@@ -677,7 +696,41 @@ int Apply(Session& s) {
     }
     s.Result(Msg(in.dryRun ? txt::kApplyDrySummary : txt::kApplySummary,
                  {std::to_string(applied), std::to_string(failed)}));
-    return failed == 0 ? kExitOk : kExitFailed;
+    // Status 2 when the rules refused every gateway that was not set.
+    ruleRefusals += s.RuleRefusals();
+    if (failed == 0) return kExitOk;
+    return ruleRefusals == failed ? kExitUsage : kExitFailed;
+}
+
+int RunCommand(Session& session) {
+    switch (session.In().command) {
+        case Command::Search:
+            return Search(session);
+        case Command::Show:
+            return Show(session);
+        case Command::Set:
+            return Set(session);
+        case Command::ResetIp:
+            return ResetIp(session);
+        case Command::Export:
+            return Export(session);
+        case Command::Apply:
+            return Apply(session);
+        case Command::None:
+            break;
+    }
+    return kExitUsage;
+}
+
+// A send the system refused makes the run status 3, whatever else happened; each
+// destination is named once.
+int EndOfRun(Session& s, int rc) {
+    const std::vector<SendRefusal> refusals = TakeSendRefusals();
+    for (const SendRefusal& r : refusals) {
+        s.Error(Msg(txt::kSendRefused,
+                    {FormatDotted(r.address), std::to_string(r.port), std::strerror(r.error)}));
+    }
+    return refusals.empty() ? rc : kExitNetwork;
 }
 
 }  // namespace
@@ -722,24 +775,9 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
         return kExitOk;
     }
 
+    TakeSendRefusals();  // none of an earlier run in this process counts
     Session session(env, in);
-    switch (in.command) {
-        case Command::Search:
-            return Search(session);
-        case Command::Show:
-            return Show(session);
-        case Command::Set:
-            return Set(session);
-        case Command::ResetIp:
-            return ResetIp(session);
-        case Command::Export:
-            return Export(session);
-        case Command::Apply:
-            return Apply(session);
-        case Command::None:
-            break;
-    }
-    return kExitUsage;
+    return EndOfRun(session, RunCommand(session));
 }
 
 bool IsCommandLineName(std::string_view argv0) {

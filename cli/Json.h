@@ -12,20 +12,31 @@
 
 namespace lanvero::cli {
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Type { Null, Bool, Number, String, Array, Object };
     Type type = Type::Null;
     bool boolean = false;
     std::string text;  // String: the decoded text; Number: the literal as written
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;  // in file order
-    int line = 1;                                            // where the value starts
-    std::vector<int> memberLines;                            // line of each member's name
+    std::vector<JsonMember> members;  // in file order
+    int line = 1;                     // where the value starts
+    std::vector<int> memberLines;     // line of each member's name
 
     // A Number without fraction or exponent that fits, else nullopt.
     std::optional<int64_t> Integer() const;
     // An Object's first member of that name, else nullptr.
     const JsonValue* Find(std::string_view name) const;
+};
+
+// A named struct rather than std::pair: a pair of a type still incomplete inside
+// its own definition is not accepted by every standard library and compiler.
+struct JsonMember {
+    JsonMember(std::string name, JsonValue value)
+        : first(std::move(name)), second(std::move(value)) {}
+    std::string first;
+    JsonValue second;
 };
 
 inline constexpr int kMaxJsonDepth = 64;

@@ -29,6 +29,14 @@ inline constexpr int kBadMac = 3121;
 inline constexpr int kBadResetAddress = 3122;
 inline constexpr int kGiveOnce = 3123;
 inline constexpr int kPasswordFileUnreadable = 3124;
+// Why a password file is not read, for kPasswordFileUnreadable's %2.
+inline constexpr int kPasswordFileLink = 3140;
+inline constexpr int kPasswordFileNotRegular = 3141;
+inline constexpr int kPasswordFileNotOwned = 3142;
+inline constexpr int kPasswordFileTooLarge = 3143;  // %1 the largest size taken
+inline constexpr int kPasswordFileEmpty = 3144;
+// The profile's protection is on, its password does not open: %1 the key file, %2 why.
+inline constexpr int kPasswordUnopened = 3145;
 
 // Help.
 inline constexpr int kHelpOverview = 3150;
@@ -86,6 +94,10 @@ inline constexpr int kStepOemWrite = 3331;
 inline constexpr int kStepNetworkUpdate = 3332;
 inline constexpr int kStepConfigWrite = 3333;
 inline constexpr int kNothingSent = 3334;
+// %1 a MAC address, %2 the addresses it answered from.
+inline constexpr int kDuplicateMacWarning = 3380;
+// %1 the number of gateways the read's deadline left unread.
+inline constexpr int kReadDeadline = 3381;
 // A value the writes need that neither the options nor the gateway give: %1 the
 // option (or key); for a gateway never read, and one whose password is missing
 // (%2 the password variable).
@@ -106,6 +118,12 @@ inline constexpr int kFieldType = 3409;
 inline constexpr int kFileEmpty = 3410;
 inline constexpr int kDuplicateColumn = 3411;
 inline constexpr int kBadBool = 3412;
+
+// Limits of the input, the journal and interruptions.
+inline constexpr int kFileTooLarge = 4100;
+inline constexpr int kTooManyTargets = 4101;
+inline constexpr int kTooManyValues = 4102;
+inline constexpr int kSendRefused = 4103;
 
 // Progress on a terminal.
 inline constexpr int kProgressReading = 3451;

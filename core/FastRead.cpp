@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "ReadSteps.h"
@@ -44,6 +45,7 @@ struct CFastRead::Row {
     Step step = Step::Queued;
     bool read = true;            // the row filter let it be read
     bool waitingToSend = false;  // in the send queue
+    bool heard = false;          // a reply of its own came, accepted or not
     int sends = 0;               // of the current request
     int64_t deadline = 0;        // end of the row's budget, from its identity request
     int64_t resendAt = 0;
@@ -62,10 +64,13 @@ struct CFastRead::Engine {
     std::unique_ptr<FamilySocket> sockets[2];
     GatewayTable scratch[2];  // each family's rows in the order they were found
     std::vector<Row> rows;
-    // (family, address) -> rows asked there, in order; the first not done is read.
-    std::map<std::pair<int, uint32_t>, std::deque<int>> byAddress;
-    // (family, MAC) already listed.
-    std::set<std::pair<int, std::array<uint8_t, 6>>> byMac;
+    using AddressKey = std::pair<int, uint32_t>;  // (family, address)
+    // Rows asked at an address, in order; the first not done is read.
+    std::map<AddressKey, std::deque<int>> byAddress;
+    // Addresses that left their last row unanswered.
+    std::set<AddressKey> silent;
+    // (family, MAC, sender) already listed.
+    std::set<std::tuple<int, std::array<uint8_t, 6>, uint32_t>> listed;
     std::deque<int> sendQueue;
     bool searching = true;
     int done = 0;
@@ -106,11 +111,11 @@ struct CFastRead::Engine {
         }
     }
 
-    // The search reply of a gateway not listed yet makes its row.
+    // The search reply of a gateway not listed yet at this address makes its row.
     void OnSearchReply(uint32_t from, const SearchReply& reply) {
         if (!searching) return;
-        const auto key = std::make_pair(reply.family, reply.mac);
-        if (byMac.count(key) != 0) return;
+        const auto key = std::make_tuple(reply.family, reply.mac, from);
+        if (listed.count(key) != 0) return;
         if (timing.rowLimit > 0 && scratch[reply.family].RowCount() >= timing.rowLimit) {
             result.cut = true;
             return;
@@ -122,22 +127,31 @@ struct CFastRead::Engine {
         row.read = !filter || filter(reply.family, reply.mac);
         const int id = static_cast<int>(rows.size());
         rows.push_back(std::move(row));
-        byMac.insert(key);
+        listed.insert(key);
         auto& sharing = byAddress[{rows[id].family, from}];
         sharing.push_back(id);
-        if (sharing.size() == 1) Begin(id);
+        StartNext(sharing);
         Report();
     }
 
-    void Begin(int id) {
-        Row& row = rows[static_cast<std::size_t>(id)];
-        if (!sockets[row.family] || !row.read) {
-            Finish(id);  // its family's port could not be bound, or it is not to be read
-            return;
+    // Starts the first row at an address unless one is being read there. Rows whose
+    // family's port could not be bound, or that are not to be read, finish on the way.
+    void StartNext(std::deque<int>& sharing) {
+        while (!sharing.empty()) {
+            Row& row = rows[static_cast<std::size_t>(sharing.front())];
+            if (row.step == Row::Step::Queued) {
+                if (sockets[row.family] && row.read) {
+                    row.step = Row::Step::Identity;
+                    row.deadline = -1;  // starts with the first identity request
+                    Queue(sharing.front());
+                    return;
+                }
+                row.step = Row::Step::Done;
+                ++done;
+            }
+            if (row.step != Row::Step::Done) return;
+            sharing.pop_front();
         }
-        row.step = Row::Step::Identity;
-        row.deadline = -1;  // starts with the first identity request
-        Queue(id);
     }
 
     void Queue(int id) {
@@ -159,12 +173,7 @@ struct CFastRead::Engine {
         if (row.step == Row::Step::Done) return;
         row.step = Row::Step::Done;
         ++done;
-        auto& sharing = byAddress[{row.family, row.address}];
-        while (!sharing.empty() &&
-               rows[static_cast<std::size_t>(sharing.front())].step == Row::Step::Done) {
-            sharing.pop_front();
-        }
-        if (!sharing.empty()) Begin(sharing.front());
+        StartNext(byAddress[{row.family, row.address}]);
         Report();
     }
 
@@ -176,7 +185,10 @@ struct CFastRead::Engine {
         const auto header = RequestHeader(request, row.family);
         sockets[row.family]->SendTo(header.data(), header.size(), FamilyPort(row.family),
                                     row.address);
-        if (row.deadline < 0) row.deadline = now + timing.rowBudgetMs;
+        if (row.deadline < 0) {
+            const bool wasSilent = silent.count({row.family, row.address}) != 0;
+            row.deadline = now + (wasSilent ? timing.silentAddressBudgetMs : timing.rowBudgetMs);
+        }
         ++row.sends;
         ++result.requests;
         if (row.sends > 1) ++result.retries;
@@ -199,17 +211,27 @@ struct CFastRead::Engine {
     }
 
     // Rows past their budget finish as they are; requests without a reply go again.
+    // Only the first row at each address is being read.
     void Expire(int64_t now) {
-        for (std::size_t id = 0; id < rows.size(); ++id) {
-            Row& row = rows[id];
+        for (auto& [address, sharing] : byAddress) {
+            if (sharing.empty()) continue;
+            const int id = sharing.front();
+            Row& row = rows[static_cast<std::size_t>(id)];
             if (row.step == Row::Step::Done || row.step == Row::Step::Queued) continue;
             if (row.deadline < 0 || row.waitingToSend) continue;
             if (now >= row.deadline) {
-                Finish(static_cast<int>(id));
+                if (!row.heard) silent.insert(address);
+                Finish(id);
             } else if (now >= row.resendAt && row.sends < timing.maxSends) {
-                Queue(static_cast<int>(id));
+                Queue(id);
             }
         }
+    }
+
+    // The read's deadline: what is still being read stays as it is.
+    void EndAtDeadline() {
+        searching = false;
+        result.unread = static_cast<int>(rows.size()) - done;
     }
 
     void OnDatagram(int family, uint32_t from, const uint8_t* data, std::size_t length) {
@@ -241,6 +263,8 @@ struct CFastRead::Engine {
                 return;
         }
         if (outcome == StepOutcome::NotThisReply) return;
+        row.heard = true;
+        silent.erase({row.family, row.address});
         if (outcome == StepOutcome::Accepted && row.step != Row::Step::Config) {
             Advance(id, row.step == Row::Step::Identity ? Row::Step::Network : Row::Step::Config);
             return;
@@ -296,6 +320,7 @@ FastReadResult CFastRead::Run(std::string_view broadcastSetting,
 
     Clock& clock = engine.clock;
     const int64_t start = clock.NowMs();
+    const int64_t deadline = start + timing_.searchWindowMs + timing_.deadlineAfterSearchMs;
     engine.tokens = timing_.burst;
     engine.tokensAt = start;
     std::size_t nextRound = 0;
@@ -308,6 +333,10 @@ FastReadResult CFastRead::Run(std::string_view broadcastSetting,
             ++nextRound;
         }
         if (now - start >= timing_.searchWindowMs) engine.searching = false;
+        if (now >= deadline) {
+            engine.EndAtDeadline();
+            break;
+        }
         engine.Expire(now);
         engine.ServiceSends(now);
         if (!engine.searching && engine.AllDone()) break;

@@ -4,14 +4,20 @@
 //
 // - Search: each family's search request goes to the refresh's destinations, and
 //   again a few times over the search's time, so that a lost request or reply costs
-//   nothing. The first reply of each gateway (family and MAC) makes its row.
+//   nothing. The first reply of each gateway (family, MAC and sender address) makes its
+//   row: a stranger answering with a listed gateway's MAC gets a row of its own and
+//   cannot take the gateway's.
 // - Read: as soon as a row exists its identity, network and configuration requests go
 //   out, one after the other, with exactly the sequential read's telegrams and checks,
 //   on one socket per family bound to the family's port. A reply counts for a row only
 //   when it comes from the address the row was asked at and is the reply the row waits
 //   for; anything else changes nothing. A request without its reply is sent again
 //   within the row's 1000 ms, the sequential read's wait. Rows that share an address
-//   are read one after the other, so every reply still has one row it can be for.
+//   are read one after the other, so every reply still has one row it can be for; an
+//   address that left a whole row unanswered gets only a short budget per further row
+//   until it answers again.
+// - The whole read ends at its deadline (the search window plus a few seconds): rows
+//   still being read are left as they are and counted as unread.
 // - Requests go out paced, a few per millisecond, so that hundreds of gateways are
 //   not asked in one burst.
 // - The table: family 0 rows before family 1 rows, each in the order the gateways
@@ -38,6 +44,10 @@ struct FastReadTiming {
     std::vector<int> searchRoundsMs = {0, 100, 250, 450, 700};
     // Per row, from its identity request: the sequential read's wait.
     int rowBudgetMs = 1000;
+    // Per row at an address that answered nothing for a whole row before: two requests.
+    int silentAddressBudgetMs = 250;
+    // The read ends this long after the search window at the latest.
+    int deadlineAfterSearchMs = 5000;
     // A request without its reply goes again after this long, at most maxSends times.
     int retryAfterMs = 120;
     int maxSends = 6;
@@ -56,6 +66,7 @@ struct FastReadResult {
     bool cut = false;  // gateways beyond the row limit were left out
     int requests = 0;  // row requests sent, retries included
     int retries = 0;
+    int unread = 0;                       // rows whose read the deadline ended
     bool familyOpen[2] = {false, false};  // the family's socket could be bound
 };
 

@@ -17,8 +17,16 @@ namespace lanvero {
 std::string ExportFileBytes(const GatewayTable& table, bool passwordProtection);
 
 // The step of a file write that failed; the values are the string numbers of
-// the failure texts. NotRegular: the path names a FIFO, a device or a socket.
-enum class FileWriteStep { Create = 230, Write = 231, Replace = 232, NotRegular = 3620 };
+// the failure texts. NotRegular: the path names a FIFO, a device, a socket or a
+// symbolic link. NotOwned: another user's file in a folder where anyone may make
+// files (sticky, as /tmp).
+enum class FileWriteStep {
+    Create = 230,
+    Write = 231,
+    Replace = 232,
+    NotRegular = 3620,
+    NotOwned = 3623
+};
 
 struct FileWriteFailure {
     FileWriteStep step = FileWriteStep::Create;
@@ -26,11 +34,14 @@ struct FileWriteFailure {
     std::string message;  // the failure text with the path, then the reason on a line of its own
 };
 
-// Writes beside `path` and renames over it, so a failed write leaves an earlier
-// file whole and no part of a new one behind. nullopt when the file is in place.
-// Where no file can be made beside it but the file itself can be written, it is
-// written in place (a failure then may leave it cut, and is reported). A path
-// that names a FIFO, a device or a socket is refused and left as it is.
+// Writes a new file in the folder `path` names and renames it over `path`, so a
+// failed write leaves an earlier file whole and no part of a new one behind, and a
+// symbolic link is never followed. nullopt when the file is in place. The new file
+// keeps the mode of an earlier file of the user's own; otherwise it gets the user's
+// mode (0666 less the umask). Where no file can be made beside it but the file itself
+// can be written, it is written in place (a failure then may leave it cut, and is
+// reported). A path that names a FIFO, a device, a socket or a link, or another
+// user's file in a sticky folder, is refused and left as it is.
 std::optional<FileWriteFailure> WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 }  // namespace lanvero

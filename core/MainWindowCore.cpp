@@ -4,6 +4,7 @@
 
 #include "CTavrix_NetSocket.h"
 #include "FastRead.h"
+#include "SetConfiguration.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
@@ -21,6 +22,7 @@ constexpr int kStatusReading = 148;
 constexpr int kStatusRowsRead = 3502;  // "%1 of %2 gateways read"
 // "List cut at 1000 rows": the text names the limit.
 constexpr int kStatusListCut = 3621;
+constexpr int kStatusReadCut = 3622;
 static_assert(CMainWindowCore::kMaxListRows == 1000, "string 3621 names the row limit");
 }  // namespace
 
@@ -44,7 +46,7 @@ intptr_t CMainWindowCore::OnMessage4294(uintptr_t wparam) {
 }
 
 void CMainWindowCore::BuildAdapterBroadcastList() {
-    adapterBroadcasts_ = lanvero::BuildAdapterBroadcastList(ActiveNetwork().Adapters());
+    state_.adapterBroadcasts = lanvero::BuildAdapterBroadcastList(ActiveNetwork().Adapters());
 }
 
 void CMainWindowCore::WaitForReply(int timeoutMs) {
@@ -72,6 +74,8 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
 
 void CMainWindowCore::ListRefresh() {
     refreshCancelled_ = false;
+    lastRefresh_ = {};
+    notRead_.clear();
     if (fastRefreshDefault_) {
         FastRefresh();
         return;
@@ -86,7 +90,7 @@ void CMainWindowCore::ListRefresh() {
     for (int family = 0; family < 2; ++family) {
         auto socket = std::make_unique<CTavrix_NetSocket>();
         socket->SetOwner(this);
-        socket->SendSearch(broadcastSetting_, adapterBroadcasts_, family);
+        socket->SendSearch(state_.broadcastSetting, state_.adapterBroadcasts, family);
         WaitForReply(searchWaits[family]);
         socket->Close();
     }
@@ -95,21 +99,40 @@ void CMainWindowCore::ListRefresh() {
     if (table_.RowCount() > 0) {
         SetStatus(kStatusReading);
         readingRows_ = true;
-        for (int row = table_.RowCount() - 1; row >= 0; --row) {
-            if (!refreshCancelled_) ReadGatewayRow(row);
+        const int found = table_.RowCount();
+        notRead_.assign(static_cast<std::size_t>(found), false);
+        lastRefresh_.found = found;
+        ShowRowsReadInTurn(0, found);
+        for (int row = found - 1; row >= 0; --row) {
+            bool read = false;
+            if (!refreshCancelled_) {
+                ReadGatewayRow(row);
+                // A read the stop cut short is not read, unless it had completed.
+                read = !refreshCancelled_ || CompletionFlag();
+            }
+            notRead_[static_cast<std::size_t>(row)] = !read;
+            if (read) ++lastRefresh_.read;
             if (table_.ItemData(row) == 0) table_.SetImage(row, RowIcon::UnknownType);
+            ShowRowsReadInTurn(lastRefresh_.read, found);
         }
+        lastRefresh_.stopped = lastRefresh_.read < found;
         readingRows_ = false;
     }
 
     SetBusy(false);
-    // Replies beyond the row limit were not listed: the status line says so.
-    SetStatus(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+    ShowRefreshEnd();
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
 
+void CMainWindowCore::ShowRefreshEnd() {
+    // Replies beyond the row limit were not listed: the status line says so.
+    SetStatus(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+}
+
 void CMainWindowCore::FastRefresh() {
+    lastRefresh_ = {};
+    notRead_.clear();
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);
@@ -119,12 +142,13 @@ void CMainWindowCore::FastRefresh() {
     ShowProgress(true);
 
     listCut_ = false;
+    unreadRows_ = 0;
     RunFastRead();
 
     ShowProgress(false);
     EndWaitCursor();
     SetBusy(false);
-    SetStatus(listCut_ ? kStatusListCut : 0);
+    SetStatus(listCut_ ? kStatusListCut : unreadRows_ > 0 ? kStatusReadCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
@@ -134,7 +158,9 @@ void CMainWindowCore::RunFastRead() {
     timing.rowLimit = kMaxListRows;  // the same bound as the exact refresh
     CFastRead read(*this, timing);
     read.SetProgress([this](int done, int found) { ShowRowsRead(done, found); });
-    listCut_ = read.Run(broadcastSetting_, adapterBroadcasts_).cut;
+    const FastReadResult result = read.Run(state_.broadcastSetting, state_.adapterBroadcasts);
+    listCut_ = result.cut;
+    unreadRows_ = result.unread;
 }
 
 void CMainWindowCore::ShowRowsRead(int read, int found) {
@@ -163,14 +189,7 @@ bool CMainWindowCore::NetworkParametersChanged(std::string_view macText) const {
 
 bool CMainWindowCore::NetworkParametersChanged(std::string_view macText, std::string_view maskText,
                                                std::string_view gatewayText) const {
-    const int row = table_.FindFirstByMac(macText);
-    if (row < 0) return false;
-    const auto& network = table_.At(row).network;
-    if (!network) return false;
-
-    if (!IsSubnetMask(ParseDottedIPv4(maskText))) return false;
-    if (maskText != SubnetMaskText(network->hostBits)) return true;
-    return gatewayText != DefaultGatewayText(*network);
+    return lanvero::NetworkParametersChanged(table_, macText, maskText, gatewayText);
 }
 
 }  // namespace lanvero

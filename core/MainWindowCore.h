@@ -10,6 +10,7 @@
 
 #include "NetOwner.h"
 #include "core/GatewayTable.h"
+#include "core/SessionState.h"
 
 namespace lanvero {
 
@@ -32,20 +33,26 @@ public:
     // the window (or the test owner).
     GatewayTable& Table() override { return table_; }
     const GatewayTable& Table() const { return table_; }
-    uint32_t TypeFilter() const override { return typeFilter_; }
-    int PasswordProtection() const override { return passwordProtection_; }
-    const std::string& ConfigPassword() const override { return password_; }
+    uint32_t TypeFilter() const override { return state_.typeFilter; }
+    int PasswordProtection() const override { return state_.passwordProtection; }
+    const std::string& ConfigPassword() const override { return state_.password; }
     // Queued on the UI thread; dropped when this window is gone by then.
     void Post4294(uintptr_t wparam) override;
 
-    int Edition() const { return edition_; }
-    void SetEdition(int edition) { edition_ = edition; }
-    void SetTypeFilter(uint32_t filter) { typeFilter_ = filter; }
-    void SetPasswordProtection(int on) { passwordProtection_ = on; }
-    void SetConfigPassword(std::string password) { password_ = std::move(password); }
-    const std::string& BroadcastSetting() const { return broadcastSetting_; }
-    void SetBroadcastSetting(std::string setting) { broadcastSetting_ = std::move(setting); }
-    const std::vector<std::string>& AdapterBroadcasts() const { return adapterBroadcasts_; }
+    // The form's default: an empty form (a window reads its controls).
+    std::string ControlText(int /*id*/) const override { return {}; }
+    int ControlSelection(int /*id*/) const override { return -1; }
+
+    const SessionState& State() const { return state_; }
+    void SetState(SessionState state) { state_ = std::move(state); }
+    int Edition() const { return state_.edition; }
+    void SetEdition(int edition) { state_.edition = edition; }
+    void SetTypeFilter(uint32_t filter) { state_.typeFilter = filter; }
+    void SetPasswordProtection(int on) { state_.passwordProtection = on; }
+    void SetConfigPassword(std::string password) { state_.password = std::move(password); }
+    const std::string& BroadcastSetting() const { return state_.broadcastSetting; }
+    void SetBroadcastSetting(std::string setting) { state_.broadcastSetting = std::move(setting); }
+    const std::vector<std::string>& AdapterBroadcasts() const { return state_.adapterBroadcasts; }
     bool CompletionFlag() const { return completed_; }
 
     // Fills the adapter broadcast list from the active network's adapters (once,
@@ -68,6 +75,9 @@ public:
     // export button; while it runs, the status line and the progress bar show the
     // rows read of the rows found.
     void FastRefresh();
+    // Rows the last fast refresh's deadline left unread; the status line then ends
+    // on string 3622.
+    int UnreadRows() const { return unreadRows_; }
     // Makes FastRefresh the window's refresh (ListRefresh and message 4294).
     void SetFastRefreshDefault(bool on) { fastRefreshDefault_ = on; }
     bool FastRefreshDefault() const { return fastRefreshDefault_; }
@@ -77,6 +87,20 @@ public:
     // read in progress ends at the next step of its wait, the rows that remain are
     // not read. Each refresh starts without it.
     void CancelRefresh() { refreshCancelled_ = true; }
+
+    // What the last list refresh read, one row after the other: rows found, rows
+    // whose read ran to its end, and whether the user stopped it before the last.
+    struct RefreshSummary {
+        int found = 0;
+        int read = 0;
+        bool stopped = false;
+    };
+    const RefreshSummary& LastRefresh() const { return lastRefresh_; }
+    // A row that refresh did not read because it was stopped: the row holds what
+    // came before the stop, if anything, and nothing about it is known.
+    bool RowNotRead(int row) const {
+        return row >= 0 && row < static_cast<int>(notRead_.size()) && notRead_[row];
+    }
 
     // True when edit 1111 holds a mask and it or edit 1020 differs from what the
     // gateway with this normalised MAC text reported (column 8).
@@ -97,21 +121,25 @@ public:
     // FastRefresh's read: CFastRead on this window. A window that shares one read
     // with others (the command line's concurrent apply) fills its table from that.
     virtual void RunFastRead();
+    // The one-by-one refresh's progress: rows read of rows found, before the first
+    // read and as each one ends. The default shows nothing.
+    virtual void ShowRowsReadInTurn(int /*read*/, int /*found*/) {}
+    // The status line once the list refresh has left the busy state: by default
+    // string 3621 when the list was cut at the row limit, else cleared.
+    virtual void ShowRefreshEnd();
     virtual void ShowExportButton(bool /*visible*/) {}
     virtual void FocusTable() {}
 
 private:
-    int edition_ = 0;
-    uint32_t typeFilter_ = 0;
-    int passwordProtection_ = 0;
-    std::string password_;
-    std::string broadcastSetting_ = "255.255.255.255";
-    std::vector<std::string> adapterBroadcasts_{"255.255.255.255"};
+    SessionState state_;
     bool completed_ = false;
     bool fastRefreshDefault_ = false;
     bool listCut_ = false;  // the fast read left gateways beyond the row limit out
+    int unreadRows_ = 0;
     bool refreshCancelled_ = false;
     bool readingRows_ = false;  // the refresh's row reads, which a cancel stops
+    RefreshSummary lastRefresh_;
+    std::vector<bool> notRead_;  // by row, from the last refresh
     GatewayTable table_;
     // Posted messages hold a weak reference and run only while this lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -23,4 +23,21 @@ std::vector<std::string> OtherMacsAtAddress(const GatewayTable& table, int row);
 // naming the address and the other MAC addresses; empty otherwise.
 std::string SharedAddressHint(const GatewayTable& table, int row);
 
+// The addresses (dotted) that the row's MAC address answered from besides the row's
+// own, in table order: empty for a MAC listed at one address only (in one family or
+// both). One of them is not the gateway.
+std::vector<std::string> OtherAddressesOfMac(const GatewayTable& table, int row);
+
+// The hint for a row whose MAC address answered from other addresses too, naming
+// the MAC address and the other addresses; empty otherwise.
+std::string SharedMacHint(const GatewayTable& table, int row);
+
+// Each MAC address that answered from more than one address, with those addresses,
+// in table order.
+struct MacAtAddresses {
+    std::string mac;
+    std::vector<std::string> addresses;
+};
+std::vector<MacAtAddresses> MacsAtSeveralAddresses(const GatewayTable& table);
+
 }  // namespace lanvero

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/CTavrix_NetSocket.h"
@@ -24,17 +25,22 @@ constexpr uint32_t kAnyModeBeforeV2Type = 0x00020001;
 // Only the write edition that keeps its mode fixed re-reads a single gateway.
 constexpr int kEditionRereadsOneRow = 5;
 
-// The owner the write sockets see: the core's table and password, the form's
-// values. So the telegrams carry what the form holds, whoever holds the form.
+// The owner the write sockets see: the host's table and password, the form's
+// values, and message 4294 to whoever carries out the waits. So the telegrams carry
+// what the form holds, whoever holds the form.
 class FormOwner final : public CNetOwner {
 public:
-    FormOwner(CMainWindowCore& core, const SetConfigForm& form) : core_(core), form_(form) {}
+    FormOwner(SetConfigHost& host, const SetConfigForm& form) : host_(host), form_(form) {}
 
-    GatewayTable& Table() override { return core_.Table(); }
-    uint32_t TypeFilter() const override { return core_.TypeFilter(); }
-    int PasswordProtection() const override { return core_.PasswordProtection(); }
-    const std::string& ConfigPassword() const override { return core_.ConfigPassword(); }
-    void Post4294(uintptr_t wparam) override { core_.Post4294(wparam); }
+    void SetPoster(std::function<void(uintptr_t)> post) { post_ = std::move(post); }
+
+    GatewayTable& Table() override { return host_.Table(); }
+    uint32_t TypeFilter() const override { return host_.State().typeFilter; }
+    int PasswordProtection() const override { return host_.State().passwordProtection; }
+    const std::string& ConfigPassword() const override { return host_.State().password; }
+    void Post4294(uintptr_t wparam) override {
+        if (post_) post_(wparam);
+    }
 
     std::string ControlText(int id) const override {
         switch (id) {
@@ -57,7 +63,7 @@ public:
             case ctl::kDefaultGateway:
                 return form_.DefaultGateway();
             default:
-                return core_.ControlText(id);
+                return {};
         }
     }
     int ControlSelection(int id) const override {
@@ -69,13 +75,14 @@ public:
             case ctl::kFlow:
                 return form_.FlowIndex();
             default:
-                return core_.ControlSelection(id);
+                return -1;
         }
     }
 
 private:
-    CMainWindowCore& core_;
+    SetConfigHost& host_;
     const SetConfigForm& form_;
+    std::function<void(uintptr_t)> post_;
 };
 
 // A network that takes every datagram down and delivers none: the dry run's.
@@ -122,241 +129,386 @@ SetConfigOutcome OutcomeOf(GatewayState state) {
     return SetConfigOutcome::NotListed;
 }
 
-// One run of the command.
-class SetConfigRun {
-public:
-    SetConfigRun(CMainWindowCore& core, SetConfigForm& form, const SetConfigOptions& options)
-        : core_(core), form_(form), owner_(core, form), dryRun_(options.dryRun) {}
+}  // namespace
 
-    SetConfigResult Run();
+// The command's straight course, cut where it waits: each phase runs until it
+// hands a wait or a refresh to the driver, and the next phase goes on from there.
+class SetConfigRun::Impl {
+public:
+    Impl(SetConfigHost& host, SetConfigForm& form, const SetConfigOptions& options)
+        : host_(host), form_(form), owner_(host, form), dryRun_(options.dryRun) {}
+
+    void SetPoster(std::function<void(uintptr_t)> post) { owner_.SetPoster(std::move(post)); }
+    StepNeed Advance();
+    const SetConfigResult& Result() const { return result_; }
 
 private:
-    // Runs one write on a fresh socket, then the reply wait of the family.
-    int SendOnFreshSocket(SetConfigStep step, const std::function<int(CTavrix_NetSocket&)>& send);
-    void Status(int stringNumber) {
-        result_.status = stringNumber;
-        core_.SetStatus(stringNumber);
+    enum class Phase {
+        Check,
+        AfterIpSetup,
+        AfterDhcpRefresh,
+        Addressed,
+        EndAfterRefresh,
+        AfterOem,
+        Network,
+        AfterNetwork,
+        Config,
+        AfterConfig,
+        Finish,
+        AfterReread,
+        AfterRefresh,
+        Done,
+    };
+    using Send = std::function<int(CTavrix_NetSocket&)>;
+
+    // The checks before anything is sent; false when they ended the command.
+    bool Check();
+    // One write on a fresh socket; the family's reply wait follows (none in a dry run).
+    std::optional<StepNeed> Exchange(SetConfigStep step, Phase next, const Send& send);
+    // The exchange's wait is over: its socket closes and its result counts.
+    void CloseExchange();
+    StepNeed AskRefresh(Phase next) {
+        phase_ = next;
+        return StepNeed::Refresh();
     }
-    void Refresh() {
-        core_.ListRefresh();
+    void Refreshed() {
         result_.status = 0;  // the refresh ends with a cleared status line
         result_.steps.push_back({SetConfigStep::Refresh, 1});
     }
-    bool RereadGatewayRow(int row, const std::string& ipText);
+    void Status(int stringNumber) {
+        result_.status = stringNumber;
+        host_.SetStatus(stringNumber);
+    }
     // A form value refused before anything was sent.
-    SetConfigResult& Refuse(SetConfigOutcome outcome, const FieldRefusal& refusal) {
+    void Refuse(SetConfigOutcome outcome, const FieldRefusal& refusal) {
         result_.status = refusal.message;
         result_.refusal = refusal;
         form_.ShowRefusal(refusal);
-        return End(outcome);
+        End(outcome);
     }
-    SetConfigResult& End(SetConfigOutcome outcome) {
+    StepNeed End(SetConfigOutcome outcome) {
         result_.outcome = outcome;
         if (outcome == SetConfigOutcome::SendFailed) result_.failedStep = lastCounted_;
-        return result_;
+        phase_ = Phase::Done;
+        return StepNeed::Finished();
+    }
+    StepNeed EndIdle(SetConfigOutcome outcome) {
+        host_.SetBusy(false);
+        return End(outcome);
     }
 
-    CMainWindowCore& core_;
+    SetConfigHost& host_;
     SetConfigForm& form_;
     FormOwner owner_;
     bool dryRun_;
     SetConfigResult result_;
+    Phase phase_ = Phase::Check;
+    std::unique_ptr<ExchangeSocket> socket_;
+    SetConfigStep socketStep_ = SetConfigStep::IpSetup;
+    int socketSent_ = 0;
     // The last write whose result decides whether the command goes on.
     SetConfigStep lastCounted_ = SetConfigStep::IpSetup;
+
+    std::string macText_;
+    std::string ipText_;
+    uint32_t address_ = 0;
+    int family_ = 0;
+    uint32_t typeCode_ = 0;
+    GatewayState state_ = GatewayState::Go;
+    int sent_ = 1;
+    bool refreshPending_ = false;
+    // The DHCP path's refresh leaves a window's form without a row: no mask to
+    // write and the mode list offered. Every form goes on as that one does.
+    bool formEmptied_ = false;
+    int rereadRow_ = -1;
 };
 
-int SetConfigRun::SendOnFreshSocket(SetConfigStep step,
-                                    const std::function<int(CTavrix_NetSocket&)>& send) {
-    int sent = 0;
-    if (dryRun_) {
-        DatagramNetwork& previous = ActiveNetwork();
-        RecordingNetwork recorder(previous, result_.telegrams);
-        recorder.SetStep(step);
-        UseNetwork(&recorder);
-        {
-            CTavrix_NetSocket socket;
-            socket.SetOwner(&owner_);
-            sent = send(socket);
-            socket.Close();
-        }
-        UseNetwork(&previous);
-    } else {
-        auto socket = std::make_unique<CTavrix_NetSocket>();
-        socket->SetOwner(&owner_);
-        sent = send(*socket);
-        core_.WaitForReply(result_.family == 1 ? kWaitFamily1Ms : kWaitFamily0Ms);
-        socket->Close();
-    }
-    result_.steps.push_back({step, sent});
-    // The network parameter write's result counts for nothing.
-    if (step != SetConfigStep::NetworkUpdate) lastCounted_ = step;
-    return sent;
-}
-
-bool SetConfigRun::RereadGatewayRow(int row, const std::string& ipText) {
-    GatewayTable& table = core_.Table();
-    PrepareReread(table, row, ParseDottedIPv4(ipText), ipText.find("(DHCP)") != std::string::npos);
-    Status(kStatusReading);
-    core_.ReadGatewayRow(row);
-    Status(0);
-    form_.RereadEnded();
-    result_.steps.push_back({SetConfigStep::Reread, 1});
-
-    // A locked gateway or one whose configuration did not come still answered.
-    const ReadAnswer answer = AnswerOfRead(table, row);
-    if (answer == ReadAnswer::NoIdentity || answer == ReadAnswer::BadRecord) return false;
-    form_.ShowReread(PortText(table.At(row)), RemoteIpText(table.At(row)));
-    return true;
-}
-
-SetConfigResult SetConfigRun::Run() {
-    GatewayTable& table = core_.Table();
+bool SetConfigRun::Impl::Check() {
+    GatewayTable& table = host_.Table();
+    const SessionState& state = host_.State();
 
     Status(0);
-    const std::string macText = NormaliseMac(form_.MacText());
-    result_.macText = macText;
-    if (macText.size() != 12) {
+    macText_ = NormaliseMac(form_.MacText());
+    result_.macText = macText_;
+    if (macText_.size() != 12) {
         Status(kStatusWrongMac);
-        return End(SetConfigOutcome::WrongMac);
+        End(SetConfigOutcome::WrongMac);
+        return false;
     }
     // What was typed must mean what it reads as, before the address is rebuilt.
-    if (auto refusal = CheckTypedValues(form_)) return Refuse(SetConfigOutcome::BadValue, *refusal);
+    if (auto refusal = CheckTypedValues(form_)) {
+        Refuse(SetConfigOutcome::BadValue, *refusal);
+        return false;
+    }
 
     const std::string typed = form_.IpText();
-    uint32_t address = ParseDottedIPv4(typed);
-    std::string ipText = WriteAddressText(typed);
-    form_.SetIpText(ipText);
-    result_.ipText = ipText;
+    address_ = ParseDottedIPv4(typed);
+    ipText_ = WriteAddressText(typed);
+    form_.SetIpText(ipText_);
+    result_.ipText = ipText_;
 
     // Family and firmware from the last row of the MAC address, state from the first.
-    const int lastRow = table.FindLastByMac(macText);
+    const int lastRow = table.FindLastByMac(macText_);
     const Gateway& last = table.At(lastRow);
-    const int family = lastRow >= 0 && last.family == 1 ? 1 : 0;
+    family_ = lastRow >= 0 && last.family == 1 ? 1 : 0;
     const std::string firmware = last.firmware ? FirmwareText(*last.firmware) : std::string();
-    result_.family = family;
-    uint32_t typeCode = 0;
-    const GatewayState state = CheckGatewayState(
-        table, core_.Edition(), macText, form_.OemChecked(), form_.OemTypeEntry(), typeCode);
-    result_.typeCode = typeCode;
-    const int stateStatus = kStatusFirstState + static_cast<int>(state);
-    const SetConfigOutcome stateOutcome = OutcomeOf(state);
+    result_.family = family_;
+    state_ = CheckGatewayState(table, state.edition, macText_, form_.OemChecked(),
+                               form_.OemTypeEntry(), typeCode_);
+    result_.typeCode = typeCode_;
 
     if (form_.ModeOffered()) {
-        if (state != GatewayState::Go) {
-            Status(stateStatus);
-            return End(stateOutcome);
+        if (state_ != GatewayState::Go) {
+            Status(kStatusFirstState + static_cast<int>(state_));
+            End(OutcomeOf(state_));
+            return false;
         }
         // A configuration write only with every field it carries chosen.
-        const RowReading reading = ReadingOfRow(table, table.FindFirstByMac(macText));
-        if (auto refusal = CheckFilledIn(form_, reading))
-            return Refuse(SetConfigOutcome::MissingValue, *refusal);
-        if (!ModeAllowed(typeCode, form_.ModeIndex(), firmware)) {
+        const RowReading reading = ReadingOfRow(table, table.FindFirstByMac(macText_));
+        if (auto refusal = CheckFilledIn(form_, reading)) {
+            Refuse(SetConfigOutcome::MissingValue, *refusal);
+            return false;
+        }
+        if (!ModeAllowed(typeCode_, form_.ModeIndex(), firmware)) {
             Status(kStatusModeNotAllowed);
-            return End(SetConfigOutcome::ModeNotAllowed);
+            End(SetConfigOutcome::ModeNotAllowed);
+            return false;
         }
     }
     // With the mode hidden (type not recognised) the address may still be set.
-
-    core_.SetBusy(true);
-    int sent = 1;
-    bool refreshPending = false;
-    // The DHCP path's refresh leaves a window's form without a row: no mask to
-    // write and the mode list offered. Every form goes on as that one does.
-    bool formEmptied = false;
-
-    if (FindGatewayRow(table, ipText, macText) < 0) {
-        Status(kStatusSendingIp);
-        sent = SendOnFreshSocket(SetConfigStep::IpSetup, [&](CTavrix_NetSocket& socket) {
-            socket.SetNewAddress(address);
-            socket.SetMacTail(MacTailFromText(macText));
-            return socket.SendIpSetup(core_.BroadcastSetting(), core_.AdapterBroadcasts(), family);
-        });
-        Status(kStatusSendFailed + sent);
-        if (sent == 0) {
-            core_.SetBusy(false);
-            return End(SetConfigOutcome::SendFailed);
-        }
-        if (ipText != "DHCP") {
-            refreshPending = true;
-        } else {
-            // The gateway now asks its DHCP server: list it again to learn the address
-            // it got. The refresh empties a window's form; what was typed survives it.
-            // A dry run sent nothing: the gateway keeps the address it is listed with.
-            if (!dryRun_) {
-                form_.SaveCommunicationSettings();
-                Refresh();
-                form_.RestoreCommunicationSettings();
-                formEmptied = true;
-                core_.SetBusy(true);
-            }
-            const int row = table.FindFirstByMac(macText);
-            if (row >= 0) {
-                address = table.At(row).address.value_or(0);
-                ipText = FormatDotted(address);
-            }
-        }
-        result_.ipText = ipText;
-    }
-
-    if (address == 0 || state != GatewayState::Go) {
-        if (refreshPending && !dryRun_) Refresh();
-        Status(address == 0 ? kStatusMissingIp : stateStatus);
-        core_.SetBusy(false);
-        return End(address == 0 ? SetConfigOutcome::MissingIp : stateOutcome);
-    }
-
-    if (form_.OemChecked()) {
-        Status(kStatusSendingOem);
-        sent = SendOnFreshSocket(SetConfigStep::OemWrite, [&](CTavrix_NetSocket& socket) {
-            return socket.SendOemWrite(ipText, family);
-        });
-        Status(kStatusSendFailed + sent);
-        form_.SetOemChecked(false);
-    }
-
-    if (!formEmptied &&
-        core_.NetworkParametersChanged(macText, form_.SubnetMask(), form_.DefaultGateway())) {
-        Status(kStatusSendingNetwork);
-        SendOnFreshSocket(SetConfigStep::NetworkUpdate, [&](CTavrix_NetSocket& socket) {
-            return socket.SendNetworkUpdateRequest(ipText, family);
-        });
-        Status(0);
-    }
-
-    if (formEmptied || form_.ModeOffered()) {
-        Status(kStatusSendingConfig);
-        sent = SendOnFreshSocket(SetConfigStep::ConfigWrite, [&](CTavrix_NetSocket& socket) {
-            return socket.SendConfigWrite(ipText, macText, typeCode, family);
-        });
-        Status(kStatusSendFailed + sent);
-    }
-
-    if (sent == 0) {
-        core_.SetBusy(false);
-        return End(SetConfigOutcome::SendFailed);
-    }
-    if (dryRun_) {
-        core_.SetBusy(false);
-        result_.row = FindGatewayRow(table, std::nullopt, macText);
-        return End(SetConfigOutcome::Done);
-    }
-
-    if (core_.Edition() == kEditionRereadsOneRow) {
-        const int row = FindGatewayRow(table, std::nullopt, macText);
-        if (row >= 0 && RereadGatewayRow(row, ipText)) {
-            core_.SetBusy(false);
-            result_.row = row;
-            return End(SetConfigOutcome::Done);
-        }
-    }
-
-    Refresh();
-    const int row = FindGatewayRow(table, ipText, macText);
-    result_.row = row;
-    if (row >= 0) form_.ShowListedRow(row);
-    core_.SetBusy(false);
-    return End(SetConfigOutcome::Done);
+    return true;
 }
+
+std::optional<StepNeed> SetConfigRun::Impl::Exchange(SetConfigStep step, Phase next,
+                                                     const Send& send) {
+    phase_ = next;
+    socketStep_ = step;
+    socket_ = std::make_unique<ExchangeSocket>();
+    socket_->SetOwner(&owner_);
+    if (dryRun_) {
+        RecordingNetwork recorder(ActiveNetwork(), result_.telegrams);
+        recorder.SetStep(step);
+        {
+            const ScopedNetwork scope(recorder);
+            socketSent_ = send(*socket_);
+        }
+        CloseExchange();
+        return std::nullopt;
+    }
+    socketSent_ = send(*socket_);
+    return StepNeed::Wait(family_ == 1 ? kWaitFamily1Ms : kWaitFamily0Ms, socket_.get());
+}
+
+void SetConfigRun::Impl::CloseExchange() {
+    if (!socket_) return;
+    socket_->Close();
+    socket_.reset();
+    result_.steps.push_back({socketStep_, socketSent_});
+    // The network parameter write's result counts for nothing, nor does the re-read.
+    if (socketStep_ == SetConfigStep::NetworkUpdate || socketStep_ == SetConfigStep::Reread) return;
+    lastCounted_ = socketStep_;
+    sent_ = socketSent_;
+}
+
+StepNeed SetConfigRun::Impl::Advance() {
+    GatewayTable& table = host_.Table();
+    const SessionState& state = host_.State();
+    for (;;) {
+        switch (phase_) {
+            case Phase::Check:
+                if (!Check()) return StepNeed::Finished();
+                host_.SetBusy(true);
+                if (FindGatewayRow(table, ipText_, macText_) >= 0) {
+                    phase_ = Phase::Addressed;
+                    break;
+                }
+                Status(kStatusSendingIp);
+                if (auto need = Exchange(SetConfigStep::IpSetup, Phase::AfterIpSetup,
+                                         [&](CTavrix_NetSocket& socket) {
+                                             socket.SetNewAddress(address_);
+                                             socket.SetMacTail(MacTailFromText(macText_));
+                                             return socket.SendIpSetup(state.broadcastSetting,
+                                                                       state.adapterBroadcasts,
+                                                                       family_);
+                                         }))
+                    return *need;
+                break;
+
+            case Phase::AfterIpSetup:
+                CloseExchange();
+                Status(kStatusSendFailed + sent_);
+                if (sent_ == 0) return EndIdle(SetConfigOutcome::SendFailed);
+                if (ipText_ != "DHCP") {
+                    refreshPending_ = true;
+                    phase_ = Phase::Addressed;
+                    break;
+                }
+                // The gateway now asks its DHCP server: list it again to learn the
+                // address it got. The refresh empties a window's form; what was typed
+                // survives it. A dry run sent nothing: the gateway keeps the address it
+                // is listed with.
+                if (!dryRun_) {
+                    form_.SaveCommunicationSettings();
+                    return AskRefresh(Phase::AfterDhcpRefresh);
+                }
+                phase_ = Phase::AfterDhcpRefresh;
+                break;
+
+            case Phase::AfterDhcpRefresh: {
+                if (!dryRun_) {
+                    Refreshed();
+                    form_.RestoreCommunicationSettings();
+                    formEmptied_ = true;
+                    host_.SetBusy(true);
+                }
+                const int row = table.FindFirstByMac(macText_);
+                if (row >= 0) {
+                    address_ = table.At(row).address.value_or(0);
+                    ipText_ = FormatDotted(address_);
+                }
+                result_.ipText = ipText_;
+                phase_ = Phase::Addressed;
+                break;
+            }
+
+            case Phase::Addressed:
+                result_.ipText = ipText_;
+                if (address_ == 0 || state_ != GatewayState::Go) {
+                    if (refreshPending_ && !dryRun_) return AskRefresh(Phase::EndAfterRefresh);
+                    phase_ = Phase::EndAfterRefresh;
+                    break;
+                }
+                if (form_.OemChecked()) {
+                    Status(kStatusSendingOem);
+                    if (auto need = Exchange(SetConfigStep::OemWrite, Phase::AfterOem,
+                                             [&](CTavrix_NetSocket& socket) {
+                                                 return socket.SendOemWrite(ipText_, family_);
+                                             }))
+                        return *need;
+                    break;
+                }
+                phase_ = Phase::Network;
+                break;
+
+            case Phase::EndAfterRefresh:
+                if (refreshPending_ && !dryRun_) Refreshed();
+                Status(address_ == 0 ? kStatusMissingIp
+                                     : kStatusFirstState + static_cast<int>(state_));
+                return EndIdle(address_ == 0 ? SetConfigOutcome::MissingIp : OutcomeOf(state_));
+
+            case Phase::AfterOem:
+                CloseExchange();
+                Status(kStatusSendFailed + sent_);
+                form_.SetOemChecked(false);
+                phase_ = Phase::Network;
+                break;
+
+            case Phase::Network:
+                phase_ = Phase::Config;
+                if (!formEmptied_ && NetworkParametersChanged(table, macText_, form_.SubnetMask(),
+                                                              form_.DefaultGateway())) {
+                    Status(kStatusSendingNetwork);
+                    if (auto need = Exchange(SetConfigStep::NetworkUpdate, Phase::AfterNetwork,
+                                             [&](CTavrix_NetSocket& socket) {
+                                                 return socket.SendNetworkUpdateRequest(ipText_,
+                                                                                        family_);
+                                             }))
+                        return *need;
+                }
+                break;
+
+            case Phase::AfterNetwork:
+                CloseExchange();
+                Status(0);
+                phase_ = Phase::Config;
+                break;
+
+            case Phase::Config:
+                phase_ = Phase::Finish;
+                if (formEmptied_ || form_.ModeOffered()) {
+                    Status(kStatusSendingConfig);
+                    if (auto need = Exchange(SetConfigStep::ConfigWrite, Phase::AfterConfig,
+                                             [&](CTavrix_NetSocket& socket) {
+                                                 return socket.SendConfigWrite(ipText_, macText_,
+                                                                               typeCode_, family_);
+                                             }))
+                        return *need;
+                }
+                break;
+
+            case Phase::AfterConfig:
+                CloseExchange();
+                Status(kStatusSendFailed + sent_);
+                phase_ = Phase::Finish;
+                break;
+
+            case Phase::Finish:
+                if (sent_ == 0) return EndIdle(SetConfigOutcome::SendFailed);
+                if (dryRun_) {
+                    result_.row = FindGatewayRow(table, std::nullopt, macText_);
+                    return EndIdle(SetConfigOutcome::Done);
+                }
+                if (state.edition == kEditionRereadsOneRow) {
+                    rereadRow_ = FindGatewayRow(table, std::nullopt, macText_);
+                    if (rereadRow_ >= 0) {
+                        PrepareReread(table, rereadRow_, ParseDottedIPv4(ipText_),
+                                      ipText_.find("(DHCP)") != std::string::npos);
+                        Status(kStatusReading);
+                        phase_ = Phase::AfterReread;
+                        socketStep_ = SetConfigStep::Reread;
+                        socket_ = std::make_unique<ExchangeSocket>();
+                        socket_->SetOwner(&owner_);
+                        socket_->SetRowIndex(rereadRow_);
+                        socket_->SendIdentityRequest();
+                        socketSent_ = 1;
+                        return StepNeed::Wait(CMainWindowCore::kReadRowWaitMs, socket_.get());
+                    }
+                }
+                return AskRefresh(Phase::AfterRefresh);
+
+            case Phase::AfterReread: {
+                CloseExchange();
+                Status(0);
+                form_.RereadEnded();
+                // A locked gateway or one whose configuration did not come still answered.
+                const ReadAnswer answer = AnswerOfRead(table, rereadRow_);
+                if (answer != ReadAnswer::NoIdentity && answer != ReadAnswer::BadRecord) {
+                    form_.ShowReread(PortText(table.At(rereadRow_)),
+                                     RemoteIpText(table.At(rereadRow_)));
+                    result_.row = rereadRow_;
+                    return EndIdle(SetConfigOutcome::Done);
+                }
+                return AskRefresh(Phase::AfterRefresh);
+            }
+
+            case Phase::AfterRefresh: {
+                Refreshed();
+                const int row = FindGatewayRow(table, ipText_, macText_);
+                result_.row = row;
+                if (row >= 0) form_.ShowListedRow(row);
+                return EndIdle(SetConfigOutcome::Done);
+            }
+
+            case Phase::Done:
+                return StepNeed::Finished();
+        }
+    }
+}
+
+namespace {
+
+// The window's own driver: its reply wait, its list refresh.
+class CoreHost final : public SetConfigHost {
+public:
+    explicit CoreHost(CMainWindowCore& core) : core_(core) {}
+    GatewayTable& Table() override { return core_.Table(); }
+    const SessionState& State() const override { return core_.State(); }
+    void SetBusy(bool busy) override { core_.SetBusy(busy); }
+    void SetStatus(int stringNumber) override { core_.SetStatus(stringNumber); }
+
+private:
+    CMainWindowCore& core_;
+};
 
 }  // namespace
 
@@ -444,9 +596,47 @@ std::string WriteAddressText(std::string_view typed) {
     return text;
 }
 
+bool NetworkParametersChanged(const GatewayTable& table, std::string_view macText,
+                              std::string_view maskText, std::string_view gatewayText) {
+    const int row = table.FindFirstByMac(macText);
+    if (row < 0) return false;
+    const auto& network = table.At(row).network;
+    if (!network) return false;
+
+    if (!IsSubnetMask(ParseDottedIPv4(maskText))) return false;
+    if (maskText != SubnetMaskText(network->hostBits)) return true;
+    return gatewayText != DefaultGatewayText(*network);
+}
+
+SetConfigRun::SetConfigRun(SetConfigHost& host, SetConfigForm& form,
+                           const SetConfigOptions& options)
+    : impl_(std::make_unique<Impl>(host, form, options)) {}
+
+SetConfigRun::~SetConfigRun() = default;
+
+void SetConfigRun::SetPoster(std::function<void(uintptr_t)> post) {
+    impl_->SetPoster(std::move(post));
+}
+
+StepNeed SetConfigRun::Advance() { return impl_->Advance(); }
+
+const SetConfigResult& SetConfigRun::Result() const { return impl_->Result(); }
+
 SetConfigResult RunSetConfiguration(CMainWindowCore& core, SetConfigForm& form,
                                     const SetConfigOptions& options) {
-    return SetConfigRun(core, form, options).Run();
+    CoreHost host(core);
+    SetConfigRun run(host, form, options);
+    run.SetPoster([&core](uintptr_t wparam) { core.Post4294(wparam); });
+    for (;;) {
+        const StepNeed need = run.Advance();
+        if (need.kind == StepNeed::Kind::Done) break;
+        if (need.kind == StepNeed::Kind::Wait) {
+            core.WaitForReply(need.waitMs);
+        } else {
+            core.ListRefresh();
+        }
+    }
+    return run.Result();
 }
 
 }  // namespace lanvero

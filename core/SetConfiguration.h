@@ -7,23 +7,29 @@
 // lists the gateway again (edition 5: reads that one gateway again).
 //
 // The promise: for the same table, edition and form values the steps, telegrams,
-// order, waits and status numbers are those of the window, whoever calls it.
-// Progress reaches the caller through the core's own hooks (SetBusy, SetStatus
-// with the string numbers below, and the reply wait's feedback); the form is read
-// and written back through SetConfigForm. Nothing here throws.
+// order, waits and status numbers are those of the window, whoever calls it and
+// whoever carries out its waits. The command is a SetConfigRun that goes step by
+// step (core/Exchange.h); RunSetConfiguration drives one with the window's reply
+// wait and list refresh, the step engine drives many at once. Progress reaches the
+// caller through SetConfigHost (SetBusy, SetStatus with the string numbers below);
+// the form is read and written back through SetConfigForm. Nothing here throws.
 //
 // Beside it: core/GatewayLookup.h names a gateway by MAC or address and reads one
 // again at an address (a verify after the command); core/ListExport.h writes the
 // list export.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/Exchange.h"
 #include "core/FormChecks.h"
 #include "core/GatewayTable.h"
 #include "core/MainWindowCore.h"
+#include "core/SessionState.h"
 
 namespace lanvero {
 
@@ -46,6 +52,18 @@ inline constexpr int kStatusSendingNetwork = 211;
 inline constexpr int kWaitFamily0Ms = 8000;
 inline constexpr int kWaitFamily1Ms = 500;
 }  // namespace setconfig
+
+// What a run of the command works on besides its form: the table it checks and
+// lists again, the state it writes with, and where its progress goes.
+class SetConfigHost {
+public:
+    virtual ~SetConfigHost() = default;
+    virtual GatewayTable& Table() = 0;
+    virtual const SessionState& State() const = 0;
+    // Busy state and status line (string number, 0 clears it); the defaults do nothing.
+    virtual void SetBusy(bool /*busy*/) {}
+    virtual void SetStatus(int /*stringNumber*/) {}
+};
 
 // The listed gateway's state for the command, first row of its MAC address.
 enum class GatewayState : int { Go = 0, Locked = 1, UnknownType = 2, NotListed = 3, BadRecord = 4 };
@@ -230,13 +248,32 @@ struct SetConfigOptions {
     // configuration write's random filler differs per run; the network parameter
     // write shows only its request (the update itself is built from the
     // gateway's reply); on the DHCP path the writes address the listed address.
-    // Each step's socket runs on a recording network put in place with UseNetwork
-    // for that send alone; the process's network is back before the call returns.
+    // Each step's socket runs on a recording network chosen for that send alone.
     bool dryRun = false;
 };
 
-// Runs the command on the core's table, edition, password and broadcast setting.
-// The core's SetBusy / SetStatus hooks follow the steps as the window shows them.
+// One run of the command on a table and a state, step by step: Advance runs up to
+// the next reply wait (one write, or edition 5's read sequence) or list refresh of
+// the host's table. Done once the command has ended; Result() then says how.
+class SetConfigRun final : public StepWork {
+public:
+    SetConfigRun(SetConfigHost& host, SetConfigForm& form, const SetConfigOptions& options = {});
+    ~SetConfigRun() override;
+    SetConfigRun(const SetConfigRun&) = delete;
+    SetConfigRun& operator=(const SetConfigRun&) = delete;
+
+    void SetPoster(std::function<void(uintptr_t wparam)> post) override;
+    StepNeed Advance() override;
+    const SetConfigResult& Result() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Runs the command on the core's table, edition, password and broadcast setting,
+// with the core's reply wait and list refresh. The core's SetBusy / SetStatus hooks
+// follow the steps as the window shows them.
 SetConfigResult RunSetConfiguration(CMainWindowCore& core, SetConfigForm& form,
                                     const SetConfigOptions& options = {});
 
@@ -253,6 +290,10 @@ int FindGatewayRow(const GatewayTable& table, std::optional<std::string_view> ip
                    std::string_view macText);
 // Whether the catalogue lets a type with this firmware text run the mode.
 bool ModeAllowed(uint32_t typeCode, int modeIndex, const std::string& firmware);
+// True when maskText is a mask and it or gatewayText differs from what the gateway
+// with this normalised MAC text reported (column 8).
+bool NetworkParametersChanged(const GatewayTable& table, std::string_view macText,
+                              std::string_view maskText, std::string_view gatewayText);
 // The address text the writes use for a typed one: the dotted value or "DHCP",
 // keeping a " (DHCP)" mark so that it still matches a row listed with one.
 std::string WriteAddressText(std::string_view typed);

@@ -28,4 +28,8 @@ Clock& ActiveClock() { return g_chosen ? *g_chosen : TheRealClock(); }
 
 void UseClock(Clock* clock) { g_chosen = clock; }
 
+ScopedClock::ScopedClock(Clock& clock) : previous_(g_chosen) { g_chosen = &clock; }
+
+ScopedClock::~ScopedClock() { g_chosen = previous_; }
+
 }  // namespace lanvero

@@ -50,4 +50,17 @@ private:
 Clock& ActiveClock();
 void UseClock(Clock* clock);  // nullptr returns to the real clock
 
+// Chooses a clock for a scope; the choice before comes back when the scope ends,
+// however it ends (an early return, an exception).
+class ScopedClock {
+public:
+    explicit ScopedClock(Clock& clock);
+    ~ScopedClock();
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    Clock* previous_;
+};
+
 }  // namespace lanvero

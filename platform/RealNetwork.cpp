@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/DebugOutput.h"
+
 namespace lanvero {
 
 struct RealNetwork::Endpoint {
@@ -33,6 +35,36 @@ std::string DottedOf(const sockaddr* sa) {
     const auto* in = reinterpret_cast<const sockaddr_in*>(sa);
     if (!inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) return "0.0.0.0";
     return text;
+}
+
+int ReceiveBufferOf(int fd) {
+    int bytes = -1;
+    socklen_t length = sizeof bytes;
+    if (::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, &length) != 0) return -1;
+    return bytes;
+}
+
+// SO_RCVBUF is capped at net.core.rmem_max; SO_RCVBUFFORCE passes the cap for a
+// process with CAP_NET_ADMIN and fails harmlessly otherwise. Linux reports twice
+// the size asked for (its bookkeeping share), so "enough" is at least the request.
+void AskForReceiveBuffer(int fd) {
+    const int wanted = RealNetwork::kReceiveBufferBytes;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+    if (ReceiveBufferOf(fd) < wanted)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted);
+    // Said once, and again only when the size obtained changes.
+    static int reported = 0;
+    const int got = ReceiveBufferOf(fd);
+    if (got != reported) {
+        reported = got;
+        DebugOutput("UDP receive buffer: " + std::to_string(got) + " bytes (asked for " +
+                    std::to_string(wanted) + ")");
+    }
+}
+
+// Errors that pass: the datagram may go out on the next try.
+bool PassingShortage(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS || error == ENOMEM;
 }
 
 }  // namespace
@@ -66,6 +98,7 @@ int RealNetwork::Open(uint16_t localPort, DatagramSink* sink) {
         ::close(fd);
         return -1;
     }
+    AskForReceiveBuffer(fd);
 
     const int handle = nextHandle_++;
     auto ep = std::make_shared<Endpoint>();
@@ -112,9 +145,16 @@ bool RealNetwork::SendTo(int handle, const uint8_t* data, std::size_t length, ui
         const ssize_t sent =
             ::sendto(ep->fd, data, length, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
         if (sent >= 0) return static_cast<std::size_t>(sent) == length;
-        if (errno != EINTR) return false;
+        if (errno == EINTR) continue;
+        if (!PassingShortage(errno)) NoteSendRefusal({address, port, errno});
+        return false;
     }
     return false;
+}
+
+int RealNetwork::ReceiveBufferBytes(int handle) const {
+    const Endpoint* ep = Find(handle);
+    return ep ? ReceiveBufferOf(ep->fd) : -1;
 }
 
 int RealNetwork::ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
@@ -206,5 +246,11 @@ RealNetwork& TheRealNetwork() {
 DatagramNetwork& ActiveNetwork() { return g_chosenNetwork ? *g_chosenNetwork : TheRealNetwork(); }
 
 void UseNetwork(DatagramNetwork* network) { g_chosenNetwork = network; }
+
+ScopedNetwork::ScopedNetwork(DatagramNetwork& network) : previous_(g_chosenNetwork) {
+    g_chosenNetwork = &network;
+}
+
+ScopedNetwork::~ScopedNetwork() { g_chosenNetwork = previous_; }
 
 }  // namespace lanvero

@@ -34,6 +34,14 @@ public:
     void Close(int handle) override;
     std::vector<AdapterAddress> Adapters() override;
 
+    // Every endpoint asks for a receive buffer this large, so that a burst of
+    // search replies from a full table waits in the kernel instead of being
+    // dropped; what it gets is within what the system allows (root may pass the
+    // system's maximum) and goes to the debug output.
+    static constexpr int kReceiveBufferBytes = 4 << 20;
+    // The endpoint's receive buffer as the kernel reports it, -1 for no endpoint.
+    int ReceiveBufferBytes(int handle) const;
+
 private:
     struct Endpoint;
     void Dispatch(int handle);

@@ -180,6 +180,18 @@ constexpr Entry kTable[] = {
     {3123, "%1 ist mehrfach angegeben", "%1 is given more than once"},
     {3124, "--password-file: %1 kann nicht gelesen werden: %2",
      "--password-file: cannot read %1: %2"},
+    {3140, "ist ein symbolischer Link", "it is a symbolic link"},
+    {3141, "keine gewöhnliche Datei", "not a regular file"},
+    {3142, "die Datei gehört einem anderen Benutzer", "the file belongs to another user"},
+    {3143, "größer als %1 Bytes", "larger than %1 bytes"},
+    {3144, "die Datei ist leer", "the file is empty"},
+    {3145,
+     "der Passwortschutz ist eingeschaltet, aber das Passwort des Profils lässt sich mit der "
+     "Schlüsseldatei %1 nicht öffnen: %2 Das Passwort mit --password-file oder LANVERO_PASSWORD "
+     "angeben, oder es im Fenster neu einstellen.",
+     "password protection is on, but the profile's password cannot be opened with the key file "
+     "%1: %2 Give the password with --password-file or LANVERO_PASSWORD, or set it again in the "
+     "window."},
     {3150,
      "Aufruf: lanvero BEFEHL [OPTIONEN]\n"
      "       lanvero --help | --version | BEFEHL --help\n"
@@ -527,6 +539,10 @@ constexpr Entry kTable[] = {
     {3332, "Netzwerkparameter", "network parameters"},
     {3333, "Konfiguration", "configuration write"},
     {3334, "nichts zu ändern, nichts gesendet", "nothing to change, nothing sent"},
+    {3380, "Warnung: die MAC-Adresse %1 meldet sich von %2; eine davon ist nicht das Gateway",
+     "warning: MAC address %1 answers from %2; one of them is not the gateway"},
+    {3381, "Warnung: das Lesen endete nach 6 s; %1 Gateways wurden nicht gelesen",
+     "warning: the read ended after 6 s; %1 gateways were not read"},
     {3401, "%1: kein gültiges JSON: %2", "%1: not valid JSON: %2"},
     {3402, "%1: erwartet wird ein JSON-Array mit einem Objekt je Gateway",
      "%1: expected a JSON array with one object per gateway"},
@@ -627,12 +643,23 @@ constexpr Entry kTable[] = {
      "enabling password protection."},
     {3612, "Es wurde mit einem anderen Schlüssel oder auf einem anderen Rechner gespeichert.",
      "It was stored with another key or on another computer."},
+    {3613, "Die Schlüsseldatei \"%1\" gehört einem anderen Benutzer.",
+     "The key file \"%1\" belongs to another user."},
     // The export's target; %1 is its path.
     {3620, "\"%1\" ist keine gewöhnliche Datei und wird nicht ersetzt.",
      "\"%1\" is not a regular file and is not replaced."},
     // Status line after a refresh with more search replies than the list takes.
     {3621, "Liste bei 1000 Zeilen abgeschnitten: zu viele Antworten.",
      "List cut at 1000 rows: too many replies."},
+    // Status line after a fast refresh that its deadline ended.
+    {3622, "Lesen nach 6 s beendet: nicht alle Gateways wurden gelesen.",
+     "Reading ended after 6 s: not every gateway was read."},
+    // The export's target; %1 is its path.
+    {3623,
+     "\"%1\" gehört einem anderen Benutzer und liegt in einem Ordner, in dem jeder Dateien "
+     "anlegen kann; die Datei wird nicht ersetzt.",
+     "\"%1\" belongs to another user, in a folder where anyone can make files; it is not "
+     "replaced."},
 
     // (end of the settings texts)
 
@@ -714,6 +741,11 @@ constexpr Entry kTable[] = {
     // %1 the address, %2 the other gateways' MAC addresses.
     {3827, "Die Adresse %1 ist mehrfach vergeben: unter ihr meldet sich auch %2.",
      "The address %1 is used more than once: %2 answers at it too."},
+    // %1 the MAC address, %2 the other addresses it answered from.
+    {3828,
+     "Die MAC-Adresse %1 meldet sich auch von %2: eine dieser Antworten kommt nicht von diesem "
+     "Gateway.",
+     "The MAC address %1 answers from %2 too: one of these replies is not this gateway's."},
     // Legend entries beside the refresh button.
     {3830, "= Ungültige Daten", "= Corrupt data"},
     {3831, "= Wird gelesen", "= Being read"},
@@ -737,6 +769,55 @@ constexpr Entry kTable[] = {
     {3914, "Flußsteuerung", "Flow control"},
 
     // (end of the window's plant texts)
+
+    // The window on a bad day: shared addresses, stopped refreshes, keyboard, 4000 to 4099.
+    // Set configuration asks first; %1 the address, %2 the gateway's MAC address, %3 the
+    // other MAC addresses at it.
+    {4000,
+     "Unter der Adresse %1 melden sich mehrere Gateways: %2 und %3. \"Konfiguration setzen\" "
+     "schreibt an diese Adresse, die Einstellungen können also auch %3 erreichen.\n\nTrotzdem "
+     "an %2 senden?",
+     "More than one gateway answers at the address %1: %2 and %3. \"Set configuration\" writes "
+     "to this address, so the settings may reach %3 as well.\n\nSend to %2 anyway?"},
+    // A row the stopped refresh did not read: its tooltip and legend-free mark.
+    {4001,
+     "Nicht gelesen: das Auffrischen wurde angehalten, bevor dieses Gateway gelesen war. Liste "
+     "auffrischen, um es zu lesen.",
+     "Not read: the refresh was stopped before this gateway was read. Refresh the list to read "
+     "it."},
+    // On the progress bar while the refresh reads one gateway after the other: read, found.
+    {4002, "%1 von %2 gelesen", "%1 of %2 read"},
+    // After a stopped refresh: read, found.
+    {4003, "Angehalten: %1 von %2 Gateways gelesen, die übrigen sind nicht gelesen.",
+     "Stopped: %1 of %2 gateways read; the others were not read."},
+    // After a refresh of many gateways: the number, the fast refresh's shortcut.
+    {4004, "%1 Gateways gelesen. \"Schnell auffrischen\" (%2) liest sie in wenigen Sekunden.",
+     "%1 gateways read. \"Fast refresh\" (%2) reads them in a few seconds."},
+    // Set configuration on a row that was not read.
+    {4005,
+     "Dieses Gateway wurde nicht gelesen, weil das Auffrischen angehalten wurde. Bitte zuerst "
+     "die Liste auffrischen!",
+     "This gateway was not read because the refresh was stopped. Please refresh the list first!"},
+    // The fast refresh's shortcut as the status line names it.
+    {4006, "Strg+R", "Ctrl+R"},
+
+    // (end of the window's bad-day texts)
+
+    // Command line: input limits, the write journal, interruptions, 4100 to 4199.
+    // An apply file over the limit: %1 the file, %2 the limit in MiB.
+    {4100, "%1 ist größer als %2 MiB: abgelehnt, nichts gesendet",
+     "%1 is larger than %2 MiB: refused, nothing sent"},
+    // %1 the file, %2 the gateways it names, %3 the rows the list holds.
+    {4101, "%1 nennt %2 Gateways, mehr als die %3, die die Liste fasst: abgelehnt, nichts gesendet",
+     "%1 names %2 gateways, more than the %3 the list holds: refused, nothing sent"},
+    // %1 the file, %2 the values a gateway may have at most.
+    {4102, "%1 hat mehr als %2 Werte je Gateway: abgelehnt, nichts gesendet",
+     "%1 has more than %2 values per gateway: refused, nothing sent"},
+    // A send the system refused: %1 address, %2 port, %3 the system's reason.
+    {4103, "das Netzwerk ist nicht nutzbar: das System verweigert das Senden an %1:%2 (%3)",
+     "the network cannot be used: the system refused to send to %1:%2 (%3)"},
+
+    // (end of the command line's limit texts)
 };
 
 constexpr bool IsSortedUnique() {

@@ -11,4 +11,4 @@ add_library(lanvero_dialog_templates STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Dialog152.cpp
 )
 target_include_directories(lanvero_dialog_templates PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(lanvero_dialog_templates PUBLIC lanvero_strings)
+target_link_libraries(lanvero_dialog_templates PUBLIC lanvero_strings lanvero_dialogmodel)

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev libsodium-dev
   googletest libgtest-dev libgmock-dev
-  iproute2 nftables xvfb xauth fonts-dejavu-core
+  iproute2 nftables xvfb xauth x11-utils fonts-dejavu-core bash-completion groff-base
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils appstream
 )

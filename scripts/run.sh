@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset default >/dev/null
 # Only the program and what it links: the tests are built by scripts/test.sh.
-cmake --build --preset default -j "$(nproc)" --target lanvero
+cmake --build --preset default -j "$(nproc)" --target lanvero-window
 
 edition=tavrixgwadmin
 real=0
@@ -25,6 +25,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 fi
 
 if [ "$real" -eq 1 ]; then
-  exec "build/app/$edition"
+  exec "build/main/$edition"
 fi
-LANVERO_SIMLAN=demo exec "build/app/$edition"
+LANVERO_SIMLAN=demo exec "build/main/$edition"

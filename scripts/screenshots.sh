@@ -14,10 +14,10 @@ if [ -n "${LANVERO_BUILD_DIR:-}" ]; then
 else
   bash scripts/deps.sh
   cmake --preset default >/dev/null
-  cmake --build --preset default -j "$(nproc)" --target lanvero
+  cmake --build --preset default -j "$(nproc)" --target lanvero-window
   build=build
 fi
-program="$build/app/tavrixgwadmin"
+program="$build/main/tavrixgwadmin"
 [ -x "$program" ] || { echo "No program at $program; build the target lanvero first." >&2; exit 1; }
 
 mkdir -p docs

@@ -74,6 +74,7 @@ struct SimulatedLan::Core {
     uint64_t nextSeq = 0;
     bool refuseBroadcast = false;
     bool failSends = false;
+    int failSendsError = ENETUNREACH;
     bool loopback = true;
     uint32_t lossThreshold = 0;  // of the generator's 32-bit draws; 0 loses nothing
     std::mt19937 lossDraws;
@@ -247,7 +248,10 @@ SimGateway* SimulatedLan::FindGateway(std::string_view macText) {
 void SimulatedLan::TakePort(uint16_t port) { core_->taken.insert(port); }
 void SimulatedLan::ReleasePort(uint16_t port) { core_->taken.erase(port); }
 void SimulatedLan::RefuseBroadcast(bool refuse) { core_->refuseBroadcast = refuse; }
-void SimulatedLan::FailSends(bool fail) { core_->failSends = fail; }
+void SimulatedLan::FailSends(bool fail, int error) {
+    core_->failSends = fail;
+    core_->failSendsError = error;
+}
 void SimulatedLan::SetBroadcastLoopback(bool on) { core_->loopback = on; }
 
 void SimulatedLan::SetLoss(double probability, uint32_t seed) {
@@ -316,7 +320,11 @@ bool SimulatedLan::SendTo(int handle, const uint8_t* data, std::size_t length, u
                           uint16_t port) {
     Core& c = *core_;
     auto it = c.endpoints.find(handle);
-    if (it == c.endpoints.end() || c.failSends || (data == nullptr && length > 0)) return false;
+    if (it == c.endpoints.end() || (data == nullptr && length > 0)) return false;
+    if (c.failSends) {
+        NoteSendRefusal({address, port, c.failSendsError});
+        return false;
+    }
     const uint16_t srcPort = it->second.port;
     const bool mayBroadcast = it->second.broadcast;
     std::vector<uint8_t> bytes(data, data + length);
@@ -342,8 +350,11 @@ bool SimulatedLan::SendTo(int handle, const uint8_t* data, std::size_t length, u
             addRoute(a.segment, a.address);
         }
     }
-    if (!anyAddressed) return false;               // no route at all
-    if (broadcast && !mayBroadcast) return false;  // as EACCES without SO_BROADCAST
+    if (!anyAddressed || (broadcast && !mayBroadcast)) {
+        // No route at all; a broadcast without SO_BROADCAST.
+        NoteSendRefusal({address, port, anyAddressed ? EACCES : ENETUNREACH});
+        return false;
+    }
 
     if (broadcast) {
         if (c.loopback) c.Arrive(port, Datagram{routes.front().second, srcPort, bytes});

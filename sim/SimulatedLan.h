@@ -20,6 +20,7 @@
 // reached it, checked after every sleep of the clock. Each arrival posts one
 // notification; a notification for a handle that has been closed does nothing.
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -62,9 +63,11 @@ public:
     // Another program holds the port: Open on it fails.
     void TakePort(uint16_t port);
     void ReleasePort(uint16_t port);
-    // Failure injection: SetBroadcast refuses, SendTo fails.
+    // Failure injection: SetBroadcast refuses, SendTo fails. A send that fails is
+    // noted as the host notes a refusal (NoteSendRefusal), with this errno value;
+    // so are sends with no route (ENETUNREACH) and broadcasts not allowed (EACCES).
     void RefuseBroadcast(bool refuse);
-    void FailSends(bool fail);
+    void FailSends(bool fail, int error = ENETUNREACH);
     // Broadcast loop-back to the host's own socket (on by default).
     void SetBroadcastLoopback(bool on);
     // Each datagram between the host and a gateway, either way, is lost with this

@@ -342,7 +342,20 @@ const std::string& ControlModel::ColumnHeader(int id, int column) const {
 }
 
 void ControlModel::SetContextMenu(int id, std::vector<MenuEntry> entries) {
-    if (Control* c = FindMutable(id)) c->contextMenu = std::move(entries);
+    Control* c = FindMutable(id);
+    if (!c) return;
+    c->contextMenu = std::move(entries);
+    Notify(id, Property::ContextMenu);
+}
+
+void ControlModel::SetMenuEntryEnabled(int id, int command, bool enabled) {
+    Control* c = FindMutable(id);
+    if (!c) return;
+    for (MenuEntry& entry : c->contextMenu) {
+        if (entry.command != command || entry.enabled == enabled) continue;
+        entry.enabled = enabled;
+        Notify(id, Property::ContextMenu);
+    }
 }
 
 const std::vector<ControlModel::MenuEntry>& ControlModel::ContextMenu(int id) const {

@@ -34,6 +34,7 @@ enum class Property {
     Title,          // kWindowId
     WindowEnabled,  // kWindowId
     WindowIcon,     // kWindowId
+    ContextMenu,    // entries replaced, or one enabled or disabled
 };
 
 struct ModelEvent {
@@ -56,6 +57,11 @@ public:
     struct MenuEntry {
         int command = kNoId;
         std::string text;
+        // A key sequence ("Ctrl+R") that chooses the entry without the menu: while
+        // the control has the focus, or anywhere in the window with wholeWindow.
+        std::string shortcut{};
+        bool wholeWindow = false;
+        bool enabled = true;
     };
     struct Control {
         int id = kNoId;
@@ -162,6 +168,8 @@ public:
     // The context menu the view opens on the control (empty: none).
     void SetContextMenu(int id, std::vector<MenuEntry> entries);
     const std::vector<MenuEntry>& ContextMenu(int id) const;
+    // A disabled entry shows greyed and its shortcut does nothing.
+    void SetMenuEntryEnabled(int id, int command, bool enabled);
 
     // The rows a list control shows (nullptr: none). The list control
     // takes the table's listener: every table change is reported to the observers

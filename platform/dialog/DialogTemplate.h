@@ -47,6 +47,12 @@ struct ControlTemplate {
     bool isDefault = false;  // default push button
     int image = 0;           // bitmap (Bitmap) or icon (IconButton) resource number, 0 = none
     std::vector<std::string> entries{};  // initial entries of a drop-down list
+    // The letter of the text that Alt chooses the control by (underlined where the
+    // desktop shows it); 0 for none. The first letter that matches in any case.
+    char mnemonic = 0;
+    // A label's or check box's field: it names it for screen readers, and the
+    // label's mnemonic moves the focus there.
+    int names = kNoId;
 };
 
 // A control at its place; every other field keeps its default.

@@ -9,9 +9,14 @@ class QWidget;
 namespace lanvero {
 
 // Modal message box with an OK button, an optional information icon and the
-// given caption; its owner is the active window.
+// given caption (empty: the program's message caption); its owner is the active
+// window.
 void ShowMessageBox(const QString& text, const QString& caption, bool informationIcon,
                     QWidget* parent = nullptr);
+void ShowMessageBox(const QString& text, const QString& caption, MessageIcon icon,
+                    QWidget* parent = nullptr);
+// Yes and No, No the default, with a question's warning icon; true for Yes.
+bool AskYesNo(const QString& text, const QString& caption, QWidget* parent = nullptr);
 // The system's simple beep.
 void Beep();
 
@@ -28,8 +33,9 @@ public:
 
 class QtUiServices : public UiServices {
 public:
-    void MessageBox(const std::string& text, const std::string& caption,
-                    bool informationIcon) override;
+    using UiServices::MessageBox;
+    void MessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
     void Beep() override;
     void BeginWaitCursor() override { WaitCursor::Begin(); }
     void EndWaitCursor() override { WaitCursor::End(); }

@@ -3,9 +3,12 @@
 namespace lanvero {
 
 namespace {
+// Asked nothing: every question gets its default answer, No.
 class SilentUiServices : public UiServices {
 public:
-    void MessageBox(const std::string&, const std::string&, bool) override {}
+    using UiServices::MessageBox;
+    void MessageBox(const std::string&, const std::string&, MessageIcon) override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
     void Beep() override {}
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
@@ -13,10 +16,17 @@ public:
 };
 SilentUiServices silent;
 UiServices* current = &silent;
+std::string& Caption() {
+    static std::string caption;
+    return caption;
+}
 }  // namespace
 
 UiServices& CurrentUiServices() { return *current; }
 
 void SetUiServices(UiServices* services) { current = services ? services : &silent; }
+
+const std::string& MessageCaption() { return Caption(); }
+void SetMessageCaption(std::string caption) { Caption() = std::move(caption); }
 
 }  // namespace lanvero

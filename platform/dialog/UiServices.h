@@ -7,12 +7,20 @@
 
 namespace lanvero {
 
+// The picture a message box shows beside its text.
+enum class MessageIcon { None, Information, Warning, Error };
+
 class UiServices {
 public:
     virtual ~UiServices() = default;
     // Modal message with an OK button; returns when it is confirmed.
     virtual void MessageBox(const std::string& text, const std::string& caption,
-                            bool informationIcon) = 0;
+                            MessageIcon icon) = 0;
+    void MessageBox(const std::string& text, const std::string& caption, bool informationIcon) {
+        MessageBox(text, caption, informationIcon ? MessageIcon::Information : MessageIcon::None);
+    }
+    // Modal question with Yes and No, No the default button; true for Yes.
+    virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
     virtual void Beep() = 0;
     // Nested: the cursor stays the wait cursor until the last End.
     virtual void BeginWaitCursor() = 0;
@@ -25,6 +33,11 @@ public:
 UiServices& CurrentUiServices();
 // nullptr brings back the silent default. The caller keeps ownership.
 void SetUiServices(UiServices* services);
+
+// The caption of the program's message boxes: the window title of the edition,
+// once the main window has set it; empty until then (the desktop names the program).
+const std::string& MessageCaption();
+void SetMessageCaption(std::string caption);
 
 // Keeps the wait cursor for the lifetime of the scope.
 class WaitCursorScope {
@@ -41,10 +54,18 @@ public:
     struct Message {
         std::string text, caption;
         bool informationIcon = false;
+        MessageIcon icon = MessageIcon::None;
+        bool question = false;
     };
+    using UiServices::MessageBox;
     void MessageBox(const std::string& text, const std::string& caption,
-                    bool informationIcon) override {
-        messages.push_back({text, caption, informationIcon});
+                    MessageIcon icon) override {
+        messages.push_back({text, caption, icon == MessageIcon::Information, icon, false});
+    }
+    // Recorded among the messages; answered with `answer`.
+    bool AskYesNo(const std::string& text, const std::string& caption) override {
+        messages.push_back({text, caption, false, MessageIcon::Warning, true});
+        return answer;
     }
     void Beep() override { ++beeps; }
     void BeginWaitCursor() override {
@@ -57,6 +78,7 @@ public:
     void RestoreWaitCursor() override {}
 
     std::vector<Message> messages;
+    bool answer = false;
     int beeps = 0;
     int waitDepth = 0;
     int waitBegun = 0;

@@ -255,7 +255,8 @@ TEST_F(CommandLine, ApplySetsThreeGatewaysFromOneCsvAndAnExportRestoresThem) {
     EXPECT_EQ(Number(gateways[kMacGx], "port"), 30001);
 }
 
-TEST_F(CommandLine, RefusedGatewaysGetNothingAndTheStatusIs1) {
+TEST_F(CommandLine, RefusedGatewaysGetNothing) {
+    // A gateway's refusal is status 1; a rule decided before anything is sent, 2.
     // Locked, in an edition that checks the lock, without the password.
     std::size_t before = LogSize("g2");
     CliRun run = Lanvero({"set", kMacG2, "--port", "5000", "--edition", "tavrixgwconfig"});
@@ -268,7 +269,7 @@ TEST_F(CommandLine, RefusedGatewaysGetNothingAndTheStatusIs1) {
     // A mode the type does not take.
     before = LogSize("g1");
     run = Lanvero({"set", kMacG1, "--mode", "tcp-client"});
-    EXPECT_EQ(run.rc, 1);
+    EXPECT_EQ(run.rc, 2);
     EXPECT_EQ(run.err,
               std::string("lanvero: ") + kMacG1 +
                   " (192.168.77.21): This network mode is not available for this Gateway type!\n");

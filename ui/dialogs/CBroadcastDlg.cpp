@@ -29,7 +29,7 @@ void CBroadcastDlg::OnOK() {
     if (profile_ && !profile_->WriteBroadcast(text, &why)) {
         // Not kept: the setting stays what the profile holds, and no refresh follows.
         CurrentUiServices().MessageBox(Str(kBroadcastNotSaved) + "\n" + why,
-                                       dialog_.Template().title, false);
+                                       dialog_.Template().title, MessageIcon::Warning);
         dialog_.EndDialog(kIdCancel);
         return;
     }

@@ -47,7 +47,7 @@ bool RunPasswordDialog(CMainWindowCore& window, const Settings* profile,
     std::string why;
     if (profile && !profile->WritePasswordSettings(dialog.Flag(), dialog.Password(), &why)) {
         CurrentUiServices().MessageBox(Str(kPasswordNotSaved) + "\n" + why,
-                                       dialog.Dialog().Template().title, false);
+                                       dialog.Dialog().Template().title, MessageIcon::Warning);
         return false;
     }
     window.SetConfigPassword(dialog.Password());

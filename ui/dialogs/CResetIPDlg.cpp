@@ -1,7 +1,5 @@
 #include "ui/dialogs/CResetIPDlg.h"
 
-#include <QCoreApplication>
-
 #include "core/BroadcastIpSetup.h"
 #include "core/FormChecks.h"
 #include "core/TypedValues.h"
@@ -25,13 +23,12 @@ uint8_t CResetIPDlg::MacByte(std::string_view text) {
 }
 
 void CResetIPDlg::ShowMessage(int stringNumber) {
-    CurrentUiServices().MessageBox(Str(stringNumber),
-                                   QCoreApplication::applicationName().toStdString(), false);
+    CurrentUiServices().MessageBox(Str(stringNumber), MessageCaption(), MessageIcon::Warning);
 }
 
 bool CResetIPDlg::Refuse(int field, int fieldName, int message, const std::string& typed) {
-    CurrentUiServices().MessageBox(StrWith(message, {Str(fieldName), typed}),
-                                   QCoreApplication::applicationName().toStdString(), false);
+    CurrentUiServices().MessageBox(StrWith(message, {Str(fieldName), typed}), MessageCaption(),
+                                   MessageIcon::Warning);
     Model().SetFocus(field);
     return false;
 }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QObject>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -58,6 +59,19 @@ constexpr int kStringAllowedRemote = 203;
 constexpr int kStringRemoteConnection = 205;
 constexpr int kStringPortHintSingle = 209;
 constexpr int kStringPortHintAdmin = 210;
+constexpr int kStringRowsReadInTurn = 4002;  // "%1 of %2 gateways read" as the rows go by
+constexpr int kStringRefreshStopped = 4003;
+constexpr int kStringFastRefreshHint = 4004;
+constexpr int kStringFastRefreshKeys = 4006;  // how the hint names kFastRefreshKeys
+
+// The table menu's shortcuts: the fast refresh anywhere in the window, the copy
+// while the table has the focus (in an edit, the keys copy its text).
+constexpr const char* kFastRefreshKeys = "Ctrl+R";
+constexpr const char* kCopyRowsKeys = "Ctrl+C";
+
+// A one-by-one refresh of more gateways than this takes long enough that the
+// window mentions the fast refresh.
+constexpr int kManyGateways = 20;
 
 constexpr uint32_t kSerialGatewayType = 0x00030002;
 constexpr uint32_t kUdpActiveOemType = 0x00030001;
@@ -143,7 +157,10 @@ CTavrixLanveroDlg::CTavrixLanveroDlg(QWidget* parent)
     BuildRoutes();
     // The number of gateways listed follows every change of the table.
     Model().AddObserver([this](const ModelEvent& e) {
-        if (e.id == idc::kTable && e.property == Property::Table) ShowGatewayCount();
+        if (e.id != idc::kTable || e.property != Property::Table) return;
+        ShowGatewayCount();
+        // Nothing to copy without a selected row.
+        Model().SetMenuEntryEnabled(idc::kTable, kCopyRowsCommand, Table().Selected() >= 0);
     });
 }
 
@@ -216,7 +233,10 @@ ViewResources CTavrixLanveroDlg::Resources() {
     };
     resources.bitmap = [](int number) { return LegendBitmap(number); };
     resources.listProxy = [this](int id) -> QSortFilterProxyModel* {
-        return id == idc::kTable ? new GatewayTableProxy(Table()) : nullptr;
+        if (id != idc::kTable) return nullptr;
+        auto* proxy = new GatewayTableProxy(Table());
+        proxy->SetNotRead([this](int row) { return RowNotRead(row); });
+        return proxy;
     };
     resources.rowImage = [this](int image) {
         if (image < 0 || image >= static_cast<int>(imageList_.size())) return QPixmap();
@@ -298,6 +318,7 @@ bool CTavrixLanveroDlg::OnInitDialog() {
 
     m.SetVisible(idc::kProgress, false);
     m.SetTitle(Str(kStringFirstTitle + edition));
+    SetMessageCaption(m.Title());  // every message box names the edition as the window does
 
     // Gateway table: row images and columns. The view always selects whole rows.
     imageList_.clear();
@@ -305,8 +326,10 @@ bool CTavrixLanveroDlg::OnInitDialog() {
         for (int image = 0; image < 6; ++image) imageList_.push_back(RowImage(image));
     }
     m.AttachTable(idc::kTable, &Table());
-    m.SetContextMenu(idc::kTable, {{kFastRefreshCommand, Str(kFastRefreshCommand)},
-                                   {kCopyRowsCommand, Str(kCopyRowsCommand)}});
+    m.SetContextMenu(
+        idc::kTable,
+        {{kFastRefreshCommand, Str(kFastRefreshCommand), kFastRefreshKeys, true},
+         {kCopyRowsCommand, Str(kCopyRowsCommand), kCopyRowsKeys, false, Table().Selected() >= 0}});
     // The edition's profile may make the fast read the window's refresh.
     if (profile_) SetFastRefreshDefault(profile_->FastRefreshEnabled());
     ShowGatewayCount();
@@ -420,6 +443,7 @@ void CTavrixLanveroDlg::FillSerialGroup(int row, bool read) {
     const GatewayTable& table = Table();
     SetSerialGroupVisible(true);
     for (int id : kSerialLists) m.SetEnabled(id, true);
+    DropOwnBaudRate();
     if (!read) {
         for (int id : kSerialLists) m.SetSelection(id, -1);
         return;
@@ -429,7 +453,9 @@ void CTavrixLanveroDlg::FillSerialGroup(int row, bool read) {
                                           {idc::kDataBits, col::kDataBits},
                                           {idc::kStopBits, col::kStopBits}};
     for (const auto& [list, column] : byText) {
-        if (m.SelectExact(list, table.Text(row, column)) < 0) m.SetSelection(list, 0);
+        if (m.SelectExact(list, table.Text(row, column)) >= 0) continue;
+        if (list == idc::kBaud && SelectOwnBaudRate(table.Text(row, column))) continue;
+        m.SetSelection(list, 0);
     }
     // An index beyond the list's end leaves it without a selection.
     const std::pair<int, int> byIndex[] = {{idc::kParity, col::kParity}, {idc::kFlow, col::kFlow}};
@@ -437,6 +463,26 @@ void CTavrixLanveroDlg::FillSerialGroup(int row, bool read) {
         const int index = LeadingInt(table.Text(row, column));
         m.SetSelection(list, index < 0 ? 0 : index);
     }
+}
+
+bool CTavrixLanveroDlg::SelectOwnBaudRate(const std::string& text) {
+    // A rate the list does not offer is kept, so that a write leaves it as it is.
+    if (text.empty() || text.size() > 10 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    const long long rate = std::stoll(text);
+    if (rate < 1 || rate > std::numeric_limits<std::int32_t>::max()) return false;
+    Model().SetSelection(idc::kBaud, Model().AddEntry(idc::kBaud, std::to_string(rate)));
+    return true;
+}
+
+void CTavrixLanveroDlg::DropOwnBaudRate() {
+    ControlModel& m = Model();
+    const std::vector<std::string>& offered = m.Find(idc::kBaud)->layout.entries;
+    if (m.Entries(idc::kBaud) == offered) return;
+    m.ClearEntries(idc::kBaud);
+    for (const std::string& rate : offered) m.AddEntry(idc::kBaud, rate);
 }
 
 void CTavrixLanveroDlg::ApplyModeRules() {
@@ -559,10 +605,49 @@ void CTavrixLanveroDlg::BeginWaitCursor() { CurrentUiServices().BeginWaitCursor(
 void CTavrixLanveroDlg::RestoreWaitCursor() { CurrentUiServices().RestoreWaitCursor(); }
 void CTavrixLanveroDlg::EndWaitCursor() { CurrentUiServices().EndWaitCursor(); }
 
-void CTavrixLanveroDlg::ShowProgress(bool visible) { Model().SetVisible(idc::kProgress, visible); }
+// While the rows are read one after the other the bar counts rows, not the steps
+// of each row's wait.
+void CTavrixLanveroDlg::ShowProgress(bool visible) {
+    if (readingInTurn_) return;
+    Model().SetVisible(idc::kProgress, visible);
+}
 void CTavrixLanveroDlg::SetProgressRange(int lower, int upper) {
+    if (readingInTurn_) return;
     Model().SetRange(idc::kProgress, lower, upper);
 }
-void CTavrixLanveroDlg::SetProgressPos(int position) { Model().SetPos(idc::kProgress, position); }
+void CTavrixLanveroDlg::SetProgressPos(int position) {
+    if (readingInTurn_) return;
+    Model().SetPos(idc::kProgress, position);
+}
+
+void CTavrixLanveroDlg::ShowRowsReadInTurn(int read, int found) {
+    ControlModel& m = Model();
+    readingInTurn_ = true;
+    m.SetRange(idc::kProgress, 0, found);
+    m.SetPos(idc::kProgress, read);
+    m.SetText(idc::kProgress,
+              StrWith(kStringRowsReadInTurn, {std::to_string(read), std::to_string(found)}));
+    m.SetVisible(idc::kProgress, true);
+}
+
+void CTavrixLanveroDlg::ShowRefreshEnd() {
+    ControlModel& m = Model();
+    if (readingInTurn_) {
+        readingInTurn_ = false;
+        m.SetVisible(idc::kProgress, false);
+        m.SetText(idc::kProgress, "");
+    }
+    CMainWindowCore::ShowRefreshEnd();
+    const RefreshSummary& last = LastRefresh();
+    if (last.stopped) {
+        SetStatusText(StrWith(kStringRefreshStopped,
+                              {std::to_string(last.read), std::to_string(last.found)}));
+    } else if (last.found > kManyGateways && !fastRefreshMentioned_ &&
+               m.Text(idc::kStatus).empty()) {
+        fastRefreshMentioned_ = true;
+        SetStatusText(StrWith(kStringFastRefreshHint,
+                              {std::to_string(last.found), Str(kStringFastRefreshKeys)}));
+    }
+}
 
 }  // namespace lanvero

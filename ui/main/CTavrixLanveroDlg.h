@@ -98,6 +98,9 @@ public:
     std::string SelectedRowsText() const;
     // Set configuration (core/SetConfiguration.h) over the form; never closes the window.
     void OnOK();
+    // Before Set configuration writes to an address that another listed gateway
+    // answers at too: the question, Yes or No (the default). True to go on.
+    bool ConfirmSharedAddress();
     void OnExportList();
     void OnPasswordButton();
     void OnBroadcastButton();
@@ -126,6 +129,10 @@ public:
     void ShowProgress(bool visible) override;
     void SetProgressRange(int lower, int upper) override;
     void SetProgressPos(int position) override;
+    void ShowRowsReadInTurn(int read, int found) override;
+    // A stopped refresh says how many of how many it read; the first long one
+    // mentions the fast refresh and its shortcut.
+    void ShowRefreshEnd() override;
 
     // Called once the window has been painted for the first time, and after
     // every list refresh has ended (posted, so the refresh is over by then).
@@ -142,6 +149,11 @@ private:
     ViewResources Resources();
     // Shows the serial group; `read`: select the row's values, else leave each list empty.
     void FillSerialGroup(int row, bool read);
+    // The baud list shows a gateway's rate that it does not offer as an entry of its
+    // own, selected; false when the text is no rate (1 to 2^31-1).
+    bool SelectOwnBaudRate(const std::string& text);
+    // Back to the list's own thirteen rates.
+    void DropOwnBaudRate();
     void SetSerialGroupVisible(bool visible);
     void SetCommunicationFieldsVisible(bool visible);
     QString AskExportPath();
@@ -165,6 +177,8 @@ private:
     std::function<void()> refreshObserver_;
     ExportPathChooser exportPathChooser_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    bool readingInTurn_ = false;  // the progress bar counts the rows read
+    bool fastRefreshMentioned_ = false;
 };
 
 }  // namespace lanvero

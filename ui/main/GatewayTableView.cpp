@@ -12,11 +12,14 @@
 #include "platform/dialog/ControlModel.h"
 #include "platform/dialog/DialogView.h"
 #include "protocol/AddressText.h"
+#include "resources/Icons.h"
 #include "resources/Strings.h"
 
 namespace lanvero {
 
 namespace {
+
+constexpr int kRowNotReadHint = 4001;
 
 // The widest address the address column must show whole.
 constexpr const char* kWidestAddress = "255.255.255.255 (DHCP)";
@@ -38,6 +41,9 @@ std::optional<uint32_t> SortValue(int column, const std::string& text) {
 GatewayTableProxy::GatewayTableProxy(const GatewayTable& table, QObject* parent)
     : QSortFilterProxyModel(parent), table_(table) {
     sharedMark_ = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    // The magnifier of a row being read, greyed: this one never was.
+    const QPixmap found = RowImage(static_cast<int>(RowIcon::Found));
+    notReadImage_ = QIcon(found).pixmap(found.deviceIndependentSize().toSize(), QIcon::Disabled);
 }
 
 void GatewayTableProxy::setSourceModel(QAbstractItemModel* source) {
@@ -50,7 +56,7 @@ void GatewayTableProxy::setSourceModel(QAbstractItemModel* source) {
 void GatewayTableProxy::AddressesMayHaveChanged() {
     const int rows = rowCount();
     if (rows > 0) {
-        emit dataChanged(index(0, col::kIp), index(rows - 1, col::kIp),
+        emit dataChanged(index(0, col::kIp), index(rows - 1, col::kMac),
                          {Qt::DecorationRole, Qt::ToolTipRole});
     }
 }
@@ -58,6 +64,10 @@ void GatewayTableProxy::AddressesMayHaveChanged() {
 QVariant GatewayTableProxy::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const int row = mapToSource(index).row();
+    if (index.column() == col::kType && NotRead(row)) {
+        if (role == Qt::ToolTipRole) return QString::fromStdString(Str(kRowNotReadHint));
+        if (role == Qt::DecorationRole) return notReadImage_;
+    }
     if (role == Qt::ToolTipRole) {
         if (index.column() == col::kType)
             return QString::fromStdString(Str(RowStateHint(table_, row)));
@@ -65,10 +75,18 @@ QVariant GatewayTableProxy::data(const QModelIndex& index, int role) const {
             const std::string hint = SharedAddressHint(table_, row);
             if (!hint.empty()) return QString::fromStdString(hint);
         }
+        if (index.column() == col::kMac) {
+            const std::string hint = SharedMacHint(table_, row);
+            if (!hint.empty()) return QString::fromStdString(hint);
+        }
         return {};
     }
     if (role == Qt::DecorationRole && index.column() == col::kIp) {
         if (OtherMacsAtAddress(table_, row).empty()) return {};
+        return sharedMark_;
+    }
+    if (role == Qt::DecorationRole && index.column() == col::kMac) {
+        if (OtherAddressesOfMac(table_, row).empty()) return {};
         return sharedMark_;
     }
     return QSortFilterProxyModel::data(index, role);
@@ -87,6 +105,8 @@ bool GatewayTableProxy::lessThan(const QModelIndex& left, const QModelIndex& rig
         const std::optional<uint32_t> vb = SortValue(column, b);
         if (va.has_value() != vb.has_value()) return va.has_value() == ascending;
         if (va && *va != *vb) return *va < *vb;
+    } else if (a.empty() != b.empty()) {
+        return b.empty() == ascending;
     } else if (const int order = QString::fromStdString(a).compare(QString::fromStdString(b),
                                                                    Qt::CaseInsensitive);
                order != 0) {

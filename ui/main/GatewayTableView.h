@@ -7,7 +7,9 @@
 // fit the font and grow with the table when the window is enlarged.
 #include <QIcon>
 #include <QObject>
+#include <QPixmap>
 #include <QSortFilterProxyModel>
+#include <functional>
 #include <vector>
 
 #include "core/GatewayTable.h"
@@ -25,6 +27,10 @@ class GatewayTableProxy final : public QSortFilterProxyModel {
 public:
     explicit GatewayTableProxy(const GatewayTable& table, QObject* parent = nullptr);
 
+    // Rows the last refresh did not read (it was stopped): a picture and a hint of
+    // their own in the type column, whatever their row image.
+    void SetNotRead(std::function<bool(int row)> notRead) { notRead_ = std::move(notRead); }
+
     void setSourceModel(QAbstractItemModel* source) override;
     QVariant data(const QModelIndex& index, int role) const override;
 
@@ -35,8 +41,12 @@ private:
     // A row's address changed: the marks of every other row may have too.
     void AddressesMayHaveChanged();
 
+    bool NotRead(int row) const { return notRead_ && notRead_(row); }
+
     const GatewayTable& table_;
     QIcon sharedMark_;
+    QPixmap notReadImage_;
+    std::function<bool(int)> notRead_;
 };
 
 // What the window does with the list widget of its table.

@@ -45,7 +45,7 @@ void CTavrixLanveroDlg::OnExportList() {
     const std::string caption = Str(kStringTitle);
     if (const std::optional<FileWriteFailure> failure =
             WriteFileReplacing(path.toStdString(), bytes)) {
-        CurrentUiServices().MessageBox(failure->message, caption, false);
+        CurrentUiServices().MessageBox(failure->message, caption, MessageIcon::Error);
         return;
     }
     if (!bytes.empty()) CurrentUiServices().MessageBox(Str(kStringExported), caption, true);

@@ -6,11 +6,19 @@
 #include <array>
 #include <string>
 
+#include "core/RowStates.h"
+#include "platform/dialog/UiServices.h"
+#include "protocol/AddressText.h"
+#include "resources/Strings.h"
 #include "ui/main/CTavrixLanveroDlg.h"
 
 namespace lanvero {
 
 namespace {
+
+// %1 the address, %2 the gateway's MAC address, %3 the others' at that address.
+constexpr int kStringSharedAddressQuestion = 4000;
+constexpr int kStringRowNotRead = 4005;
 
 constexpr std::array<int, 5> kSerialLists{idc::kBaud, idc::kDataBits, idc::kStopBits, idc::kParity,
                                           idc::kFlow};
@@ -84,7 +92,27 @@ private:
 
 }  // namespace
 
+bool CTavrixLanveroDlg::ConfirmSharedAddress() {
+    const GatewayTable& table = Table();
+    const int row = table.FindFirstByMac(NormaliseMac(Model().Text(idc::kMac)));
+    const std::vector<std::string> others = OtherMacsAtAddress(table, row);
+    if (others.empty()) return true;
+    std::string macs;
+    for (const std::string& mac : others) macs += (macs.empty() ? "" : ", ") + mac;
+    const std::string question = StrWith(kStringSharedAddressQuestion,
+                                         {FormatDotted(ParseDottedIPv4(table.Text(row, col::kIp))),
+                                          table.Text(row, col::kMac), macs});
+    return CurrentUiServices().AskYesNo(question, MessageCaption());
+}
+
 void CTavrixLanveroDlg::OnOK() {
+    // A row the stopped refresh left unread holds nothing the writes could keep.
+    if (RowNotRead(Table().FindFirstByMac(NormaliseMac(Model().Text(idc::kMac))))) {
+        SetStatus(kStringRowNotRead);
+        return;
+    }
+    // The writes go to the gateway's address: another gateway there may take them.
+    if (!ConfirmSharedAddress()) return;
     WindowForm form(*this);
     RunSetConfiguration(*this, form);
 }

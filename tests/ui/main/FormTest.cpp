@@ -2,6 +2,7 @@
 // states, the mode rules and the OEM controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -199,6 +200,56 @@ TEST_F(MainWindowTest, SerialListsPickByTextOrIndexWithTheirFallbacks) {
     EXPECT_EQ(M().CurText(idc::kStopBits), "1");
     EXPECT_EQ(M().Selection(idc::kParity), -1);
     EXPECT_EQ(M().CurText(idc::kFlow), "Keine");
+}
+
+// A rate the list does not offer is shown as an entry of its own, selected, so
+// that a write keeps it; the list's own rates stay as they are.
+TEST_F(MainWindowTest, BaudRateOutsideTheListShowsAsAnEntryOfItsOwn) {
+    Open(0);
+    const std::vector<std::string> offered = M().Entries(idc::kBaud);
+    ASSERT_EQ(offered.size(), 13u);
+    const struct {
+        const char* column;
+        const char* shown;  // current text of the list
+        int entries;
+    } cases[] = {
+        {"14400", "14400", 14},
+        {"2147483647", "2147483647", 14},  // the largest rate the record carries
+        {"2147483648", "300", 13},         // beyond it: the first entry, as for "0"
+        {"19200", "19200", 13},
+        {"-9600", "300", 13},
+        {"", "300", 13},
+    };
+    for (const auto& c : cases) {
+        window->Table().DeleteAll();
+        RowSpec r;
+        r.baud = c.column;
+        AddRow(r);
+        Select(0);
+        EXPECT_EQ(M().CurText(idc::kBaud), c.shown) << c.column;
+        ASSERT_EQ(M().EntryCount(idc::kBaud), c.entries) << c.column;
+        EXPECT_TRUE(std::equal(offered.begin(), offered.end(), M().Entries(idc::kBaud).begin()))
+            << c.column;
+    }
+
+    // The next row's rate replaces it; a row in the list leaves the thirteen alone.
+    window->Table().DeleteAll();
+    RowSpec odd;
+    odd.baud = "14400";
+    RowSpec other = odd;
+    other.mac = "02-4C-56-00-01-02";
+    other.baud = "31250";
+    RowSpec plain = odd;
+    plain.mac = "02-4C-56-00-01-03";
+    plain.baud = "9600";
+    for (const RowSpec& r : {odd, other, plain}) AddRow(r);
+    Select(0);
+    Select(1);
+    EXPECT_EQ(M().CurText(idc::kBaud), "31250");
+    EXPECT_EQ(M().EntryCount(idc::kBaud), 14);
+    Select(2);
+    EXPECT_EQ(M().CurText(idc::kBaud), "9600");
+    EXPECT_EQ(M().Entries(idc::kBaud), offered);
 }
 
 TEST_F(MainWindowTest, NetworkColumnWithoutMaskLeavesBothEditsEmpty) {

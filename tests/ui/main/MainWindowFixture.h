@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -94,7 +95,9 @@ protected:
             c.port = static_cast<uint16_t>(LeadingInt(r.port));
             c.remoteIp = ParseDottedIPv4(r.remote);
             if (!r.mask.empty()) c.allowedMask = ParseDottedIPv4(r.mask);
-            c.baud = LeadingInt(r.baud);
+            // The record's four bytes: a rate above the signed range reads negative.
+            c.baud = static_cast<int32_t>(
+                static_cast<uint32_t>(std::strtoll(r.baud.c_str(), nullptr, 10)));
             c.dataBits = static_cast<uint8_t>(LeadingInt(r.dataBits));
             c.stopBits = static_cast<uint8_t>(LeadingInt(r.stopBits));
             c.parity = static_cast<uint8_t>(LeadingInt(r.parity));

@@ -179,6 +179,29 @@ TEST_F(TableViewTest, RowImagesExplainThemselvesAndSharedAddressesAreMarked) {
               -1);
 }
 
+// A MAC address that answered from a second address (a stranger with a gateway's MAC):
+// both rows are marked in the MAC column, and the tooltip names the other address.
+TEST_F(TableViewTest, AMacFromTwoAddressesIsMarked) {
+    ShowRefreshed();
+    GatewayTable& table = window->Table();
+    QAbstractItemModel* rows = List()->model();
+    for (int row = 0; row < table.RowCount(); ++row)
+        EXPECT_TRUE(rows->index(row, col::kMac).data(Qt::DecorationRole).isNull()) << row;
+    const int first = table.FindFirstByMac("024C56000101");
+    const int other = table.FindFirstByMac("024C56000201");
+    table.Update(other, [&](Gateway& g) { g.mac = table.At(first).mac; });
+    for (int row : {first, other}) {
+        const QModelIndex mac = rows->index(row, col::kMac);
+        EXPECT_FALSE(mac.data(Qt::DecorationRole).isNull()) << row;
+        EXPECT_NE(mac.data(Qt::ToolTipRole).toString().indexOf("meldet sich auch von"), -1) << row;
+    }
+    EXPECT_NE(rows->index(first, col::kMac)
+                  .data(Qt::ToolTipRole)
+                  .toString()
+                  .indexOf(QString::fromStdString(table.Text(other, col::kIp))),
+              -1);
+}
+
 TEST_F(TableViewTest, CountAndLegendBesideTheTable) {
     for (Language language : {Language::German, Language::English}) {
         SetUiLanguage(language);

@@ -119,6 +119,44 @@ TEST_F(SecretStoreTest, OnlyARegularFileIsReadAsTheKey) {
     EXPECT_TRUE(fs::is_symlink(keyFile));
 }
 
+// Another user's file as the key file, in place or behind a link: not used as the key,
+// not made private, not replaced.
+TEST_F(SecretStoreTest, AnotherUsersFileIsNeverTheKey) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+    const std::string sealed = *Store().Protect("pw");
+    const fs::path keyFile = Store().KeyFile();
+    const fs::path theirs = test::UserConfigDir() / "theirs";
+    const std::string theirText(32, 'k');
+    test::WriteFile(theirs, theirText);
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    ::chmod(theirs.c_str(), 0644);
+
+    const struct {
+        const char* name;
+        SecretStore::KeyProblem problem;
+    } cases[] = {{"link", SecretStore::KeyProblem::NotRegular},
+                 {"in place", SecretStore::KeyProblem::NotOwned}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(keyFile);
+        if (c.problem == SecretStore::KeyProblem::NotRegular) {
+            fs::create_symlink(theirs, keyFile);
+        } else {
+            fs::copy_file(theirs, keyFile);
+            ASSERT_EQ(::chown(keyFile.c_str(), 65534, 65534), 0);
+            ::chmod(keyFile.c_str(), 0644);
+        }
+        SecretStore::KeyStatus opened, made;
+        EXPECT_EQ(Store().Unprotect(sealed, &opened), std::nullopt);
+        EXPECT_EQ(Store().Protect("pw", &made), std::nullopt);
+        EXPECT_EQ(opened.problem, c.problem);
+        EXPECT_EQ(made.problem, c.problem);
+        EXPECT_EQ(ModeOf(keyFile), 0644u);  // through the link: their file
+        EXPECT_EQ(test::ReadFile(keyFile), theirText);
+    }
+    EXPECT_EQ(ModeOf(theirs), 0644u);
+}
+
 TEST_F(SecretStoreTest, WhyAValueDoesNotOpen) {
     const std::string sealed = *Store().Protect("pw");
     SecretStore::KeyStatus good;

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "AppTestEnv.h"
@@ -106,6 +115,14 @@ TEST_F(SettingsTest, ProtectedPasswordThatDoesNotOpenIsNoPassword) {
     const Case cases[] = {
         {"key deleted", [](const fs::path& key) { fs::remove(key); }, true},
         {"key cut", [](const fs::path& key) { test::WriteFile(key, "cut"); }, true},
+        {"key replaced by other bytes",
+         [](const fs::path& key) { test::WriteFile(key, std::string(32, '\x5A')); }, false},
+        {"key a link to /dev/zero",
+         [](const fs::path& key) {
+             fs::remove(key);
+             fs::create_symlink("/dev/zero", key);
+         },
+         true},
         {"another machine",
          [](const fs::path&) {
              test::WriteFile(test::UserConfigDir() / "machine-id", "fedcba9876543210\n");
@@ -124,6 +141,7 @@ TEST_F(SettingsTest, ProtectedPasswordThatDoesNotOpenIsNoPassword) {
         EXPECT_EQ(v.usePw, 1) << c.name;
         EXPECT_EQ(v.password, "") << c.name;
         EXPECT_TRUE(v.passwordUnavailable) << c.name;
+        EXPECT_EQ(v.keyFile, store.KeyFile()) << c.name;
         if (c.reasonGiven) {
             EXPECT_NE(v.passwordProblem.find(store.KeyFile()), std::string::npos) << c.name;
         }
@@ -238,6 +256,88 @@ TEST_F(SettingsTest, PasswordThatCannotBeProtectedStoresNeitherValue) {
     ProfileValues v = good.Read();
     EXPECT_EQ(v.usePw, 0);
     EXPECT_EQ(v.password, "alt");
+}
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// The profile holds the password settings: its folder and file are the user's alone,
+// whether they are new or were left open by an earlier version.
+TEST_F(SettingsTest, TheProfileFolderAndFileArePrivate) {
+    const mode_t savedMask = ::umask(022);
+    Settings profile(6, "feldoconfig", Store());
+    ASSERT_TRUE(profile.WriteBroadcast("10.0.0.255"));
+    const fs::path file = profile.FileName();
+    EXPECT_EQ(ModeOf(file.parent_path()), 0700u);
+    EXPECT_EQ(ModeOf(file), 0600u);
+    ASSERT_TRUE(profile.WritePasswordSettings(1, "geheim"));
+    EXPECT_EQ(ModeOf(file), 0600u);
+
+    ::chmod(file.parent_path().c_str(), 0755);
+    ::chmod(file.c_str(), 0644);
+    ASSERT_TRUE(profile.WriteUsePw(0));
+    EXPECT_EQ(ModeOf(file.parent_path()), 0700u);
+    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(profile.Read().password, "geheim");
+    ::umask(savedMask);
+}
+
+// A plain-text password whose bytes are no UTF-8 (written by hand or by another
+// program) is the password as those bytes, and a write of other values keeps them.
+TEST_F(SettingsTest, APlainPasswordIsKeptAsItsBytes) {
+    for (const std::string value : {std::string("g\xE9h\xFFeim"), std::string("\"g\xE9h\"")}) {
+        SCOPED_TRACE(value);
+        const fs::path file = ProfileFile("TVXCNFG0002", "tavrixgwconfig");
+        const std::string line = "PW=" + value;
+        test::WriteFile(file, "[Settings]\nUsePW=1\n" + line + "\n");
+        Settings profile(2, "tavrixgwconfig", Store());
+        const std::string password = value.front() == '"' ? "g\xE9h" : value;
+        EXPECT_EQ(profile.Read().password, password);
+        ASSERT_TRUE(profile.WriteBroadcast("10.0.0.255"));
+        ASSERT_TRUE(profile.WriteUsePw(1));
+        EXPECT_NE(test::ReadFile(file).find("\n" + line + "\n"), std::string::npos)
+            << test::ReadFile(file);
+        const ProfileValues v = Settings(2, "tavrixgwconfig", Store()).Read();
+        EXPECT_EQ(v.password, password);
+        EXPECT_EQ(v.broadcast, "10.0.0.255");
+        EXPECT_EQ(v.usePw, 1);
+        fs::remove(file);
+    }
+}
+
+// A disk that is full: the write fails and says the system's reason. In a child with
+// a small file system of its own mounted over the profiles' folder.
+TEST_F(SettingsTest, AWriteOnAFullDiskSaysWhy) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string folder = test::UserConfigDir().string();
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(2);
+        Settings profile(7, "garnoconfig", Store());
+        {
+            std::ofstream fill(folder + "/fill", std::ios::binary);
+            const std::string block(4096, 'x');
+            for (int i = 0; i < 64 && fill; ++i) fill << block << std::flush;
+        }
+        std::string why;
+        const bool written = profile.WriteBroadcast("10.0.0.255", &why);
+        const bool named = why.find(profile.FileName()) != std::string::npos;
+        const bool reason = why.find(std::strerror(ENOSPC)) != std::string::npos;
+        if (!reason) std::fprintf(stderr, "why: %s\n", why.c_str());
+        ::_exit(!written && named && reason ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no file system of its own here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(SettingsTest, EachEditionHasItsOwnProfile) {

@@ -48,7 +48,6 @@ using Telegrams = std::vector<sim::Telegram>;
 constexpr auto kConfigWrite = sim::Telegram::ConfigWrite;
 constexpr auto kIpSetup = sim::Telegram::IpSetup;
 constexpr auto kNetworkUpdate = sim::Telegram::NetworkUpdate;
-constexpr auto kOemWrite = sim::Telegram::OemWrite;
 
 class Commands : public CliTest {};
 
@@ -154,6 +153,46 @@ TEST_F(Commands, ADuplicateAddressIsMarkedAndWarnedAbout) {
                          "lanvero: 192.168.1.20: is used by several gateways (00-11-22-33-44-01, "
                          "00-11-22-33-44-77); name one by its MAC address\n"))
         << show.err;
+}
+
+// A stranger answers the search with a listed gateway's MAC before the gateway does:
+// both are listed, the gateway read as ever, and the MAC is warned about.
+TEST_F(Commands, AStrangersReplyWithAGatewaysMacIsListedBesideItAndWarnedAbout) {
+    lan.InjectToHost(Ip(10, 66, 0, 66), kPortFamily0, kPortFamily0,
+                     sim::SimGateway(LanGatewaySettings(kArvel)).BuildSearchReply(), 5);
+    const CliRun run = Cli({"search", "--format", "csv"});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "lanvero: warning: MAC address 00-11-22-33-44-01 answers from 10.66.0.66, "
+              "192.168.1.20; one of them is not the gateway\n");
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_TRUE(lines[1].starts_with("00-11-22-33-44-01,10.66.0.66,")) << lines[1];
+    EXPECT_TRUE(Contains(lines[1], "unknown-type")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("00-11-22-33-44-01,192.168.1.20,")) << lines[2];
+    EXPECT_TRUE(Contains(lines[2], "no-password")) << lines[2];
+}
+
+// A flood of search replies from one address: the read ends at its deadline with the
+// gateways read, and says how many rows it left unread.
+TEST_F(Commands, AFloodFromOneAddressEndsAtTheDeadlineAndIsReported) {
+    sim::GatewaySettings fake = LanGatewaySettings(kArvel);
+    for (int i = 0; i < 2000; ++i) {
+        fake.mac[4] = static_cast<uint8_t>(0x80 + (i >> 8));
+        fake.mac[5] = static_cast<uint8_t>(i);
+        lan.InjectToHost(Ip(192, 168, 1, 99), kPortFamily0, kPortFamily0,
+                         sim::SimGateway(fake).BuildSearchReply(), 30 + i * 2);
+    }
+    const int64_t start = clock.NowMs();
+    const CliRun run = Cli({"search", "--format", "csv"});
+    EXPECT_LE(clock.NowMs() - start, 6500);
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "lanvero: warning: the read ended after 6 s; ")) << run.err;
+    EXPECT_TRUE(Contains(run.err, " gateways were not read\n")) << run.err;
+    for (int g : {kArvel, kFeldo, kDhcp}) {
+        EXPECT_TRUE(Contains(run.out, std::string(kMacs[g]) + "," + kIps[g])) << g;
+    }
+    EXPECT_TRUE(Contains(run.out, "no-password")) << run.out;
 }
 
 TEST_F(Commands, ShowFindsAGatewayByAnySpellingOfItsMacOrByItsAddress) {
@@ -279,13 +318,81 @@ TEST_F(Commands, APasswordFromTheEnvironmentOrAFileOpensALockedGateway) {
     EXPECT_EQ(lan.HostLog().size(), sent);
 }
 
+// Password protection on in the profile, but its password does not open (the key
+// file lost, cut, replaced, a link): every command stops before sending anything,
+// naming the key file, unless a password is given.
+TEST_F(Commands, AProtectionWhosePasswordDoesNotOpenIsAnErrorInEveryCommand) {
+    const std::string keyFile = (dir / "secret.key").string();
+    profile.usePw = 1;
+    profile.passwordUnavailable = true;
+    profile.keyFile = keyFile;
+    profile.passwordProblem = "The key file \"" + keyFile + "\" is damaged.";
+    const std::string apply = File("apply.csv", "mac,port\n00-11-22-33-44-01,7000\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"search"},
+        {"show", kMacs[kArvel]},
+        {"set", kMacs[kArvel], "--port", "7000"},
+        {"reset-ip", kMacs[kArvel], "192.168.1.40"},
+        {"export", (dir / "list.txt").string()},
+        {"apply", apply},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.front());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.rc, 2);
+        EXPECT_TRUE(
+            run.err.starts_with("lanvero: password protection is on, but the profile's "
+                                "password cannot be opened with the key file " +
+                                keyFile + ": The key file"))
+            << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line";
+        EXPECT_TRUE(lan.HostLog().empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "list.txt"));
+
+    // A password given, or protection off: the commands run.
+    variables["LANVERO_PASSWORD"] = kLockPassword;
+    CliRun run = Cli({"show", kMacs[kLocked], "--format", "json"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "\"state\": \"password-matches\"")) << run.out;
+    variables.clear();
+    profile.usePw = 0;
+    run = Cli({"search"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+}
+
+// A password file must be a regular file of the user's, not empty, of at most 4 KiB.
+TEST_F(Commands, WhatIsNoPasswordFileIsAnErrorBeforeAnythingIsSent) {
+    std::filesystem::create_directories(dir / "folder");
+    std::filesystem::create_symlink(File("target", "secret\n"), dir / "link");
+    const struct {
+        std::string file;
+        const char* why;
+    } cases[] = {
+        {(dir / "folder").string(), "not a regular file"},
+        {(dir / "link").string(), "it is a symbolic link"},
+        {File("empty", ""), "the file is empty"},
+        {File("blank", "\nsecret\n"), "the file is empty"},
+        {File("large", std::string(5000, 'x')), "larger than 4096 bytes"},
+        {(dir / "missing").string(), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CliRun run = Cli({"set", kMacs[kArvel], "--port", "7000", "--password-file", c.file});
+        EXPECT_EQ(run.rc, 2);
+        EXPECT_EQ(run.err, "lanvero: --password-file: cannot read " + c.file + ": " + c.why + "\n");
+        EXPECT_TRUE(lan.HostLog().empty());
+    }
+}
+
 struct RefusalCase {
     const char* what;
     std::vector<std::string> args;
     std::string message;
+    int rc = 1;  // 2: the edition's or the type's rules refused it
 };
 
-TEST_F(Commands, RefusalsEndWithStatus1AndNothingSent) {
+TEST_F(Commands, RefusalsEndWithTheirStatusAndNothingSent) {
     const RefusalCase cases[] = {
         {"locked, in an edition that checks the lock",
          {"set", kMacs[kLocked], "--port", "1", "--edition", "tavrixgwconfig"},
@@ -293,7 +400,8 @@ TEST_F(Commands, RefusalsEndWithStatus1AndNothingSent) {
         {"mode the type does not take",
          {"set", kMacs[kFeldo], "--mode", "tcp-client"},
          "00-11-22-33-44-02 (192.168.1.21): This network mode is not available for this Gateway "
-         "type!"},
+         "type!",
+         2},
         // Its configuration was not read: nothing is written with guessed values.
         {"field missing for a gateway never read",
          {"set", kMacs[kLocked], "--mode", "udp-active"},
@@ -306,15 +414,18 @@ TEST_F(Commands, RefusalsEndWithStatus1AndNothingSent) {
         {"a field the form does not offer",
          {"set", kMacs[kUnknown], "--port", "1"},
          "00-11-22-33-44-05 (192.168.1.24): --port: not offered for this gateway in edition "
-         "tavrixgwadmin"},
+         "tavrixgwadmin",
+         2},
         {"serial settings of a gateway without them",
          {"set", kMacs[kDhcp], "--baud", "300", "--edition", "tavrixgwconfig"},
          "00-11-22-33-44-04 (192.168.1.23, DHCP): --baud: not offered for this gateway in edition "
-         "tavrixgwconfig"},
+         "tavrixgwconfig",
+         2},
         {"the mask of allowed addresses in TCP-Client mode",
          {"set", kMacs[kArvel], "--mode", "tcp-client", "--allowed-mask", "255.0.0.0"},
          "00-11-22-33-44-01 (192.168.1.20): --allowed-mask: the mask of allowed addresses is not "
-         "used in this mode"},
+         "used in this mode",
+         2},
         {"not listed",
          {"set", "00-11-22-33-44-99", "--port", "1"},
          "00-11-22-33-44-99: no such gateway answered the search"},
@@ -323,7 +434,7 @@ TEST_F(Commands, RefusalsEndWithStatus1AndNothingSent) {
         SCOPED_TRACE(c.what);
         lan.ClearLogs();
         const CliRun run = Cli(c.args);
-        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.rc, c.rc);
         EXPECT_EQ(run.err, "lanvero: " + c.message + "\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(AllWrites(), 0u);

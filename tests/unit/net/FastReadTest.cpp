@@ -242,9 +242,106 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{
             "row_complete",
             {{300, 0, IdentityOf}, {301, 0, NetworkOf}, {302, 0, ConfigOf}, {900, 0, ConfigOf}}},
-        // The same MAC from another address, while the search still listens.
-        Hostile{"search_reply_of_a_listed_gateway", {{60, 7, SearchOf}, {500, 0, SearchOf}}}),
+        // The gateway's own search reply again, while the search still listens.
+        Hostile{"search_reply_of_a_listed_gateway", {{60, 0, SearchOf}, {500, 0, SearchOf}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A stranger that answers the search with a listed gateway's MAC before the gateway
+// does gets a row of its own at its address; the gateway's row is read as on a clean LAN.
+TEST(FastReadRows, AStrangersReplyWithAGatewaysMacCannotTakeItsRow) {
+    const CleanRead clean = ReadTwoGateways();
+    ASSERT_EQ(clean.table.size(), 2u);
+    const sim::LanDescription description = TwoGateways();
+    const sim::GatewaySettings& real = description.gateways[0].gateway;
+    const uint32_t stranger = Ip(192, 168, 1, 66);
+    Plant plant(description);
+    // The real reply comes at 40 ms; the stranger's at 5 ms, and again later.
+    for (int atMs : {5, 300}) {
+        plant.lan.InjectToHost(stranger, kPortFamily0, kPortFamily0,
+                               Impostor(real).BuildSearchReply(), atMs);
+    }
+    const FastReadResult r = plant.FastRead();
+
+    const GatewayTable& table = plant.owner.Table();
+    ASSERT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(r.found, 3);
+    EXPECT_EQ(table.Text(0, col::kIp), FormatDotted(stranger));
+    EXPECT_EQ(table.Text(0, col::kMac), table.Text(1, col::kMac));
+    EXPECT_EQ(table.Image(0), RowIcon::UnknownType);
+    const std::vector<std::string> rows = Snapshot(table);
+    EXPECT_EQ((std::vector<std::string>{rows[1], rows[2]}), clean.table);
+    EXPECT_EQ(plant.ReadTelegrams(), clean.telegrams);
+}
+
+// Answers that stop: MACs without a gateway behind them at one address. The first row
+// there costs its budget, the others a short one each, and the whole read ends at its
+// deadline with the real gateways read and the rest counted as unread.
+TEST(FastReadRows, RowsAtAnAddressThatNeverAnswersEndAtTheDeadline) {
+    struct Case {
+        int fakes;
+        int64_t elapsedMs;  // from the start of the read
+        int unread;
+    };
+    const FastReadTiming timing;
+    const int afterFirst = timing.rowBudgetMs;
+    const Case cases[] = {
+        {1, timing.searchWindowMs, 0},  // within the search window
+        {4, 5 + afterFirst + 3 * timing.silentAddressBudgetMs, 0},
+        // 1 + 24 rows would take 1 + 24 * 0.25 s; the deadline ends it at 6.1 s, with
+        // 1 + 20 rows read.
+        {25, timing.searchWindowMs + timing.deadlineAfterSearchMs, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fakes);
+        Plant plant(TwoGateways());
+        sim::GatewaySettings fake;
+        fake.mac = {0x02, 0xEE, 0, 0, 0, 0};
+        for (int i = 0; i < c.fakes; ++i) {
+            fake.mac[5] = static_cast<uint8_t>(i);
+            plant.lan.InjectToHost(Ip(192, 168, 1, 99), kPortFamily0, kPortFamily0,
+                                   sim::SimGateway(fake).BuildSearchReply(), 5);
+        }
+        const int64_t start = plant.clock.NowMs();
+        const FastReadResult r = plant.FastRead(timing);
+        EXPECT_NEAR(static_cast<double>(plant.clock.NowMs() - start),
+                    static_cast<double>(c.elapsedMs), 2.0);
+        EXPECT_EQ(r.found, 2 + c.fakes);
+        EXPECT_EQ(r.complete, 2);
+        EXPECT_EQ(r.unread, c.unread);
+    }
+}
+
+// A flood of search replies with ever new MACs from one address, for ten seconds:
+// the window's fast refresh ends at the read's deadline with the real gateways read,
+// and says that gateways were left unread.
+TEST(FastRefresh, AFloodFromOneAddressEndsAtTheDeadlineWithTheGatewaysRead) {
+    Plant plant(TwoGateways());
+    // Fewer in the search window than the list takes, so that no gateway is cut.
+    constexpr int kEveryMs = 2;
+    constexpr int kForMs = 10000;
+    sim::GatewaySettings fake;
+    fake.mac = {0x02, 0xEE, 0, 0, 0, 0};
+    for (int i = 0; i < kForMs / kEveryMs; ++i) {
+        fake.mac[4] = static_cast<uint8_t>(i >> 8);
+        fake.mac[5] = static_cast<uint8_t>(i);
+        plant.lan.InjectToHost(Ip(192, 168, 1, 99), kPortFamily0, kPortFamily0,
+                               sim::SimGateway(fake).BuildSearchReply(), i * kEveryMs);
+    }
+    const int64_t start = plant.clock.NowMs();
+    plant.owner.FastRefresh();
+    const FastReadTiming timing;
+    EXPECT_LE(plant.clock.NowMs() - start,
+              timing.searchWindowMs + timing.deadlineAfterSearchMs + 10);
+    const GatewayTable& table = plant.owner.Table();
+    ASSERT_GT(table.RowCount(), 500);
+    int read = 0;
+    for (int row = 0; row < table.RowCount(); ++row) {
+        if (table.Image(row) == RowIcon::NoPassword && !table.Text(row, col::kPort).empty()) ++read;
+    }
+    EXPECT_EQ(read, 2);
+    EXPECT_GT(plant.owner.UnreadRows(), 400);
+    EXPECT_EQ(plant.owner.events.at(4), "status 3622");
+}
 
 TEST(FastReadRows, DuplicateRepliesChangeNothing) {
     const CleanRead clean = ReadTwoGateways();

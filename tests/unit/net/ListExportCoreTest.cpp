@@ -1,9 +1,11 @@
 // The list export from the core, as the command line calls it: the file's bytes
 // for a table the refresh filled, and the write that replaces a file whole or
 // reports the step that failed.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "NetFixture.h"
@@ -79,7 +82,7 @@ TEST(WriteFileReplacing, RefusesWhatIsNotARegularFile) {
     targets.push_back(fifo);
     const std::string device = dir.filePath("null").toStdString();
     if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) targets.push_back(device);
-    ::symlink(fifo.c_str(), dir.filePath("link").toUtf8().constData());
+    ASSERT_EQ(::symlink(fifo.c_str(), dir.filePath("link").toUtf8().constData()), 0);
     targets.push_back(dir.filePath("link").toStdString());
 
     for (const std::string& target : targets) {
@@ -136,6 +139,99 @@ TEST(WriteFileReplacing, WritesInPlaceInAFolderThatTakesNoNewFile) {
     EXPECT_EQ(*seen, "written: new list\r\n | refused at step 231 | new file: step 230\nnew ");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("list.txt")});
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+uid_t OwnerOf(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_uid;
+}
+
+// Runs `plant` as another user in a child process; true when it succeeded.
+bool AsAnotherUser(const std::function<bool()>& plant) {
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const bool ok = ::setresgid(65534, 65534, 65534) == 0 &&
+                        ::setresuid(65534, 65534, 65534) == 0 && plant();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Another user plants the export's name in a folder where anyone may make files: a
+// link to a file of ours, or a file of theirs that anyone may write. Neither the
+// link's target nor their file is written, and nothing is left beside them.
+TEST(WriteFileReplacing, WhatAnotherUserPlantedIsNeverWrittenThrough) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(dir.path().toUtf8().constData(), 0755), 0);  // the other user passes
+    const std::string shared = dir.filePath("shared").toStdString();
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string ours = dir.filePath("ours.conf").toStdString();
+    std::ofstream(ours) << "our own file\n";
+    const std::string link = shared + "/list.txt";
+    const std::string theirs = shared + "/list.csv";
+    ASSERT_TRUE(AsAnotherUser([&] {
+        if (::symlink(ours.c_str(), link.c_str()) != 0) return false;
+        const int fd = ::open(theirs.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        return fd >= 0 && ::fchmod(fd, 0666) == 0 && ::close(fd) == 0;
+    }));
+
+    const auto throughLink = WriteFileReplacing(link, "exported\r\n");
+    ASSERT_TRUE(throughLink);
+    EXPECT_EQ(throughLink->step, FileWriteStep::NotRegular);
+    EXPECT_NE(throughLink->message.find(link), std::string::npos);
+    EXPECT_EQ(Contents(ours), "our own file\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    const auto intoTheirs = WriteFileReplacing(theirs, "exported\r\n");
+    ASSERT_TRUE(intoTheirs);
+    EXPECT_EQ(intoTheirs->step, FileWriteStep::NotOwned);
+    EXPECT_NE(intoTheirs->message.find(theirs), std::string::npos);
+    EXPECT_EQ(Contents(theirs), "");
+    EXPECT_EQ(OwnerOf(theirs), 65534u);
+    EXPECT_EQ(QDir(QString::fromStdString(shared))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .size(),
+              2);
+}
+
+// The new file's mode: the user's, never that of another user's file it replaces; an
+// earlier file of the user's own keeps its mode.
+TEST(WriteFileReplacing, TheNewFileGetsTheUsersMode) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const mode_t savedMask = ::umask(022);
+    const std::string fresh = dir.filePath("fresh.txt").toStdString();
+    EXPECT_FALSE(WriteFileReplacing(fresh, "x"));
+    EXPECT_EQ(ModeOf(fresh), 0644u);
+    const std::string own = dir.filePath("own.txt").toStdString();
+    std::ofstream(own) << "earlier";
+    ::chmod(own.c_str(), 0600);
+    EXPECT_FALSE(WriteFileReplacing(own, "x"));
+    EXPECT_EQ(ModeOf(own), 0600u);
+    EXPECT_EQ(Contents(own), "x");
+    if (::geteuid() == 0) {
+        // Another user's file in a folder that is not shared is replaced, by a file of ours.
+        const std::string theirs = dir.filePath("theirs.txt").toStdString();
+        std::ofstream(theirs) << "theirs";
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+        ::chmod(theirs.c_str(), 0666);
+        EXPECT_FALSE(WriteFileReplacing(theirs, "x"));
+        EXPECT_EQ(ModeOf(theirs), 0644u);
+        EXPECT_EQ(OwnerOf(theirs), 0u);
+    }
+    ::umask(savedMask);
 }
 
 }  // namespace

@@ -87,6 +87,31 @@ TEST(RowStates, SharedAddressHintNamesTheAddressAndTheOtherGateways) {
     SetUiLanguage(Language::German);
 }
 
+// The same MAC from two addresses: a stranger answered with a gateway's MAC.
+TEST(RowStates, AMacFromSeveralAddressesIsNamedWithThem) {
+    SetUiLanguage(Language::English);
+    const GatewayTable table = TableOf({{"10.66.0.66", "02-4C-00-52-00-10"},
+                                        {"192.168.1.20 (DHCP)", "02-4C-00-52-00-10"},
+                                        {"192.168.1.20", "024C00520010"},  // both families
+                                        {"192.168.1.21", "02-4C-00-52-00-11"},
+                                        {"192.168.1.21", "02-4C-00-52-00-11"}});
+    const struct {
+        int row;
+        std::vector<std::string> others;
+    } cases[] = {{0, {"192.168.1.20"}}, {1, {"10.66.0.66"}}, {2, {"10.66.0.66"}}, {3, {}}, {9, {}}};
+    for (const auto& c : cases) EXPECT_EQ(OtherAddressesOfMac(table, c.row), c.others) << c.row;
+
+    EXPECT_EQ(SharedMacHint(table, 0),
+              "The MAC address 02-4C-00-52-00-10 answers from 192.168.1.20 too: one of these "
+              "replies is not this gateway's.");
+    EXPECT_EQ(SharedMacHint(table, 3), "");
+    const std::vector<MacAtAddresses> shared = MacsAtSeveralAddresses(table);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].mac, "02-4C-00-52-00-10");
+    EXPECT_EQ(shared[0].addresses, (std::vector<std::string>{"10.66.0.66", "192.168.1.20"}));
+    SetUiLanguage(Language::German);
+}
+
 TEST(RowStates, EveryRowImageHasAHint) {
     GatewayTable table;
     for (int image = 0; image <= 5; ++image) {

@@ -60,6 +60,8 @@ TEST(Launchers, EveryEditionHasItsTitleInBothLanguages) {
         EXPECT_EQ(keys["Name"], LoadString(kFirstTitle + row.number, Language::English));
         EXPECT_EQ(keys["Name[de]"], LoadString(kFirstTitle + row.number, Language::German));
         EXPECT_EQ(keys["Exec"], link);
+        // The window names its launcher as its desktop file (WM_CLASS, app id).
+        EXPECT_EQ(keys["StartupWMClass"], "lanvero-" + link);
         EXPECT_EQ(keys["Icon"], "lanvero");
         EXPECT_EQ(keys["Categories"].rfind("Network;", 0), 0u) << keys["Categories"];
     }
@@ -67,7 +69,7 @@ TEST(Launchers, EveryEditionHasItsTitleInBothLanguages) {
 
 TEST(Launchers, AppStreamListsEveryLauncherOnce) {
     const std::string metainfo =
-        ReadFile(std::string(LANVERO_PACKAGING_DIR) + "/org.lanvero.lanvero.metainfo.xml");
+        ReadFile(std::string(LANVERO_PACKAGING_DIR) + "/org.lanvero.lanvero.metainfo.xml.in");
     ASSERT_FALSE(metainfo.empty());
     std::size_t listed = 0;
     for (std::size_t at = metainfo.find("<launchable"); at != std::string::npos;
@@ -78,6 +80,8 @@ TEST(Launchers, AppStreamListsEveryLauncherOnce) {
         const std::string tag =
             "<launchable type=\"desktop-id\">lanvero-" + LinkName(row) + ".desktop</launchable>";
         EXPECT_NE(metainfo.find(tag), std::string::npos) << tag;
+        const std::string binary = "<binary>" + LinkName(row) + "</binary>";
+        EXPECT_NE(metainfo.find(binary), std::string::npos) << binary;
     }
 }
 

@@ -61,5 +61,25 @@ TEST(ActiveClock, IsTheRealClockUnlessAnotherIsChosen) {
     EXPECT_EQ(&ActiveClock(), &real);
 }
 
+TEST(ScopedClock, PutsTheEarlierChoiceBackHoweverTheScopeEnds) {
+    VirtualClock outer;
+    VirtualClock inner;
+    UseClock(&outer);
+    {
+        ScopedClock scope(inner);
+        EXPECT_EQ(&ActiveClock(), &inner);
+    }
+    EXPECT_EQ(&ActiveClock(), &outer);
+    try {
+        ScopedClock scope(inner);
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_EQ(&ActiveClock(), &outer);
+    UseClock(nullptr);
+    { ScopedClock scope(inner); }
+    EXPECT_NE(dynamic_cast<RealClock*>(&ActiveClock()), nullptr);
+}
+
 }  // namespace
 }  // namespace lanvero

@@ -1,0 +1,32 @@
+#include "main/SimulatedLanChoice.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/DatagramNetwork.h"
+#include "platform/UiThread.h"
+#include "sim/LanJson.h"
+
+namespace lanvero {
+
+bool ChooseNetwork(std::unique_ptr<sim::SimulatedLan>& lan) {
+    const char* simLan = std::getenv("LANVERO_SIMLAN");
+    if (!simLan || !*simLan) return true;
+    sim::LanDescription description;
+    if (std::string(simLan) == "demo") {
+        description = sim::DemoLan();
+    } else {
+        std::string error;
+        if (!sim::LoadLanJson(simLan, description, error)) {
+            std::fprintf(stderr, "lanvero: LANVERO_SIMLAN: %s\n", error.c_str());
+            return false;
+        }
+    }
+    lan = std::make_unique<sim::SimulatedLan>(ActiveClock(), PostToUiThread, description);
+    UseNetwork(lan.get());
+    return true;
+}
+
+}  // namespace lanvero

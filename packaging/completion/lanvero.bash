@@ -1,0 +1,96 @@
+# bash completion for lanvero(1)
+
+_lanvero() {
+    local cur prev words cword
+    _init_completion || return
+
+    local commands="search show set reset-ip export apply"
+    local common="--broadcast --edition --password-file --lang --sequential --help"
+    local editions="tavrixgwadmin dorvalconfig tavrixgwconfig brisaconfig cendoconfig
+        eskarconfig feldoconfig garnoconfig"
+
+    case $prev in
+        --format)
+            local formats="table json csv"
+            [[ " ${words[*]} " == *" show "* ]] && formats="table json"
+            [[ " ${words[*]} " == *" export "* ]] && formats="tsv csv json"
+            COMPREPLY=($(compgen -W "$formats" -- "$cur"))
+            return ;;
+        --mode)
+            COMPREPLY=($(compgen -W "tcp-server tcp-client udp-active udp-passive" -- "$cur"))
+            return ;;
+        --parity)
+            COMPREPLY=($(compgen -W "none even odd" -- "$cur"))
+            return ;;
+        --flow)
+            COMPREPLY=($(compgen -W "none hardware" -- "$cur"))
+            return ;;
+        --data-bits)
+            COMPREPLY=($(compgen -W "7 8" -- "$cur"))
+            return ;;
+        --stop-bits)
+            COMPREPLY=($(compgen -W "1 2" -- "$cur"))
+            return ;;
+        --baud)
+            COMPREPLY=($(compgen -W "300 600 1200 2400 4800 9600 19200 38400 57600 115200
+                230400 460800 921600" -- "$cur"))
+            return ;;
+        --lang)
+            COMPREPLY=($(compgen -W "de en" -- "$cur"))
+            return ;;
+        --edition)
+            COMPREPLY=($(compgen -W "$editions" -- "$cur"))
+            return ;;
+        --ip)
+            COMPREPLY=($(compgen -W "dhcp" -- "$cur"))
+            return ;;
+        --gateway)
+            COMPREPLY=($(compgen -W "none" -- "$cur"))
+            return ;;
+        --password-file)
+            _filedir
+            return ;;
+        --broadcast | --mask | --port | --remote | --allowed-mask | --oem)
+            return ;;
+    esac
+
+    # The command is the first word that is no option and no option's value.
+    local command="" i
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            --broadcast | --edition | --password-file | --lang | --format | --mode | --parity | \
+                --flow | --data-bits | --stop-bits | --baud | --ip | --mask | --gateway | \
+                --port | --remote | --allowed-mask | --oem)
+                ((i++)) ;;
+            -*) ;;
+            *) command=${words[i]}; break ;;
+        esac
+    done
+
+    if [[ -z $command ]]; then
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "--help --version $common" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        fi
+        return
+    fi
+
+    local options="$common"
+    case $command in
+        search) options+=" --format" ;;
+        show) options+=" --format" ;;
+        set)
+            options+=" --ip --mask --gateway --mode --port --remote --allowed-mask --baud
+                --data-bits --stop-bits --parity --flow --oem --no-verify --dry-run" ;;
+        reset-ip) ;;
+        export) options+=" --format" ;;
+        apply) options+=" --dry-run --no-verify" ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    elif [[ $command == export || $command == apply ]]; then
+        _filedir
+    fi
+} &&
+    complete -F _lanvero lanvero
