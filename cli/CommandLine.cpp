@@ -136,26 +136,11 @@ std::string StepName(SetConfigStep step) {
     return "";
 }
 
-// The form's fields and the settings of `set` come in the same order.
-Field FieldOfForm(FormField field) {
-    constexpr auto same = [](FormField f, Field g) {
-        return static_cast<int>(f) == static_cast<int>(g);
-    };
-    static_assert(
-        same(FormField::Ip, Field::Ip) && same(FormField::SubnetMask, Field::Mask) &&
-        same(FormField::DefaultGateway, Field::Gateway) && same(FormField::Mode, Field::Mode) &&
-        same(FormField::Port, Field::Port) && same(FormField::RemoteIp, Field::Remote) &&
-        same(FormField::AllowedMask, Field::AllowedMask) && same(FormField::Baud, Field::Baud) &&
-        same(FormField::DataBits, Field::DataBits) && same(FormField::StopBits, Field::StopBits) &&
-        same(FormField::Parity, Field::Parity) && same(FormField::Flow, Field::Flow));
-    return static_cast<Field>(field);
-}
-
 // A form check's refusal. A missing value is named by its option (or the file's
 // key) and the way out is given in the command line's terms, not by the window's
 // fields and buttons; a typed value refused keeps the window's words.
 std::string RefusalText(const FieldRefusal& refusal, bool fileFields) {
-    const Field field = FieldOfForm(refusal.field);
+    const Field field = refusal.field;
     const std::string name = fileFields ? KeyName(field) : OptionName(field);
     switch (refusal.message) {
         case formcheck::kMissing:
@@ -180,23 +165,25 @@ std::string Reason(const SetConfigResult& result, bool fileFields) {
 
 SetConfigValues ValuesOf(const FormState& form, int edition) {
     SetConfigValues v;
-    v.mac = form.Text(idc::kMac);
-    v.ip = form.Text(idc::kIp);
-    v.subnetMask = form.Text(idc::kSubnetMask);
-    v.defaultGateway = form.Text(idc::kDefaultGateway);
-    v.modeOffered = form.modeVisible;
-    v.modeIndex = form.Selection(idc::kMode);
-    v.port = form.Text(idc::kPort);
-    v.remoteIp = form.Text(idc::kRemoteIp);
-    v.allowedMask = form.Text(idc::kAllowedMask);
-    v.baud = form.ControlText(idc::kBaud, edition);
-    v.dataBits = form.ControlText(idc::kDataBits, edition);
-    v.stopBits = form.ControlText(idc::kStopBits, edition);
-    v.parityIndex = form.Selection(idc::kParity);
-    v.flowIndex = form.Selection(idc::kFlow);
+    v.mac = form.mac;
+    v.ip = form.ip;
+    v.subnetMask = form.subnetMask;
+    v.defaultGateway = form.defaultGateway;
+    v.modeOffered = form.modeOffered;
+    v.modeIndex = form.mode;
+    v.port = form.port;
+    v.remoteIp = form.remoteIp;
+    v.allowedMask = form.allowedMask;
+    v.baud = ListText(form, Field::Baud, edition);
+    v.dataBits = ListText(form, Field::DataBits, edition);
+    v.stopBits = ListText(form, Field::StopBits, edition);
+    v.parityIndex = form.parity;
+    v.flowIndex = form.flow;
     v.oemChecked = form.oemChecked;
-    v.oemTypeEntry = form.ControlText(idc::kOemType, edition);
-    v.serialOffered = form.serialShown;
+    const std::vector<std::string> oemTypes = ListEntries(Field::Oem, edition);
+    if (form.oemType >= 0 && form.oemType < static_cast<int>(oemTypes.size()))
+        v.oemTypeEntry = oemTypes[static_cast<std::size_t>(form.oemType)];
+    v.serialOffered = form.serialOffered;
     return v;
 }
 
@@ -319,8 +306,8 @@ bool Session::SetOne(const Target& target, const SetRequest& request, const std:
     }
     const std::string name = where + GatewayName(table, found.row);
 
-    FormState form = FormFromRow(table, found.row, edition);
-    if (auto refusal = ApplyRequest(form, request, table, found.row, edition)) {
+    FormState form = FormFromGateway(table.At(found.row), edition);
+    if (auto refusal = ApplyRequest(form, request, table.At(found.row), edition)) {
         const char* field = fileFields ? KeyName(refusal->field) : OptionName(refusal->field);
         Error(name + ": " + Msg(refusal->stringId, {field, EditionProfileName(edition)}));
         ++ruleRefusals_;
@@ -384,8 +371,10 @@ std::vector<std::string> ReadBackDifferences(const Gateway& got, const SetConfig
     const bool networkAsked =
         Ran(result, SetConfigStep::NetworkUpdate) || request.mask || request.gateway;
     if (networkAsked) {
-        if (!got.dhcpMark && mask != sent.subnetMask) differ(Field::Mask, mask, sent.subnetMask);
-        if (gateway != sent.defaultGateway) differ(Field::Gateway, gateway, sent.defaultGateway);
+        if (!got.dhcpMark && mask != sent.subnetMask)
+            differ(Field::SubnetMask, mask, sent.subnetMask);
+        if (gateway != sent.defaultGateway)
+            differ(Field::DefaultGateway, gateway, sent.defaultGateway);
     }
 
     if (Ran(result, SetConfigStep::OemWrite) &&
@@ -394,16 +383,14 @@ std::vector<std::string> ReadBackDifferences(const Gateway& got, const SetConfig
 
     if (!Ran(result, SetConfigStep::ConfigWrite) || !got.comm) return differences;
     // Compared as the configuration write converts the form's texts.
-    const ConfigValues expected =
-        ConfigValuesOfForm({sent.modeIndex, sent.port, sent.remoteIp, sent.allowedMask, sent.baud,
-                            sent.dataBits, sent.stopBits, sent.parityIndex, sent.flowIndex});
+    const ConfigValues expected = ConfigValuesOfForm(sent);
     const ConfigValues& read = *got.comm;
     auto cell = [&got](int column) { return CellText(got, column); };
     if (ModeIndexOf(read.mode) != sent.modeIndex)
         differ(Field::Mode, cell(col::kMode), Str(kStringFirstMode + sent.modeIndex));
     if (read.port != expected.port) differ(Field::Port, cell(col::kPort), sent.port);
     if (read.remoteIp != expected.remoteIp)
-        differ(Field::Remote, cell(col::kRemoteIp), sent.remoteIp);
+        differ(Field::RemoteIp, cell(col::kRemoteIp), sent.remoteIp);
     if (expected.allowedMask && got.listedMask.value_or(0) != *expected.allowedMask)
         differ(Field::AllowedMask, cell(col::kMask), sent.allowedMask);
     if (read.baud != expected.baud) differ(Field::Baud, cell(col::kBaud), sent.baud);

@@ -38,27 +38,6 @@ unsigned CommandBit(Command command) {
     return 0;
 }
 
-struct FieldNames {
-    Field field;
-    const char* option;
-    const char* key;
-};
-constexpr FieldNames kFieldNames[] = {
-    {Field::Ip, "--ip", "ip"},
-    {Field::Mask, "--mask", "subnetMask"},
-    {Field::Gateway, "--gateway", "defaultGateway"},
-    {Field::Mode, "--mode", "mode"},
-    {Field::Port, "--port", "port"},
-    {Field::Remote, "--remote", "remoteIp"},
-    {Field::AllowedMask, "--allowed-mask", "allowedMask"},
-    {Field::Baud, "--baud", "baud"},
-    {Field::DataBits, "--data-bits", "dataBits"},
-    {Field::StopBits, "--stop-bits", "stopBits"},
-    {Field::Parity, "--parity", "parity"},
-    {Field::Flow, "--flow", "flow"},
-    {Field::Oem, "--oem", "oemType"},
-};
-
 // Options that take no field of a set request.
 enum class Common { Broadcast, Edition, PasswordFile, Lang, Format, NoVerify, DryRun, Sequential };
 
@@ -82,7 +61,7 @@ const std::vector<OptionSpec>& Options() {
             {"--dry-run", false, kSet | kApply, std::nullopt, Common::DryRun},
             {"--sequential", false, kAll, std::nullopt, Common::Sequential},
         };
-        for (const FieldNames& f : kFieldNames) options.push_back({f.option, true, kSet, f.field});
+        for (const FieldNames& f : FormFields()) options.push_back({f.option, true, kSet, f.field});
         return options;
     }();
     return kOptions;
@@ -198,26 +177,11 @@ std::string_view CommandName(Command command) {
     return "";
 }
 
-const char* OptionName(Field field) {
-    for (const FieldNames& f : kFieldNames) {
-        if (f.field == field) return f.option;
-    }
-    return "";
-}
+const char* OptionName(Field field) { return NamesOf(field).option; }
 
-const char* KeyName(Field field) {
-    for (const FieldNames& f : kFieldNames) {
-        if (f.field == field) return f.key;
-    }
-    return "";
-}
+const char* KeyName(Field field) { return NamesOf(field).key; }
 
-std::optional<Field> FieldOfKey(std::string_view key) {
-    for (const FieldNames& f : kFieldNames) {
-        if (key == f.key) return f.field;
-    }
-    return std::nullopt;
-}
+std::optional<Field> FieldOfKey(std::string_view key) { return lanvero::FieldOfKey(key); }
 
 bool SetRequest::Empty() const {
     return !ip && !mask && !gateway && !mode && !port && !remote && !allowedMask && !HasSerial() &&
@@ -245,13 +209,13 @@ std::optional<UsageError> SetField(Field field, std::string_view value, const st
             into.ip = *parsed == 0 ? std::string("DHCP") : FormatDotted(*parsed);
             return std::nullopt;
         }
-        case Field::Mask: {
+        case Field::SubnetMask: {
             const auto parsed = ParseStrictIPv4(v);
             if (!parsed || !IsSubnetMask(*parsed)) return Error(txt::kBadMask, {label, v});
             into.mask = FormatDotted(*parsed);
             return std::nullopt;
         }
-        case Field::Gateway: {
+        case Field::DefaultGateway: {
             if (Lower(v) == "none") {
                 into.gateway = "";
                 return std::nullopt;
@@ -269,7 +233,7 @@ std::optional<UsageError> SetField(Field field, std::string_view value, const st
             into.port = *port;
             return std::nullopt;
         }
-        case Field::Remote:
+        case Field::RemoteIp:
             return address(into.remote);
         case Field::AllowedMask:
             return address(into.allowedMask);

@@ -11,6 +11,7 @@
 
 #include "cli/Reading.h"
 #include "cli/Values.h"
+#include "core/FormRules.h"
 #include "resources/Strings.h"
 
 namespace lanvero::cli {
@@ -22,22 +23,9 @@ std::string_view CommandName(Command command);
 
 enum class Format { Default, Table, Json, Csv, Tsv };
 
-// The settings a `set` can name, by option and by the key of apply files.
-enum class Field {
-    Ip,
-    Mask,
-    Gateway,
-    Mode,
-    Port,
-    Remote,
-    AllowedMask,
-    Baud,
-    DataBits,
-    StopBits,
-    Parity,
-    Flow,
-    Oem
-};
+// The settings a `set` can name: the form's fields, whose option names and file
+// keys are the form rules' (core/FormRules.h).
+using Field = FormField;
 const char* OptionName(Field field);                    // "--allowed-mask"
 const char* KeyName(Field field);                       // "allowedMask"
 std::optional<Field> FieldOfKey(std::string_view key);  // nullopt for a key no field has

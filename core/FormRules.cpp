@@ -3,8 +3,107 @@
 #include <cstdio>
 
 #include "protocol/AddressText.h"
+#include "protocol/TypeCatalogue.h"
+#include "resources/Dialog102.h"
+#include "resources/Strings.h"
 
 namespace lanvero {
+namespace {
+
+constexpr int kModeCount = 4;
+
+// The entries of one of the form's lists, as the window's template holds them.
+std::vector<std::string> TemplateEntries(int control) {
+    const DialogTemplate form = Dialog102(UiLanguage());
+    for (const ControlTemplate& c : form.controls) {
+        if (c.id == control) return c.entries;
+    }
+    return {};
+}
+
+// The entry whose text is the value's decimal, or nullopt.
+std::optional<int> EntryOf(FormField field, long long value) {
+    const std::vector<std::string> entries = ListEntries(field, kEditionAdmin);
+    const std::string text = std::to_string(value);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] == text) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+// As a list takes an index: one beyond its end leaves it without a selection.
+int IndexIn(FormField field, int index) {
+    const int count = static_cast<int>(ListEntries(field, kEditionAdmin).size());
+    return index >= 0 && index < count ? index : -1;
+}
+
+}  // namespace
+
+const std::vector<FieldNames>& FormFields() {
+    static const std::vector<FieldNames> fields = {
+        {FormField::Ip, "--ip", "ip", idc::kIp},
+        {FormField::SubnetMask, "--mask", "subnetMask", idc::kSubnetMask},
+        {FormField::DefaultGateway, "--gateway", "defaultGateway", idc::kDefaultGateway},
+        {FormField::Mode, "--mode", "mode", idc::kMode},
+        {FormField::Port, "--port", "port", idc::kPort},
+        {FormField::RemoteIp, "--remote", "remoteIp", idc::kRemoteIp},
+        {FormField::AllowedMask, "--allowed-mask", "allowedMask", idc::kAllowedMask},
+        {FormField::Baud, "--baud", "baud", idc::kBaud},
+        {FormField::DataBits, "--data-bits", "dataBits", idc::kDataBits},
+        {FormField::StopBits, "--stop-bits", "stopBits", idc::kStopBits},
+        {FormField::Parity, "--parity", "parity", idc::kParity},
+        {FormField::Flow, "--flow", "flow", idc::kFlow},
+        {FormField::Oem, "--oem", "oemType", idc::kOemType},
+    };
+    return fields;
+}
+
+const FieldNames& NamesOf(FormField field) { return FormFields()[static_cast<std::size_t>(field)]; }
+
+std::optional<FormField> FieldOfKey(std::string_view key) {
+    for (const FieldNames& f : FormFields()) {
+        if (key == f.key) return f.field;
+    }
+    return std::nullopt;
+}
+
+bool OffersOneMode(int edition) { return edition == 1 || edition == 7; }
+
+int InitialMode(int edition) {
+    return edition == kEditionFixedMode ? kModeUdpActive : kModeTcpServer;
+}
+
+std::vector<std::string> ListEntries(FormField field, int edition) {
+    switch (field) {
+        case FormField::Mode: {
+            std::vector<std::string> entries;
+            const int count = OffersOneMode(edition) ? 1 : kModeCount;
+            for (int mode = 0; mode < count; ++mode)
+                entries.push_back(Str(kStringFirstMode + mode));
+            return entries;
+        }
+        case FormField::Baud:
+        case FormField::DataBits:
+        case FormField::StopBits:
+        case FormField::Parity:
+        case FormField::Flow:
+            return TemplateEntries(NamesOf(field).control);
+        case FormField::Oem: {
+            std::vector<std::string> entries;
+            for (const GatewayType& type : kGatewayTypes)
+                entries.push_back(OemTypeEntryText(type.code, Str(type.nameString)));
+            return entries;
+        }
+        default:
+            return {};
+    }
+}
+
+OemPreset OemPresetOf(uint32_t typeCode) {
+    OemPreset preset;
+    if (typeCode == kUdpActiveOemType) preset.mode = kModeUdpActive;
+    return preset;
+}
 
 std::string OemTypeEntryText(uint32_t typeCode, std::string_view typeName) {
     char buf[16];
@@ -21,6 +120,73 @@ std::string OemTypeEntryText(uint32_t typeCode, std::string_view typeName) {
 
 uint32_t TypeCodeFromOemEntry(std::string_view entryText) {
     return LeadingHex(RemoveBlanks(entryText));
+}
+
+GatewayForm FormOfGateway(const Gateway& g, int edition) {
+    GatewayForm f;
+    f.modeEnabled = edition != kEditionFixedMode;
+    f.mode = InitialMode(edition);
+    f.mac = MacText(g.mac);
+    f.ip = AddressText(g);
+    if (g.network) {
+        f.subnetMask = SubnetMaskText(g.network->hostBits);
+        f.defaultGateway = DefaultGatewayText(*g.network);
+    }
+    const int port = g.comm && !g.rereading ? g.comm->port : 0;
+    if (g.typeCode == 0 && !(edition == kEditionPortRows && port != 0)) return f;
+
+    f.modeOffered = true;
+    f.serialOffered = edition == kEditionAdmin || g.typeCode == kSerialGatewayType;
+    f.mode = -1;
+    if (g.state == RowIcon::Locked || !g.comm) return f;
+
+    const ConfigValues& c = *g.comm;
+    const int mode = ModeIndexOf(c.mode);
+    f.mode = mode < static_cast<int>(ListEntries(FormField::Mode, edition).size()) ? mode : 0;
+    f.port = PortText(g);
+    f.remoteIp = RemoteIpText(g);
+    f.allowedMask = g.listedMask ? FormatDotted(*g.listedMask) : std::string();
+    if (!f.serialOffered) return f;
+    // A value no entry holds selects the first; a rate the record can carry keeps
+    // an entry of its own, so that a write leaves it as it is.
+    const auto baud = EntryOf(FormField::Baud, c.baud);
+    if (!baud && c.baud >= 1) f.ownBaud = c.baud;
+    f.baud = baud.value_or(f.ownBaud ? -1 : 0);
+    f.dataBits = EntryOf(FormField::DataBits, c.dataBits).value_or(0);
+    f.stopBits = EntryOf(FormField::StopBits, c.stopBits).value_or(0);
+    f.parity = IndexIn(FormField::Parity, c.parity);
+    f.flow = IndexIn(FormField::Flow, c.flow);
+    return f;
+}
+
+std::string ListText(const GatewayForm& form, FormField field, int edition) {
+    int index = -1;
+    switch (field) {
+        case FormField::Mode:
+            index = form.mode;
+            break;
+        case FormField::Baud:
+            if (form.ownBaud) return std::to_string(*form.ownBaud);
+            index = form.baud;
+            break;
+        case FormField::DataBits:
+            index = form.dataBits;
+            break;
+        case FormField::StopBits:
+            index = form.stopBits;
+            break;
+        case FormField::Parity:
+            index = form.parity;
+            break;
+        case FormField::Flow:
+            index = form.flow;
+            break;
+        default:
+            return {};
+    }
+    const std::vector<std::string> entries = ListEntries(field, edition);
+    if (index < 0 || index >= static_cast<int>(entries.size())) return {};
+    return entries[static_cast<std::size_t>(index)];
 }
 
 ConfigValues ConfigValuesOfForm(const FormTexts& form) {
