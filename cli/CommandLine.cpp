@@ -15,14 +15,13 @@
 #include "app/LanguageSwitch.h"
 #include "app/SecretFiles.h"
 #include "cli/ApplyFile.h"
-#include "cli/CliWindow.h"
-#include "cli/Fibers.h"
 #include "cli/Form.h"
 #include "cli/GatewayView.h"
+#include "cli/Journal.h"
 #include "cli/Options.h"
 #include "cli/Passwords.h"
-#include "cli/SharedPorts.h"
-#include "cli/SharedRefresh.h"
+#include "cli/Progress.h"
+#include "cli/Reading.h"
 #include "cli/Texts.h"
 #include "core/BroadcastIpSetup.h"
 #include "core/FormChecks.h"
@@ -31,6 +30,8 @@
 #include "core/ListExport.h"
 #include "core/RowStates.h"
 #include "core/SetConfiguration.h"
+#include "core/SharedPorts.h"
+#include "core/StepEngine.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "protocol/AddressText.h"
@@ -194,10 +195,44 @@ bool Ran(const SetConfigResult& result, SetConfigStep step) {
     return false;
 }
 
+// The progress line for the reads: what the refresh and the reply wait report.
+class ReadProgress final : public ReadReport {
+public:
+    explicit ReadProgress(Progress& progress) : p_(progress) {}
+    void Status(int stringNumber) override {
+        if (stringNumber != 0) p_.Phase(Str(stringNumber));
+    }
+    void ReadingRow(int ordinal, int count) override {
+        p_.Phase(Msg(txt::kProgressReading, {std::to_string(ordinal), std::to_string(count)}));
+    }
+    void RowsRead(int read, int found) override {
+        if (found > 0)
+            p_.Phase(Msg(txt::kProgressRowsRead, {std::to_string(read), std::to_string(found)}));
+    }
+    void WaitBegins(int steps) override { p_.WaitBegins(steps); }
+    void WaitStep(int step) override { p_.WaitStep(step); }
+
+private:
+    Progress& p_;
+};
+
+// One line of `set` or `apply`: the gateway it names and what to set.
+struct SetLine {
+    const Target* target = nullptr;
+    const SetRequest* request = nullptr;
+    std::string where;  // "file:line: ", or empty
+    bool fileFields = false;
+};
+
+// A run of the command line: its options, the state the writes use (from the
+// options and the edition's profile), the reads, the progress line and the
+// writes, which a step engine carries out for one gateway or many at once.
 class Session {
 public:
     Session(Environment& env, const Invocation& in)
-        : env_(env), in_(in), progress_(*env.err, env.errIsTerminal), window_(&progress_) {}
+        : env_(env), in_(in), progress_(*env.err, env.errIsTerminal), readProgress_(progress_) {
+        reads_.SetReadReport(&readProgress_);
+    }
 
     // One line; `prefixed` false: lines that already carry the program's name.
     void Error(const std::string& text, bool prefixed = true) {
@@ -217,32 +252,52 @@ public:
         *env_.out << text << std::flush;
     }
 
-    // The window's state from the options and the edition's profile, then a look
-    // at the network. 0, or the exit status to end with.
+    // The state from the options and the edition's profile, then a look at the
+    // network. 0, or the exit status to end with.
     int Start(bool needAdapters);
     // The table filled by the chosen read; duplicate addresses are warned about.
     void Read();
 
-    bool SetOne(const Target& target, const SetRequest& request, const std::string& where,
-                bool fileFields);
+    // Sets the gateways the lines name, each line's success in order. One after the
+    // other on the listed table, as the window would; `atOnce`: every gateway at the
+    // same time, the lines naming one gateway one after the other, each gateway from
+    // a copy of the table, the output printed in the lines' order once all are done.
+    std::vector<bool> SetAll(const std::vector<SetLine>& lines, bool atOnce);
 
-    CliWindow& Window() { return window_; }
+    const GatewayTable& Table() const { return reads_.Table(); }
+    const SessionState& State() const { return reads_.State(); }
     Progress& ProgressLine() { return progress_; }
+    const Invocation& In() const { return in_; }
     // Gateways that the edition's or the type's rules refused, nothing sent (status 2).
     int RuleRefusals() const { return ruleRefusals_; }
-    const Invocation& In() const { return in_; }
+    void NoteRuleRefusal() { ++ruleRefusals_; }
+    // The journal the writes go to; nullptr: none is kept.
+    void SetJournal(Journal* journal) { journal_ = journal; }
+    bool Journaling() const { return journal_ != nullptr; }
+    const std::function<std::optional<std::string>(const std::string&)>& Getenv() const {
+        return env_.getenv;
+    }
+    // One line in the journal, with this run's command and edition.
+    void Journaled(JournalRecord record);
 
 private:
-    std::vector<std::string> Verify(const SetConfigValues& sent, const SetRequest& request,
-                                    const SetConfigResult& result);
-    void ShowDryRun(const std::string& name, const SetConfigResult& result, bool dhcp);
-
     Environment& env_;
     const Invocation& in_;
     Progress progress_;
-    CliWindow window_;
+    ReadProgress readProgress_;
+    // The reads: the window's list refresh and fast read, on the session's state.
+    CMainWindowCore reads_;
     int ruleRefusals_ = 0;
+    Journal* journal_ = nullptr;
 };
+
+void Session::Journaled(JournalRecord record) {
+    if (!journal_) return;
+    record.command = std::string(CommandName(in_.command));
+    record.edition = in_.editionName;
+    if (!journal_->Append(record))
+        Error(Msg(txt::kJournalWriteFailed, {journal_->Path(), std::strerror(errno)}));
+}
 
 int Session::Start(bool needAdapters) {
     KeepSecretsOutOfCoreDumps();
@@ -267,84 +322,274 @@ int Session::Start(bool needAdapters) {
         return kExitUsage;
     }
 
-    window_.SetEdition(in_.edition);
-    window_.SetTypeFilter(in_.typeFilter);
-    window_.SetPasswordProtection(password ? 1 : profile.usePw);
-    window_.SetConfigPassword(password ? *password : profile.password);
-    window_.SetBroadcastSetting(in_.broadcast.value_or(profile.broadcast));
+    reads_.SetEdition(in_.edition);
+    reads_.SetTypeFilter(in_.typeFilter);
+    reads_.SetPasswordProtection(password ? 1 : profile.usePw);
+    reads_.SetConfigPassword(password ? *password : profile.password);
+    reads_.SetBroadcastSetting(in_.broadcast.value_or(profile.broadcast));
 
     if (auto problem = NetworkProblem(needAdapters)) {
         Error(*problem);
         return kExitNetwork;
     }
-    window_.BuildAdapterBroadcastList();
+    reads_.BuildAdapterBroadcastList();
     return kExitOk;
 }
 
 void Session::Read() {
-    ReadGateways(window_, in_.read);
+    ReadGateways(reads_, in_.read);
     progress_.Clear();
-    for (const std::string& warning : DuplicateWarnings(window_.Table())) Error(warning);
-    for (const MacAtAddresses& shared : MacsAtSeveralAddresses(window_.Table())) {
+    for (const std::string& warning : DuplicateWarnings(reads_.Table())) Error(warning);
+    for (const MacAtAddresses& shared : MacsAtSeveralAddresses(reads_.Table())) {
         std::string list;
         for (const std::string& address : shared.addresses)
             list += (list.empty() ? "" : ", ") + address;
         Error(Msg(txt::kDuplicateMacWarning, {shared.mac, list}));
     }
-    if (window_.UnreadRows() > 0)
-        Error(Msg(txt::kReadDeadline, {std::to_string(window_.UnreadRows())}));
+    if (reads_.UnreadRows() > 0)
+        Error(Msg(txt::kReadDeadline, {std::to_string(reads_.UnreadRows())}));
+    // The gateways answer from their own addresses, which a stateful firewall does
+    // not relate to the broadcast: then nothing at all comes back.
+    if (reads_.Table().RowCount() == 0)
+        Error(Msg(txt::kNoAnswerFirewall,
+                  {std::to_string(kPortFamily0), std::to_string(kPortFamily1)}));
 }
 
-bool Session::SetOne(const Target& target, const SetRequest& request, const std::string& where,
-                     bool fileFields) {
-    const int edition = in_.edition;
-    GatewayTable& table = window_.Table();
-    const Found found = FindTarget(table, target);
-    if (found.row < 0) {
-        Error(where + found.error);
-        return false;
-    }
-    const std::string name = where + GatewayName(table, found.row);
+// The lines of one gateway (or, one after the other, of all): for each, the
+// command's steps, then the read-back. Its output goes to the session at once, or
+// into buffers of its own (`buffered`) that the session prints later.
+class GatewayJob final : public StepWork, public SetConfigHost {
+public:
+    struct Output {
+        std::ostringstream out, err;
+    };
 
-    FormState form = FormFromGateway(table.At(found.row), edition);
-    if (auto refusal = ApplyRequest(form, request, table.At(found.row), edition)) {
-        const char* field = fileFields ? KeyName(refusal->field) : OptionName(refusal->field);
-        Error(name + ": " + Msg(refusal->stringId, {field, EditionProfileName(edition)}));
-        ++ruleRefusals_;
+    GatewayJob(Session& session, GatewayTable& table, const std::vector<SetLine>& lines,
+               std::vector<std::size_t> indexes, std::vector<bool>& results,
+               std::vector<Output>* buffered, std::function<void()> lineDone)
+        : s_(session),
+          table_(table),
+          lines_(lines),
+          indexes_(std::move(indexes)),
+          results_(results),
+          buffered_(buffered),
+          lineDone_(std::move(lineDone)),
+          verifyOwner_(verifyTable_, session.State()) {}
+
+    // StepWork
+    void SetPoster(std::function<void(uintptr_t)> post) override {
+        post_ = post;
+        verifyOwner_.SetPoster(post);
+        if (run_) run_->SetPoster(post);
+    }
+    StepNeed Advance() override;
+    void WaitProgress(int step, int steps) override {
+        if (buffered_) return;
+        if (step == 0) {
+            s_.ProgressLine().WaitBegins(steps);
+        } else {
+            s_.ProgressLine().WaitStep(step);
+        }
+    }
+
+    // SetConfigHost
+    GatewayTable& Table() override { return table_; }
+    const SessionState& State() const override { return s_.State(); }
+    void SetStatus(int stringNumber) override {
+        if (!buffered_ && stringNumber != 0) s_.ProgressLine().Phase(Str(stringNumber));
+    }
+
+private:
+    enum class Phase { NextLine, Writing, Verifying };
+
+    // The line's gateway and form; false when the line ended already.
+    bool BeginLine(const SetLine& line);
+    // The command has ended: its outcome printed, or the read-back begun.
+    std::optional<StepNeed> AfterWrites();
+    // The read-back has read the gateway: its differences printed.
+    bool AfterVerify();
+    void EndLine(bool ok) {
+        results_[indexes_[next_]] = ok;
+        ++next_;
+        phase_ = Phase::NextLine;
+        if (lineDone_) lineDone_();
+    }
+
+    void Error(const std::string& text) {
+        if (buffered_) {
+            (*buffered_)[indexes_[next_]].err << kProgram << ": " << text << '\n';
+        } else {
+            s_.Error(text);
+        }
+    }
+    void Result(const std::string& line) {
+        if (buffered_) {
+            (*buffered_)[indexes_[next_]].out << line << '\n';
+        } else {
+            s_.Result(line);
+        }
+    }
+    void ClearProgress() {
+        if (!buffered_) s_.ProgressLine().Clear();
+    }
+    std::vector<std::string> Differences(int row, ReadAnswer answer) const;
+    void ShowDryRun(const SetConfigResult& result, bool dhcp);
+    // The line's writes in the journal; nothing when no write went out. The
+    // gateway after them as the read-back read it, or else as the refresh listed it.
+    void Record(const char* outcome, const std::vector<std::string>& why, bool readBack = false);
+
+    Session& s_;
+    GatewayTable& table_;
+    const std::vector<SetLine>& lines_;
+    std::vector<std::size_t> indexes_;
+    std::vector<bool>& results_;
+    std::vector<Output>* buffered_;
+    std::function<void()> lineDone_;
+    std::function<void(uintptr_t)> post_;
+
+    std::size_t next_ = 0;  // into indexes_
+    Phase phase_ = Phase::NextLine;
+    std::string name_;
+    SetConfigValues values_;
+    std::unique_ptr<PlainSetConfigForm> form_;
+    std::unique_ptr<SetConfigRun> run_;
+    std::optional<JsonObject> before_;  // the gateway as listed, for the journal
+    // The read-back: a read sequence of its own, at the address the writes went to.
+    GatewayTable verifyTable_;
+    TableOwner verifyOwner_;
+    std::unique_ptr<ExchangeSocket> verifySocket_;
+    int verifyRow_ = -1;
+};
+
+StepNeed GatewayJob::Advance() {
+    for (;;) {
+        switch (phase_) {
+            case Phase::NextLine:
+                if (next_ >= indexes_.size()) return StepNeed::Finished();
+                if (!BeginLine(lines_[indexes_[next_]])) {
+                    EndLine(false);
+                    break;
+                }
+                phase_ = Phase::Writing;
+                break;
+            case Phase::Writing: {
+                const StepNeed need = run_->Advance();
+                if (need.kind != StepNeed::Kind::Done) return need;
+                if (auto verify = AfterWrites()) {
+                    phase_ = Phase::Verifying;
+                    return *verify;
+                }
+                break;
+            }
+            case Phase::Verifying:
+                EndLine(AfterVerify());
+                break;
+        }
+    }
+}
+
+bool GatewayJob::BeginLine(const SetLine& line) {
+    const int edition = s_.State().edition;
+    const Found found = FindTarget(table_, *line.target);
+    if (found.row < 0) {
+        Error(line.where + found.error);
         return false;
     }
-    SetConfigValues values = ValuesOf(form, edition);
-    PlainSetConfigForm plain(values);
+    name_ = line.where + GatewayName(table_, found.row);
+
+    FormState form = FormFromGateway(table_.At(found.row), edition);
+    if (auto refusal = ApplyRequest(form, *line.request, table_.At(found.row), edition)) {
+        const char* field = line.fileFields ? KeyName(refusal->field) : OptionName(refusal->field);
+        Error(name_ + ": " + Msg(refusal->stringId, {field, EditionProfileName(edition)}));
+        s_.NoteRuleRefusal();
+        return false;
+    }
+    values_ = ValuesOf(form, edition);
+    before_.reset();
+    if (s_.Journaling()) before_ = GatewayObject(table_.At(found.row), false);
+    form_ = std::make_unique<PlainSetConfigForm>(values_);
     SetConfigOptions options;
-    options.dryRun = in_.dryRun;
-    const SetConfigResult result = RunSetConfiguration(window_, plain, options);
-    progress_.Clear();
+    options.dryRun = s_.In().dryRun;
+    run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
+    run_->SetPoster(post_);
+    return true;
+}
+
+std::optional<StepNeed> GatewayJob::AfterWrites() {
+    const SetLine& line = lines_[indexes_[next_]];
+    const SetRequest& request = *line.request;
+    const SetConfigResult& result = run_->Result();
+    ClearProgress();
     if (!result.Succeeded()) {
-        Error(name + ": " + Reason(result, fileFields));
+        Error(name_ + ": " + Reason(result, line.fileFields));
+        Record("failed", {Reason(result, line.fileFields)});
         if (result.outcome == SetConfigOutcome::ModeNotAllowed ||
             result.outcome == SetConfigOutcome::BadValue)
-            ++ruleRefusals_;
-        return false;
+            s_.NoteRuleRefusal();
+        EndLine(false);
+        return std::nullopt;
     }
-    if (in_.dryRun) {
-        ShowDryRun(name, result, request.ip == "DHCP");
-        return true;
+    if (s_.In().dryRun) {
+        ShowDryRun(result, request.ip == "DHCP");
+        EndLine(true);
+        return std::nullopt;
     }
     const bool wrote =
         Ran(result, SetConfigStep::IpSetup) || Ran(result, SetConfigStep::OemWrite) ||
         Ran(result, SetConfigStep::NetworkUpdate) || Ran(result, SetConfigStep::ConfigWrite);
     if (!wrote) {
-        Result(name + ": " + Msg(txt::kNothingSent));
-        return true;
+        Result(name_ + ": " + Msg(txt::kNothingSent));
+        EndLine(true);
+        return std::nullopt;
     }
-    if (in_.noVerify) {
-        Result(name + ": " + Msg(txt::kSetDone));
-        return true;
+    if (s_.In().noVerify) {
+        Result(name_ + ": " + Msg(txt::kSetDone));
+        Record("sent", {});
+        EndLine(true);
+        return std::nullopt;
     }
-    const std::vector<std::string> differences = Verify(values, request, result);
-    for (const std::string& d : differences) Error(name + ": " + d);
+
+    const std::string address = AddressOfColumn(result.ipText);
+    // A gateway of unknown type only takes an address, and never answers a read:
+    // the search that closed the command shows where it is.
+    if (!values_.modeOffered && !Ran(result, SetConfigStep::OemWrite)) {
+        std::vector<std::string> differences;
+        const std::vector<int> rows = RowsWithMac(table_, result.macText);
+        if (rows.empty()) {
+            differences.push_back(Msg(txt::kVerifyNoAnswer, {address}));
+        } else {
+            const std::string listed = UnicastAddressText(table_.At(rows.front()));
+            if (request.ip != "DHCP" && listed != address)
+                differences.push_back(
+                    Msg(txt::kVerifyDiffers, {KeyName(Field::Ip), listed, address}));
+        }
+        for (const std::string& d : differences) Error(name_ + ": " + d);
+        if (differences.empty()) Result(name_ + ": " + Msg(txt::kSetVerified));
+        Record(differences.empty() ? "verified" : "not-verified", differences);
+        EndLine(differences.empty());
+        return std::nullopt;
+    }
+
+    if (!buffered_) s_.ProgressLine().Phase(Msg(txt::kProgressVerifying, {address}));
+    verifyTable_.DeleteAll();
+    verifyRow_ = RowToReadAt(verifyTable_, result.macText, result.family, ParseDottedIPv4(address));
+    verifySocket_ = std::make_unique<ExchangeSocket>();
+    verifySocket_->SetOwner(&verifyOwner_);
+    verifySocket_->SetRowIndex(verifyRow_);
+    verifySocket_->SendIdentityRequest();
+    return StepNeed::Wait(CMainWindowCore::kReadRowWaitMs, verifySocket_.get());
+}
+
+bool GatewayJob::AfterVerify() {
+    verifySocket_->Close();
+    verifySocket_.reset();
+    ClearProgress();
+    const ReadAnswer answer = AnswerOfRead(verifyTable_, verifyRow_);
+    const std::vector<std::string> differences = Differences(verifyRow_, answer);
+    for (const std::string& d : differences) Error(name_ + ": " + d);
+    Record(differences.empty() ? "verified" : "not-verified", differences, true);
     if (!differences.empty()) return false;
-    Result(name + ": " + Msg(txt::kSetVerified));
+    Result(name_ + ": " + Msg(txt::kSetVerified));
     return true;
 }
 
@@ -405,30 +650,11 @@ std::vector<std::string> ReadBackDifferences(const Gateway& got, const SetConfig
     return differences;
 }
 
-std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetRequest& request,
-                                         const SetConfigResult& result) {
+std::vector<std::string> GatewayJob::Differences(int row, ReadAnswer answer) const {
+    const SetConfigValues& sent = values_;
+    const SetRequest& request = *lines_[indexes_[next_]].request;
+    const SetConfigResult& result = run_->Result();
     const std::string address = AddressOfColumn(result.ipText);
-    // A gateway of unknown type only takes an address, and never answers a read:
-    // the search that closed the command shows where it is.
-    if (!sent.modeOffered && !Ran(result, SetConfigStep::OemWrite)) {
-        const GatewayTable& table = window_.Table();
-        const std::vector<int> rows = RowsWithMac(table, result.macText);
-        if (rows.empty()) return {Msg(txt::kVerifyNoAnswer, {address})};
-        const std::string listed = UnicastAddressText(table.At(rows.front()));
-        if (request.ip != "DHCP" && listed != address)
-            return {Msg(txt::kVerifyDiffers, {KeyName(Field::Ip), listed, address})};
-        return {};
-    }
-
-    // A read sequence of its own, at the address the writes went to.
-    CliWindow verifier(&progress_);
-    verifier.CopyStateFrom(window_);
-    progress_.Phase(Msg(txt::kProgressVerifying, {address}));
-    ReadAnswer answer = ReadAnswer::NoIdentity;
-    const int row =
-        ReadGatewayAt(verifier, result.macText, result.family, ParseDottedIPv4(address), &answer);
-    progress_.Clear();
-    const Gateway& got = verifier.Table().At(row);
     switch (answer) {
         case ReadAnswer::Complete:
             break;
@@ -440,15 +666,41 @@ std::vector<std::string> Session::Verify(const SetConfigValues& sent, const SetR
         case ReadAnswer::NoConfig:
             return {Msg(txt::kVerifyNoAnswer, {address})};
     }
-    return ReadBackDifferences(got, sent, request, result);
+
+    return ReadBackDifferences(verifyTable_.At(row), sent, request, result);
 }
 
-void Session::ShowDryRun(const std::string& name, const SetConfigResult& result, bool dhcp) {
+void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why, bool readBack) {
+    const SetConfigResult& result = run_->Result();
+    JournalRecord record;
+    for (const auto& run : result.steps) {
+        if (run.result == 1 && run.step != SetConfigStep::Refresh &&
+            run.step != SetConfigStep::Reread)
+            record.sent.push_back(JournalStepName(run.step));
+    }
+    if (record.sent.empty() || !s_.Journaling()) return;
+    record.mac = result.macText;
+    for (const auto& [name, value] : before_.value_or(JsonObject{})) {
+        if (name == "mac") record.mac = value.text;
+    }
+    record.address = AddressOfColumn(result.ipText);
+    record.outcome = outcome;
+    for (const std::string& w : why) record.detail += (record.detail.empty() ? "" : "; ") + w;
+    record.before = before_;
+    if (readBack && verifyRow_ >= 0) {
+        record.after = GatewayObject(verifyTable_.At(verifyRow_), false);
+    } else if (result.row >= 0) {
+        record.after = GatewayObject(table_.At(result.row), false);
+    }
+    s_.Journaled(std::move(record));
+}
+
+void GatewayJob::ShowDryRun(const SetConfigResult& result, bool dhcp) {
     if (result.telegrams.empty()) {
-        Result(name + ": " + Msg(txt::kDryRunNothing));
+        Result(name_ + ": " + Msg(txt::kDryRunNothing));
         return;
     }
-    Result(name + ": " + Msg(txt::kDryRunHeader));
+    Result(name_ + ": " + Msg(txt::kDryRunHeader));
     for (const SetConfigTelegram& telegram : result.telegrams) {
         std::string line = "  " + StepName(telegram.step) + " -> " + FormatDotted(telegram.to) +
                            ":" + std::to_string(telegram.port) + ": " + HexBytes(telegram.bytes);
@@ -460,12 +712,87 @@ void Session::ShowDryRun(const std::string& name, const SetConfigResult& result,
     }
 }
 
+std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce) {
+    std::vector<bool> results(lines.size(), false);
+    if (!atOnce) {
+        // One after the other on the listed table: a line sees what the lines before
+        // it left there.
+        std::vector<std::size_t> all(lines.size());
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+        GatewayTable& table = reads_.Table();
+        GatewayJob job(*this, table, lines, all, results, nullptr, nullptr);
+        if (in_.read == ReadStrategy::Fast) {
+            FastStepRefresh refresh(State(), CMainWindowCore::kMaxListRows);
+            StepEngine engine(ActiveClock(), refresh);
+            engine.Add(job, table, "");
+            engine.RunAll();
+        } else {
+            CoreStepRefresh refresh(reads_);
+            StepEngine engine(ActiveClock(), refresh);
+            engine.Add(job, table, "");
+            engine.RunAll();
+        }
+        return results;
+    }
+
+    // A job per gateway; lines whose target is not listed fail at once, each alone.
+    const GatewayTable& listed = reads_.Table();
+    struct Group {
+        std::string mac;  // normalised; empty for a target not listed
+        std::vector<std::size_t> lines;
+        GatewayTable table;
+    };
+    std::vector<std::unique_ptr<Group>> groups;
+    std::map<std::string, Group*> groupOfMac;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Found found = FindTarget(listed, *lines[i].target);
+        std::string mac = found.row < 0 ? "" : MacDigits(listed.At(found.row).mac);
+        Group*& group = groupOfMac[mac];
+        if (found.row < 0 || group == nullptr) {
+            groups.push_back(std::make_unique<Group>());
+            groups.back()->mac = mac;
+            for (int row = 0; row < listed.RowCount(); ++row)
+                groups.back()->table.AppendCopy(listed, row);
+            if (found.row >= 0) group = groups.back().get();
+        }
+        (found.row < 0 ? groups.back().get() : group)->lines.push_back(i);
+    }
+
+    std::vector<GatewayJob::Output> outputs(lines.size());
+    int finished = 0;
+    const std::string total = std::to_string(lines.size());
+    progress_.Phase(Msg(txt::kProgressApplyingAtOnce, {total, "0"}));
+    auto lineDone = [&] {
+        progress_.Phase(Msg(txt::kProgressApplyingAtOnce, {total, std::to_string(++finished)}));
+    };
+    {
+        // Every telegram leaves from its family's port, whichever gateway it is for.
+        SharedPortNetwork ports(ActiveNetwork());
+        const ScopedNetwork onPorts(ports);
+        FastStepRefresh refresh(State(), CMainWindowCore::kMaxListRows);
+        StepEngine engine(ActiveClock(), refresh);
+        std::vector<std::unique_ptr<GatewayJob>> jobs;
+        for (const auto& group : groups) {
+            jobs.push_back(std::make_unique<GatewayJob>(*this, group->table, lines, group->lines,
+                                                        results, &outputs, lineDone));
+            engine.Add(*jobs.back(), group->table, group->mac);
+        }
+        engine.RunAll();
+    }
+
+    for (const GatewayJob::Output& output : outputs) {
+        if (!output.err.str().empty()) Error(output.err.str(), false);
+        if (!output.out.str().empty()) Output(output.out.str());
+    }
+    return results;
+}
+
 // --- The commands ------------------------------------------------------------------
 
 int Search(Session& s) {
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
-    const GatewayTable& table = s.Window().Table();
+    const GatewayTable& table = s.Table();
     switch (s.In().format) {
         case Format::Json:
             s.Output(GatewaysJson(table));
@@ -483,7 +810,7 @@ int Search(Session& s) {
 int Show(Session& s) {
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
-    const GatewayTable& table = s.Window().Table();
+    const GatewayTable& table = s.Table();
     const Found found = FindTarget(table, *s.In().target);
     if (found.row < 0) {
         s.Error(found.error);
@@ -497,7 +824,8 @@ int Show(Session& s) {
 int Set(Session& s) {
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
-    if (s.SetOne(*s.In().target, s.In().set, "", false)) return kExitOk;
+    const std::vector<bool> done = s.SetAll({{&*s.In().target, &s.In().set, "", false}}, false);
+    if (done.front()) return kExitOk;
     return s.RuleRefusals() > 0 ? kExitUsage : kExitFailed;
 }
 
@@ -510,7 +838,7 @@ int ResetIp(Session& s) {
     const bool dhcp = in.resetAddress == "DHCP";
     const std::string addressText = dhcp ? std::string("0.0.0.0") : in.resetAddress;
     s.ProgressLine().Phase(Msg(txt::kProgressWaitingReset, {macText}));
-    for (const std::string& destination : s.Window().AdapterBroadcasts())
+    for (const std::string& destination : s.State().adapterBroadcasts)
         BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
     const int steps = kResetPauseMs / kResetPauseStepMs;
     s.ProgressLine().WaitBegins(steps);
@@ -520,25 +848,39 @@ int ResetIp(Session& s) {
     }
     s.Read();
 
-    const GatewayTable& table = s.Window().Table();
+    const GatewayTable& table = s.Table();
     const std::vector<int> rows = RowsWithMac(table, macText);
+    // The gateway lay outside the subnet: nothing was read of it before.
+    auto journal = [&](const char* outcome, const std::string& detail) {
+        JournalRecord record;
+        record.mac = macText;
+        record.address = in.resetAddress;
+        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
+        record.outcome = outcome;
+        record.detail = detail;
+        if (!rows.empty()) record.after = GatewayObject(table.At(rows.front()), false);
+        s.Journaled(std::move(record));
+    };
     if (rows.empty()) {
         s.Error(Msg(txt::kResetNoAnswer, {macText}));
+        journal("failed", Msg(txt::kResetNoAnswer, {macText}));
         return kExitFailed;
     }
     const std::string listed = AddressText(table.At(rows.front()));
     if (dhcp || UnicastAddressText(table.At(rows.front())) == in.resetAddress) {
         s.Result(Msg(txt::kResetAnswers, {macText, listed}));
+        journal("verified", "");
         return kExitOk;
     }
     s.Error(Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress}));
+    journal("not-verified", Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress}));
     return kExitFailed;
 }
 
 int Export(Session& s) {
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
-    const GatewayTable& table = s.Window().Table();
+    const GatewayTable& table = s.Table();
     const std::string& file = s.In().file;
     // An earlier export stays as it is when nothing answered.
     if (table.RowCount() == 0) {
@@ -554,7 +896,7 @@ int Export(Session& s) {
             bytes = GatewaysJson(table);
             break;
         default:
-            bytes = ExportFileBytes(table, s.Window().PasswordProtection() != 0);
+            bytes = ExportFileBytes(table, s.State().passwordProtection != 0);
             break;
     }
     if (const auto failure = WriteFileReplacing(file, bytes)) {
@@ -563,95 +905,6 @@ int Export(Session& s) {
     }
     s.Result(Msg(txt::kExported, {std::to_string(table.RowCount()), file}));
     return kExitOk;
-}
-
-// Every gateway of the file at once: each runs the set-configuration command in a
-// fiber of its own (cli/Fibers.h), from a copy of the table, on sockets that share
-// the family ports (cli/SharedPorts.h); the refresh that ends each command is one
-// shared read (cli/SharedRefresh.h). Lines naming one gateway run one after the
-// other, as the file has them. The results are printed in the file's order once
-// all are done. Returns each line's success.
-std::vector<bool> ApplyAtOnce(Session& s, const std::vector<ApplyEntry>& entries,
-                              int& ruleRefusals) {
-    const Invocation& in = s.In();
-    const GatewayTable& listed = s.Window().Table();
-
-    // A fiber per gateway; lines whose target is not listed fail at once, each alone.
-    struct Group {
-        std::string mac;  // normalised; empty for a target not listed
-        std::vector<std::size_t> lines;
-    };
-    std::vector<Group> groups;
-    std::map<std::string, std::size_t> groupOfMac;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Found found = FindTarget(listed, entries[i].target);
-        if (found.row < 0) {
-            groups.push_back({"", {i}});
-            continue;
-        }
-        const std::string mac = MacDigits(listed.At(found.row).mac);
-        auto [it, added] = groupOfMac.emplace(mac, groups.size());
-        if (added) groups.push_back({mac, {}});
-        groups[it->second].lines.push_back(i);
-    }
-
-    struct Output {
-        std::ostringstream out, err;
-    };
-    std::vector<Output> outputs(entries.size());
-    std::vector<bool> results(entries.size(), false);
-
-    DatagramNetwork& network = ActiveNetwork();
-    {
-        SharedPortNetwork sharedPorts(network);
-        UseNetwork(&sharedPorts);
-        SharedRefresh refresh(s.Window());
-        struct Child {
-            Environment env;
-            std::unique_ptr<Session> session;
-        };
-        std::vector<std::unique_ptr<Child>> children;
-        FiberScheduler fibers(ActiveClock());
-        int finished = 0;
-        const std::string total = std::to_string(entries.size());
-        s.ProgressLine().Phase(Msg(txt::kProgressApplyingAtOnce, {total, "0"}));
-        for (const Group& group : groups) {
-            auto child = std::make_unique<Child>();
-            child->env.errIsTerminal = false;
-            child->env.out = &outputs[group.lines.front()].out;
-            child->env.err = &outputs[group.lines.front()].err;
-            child->session = std::make_unique<Session>(child->env, in);
-            CliWindow& window = child->session->Window();
-            window.CopyStateFrom(s.Window());
-            for (int row = 0; row < listed.RowCount(); ++row)
-                window.Table().AppendCopy(listed, row);
-            window.SetFastRefreshDefault(true);
-            if (!group.mac.empty()) window.SetSharedRefresh(&refresh, group.mac);
-            Child* c = child.get();
-            children.push_back(std::move(child));
-            fibers.Spawn([&, c, lines = group.lines] {
-                for (std::size_t i : lines) {
-                    c->env.out = &outputs[i].out;
-                    c->env.err = &outputs[i].err;
-                    const ApplyEntry& entry = entries[i];
-                    const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
-                    results[i] = c->session->SetOne(entry.target, entry.request, where, true);
-                    s.ProgressLine().Phase(
-                        Msg(txt::kProgressApplyingAtOnce, {total, std::to_string(++finished)}));
-                }
-            });
-        }
-        fibers.RunAll();
-        for (const auto& child : children) ruleRefusals += child->session->RuleRefusals();
-        children.clear();
-    }
-    UseNetwork(&network);
-
-    for (const Output& output : outputs) {
-        if (!output.err.str().empty()) s.Error(output.err.str(), false);
-        if (!output.out.str().empty()) s.Output(output.out.str());
-    }
-    return results;
 }
 
 int Apply(Session& s) {
@@ -666,27 +919,20 @@ int Apply(Session& s) {
 
     if (const int rc = s.Start(!in.broadcast)) return rc;
     s.Read();
+    std::vector<SetLine> lines;
+    for (const ApplyEntry& entry : *entries) {
+        lines.push_back({&entry.target, &entry.request,
+                         in.file + ":" + std::to_string(entry.line) + ": ", true});
+    }
+    const bool atOnce = !in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1;
     int applied = 0;
     int failed = 0;
-    int ruleRefusals = 0;
-    if (!in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1) {
-        for (bool done : ApplyAtOnce(s, *entries, ruleRefusals)) ++(done ? applied : failed);
-    } else {
-        for (const ApplyEntry& entry : *entries) {
-            const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
-            if (s.SetOne(entry.target, entry.request, where, true)) {
-                ++applied;
-            } else {
-                ++failed;
-            }
-        }
-    }
+    for (bool done : s.SetAll(lines, atOnce)) ++(done ? applied : failed);
     s.Result(Msg(in.dryRun ? txt::kApplyDrySummary : txt::kApplySummary,
                  {std::to_string(applied), std::to_string(failed)}));
     // Status 2 when the rules refused every gateway that was not set.
-    ruleRefusals += s.RuleRefusals();
     if (failed == 0) return kExitOk;
-    return ruleRefusals == failed ? kExitUsage : kExitFailed;
+    return s.RuleRefusals() == failed ? kExitUsage : kExitFailed;
 }
 
 int RunCommand(Session& session) {
@@ -707,6 +953,22 @@ int RunCommand(Session& session) {
             break;
     }
     return kExitUsage;
+}
+
+// The journal of the commands that write, unless a dry run or --no-journal; 0, or
+// the status to end with before anything is sent.
+int OpenJournal(Session& s, Journal& journal) {
+    const Invocation& in = s.In();
+    const bool writes = in.command == Command::Set || in.command == Command::Apply ||
+                        in.command == Command::ResetIp;
+    if (!writes || in.dryRun || in.noJournal) return kExitOk;
+    std::string error;
+    if (!journal.Open(Journal::StateHome(s.Getenv()), error)) {
+        s.Error(error);
+        return kExitUsage;
+    }
+    s.SetJournal(&journal);
+    return kExitOk;
 }
 
 // A send the system refused makes the run status 3, whatever else happened; each
@@ -764,6 +1026,8 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
 
     TakeSendRefusals();  // none of an earlier run in this process counts
     Session session(env, in);
+    Journal journal;
+    if (const int rc = OpenJournal(session, journal)) return rc;
     return EndOfRun(session, RunCommand(session));
 }
 

@@ -39,7 +39,17 @@ unsigned CommandBit(Command command) {
 }
 
 // Options that take no field of a set request.
-enum class Common { Broadcast, Edition, PasswordFile, Lang, Format, NoVerify, DryRun, Sequential };
+enum class Common {
+    Broadcast,
+    Edition,
+    PasswordFile,
+    Lang,
+    Format,
+    NoVerify,
+    DryRun,
+    Sequential,
+    NoJournal
+};
 
 struct OptionSpec {
     const char* name;
@@ -60,6 +70,7 @@ const std::vector<OptionSpec>& Options() {
             {"--no-verify", false, kSet | kApply, std::nullopt, Common::NoVerify},
             {"--dry-run", false, kSet | kApply, std::nullopt, Common::DryRun},
             {"--sequential", false, kAll, std::nullopt, Common::Sequential},
+            {"--no-journal", false, kSet | kApply | kResetIp, std::nullopt, Common::NoJournal},
         };
         for (const FieldNames& f : FormFields()) options.push_back({f.option, true, kSet, f.field});
         return options;
@@ -141,6 +152,9 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
             return std::nullopt;
         case Common::Sequential:
             in.read = ReadStrategy::Exact;
+            return std::nullopt;
+        case Common::NoJournal:
+            in.noJournal = true;
             return std::nullopt;
     }
     return std::nullopt;

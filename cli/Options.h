@@ -84,6 +84,7 @@ struct Invocation {
     Format format = Format::Default;
     bool dryRun = false;
     bool noVerify = false;
+    bool noJournal = false;  // --no-journal: the writes leave no line in the journal
     ReadStrategy read = ReadStrategy::Fast;  // --sequential: Exact
     SetRequest set;
 };

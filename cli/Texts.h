@@ -98,6 +98,7 @@ inline constexpr int kNothingSent = 3334;
 inline constexpr int kDuplicateMacWarning = 3380;
 // %1 the number of gateways the read's deadline left unread.
 inline constexpr int kReadDeadline = 3381;
+inline constexpr int kNoAnswerFirewall = 3382;
 // A value the writes need that neither the options nor the gateway give: %1 the
 // option (or key); for a gateway never read, and one whose password is missing
 // (%2 the password variable).
@@ -124,6 +125,10 @@ inline constexpr int kFileTooLarge = 4100;
 inline constexpr int kTooManyTargets = 4101;
 inline constexpr int kTooManyValues = 4102;
 inline constexpr int kSendRefused = 4103;
+inline constexpr int kJournalNoStateFolder = 4104;
+inline constexpr int kJournalUnusable = 4105;
+inline constexpr int kJournalNotOwn = 4106;
+inline constexpr int kJournalWriteFailed = 4107;
 
 // Progress on a terminal.
 inline constexpr int kProgressReading = 3451;

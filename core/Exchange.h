@@ -7,8 +7,10 @@
 // (core/StepEngine.h) for many gateways at once.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "core/CTavrix_NetSocket.h"
+#include "core/SessionState.h"
 
 namespace lanvero {
 
@@ -25,6 +27,29 @@ public:
 private:
     bool held_ = false;
     int waiting_ = 0;
+};
+
+// The owner of exchanges that read into a table of their own: that table, the
+// session's state, and message 4294 to whoever carries out the waits. No form.
+class TableOwner final : public CNetOwner {
+public:
+    TableOwner(GatewayTable& table, const SessionState& state) : table_(table), state_(state) {}
+    void SetPoster(std::function<void(uintptr_t)> post) { post_ = std::move(post); }
+
+    GatewayTable& Table() override { return table_; }
+    uint32_t TypeFilter() const override { return state_.typeFilter; }
+    int PasswordProtection() const override { return state_.passwordProtection; }
+    const std::string& ConfigPassword() const override { return state_.password; }
+    std::string ControlText(int /*id*/) const override { return {}; }
+    int ControlSelection(int /*id*/) const override { return -1; }
+    void Post4294(uintptr_t wparam) override {
+        if (post_) post_(wparam);
+    }
+
+private:
+    GatewayTable& table_;
+    const SessionState& state_;
+    std::function<void(uintptr_t)> post_;
 };
 
 // What a piece of work needs next.

@@ -312,40 +312,52 @@ CFastRead::~CFastRead() = default;
 
 FastReadResult CFastRead::Run(std::string_view broadcastSetting,
                               const std::vector<std::string>& adapterBroadcasts) {
-    owner_.Table().DeleteAll();
-    Engine engine(owner_, timing_, progress_, filter_);
-    const std::vector<std::string> destinations =
-        ChooseDestinations(broadcastSetting, adapterBroadcasts);
-    engine.OpenSockets();
-
-    Clock& clock = engine.clock;
-    const int64_t start = clock.NowMs();
-    const int64_t deadline = start + timing_.searchWindowMs + timing_.deadlineAfterSearchMs;
-    engine.tokens = timing_.burst;
-    engine.tokensAt = start;
-    std::size_t nextRound = 0;
-    engine.Report();
-    for (;;) {
-        const int64_t now = clock.NowMs();
-        while (nextRound < timing_.searchRoundsMs.size() &&
-               now - start >= timing_.searchRoundsMs[nextRound]) {
-            engine.SendSearchRound(destinations);
-            ++nextRound;
-        }
-        if (now - start >= timing_.searchWindowMs) engine.searching = false;
-        if (now >= deadline) {
-            engine.EndAtDeadline();
-            break;
-        }
-        engine.Expire(now);
-        engine.ServiceSends(now);
-        if (!engine.searching && engine.AllDone()) break;
-        clock.SleepMs(timing_.stepMs);
+    Start(broadcastSetting, adapterBroadcasts);
+    while (!Step()) {
+        engine_->clock.SleepMs(timing_.stepMs);
         PumpMessages();
     }
-    engine.CloseSockets();
-    engine.FillOwnerTable();
-    return engine.result;
+    return Finish();
+}
+
+void CFastRead::Start(std::string_view broadcastSetting,
+                      const std::vector<std::string>& adapterBroadcasts) {
+    owner_.Table().DeleteAll();
+    engine_ = std::make_unique<Engine>(owner_, timing_, progress_, filter_);
+    destinations_ = ChooseDestinations(broadcastSetting, adapterBroadcasts);
+    engine_->OpenSockets();
+    start_ = engine_->clock.NowMs();
+    deadline_ = start_ + timing_.searchWindowMs + timing_.deadlineAfterSearchMs;
+    engine_->tokens = timing_.burst;
+    engine_->tokensAt = start_;
+    nextRound_ = 0;
+    engine_->Report();
+}
+
+bool CFastRead::Step() {
+    Engine& engine = *engine_;
+    const int64_t now = engine.clock.NowMs();
+    while (nextRound_ < timing_.searchRoundsMs.size() &&
+           now - start_ >= timing_.searchRoundsMs[nextRound_]) {
+        engine.SendSearchRound(destinations_);
+        ++nextRound_;
+    }
+    if (now - start_ >= timing_.searchWindowMs) engine.searching = false;
+    if (now >= deadline_) {
+        engine.EndAtDeadline();
+        return true;
+    }
+    engine.Expire(now);
+    engine.ServiceSends(now);
+    return !engine.searching && engine.AllDone();
+}
+
+FastReadResult CFastRead::Finish() {
+    engine_->CloseSockets();
+    engine_->FillOwnerTable();
+    const FastReadResult result = engine_->result;
+    engine_.reset();
+    return result;
 }
 
 }  // namespace lanvero

@@ -93,6 +93,15 @@ public:
     FastReadResult Run(std::string_view broadcastSetting,
                        const std::vector<std::string>& adapterBroadcasts);
 
+    // The same read in steps, for a caller that runs other work beside it: Start,
+    // then Step every StepMs() (the messages pumped in between) until it returns
+    // true, then Finish fills the owner's table.
+    void Start(std::string_view broadcastSetting,
+               const std::vector<std::string>& adapterBroadcasts);
+    bool Step();
+    FastReadResult Finish();
+    int StepMs() const { return timing_.stepMs; }
+
 private:
     class FamilySocket;
     struct Row;
@@ -101,6 +110,11 @@ private:
     FastReadTiming timing_;
     Progress progress_;
     RowFilter filter_;
+    std::unique_ptr<Engine> engine_;  // between Start and Finish
+    std::vector<std::string> destinations_;
+    int64_t start_ = 0;
+    int64_t deadline_ = 0;
+    std::size_t nextRound_ = 0;
 };
 
 }  // namespace lanvero

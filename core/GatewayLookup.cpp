@@ -68,9 +68,7 @@ ReadAnswer AnswerOfRead(GatewayTable& table, int row) {
     return table.At(row).rereading ? ReadAnswer::NoConfig : ReadAnswer::Complete;
 }
 
-int ReadGatewayAt(CMainWindowCore& core, std::string_view macText, int family, uint32_t address,
-                  ReadAnswer* answer) {
-    GatewayTable& table = core.Table();
+int RowToReadAt(GatewayTable& table, std::string_view macText, int family, uint32_t address) {
     const std::vector<int> rows = RowsWithMac(table, macText);
     int row = rows.empty() ? -1 : rows.front();
     if (row < 0) {
@@ -79,7 +77,15 @@ int ReadGatewayAt(CMainWindowCore& core, std::string_view macText, int family, u
         gateway.family = family == 1 ? 1 : 0;
         row = table.Append(std::move(gateway));
     }
-    const ReadAnswer got = RereadRowAt(core, row, address, false);
+    PrepareReread(table, row, address, false);
+    return row;
+}
+
+int ReadGatewayAt(CMainWindowCore& core, std::string_view macText, int family, uint32_t address,
+                  ReadAnswer* answer) {
+    const int row = RowToReadAt(core.Table(), macText, family, address);
+    core.ReadGatewayRow(row);
+    const ReadAnswer got = AnswerOfRead(core.Table(), row);
     if (answer) *answer = got;
     return row;
 }

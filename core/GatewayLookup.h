@@ -47,5 +47,8 @@ ReadAnswer AnswerOfRead(GatewayTable& table, int row);
 // row read.
 int ReadGatewayAt(CMainWindowCore& core, std::string_view macText, int family, uint32_t address,
                   ReadAnswer* answer = nullptr);
+// Its first half, for callers that run the read themselves: that row, made ready
+// for the read at the address.
+int RowToReadAt(GatewayTable& table, std::string_view macText, int family, uint32_t address);
 
 }  // namespace lanvero

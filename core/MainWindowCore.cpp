@@ -54,9 +54,11 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
     completed_ = false;
     const int steps = timeoutMs / kWaitStepMs;
     SetProgressRange(0, steps);
+    if (report_) report_->WaitBegins(steps);
     ShowProgress(true);
     for (int step = 0; step < steps; ++step) {
         SetProgressPos(step);
+        if (report_) report_->WaitStep(step);
         RestoreWaitCursor();
         ActiveClock().SleepMs(kWaitStepMs);
         PumpMessages();
@@ -83,7 +85,7 @@ void CMainWindowCore::ListRefresh() {
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);
-    SetStatus(kStatusSearching);
+    Status(kStatusSearching);
 
     const int searchWaits[2] = {kSearchWaitFamily0Ms, kSearchWaitFamily1Ms};
     table_.SetRowLimit(kMaxListRows);  // for the search replies only
@@ -106,6 +108,7 @@ void CMainWindowCore::ListRefresh() {
         for (int row = found - 1; row >= 0; --row) {
             bool read = false;
             if (!refreshCancelled_) {
+                if (report_) report_->ReadingRow(found - row, found);
                 ReadGatewayRow(row);
                 // A read the stop cut short is not read, unless it had completed.
                 read = !refreshCancelled_ || CompletionFlag();
@@ -127,7 +130,7 @@ void CMainWindowCore::ListRefresh() {
 
 void CMainWindowCore::ShowRefreshEnd() {
     // Replies beyond the row limit were not listed: the status line says so.
-    SetStatus(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+    Status(table_.RowsRefused() > 0 ? kStatusListCut : 0);
 }
 
 void CMainWindowCore::FastRefresh() {
@@ -136,7 +139,7 @@ void CMainWindowCore::FastRefresh() {
     SetBusy(true);
     table_.DeleteAll();
     ShowExportButton(false);
-    SetStatus(kStatusSearching);
+    Status(kStatusSearching);
     BeginWaitCursor();
     SetProgressRange(0, 0);
     ShowProgress(true);
@@ -148,7 +151,7 @@ void CMainWindowCore::FastRefresh() {
     ShowProgress(false);
     EndWaitCursor();
     SetBusy(false);
-    SetStatus(listCut_ ? kStatusListCut : unreadRows_ > 0 ? kStatusReadCut : 0);
+    Status(listCut_ ? kStatusListCut : unreadRows_ > 0 ? kStatusReadCut : 0);
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
@@ -157,10 +160,18 @@ void CMainWindowCore::RunFastRead() {
     FastReadTiming timing;
     timing.rowLimit = kMaxListRows;  // the same bound as the exact refresh
     CFastRead read(*this, timing);
-    read.SetProgress([this](int done, int found) { ShowRowsRead(done, found); });
+    read.SetProgress([this](int done, int found) {
+        ShowRowsRead(done, found);
+        if (report_) report_->RowsRead(done, found);
+    });
     const FastReadResult result = read.Run(state_.broadcastSetting, state_.adapterBroadcasts);
     listCut_ = result.cut;
     unreadRows_ = result.unread;
+}
+
+void CMainWindowCore::Status(int stringNumber) {
+    SetStatus(stringNumber);
+    if (report_) report_->Status(stringNumber);
 }
 
 void CMainWindowCore::ShowRowsRead(int read, int found) {

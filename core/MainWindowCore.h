@@ -14,6 +14,22 @@
 
 namespace lanvero {
 
+// What the refresh and the reply wait report to a caller that shows progress
+// without the window's widgets (the command line). The defaults do nothing.
+class ReadReport {
+public:
+    virtual ~ReadReport() = default;
+    // A string number the refresh puts on the status line (144 searching, 3621 list cut).
+    virtual void Status(int /*stringNumber*/) {}
+    // The one-by-one refresh begins reading row `ordinal` (from 1) of `count`.
+    virtual void ReadingRow(int /*ordinal*/, int /*count*/) {}
+    // The fast read has read `read` of the `found` rows.
+    virtual void RowsRead(int /*read*/, int /*found*/) {}
+    // A reply wait of `steps` 10 ms steps begins, or has reached `step`.
+    virtual void WaitBegins(int /*steps*/) {}
+    virtual void WaitStep(int /*step*/) {}
+};
+
 class CMainWindowCore : public CNetOwner {
 public:
     // Time-outs of the reply wait.
@@ -109,6 +125,10 @@ public:
     bool NetworkParametersChanged(std::string_view macText, std::string_view maskText,
                                   std::string_view gatewayText) const;
 
+    // Progress of the refreshes and reply waits besides the window's hooks; nullptr
+    // for none. Not owned.
+    void SetReadReport(ReadReport* report) { report_ = report; }
+
     // Window hooks; the defaults do nothing.
     virtual void SetBusy(bool /*busy*/) {}
     // String number for the status line 1091; 0 clears it.
@@ -131,7 +151,11 @@ public:
     virtual void FocusTable() {}
 
 private:
+    // The refresh's status line, told to the hook and the report.
+    void Status(int stringNumber);
+
     SessionState state_;
+    ReadReport* report_ = nullptr;
     bool completed_ = false;
     bool fastRefreshDefault_ = false;
     bool listCut_ = false;  // the fast read left gateways beyond the row limit out

@@ -16,19 +16,21 @@ DialogTemplate Dialog140(Language language) {
     d.height = 129;
 
     auto& c = d.controls;
-    c.push_back(Control(idc::kUsePassword, ControlKind::CheckBox,
-                        T("Passwort Schutz aktivieren mit folgendem Kennwort:",
-                          "Enable password protection with the following password:"),
-                        30, 86, 228, 10));
+    c.push_back(Keyed(Control(idc::kUsePassword, ControlKind::CheckBox,
+                              T("Passwort Schutz aktivieren mit folgendem Kennwort:",
+                                "Enable password protection with the following password:"),
+                              30, 86, 228, 10),
+                      de ? 'p' : 'e', idc::kPasswordEdit));
     ControlTemplate edit =
         Control(idc::kPasswordEdit, ControlKind::PasswordEdit, "", 42, 102, 230, 12);
     edit.border = true;
     c.push_back(edit);
-    ControlTemplate ok = Control(kIdOk, ControlKind::PushButton, "OK", 321, 7, 50, 18);
+    ControlTemplate ok = Keyed(Control(kIdOk, ControlKind::PushButton, "OK", 321, 7, 50, 18), 'o');
     ok.isDefault = true;
     c.push_back(ok);
     c.push_back(
-        Control(kIdCancel, ControlKind::PushButton, T("Abbruch", "Cancel"), 321, 29, 50, 18));
+        Keyed(Control(kIdCancel, ControlKind::PushButton, T("Abbruch", "Cancel"), 321, 29, 50, 18),
+              de ? 'a' : 'c'));
     c.push_back(Control(
         kNoId, ControlKind::Label,
         T("Wenn der Passwort-Schutz aktiv ist, so wird das Gateway bei \"Konfiguration setzen\" "

@@ -19,11 +19,13 @@ DialogTemplate Dialog149(Language language) {
     d.height = 97;
 
     auto& c = d.controls;
-    ControlTemplate ok = Control(kIdOk, ControlKind::PushButton, "OK", 226, 7, 50, buttonHeight);
+    ControlTemplate ok =
+        Keyed(Control(kIdOk, ControlKind::PushButton, "OK", 226, 7, 50, buttonHeight), 'o');
     ok.isDefault = true;
     c.push_back(ok);
-    c.push_back(Control(kIdCancel, ControlKind::PushButton, T("Abbruch", "Cancel"), 226, 29, 50,
-                        buttonHeight));
+    c.push_back(Keyed(Control(kIdCancel, ControlKind::PushButton, T("Abbruch", "Cancel"), 226, 29,
+                              50, buttonHeight),
+                      de ? 'a' : 'c'));
     c.push_back(Control(
         kNoId, ControlKind::Label,
         T("Zum Auflisten der Gateways muss ein Netzwerk-Broadcast versendet werden. In manchen "
@@ -42,10 +44,11 @@ DialogTemplate Dialog149(Language language) {
           "With several network adapters, 255.255.255.255 goes to every adapter's broadcast "
           "address, any other address only through the adapter of its network."),
         5, 40, 204, 26));
-    c.push_back(Control(
-        kNoId, ControlKind::Label,
-        T("Broadcast-Adresse (z.B. 192.168.1.255):", "Broadcast address (e.g. 192.168.1.255):"), 8,
-        77 - fieldRise, 128, 8));
+    c.push_back(Keyed(Control(kNoId, ControlKind::Label,
+                              T("Broadcast-Adresse (z.B. 192.168.1.255):",
+                                "Broadcast address (e.g. 192.168.1.255):"),
+                              8, 77 - fieldRise, 128, 8),
+                      'b', idc::kBroadcastAddress));
     ControlTemplate edit =
         Control(idc::kBroadcastAddress, ControlKind::Edit, "", 139, 75 - fieldRise, 67, 12);
     edit.border = true;

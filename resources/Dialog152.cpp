@@ -31,14 +31,20 @@ DialogTemplate Dialog152(Language language) {
 
     // Template order is the tab order: the three edits, then OK and Cancel.
     auto& c = d.controls;
-    c.push_back(Edit(idc::kMacByte5, 139, 75, 19, 12));
-    c.push_back(Edit(idc::kMacByte6, 169, 75, 19, 12));
+    // Screen readers call the two byte fields by the field names of their messages.
+    ControlTemplate fifth = Edit(idc::kMacByte5, 139, 75, 19, 12);
+    fifth.accessibleName = LoadString(3900, language);
+    c.push_back(fifth);
+    ControlTemplate sixth = Edit(idc::kMacByte6, 169, 75, 19, 12);
+    sixth.accessibleName = LoadString(3901, language);
+    c.push_back(sixth);
     c.push_back(Edit(idc::kNewAddress, 139, 92, 67, 12));
-    ControlTemplate ok = Control(kIdOk, ControlKind::PushButton, "OK", 235, 7, 50, 18);
+    ControlTemplate ok = Keyed(Control(kIdOk, ControlKind::PushButton, "OK", 235, 7, 50, 18), 'o');
     ok.isDefault = true;
     c.push_back(ok);
     c.push_back(
-        Control(kIdCancel, ControlKind::PushButton, T("Abbruch", "Cancel"), 235, 28, 50, 18));
+        Keyed(Control(kIdCancel, ControlKind::PushButton, T("Abbruch", "Cancel"), 235, 28, 50, 18),
+              de ? 'a' : 'c'));
     c.push_back(Control(
         kNoId, ControlKind::Label,
         T("Falls ein Gateway mit einer unbekannten IP-Adresse ausserhalb des eigenen "
@@ -58,16 +64,18 @@ DialogTemplate Dialog152(Language language) {
           "press OK."),
         5, de ? 34 : 29, 219, 34));
     c.push_back(Control(kNoId, ControlKind::EtchedLine, "", 228, 0, 1, 114));
-    c.push_back(Aligned(
-        Control(kNoId, ControlKind::Label,
-                T("Neue IP-Adresse (z.B. 192.168.1.100):", "New IP address (e.g. 192.168.1.100):"),
-                4, 94, 132, 8),
-        Align::Right));
-    c.push_back(
+    c.push_back(Keyed(Aligned(Control(kNoId, ControlKind::Label,
+                                      T("Neue IP-Adresse (z.B. 192.168.1.100):",
+                                        "New IP address (e.g. 192.168.1.100):"),
+                                      4, 94, 132, 8),
+                              Align::Right),
+                      'n', idc::kNewAddress));
+    c.push_back(Keyed(
         Aligned(Control(kNoId, ControlKind::Label,
                         T("Geräte-MAC-Adresse: XX-XX-XX-XX-", "Device MAC address: XX-XX-XX-XX-"),
                         15, 76, 120, 8),
-                Align::Right));
+                Align::Right),
+        'm', idc::kMacByte5));
     c.push_back(Aligned(Control(kNoId, ControlKind::Label, "-", 159, 76, 8, 8), Align::Center));
     return d;
 }

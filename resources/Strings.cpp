@@ -543,6 +543,12 @@ constexpr Entry kTable[] = {
      "warning: MAC address %1 answers from %2; one of them is not the gateway"},
     {3381, "Warnung: das Lesen endete nach 6 s; %1 Gateways wurden nicht gelesen",
      "warning: the read ended after 6 s; %1 gateways were not read"},
+    // No gateway answered the search at all; %1 and %2 the ports.
+    {3382,
+     "Hinweis: keine Antwort auf die Suche. Eine Firewall verwirft womöglich die Antworten der "
+     "Gateways an die UDP-Ports %1 und %2; siehe README, Abschnitt \"Firewall\"",
+     "note: no answer to the search. A firewall may drop the gateways' answers to UDP ports %1 "
+     "and %2; see the README, section \"Firewall\""},
     {3401, "%1: kein gültiges JSON: %2", "%1: not valid JSON: %2"},
     {3402, "%1: erwartet wird ein JSON-Array mit einem Objekt je Gateway",
      "%1: expected a JSON array with one object per gateway"},
@@ -816,6 +822,22 @@ constexpr Entry kTable[] = {
     // A send the system refused: %1 address, %2 port, %3 the system's reason.
     {4103, "das Netzwerk ist nicht nutzbar: das System verweigert das Senden an %1:%2 (%3)",
      "the network cannot be used: the system refused to send to %1:%2 (%3)"},
+    // The write journal; nothing is sent when it cannot be opened.
+    {4104,
+     "kein Statusordner für das Schreibjournal: weder XDG_STATE_HOME noch HOME ist gesetzt "
+     "(--no-journal schreibt ohne Journal)",
+     "no state folder for the write journal: neither XDG_STATE_HOME nor HOME is set "
+     "(--no-journal writes without a journal)"},
+    // %1 the journal's path, %2 the system's reason.
+    {4105,
+     "das Schreibjournal %1 kann nicht geöffnet werden: %2 (--no-journal schreibt ohne Journal)",
+     "the write journal %1 cannot be opened: %2 (--no-journal writes without a journal)"},
+    {4106,
+     "%1 ist kein Ordner oder keine Datei dieses Benutzers: das Schreibjournal wird dort nicht "
+     "geführt",
+     "%1 is not a folder or file of this user: the write journal is not kept there"},
+    {4107, "das Schreibjournal %1 konnte nicht geschrieben werden: %2",
+     "the write journal %1 could not be written: %2"},
 
     // (end of the command line's limit texts)
 };

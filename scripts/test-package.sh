@@ -1,72 +1,121 @@
 #!/usr/bin/env bash
-# The Debian package, end to end: builds it with CPack from a configured build
-# folder (default: build), checks it with lintian, installs it with dpkg -i, runs
-# the installed program, and removes it again, so the machine is left as before.
-# Needs root; elsewhere it says so and skips. Fails on any error.
+# The Debian packages, end to end: builds them with CPack from a configured build
+# folder (default: build), checks them with lintian --pedantic (no error, no
+# warning), checks that the command line's dependencies pull no GUI library,
+# installs the command line alone and then all three with dpkg -i, runs the
+# installed programs, manuals and completion, and purges them again, so the
+# machine is left as before. Needs root; elsewhere it says so and skips.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+packages=(lanvero lanvero-window lanvero-gwsim)
+fail() { echo "Package test: $*" >&2; exit 1; }
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Package test skipped: installing a package needs root (dpkg -i)."
   exit 0
 fi
-if dpkg-query -W -f='${Status}' lanvero 2>/dev/null | grep -q 'ok installed'; then
-  echo "Package test skipped: a lanvero package is installed already and is left alone."
-  exit 0
-fi
+for p in "${packages[@]}"; do
+  if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed'; then
+    echo "Package test skipped: a $p package is installed already and is left alone."
+    exit 0
+  fi
+done
 
 version=$(sed -n 's/^project(Lanvero VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+arch=$(dpkg --print-architecture)
+rm -rf "$build/package"
 (cd "$build" && cpack -G DEB >/dev/null)
-deb="$build/package/lanvero_${version}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || { echo "Package test: no package at $deb" >&2; exit 1; }
+debs=()
+for p in "${packages[@]}"; do
+  deb="$build/package/${p}_${version}_${arch}.deb"
+  [ -f "$deb" ] || fail "no package at $deb"
+  debs+=("$deb")
+done
 
-# No errors; warnings are listed but do not fail.
-status=0
-report=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+# Info tags stay visible; any warning or error fails. They are explained in
+# packaging/README.md.
+report=$(lintian --pedantic --info --fail-on error,warning "${debs[@]}" 2>&1) ||
+  { grep -v 'running with root privileges' <<<"$report"; fail "lintian reports errors or warnings"; }
 grep -v 'running with root privileges' <<<"$report" || true
-[ "$status" -eq 0 ] || { echo "Package test: lintian reports errors" >&2; exit 1; }
+
+# What installing the command line alone would pull on any Debian system: the
+# closure of its Depends in the archive holds no GUI, X, Wayland, Mesa or LLVM
+# package. (The window package's closure must hold them, or the check proves nothing.)
+gui='^(libqt6gui|libqt6widgets|libqt6svg|libgl1|libegl|libgles|libx11-|libxcb|libwayland|libdrm|mesa|libllvm|libgbm|qt6-qpa)'
+closure() {
+  local depends
+  depends=$(dpkg-deb -f "$1" Depends | sed 's/([^)]*)//g; s/|/ /g; s/,/ /g')
+  apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances $depends 2>/dev/null | grep -v '^ ' | sed 's/:.*//' | sort -u
+}
+cli_closure=$(closure "${debs[0]}")
+[ -n "$cli_closure" ] || fail "apt knows no package of lanvero's Depends (apt-get update?)"
+if grep -E "$gui" <<<"$cli_closure"; then fail "the command line package pulls GUI packages (above)"; fi
+grep -qE "$gui" <(closure "${debs[1]}") || fail "the GUI check found nothing in lanvero-window's closure"
+echo "Package test: lanvero pulls $(wc -l <<<"$cli_closure") packages, none of them a GUI library"
 
 scratch=$(mktemp -d)
 cleanup() {
-  dpkg --purge lanvero >/dev/null 2>&1 || true
+  dpkg --purge "${packages[@]}" >/dev/null 2>&1 || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 
-dpkg -i "$deb" >/dev/null
-editions=(tavrixgwadmin dorvalconfig tavrixgwconfig brisaconfig cendoconfig eskarconfig feldoconfig garnoconfig)
-for name in lanvero lanvero-gwsim "${editions[@]}"; do
-  [ -x "/usr/bin/$name" ] || { echo "Package test: /usr/bin/$name is missing" >&2; exit 1; }
-done
-for name in "${editions[@]}"; do
-  [ "$(readlink "/usr/bin/$name")" = lanvero ] || { echo "Package test: /usr/bin/$name is no link to lanvero" >&2; exit 1; }
-done
-desktop-file-validate /usr/share/applications/lanvero-*.desktop
-appstreamcli validate --no-net /usr/share/metainfo/org.lanvero.lanvero.metainfo.xml >/dev/null
-[ -f /usr/share/icons/hicolor/scalable/apps/lanvero.svg ] || { echo "Package test: no icon" >&2; exit 1; }
-[ -f /usr/share/man/man1/lanvero.1.gz ] || [ -f /usr/share/man/man1/lanvero.1 ] ||
-  { echo "Package test: the man page is not installed" >&2; exit 1; }
-
 # Everything runs in a home of its own, so no profile of the real user is touched.
 run() {
   (cd "$scratch" && env -i PATH=/usr/bin:/bin HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" \
-    XDG_RUNTIME_DIR="$scratch" QT_QPA_PLATFORM=offscreen "$@")
+    XDG_RUNTIME_DIR="$scratch" "$@")
 }
 
-out=$(run timeout 20 lanvero --version 2>&1) || { echo "Package test: lanvero --version failed: $out" >&2; exit 1; }
-grep -q "$version" <<<"$out" || { echo "Package test: lanvero --version printed: $out" >&2; exit 1; }
-echo "Package test: $out"
+# The command line alone, with no display at all.
+dpkg -i "${debs[0]}" >/dev/null
+out=$(run timeout 20 lanvero --version 2>&1) || fail "lanvero --version failed: $out"
+grep -q "$version" <<<"$out" || fail "lanvero --version printed: $out"
+out=$(run LANVERO_SIMLAN=demo timeout 60 lanvero search --format csv --lang en 2>&1) ||
+  fail "lanvero search on the demo LAN failed: $out"
+grep -q '^02-4C-56-00-01-01,' <<<"$out" || fail "lanvero search listed: $out"
+echo "Package test: the command line alone: $(head -1 <<<"$out" | cut -c1-60)..."
+
+dpkg -i "${debs[@]:1}" >/dev/null
+editions=(tavrixgwadmin dorvalconfig tavrixgwconfig brisaconfig cendoconfig eskarconfig feldoconfig garnoconfig)
+for name in lanvero lanvero-window lanvero-gwsim "${editions[@]}"; do
+  [ -x "/usr/bin/$name" ] || fail "/usr/bin/$name is missing"
+  [ -f "/usr/share/man/man1/$name.1.gz" ] || fail "no manual page for $name"
+done
+for name in "${editions[@]}"; do
+  [ "$(readlink "/usr/bin/$name")" = lanvero-window ] || fail "/usr/bin/$name is no link to lanvero-window"
+done
+if command -v man >/dev/null; then
+  for name in lanvero lanvero-gwsim tavrixgwadmin; do
+    man -w "$name" >/dev/null || fail "man $name finds no page"
+  done
+fi
+zcat /usr/share/man/man1/tavrixgwadmin.1.gz | grep -q '^\.TH LANVERO-WINDOW' || fail "man tavrixgwadmin is not the editions' page"
+bash packaging/completion/test-bash-completion.sh /usr/share/bash-completion/completions/lanvero >/dev/null ||
+  fail "the installed bash completion does not offer the commands"
+desktop-file-validate /usr/share/applications/lanvero-*.desktop
+appstreamcli validate --no-net /usr/share/metainfo/org.lanvero.lanvero.metainfo.xml >/dev/null
+[ -f /usr/share/icons/hicolor/scalable/apps/lanvero.svg ] || fail "no icon"
+[ -f /usr/share/doc/lanvero-gwsim/examples/lan.json ] || fail "no example LAN file"
+for p in "${packages[@]}"; do
+  [ -f "/usr/share/doc/$p/copyright" ] && [ -f "/usr/share/doc/$p/changelog.gz" ] ||
+    fail "$p has no copyright or change log"
+done
 
 # An edition on the demo LAN until its first refresh has ended (the start-up probe
 # prints "refreshed" then and closes the window).
-out=$(run LANVERO_SIMLAN=demo LANVERO_STARTUP_PROBE=1 timeout 120 tavrixgwadmin 2>&1) ||
-  { echo "Package test: tavrixgwadmin failed: $out" >&2; exit 1; }
-grep -q '^refreshed ' <<<"$out" || { echo "Package test: no refresh ended: $out" >&2; exit 1; }
+out=$(run QT_QPA_PLATFORM=offscreen LANVERO_SIMLAN=demo LANVERO_STARTUP_PROBE=1 timeout 120 tavrixgwadmin 2>&1) ||
+  fail "tavrixgwadmin failed: $out"
+grep -q '^refreshed ' <<<"$out" || fail "no refresh ended: $out"
 echo "Package test: installed tavrixgwadmin on the demo LAN: $(grep '^refreshed ' <<<"$out")"
 
-dpkg --purge lanvero >/dev/null
-for path in /usr/bin/lanvero /usr/bin/tavrixgwadmin /usr/share/applications/lanvero-tavrixgwadmin.desktop; do
-  [ ! -e "$path" ] && [ ! -L "$path" ] || { echo "Package test: $path is left after removal" >&2; exit 1; }
+out=$(run timeout 10 lanvero-gwsim --help 2>&1) || true
+grep -q 'usage: lanvero-gwsim' <<<"$out" || fail "lanvero-gwsim --help printed: $out"
+
+dpkg --purge "${packages[@]}" >/dev/null
+for path in /usr/bin/lanvero /usr/bin/lanvero-window /usr/bin/tavrixgwadmin /usr/bin/lanvero-gwsim \
+  /usr/share/applications/lanvero-tavrixgwadmin.desktop /etc/ufw/applications.d/lanvero; do
+  [ ! -e "$path" ] && [ ! -L "$path" ] || fail "$path is left after removal"
 done
 echo "Package test passed: built, checked, installed, run and removed."

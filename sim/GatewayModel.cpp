@@ -315,6 +315,15 @@ bool SimGateway::ApplyNetworkUpdate(const uint8_t* data) {
     return true;
 }
 
+namespace {
+// One more of a counted fault used up; true while any was left.
+bool TakeDrop(int& left) {
+    if (left <= 0) return false;
+    --left;
+    return true;
+}
+}  // namespace
+
 std::vector<SimGateway::Reply> SimGateway::Handle(const uint8_t* data, std::size_t length,
                                                   bool viaBroadcast) {
     last_ = Telegram::Unknown;
@@ -336,17 +345,18 @@ std::vector<SimGateway::Reply> SimGateway::Handle(const uint8_t* data, std::size
             reply = BuildConfigReply();
             break;
         case Telegram::ConfigWrite:
-            if (!viaBroadcast) lastChanged_ = ApplyConfigWrite(data);
+            if (viaBroadcast || TakeDrop(s_.faults.dropConfigWrites)) break;
+            if (!s_.faults.ignoreWrites) lastChanged_ = ApplyConfigWrite(data);
             break;
         case Telegram::OemWrite:
-            if (!viaBroadcast) lastChanged_ = ApplyOemWrite(data);
+            if (!viaBroadcast && !s_.faults.ignoreWrites) lastChanged_ = ApplyOemWrite(data);
             break;
         case Telegram::IpSetup:
             lastChanged_ = ApplyIpSetup(data, length);
             break;
         case Telegram::NetworkUpdate:
-            if (!viaBroadcast) {
-                lastChanged_ = ApplyNetworkUpdate(data);
+            if (!viaBroadcast && !TakeDrop(s_.faults.dropNetworkUpdates)) {
+                if (!s_.faults.ignoreWrites) lastChanged_ = ApplyNetworkUpdate(data);
                 reply = Ack();
             }
             break;

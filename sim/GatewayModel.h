@@ -62,6 +62,12 @@ struct GatewayFaults {
     bool duplicateReplies = false;  // every reply is sent twice
     // Bit (1 << Telegram): no reply to that telegram; a write is still applied.
     uint32_t muted = 0;
+    // Writes lost on the way: the next so many configuration writes, network
+    // updates (each counted down as it comes) are neither applied nor answered.
+    int dropConfigWrites = 0;
+    int dropNetworkUpdates = 0;
+    // Configuration, OEM and network writes are answered as usual but not stored.
+    bool ignoreWrites = false;
     bool operator==(const GatewayFaults&) const = default;
 };
 

@@ -151,7 +151,7 @@ void ReadConfig(const QJsonObject& o, const std::string& where, GatewayConfig& c
 void ReadFaults(const QJsonObject& o, const std::string& where, GatewayFaults& f) {
     OnlyKeys(o, where,
              {"silent", "badMarker", "wrongMac", "wrongType", "badChecksum", "duplicateReplies",
-              "mute"});
+              "mute", "dropConfigWrites", "dropNetworkUpdates", "ignoreWrites"});
     if (o.contains("silent")) f.silent = Bool(o["silent"], where + ".silent");
     if (o.contains("badMarker")) f.badMarker = Bool(o["badMarker"], where + ".badMarker");
     if (o.contains("wrongMac")) f.wrongMac = Bool(o["wrongMac"], where + ".wrongMac");
@@ -159,6 +159,14 @@ void ReadFaults(const QJsonObject& o, const std::string& where, GatewayFaults& f
     if (o.contains("badChecksum")) f.badChecksum = Bool(o["badChecksum"], where + ".badChecksum");
     if (o.contains("duplicateReplies"))
         f.duplicateReplies = Bool(o["duplicateReplies"], where + ".duplicateReplies");
+    if (o.contains("dropConfigWrites"))
+        f.dropConfigWrites = static_cast<int>(
+            Integer(o["dropConfigWrites"], where + ".dropConfigWrites", 0, 1000000));
+    if (o.contains("dropNetworkUpdates"))
+        f.dropNetworkUpdates = static_cast<int>(
+            Integer(o["dropNetworkUpdates"], where + ".dropNetworkUpdates", 0, 1000000));
+    if (o.contains("ignoreWrites"))
+        f.ignoreWrites = Bool(o["ignoreWrites"], where + ".ignoreWrites");
     if (o.contains("mute")) {
         QJsonArray a = Array(o["mute"], where + ".mute");
         for (int i = 0; i < a.size(); ++i) {
@@ -309,6 +317,9 @@ QJsonObject WriteGateway(const GatewayDescription& d) {
     f["wrongType"] = g.faults.wrongType;
     f["badChecksum"] = g.faults.badChecksum;
     f["duplicateReplies"] = g.faults.duplicateReplies;
+    f["dropConfigWrites"] = g.faults.dropConfigWrites;
+    f["dropNetworkUpdates"] = g.faults.dropNetworkUpdates;
+    f["ignoreWrites"] = g.faults.ignoreWrites;
     QJsonArray mute;
     for (int t = 0; t < static_cast<int>(Telegram::Unknown); ++t) {
         if (g.faults.muted & MuteBit(static_cast<Telegram>(t))) {

@@ -53,6 +53,8 @@ struct ControlTemplate {
     // A label's or check box's field: it names it for screen readers, and the
     // label's mnemonic moves the focus there.
     int names = kNoId;
+    // What screen readers call the control when no label names it.
+    std::string accessibleName{};
 };
 
 // A control at its place; every other field keeps its default.
@@ -66,6 +68,14 @@ inline ControlTemplate Control(int id, ControlKind kind, std::string text, int x
     c.y = y;
     c.w = w;
     c.h = h;
+    return c;
+}
+
+// The control with its mnemonic letter; for a label or check box, also the field
+// it names.
+inline ControlTemplate Keyed(ControlTemplate c, char mnemonic, int names = kNoId) {
+    c.mnemonic = mnemonic;
+    c.names = names;
     return c;
 }
 

@@ -12,10 +12,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
 
@@ -58,6 +63,7 @@ bool IsUserInput(QEvent::Type type) {
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
         case QEvent::ContextMenu:
+        case QEvent::Shortcut:  // mnemonics and the menu's shortcuts
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
@@ -65,6 +71,17 @@ bool IsUserInput(QEvent::Type type) {
         default:
             return false;
     }
+}
+
+// The keyboard focus as a dotted frame inside the widget, whether or not the
+// style shows it (most show it only once Tab has been pressed in the window).
+void DrawFocusMark(QWidget* widget, const QRect& around) {
+    if (!widget->hasFocus()) return;
+    QPainter painter(widget);
+    QPen pen(widget->palette().color(QPalette::WindowText));
+    pen.setStyle(Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(around.adjusted(0, 0, -1, -1));
 }
 
 // A check box reacts to a click anywhere in its rectangle, not only on its
@@ -75,7 +92,65 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent* event) override {
+        QCheckBox::paintEvent(event);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        DrawFocusMark(this, style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, this));
+    }
 };
+
+// A push button whose focus shows apart from its default look.
+class PushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        DrawFocusMark(this, rect().adjusted(4, 4, -4, -4));
+    }
+};
+
+// A list's selected row in a muted colour while the list does not have the
+// focus, so that the focus shows; the selection stays visible either way.
+class FocusShowingDelegate : public QStyledItemDelegate {
+public:
+    FocusShowingDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // The window's focus widget, so that an inactive window shows as it was left.
+        if (!(option->state & QStyle::State_Selected) || view_->window()->focusWidget() == view_)
+            return;
+        const QPalette& palette = view_->palette();
+        QColor muted = palette.color(QPalette::Active, QPalette::Highlight);
+        const QColor base = palette.color(QPalette::Active, QPalette::Base);
+        muted.setRgbF(0.35f * muted.redF() + 0.65f * base.redF(),
+                      0.35f * muted.greenF() + 0.65f * base.greenF(),
+                      0.35f * muted.blueF() + 0.65f * base.blueF());
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            option->palette.setColor(group, QPalette::Highlight, muted);
+            option->palette.setColor(group, QPalette::HighlightedText,
+                                     palette.color(QPalette::Active, QPalette::Text));
+        }
+    }
+
+private:
+    QAbstractItemView* view_;
+};
+
+// "&" before the first letter that matches `mnemonic` in any case; a "&" of the
+// text itself is doubled so that it shows.
+QString WithMnemonic(const QString& text, char mnemonic) {
+    QString shown = text;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (mnemonic == 0) return shown;
+    const int at = shown.indexOf(QLatin1Char(mnemonic), 0, Qt::CaseInsensitive);
+    if (at >= 0) shown.insert(at, QLatin1Char('&'));
+    return shown;
+}
 
 }  // namespace
 
@@ -114,7 +189,19 @@ void DialogView::Build() {
     // The system font stands in for the template's font; the units follow it.
     setFont(QApplication::font());
     units_ = DialogUnits::FromFont(font());
-    setFixedSize(units_.X(dialog.width), units_.Y(dialog.height));
+    const QSize templateSize(units_.X(dialog.width), units_.Y(dialog.height));
+    setFixedSize(templateSize);
+    // The controls sit on a canvas of at least the template's size; a window made
+    // smaller scrolls it. At the template size nothing shows of the scroll area.
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setGeometry(0, 0, templateSize.width(), templateSize.height());
+    canvas_ = new QWidget;
+    canvas_->setAutoFillBackground(false);
+    canvas_->setMinimumSize(templateSize);
+    scroll_->setWidget(canvas_);
     setWindowTitle(Q(model.Title()));
     if (model.WindowIcon() != 0 && resources_.icon) {
         setWindowIcon(resources_.icon(model.WindowIcon()));
@@ -129,6 +216,39 @@ void DialogView::Build() {
         widget->setEnabled(control->enabled);
         widgets_[control->id] = widget;
     }
+    ApplyBuddies();
+}
+
+QString DialogView::DisplayText(int id, const std::string& text) const {
+    const ControlModel::Control* control = core_.Model().Find(id);
+    if (!control) return Q(text);
+    const ControlTemplate& t = control->layout;
+    // A label's letter moves the focus to its field; without one a "&" would show.
+    const bool label = t.kind == ControlKind::Label || t.kind == ControlKind::Hint;
+    if (label && t.names == kNoId) return Q(text);
+    return WithMnemonic(Q(text), t.mnemonic);
+}
+
+void DialogView::ApplyBuddies() {
+    const ControlModel& model = core_.Model();
+    for (int i = 0; i < model.Count(); ++i) {
+        const ControlModel::Control* control = model.Find(model.IdAt(i));
+        if (QWidget* widget = Widget(control->id);
+            widget && !control->layout.accessibleName.empty())
+            widget->setAccessibleName(Q(control->layout.accessibleName));
+        QWidget* field = Widget(control->layout.names);
+        QWidget* naming = Widget(control->id);
+        if (!field || !naming) continue;
+        if (auto* label = qobject_cast<QLabel*>(naming)) label->setBuddy(field);
+        // Screen readers take an edit's or a drop-down list's name from its label;
+        // a list control, or a field a check box names, is given the name.
+        if (!qobject_cast<QLabel*>(naming) ||
+            (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field))) {
+            QString name = Q(control->text);
+            if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+            field->setAccessibleName(name);
+        }
+    }
 }
 
 QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
@@ -140,7 +260,7 @@ QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
     switch (t.kind) {
         case ControlKind::Label:
         case ControlKind::Hint: {
-            auto* label = new QLabel(Q(c.text), this);
+            auto* label = new QLabel(DisplayText(id, c.text), canvas_);
             label->setTextFormat(Qt::PlainText);
             label->setWordWrap(true);
             label->setAlignment(HorizontalAlignment(t.align) | Qt::AlignTop);
@@ -150,7 +270,7 @@ QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
         }
         case ControlKind::Edit:
         case ControlKind::PasswordEdit: {
-            auto* edit = new QLineEdit(Q(c.text), this);
+            auto* edit = new QLineEdit(Q(c.text), canvas_);
             edit->setFrame(true);
             edit->setAlignment(HorizontalAlignment(t.align) | Qt::AlignVCenter);
             if (t.kind == ControlKind::PasswordEdit) edit->setEchoMode(QLineEdit::Password);
@@ -161,7 +281,7 @@ QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
             break;
         }
         case ControlKind::CheckBox: {
-            auto* box = new CheckBox(Q(c.text), this);
+            auto* box = new CheckBox(DisplayText(id, c.text), canvas_);
             box->setChecked(c.checked);
             connect(box, &QCheckBox::clicked, this, [this, id](bool checked) {
                 core_.Model().SetChecked(id, checked);
@@ -172,7 +292,7 @@ QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
         }
         case ControlKind::PushButton:
         case ControlKind::IconButton: {
-            auto* button = new QPushButton(Q(c.text), this);
+            auto* button = new PushButton(DisplayText(id, c.text), canvas_);
             button->setDefault(t.isDefault);
             button->setFlat(c.flat);
             connect(button, &QPushButton::clicked, this,
@@ -181,7 +301,7 @@ QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
             break;
         }
         case ControlKind::DropDownList: {
-            auto* combo = new QComboBox(this);
+            auto* combo = new QComboBox(canvas_);
             combo->setEditable(false);
             for (const std::string& entry : c.entries) combo->addItem(Q(entry));
             combo->setCurrentIndex(c.selection);
@@ -202,7 +322,7 @@ QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
             widget = BuildList(c);
             break;
         case ControlKind::ProgressBar: {
-            auto* bar = new QProgressBar(this);
+            auto* bar = new QProgressBar(canvas_);
             bar->setTextVisible(false);
             bar->setRange(c.rangeMin, c.rangeMax);
             bar->setValue(c.pos);
@@ -211,7 +331,7 @@ QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
         }
         case ControlKind::Frame:
         case ControlKind::EtchedLine: {
-            auto* frame = new QFrame(this);
+            auto* frame = new QFrame(canvas_);
             if (t.kind == ControlKind::Frame) {
                 frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
             } else if (t.h <= t.w) {
@@ -226,7 +346,7 @@ QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
             break;
         }
         case ControlKind::Bitmap: {
-            auto* label = new QLabel(this);
+            auto* label = new QLabel(canvas_);
             widget = label;
             break;
         }
@@ -242,7 +362,7 @@ QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
 
 QWidget* DialogView::BuildList(const ControlModel::Control& c) {
     const int id = c.id;
-    auto* view = new QTreeView(this);
+    auto* view = new QTreeView(canvas_);
     auto* model = new ListSourceModel(core_.Model(), id, resources_.rowImage, view);
     QSortFilterProxyModel* proxy = resources_.listProxy ? resources_.listProxy(id) : nullptr;
     if (!proxy) proxy = new QSortFilterProxyModel;
@@ -259,6 +379,7 @@ QWidget* DialogView::BuildList(const ControlModel::Control& c) {
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setTextElideMode(Qt::ElideRight);
     view->setIconSize(QSize(16, 16));
+    view->setItemDelegate(new FocusShowingDelegate(view));
     if (!c.layout.border) view->setFrameShape(QFrame::NoFrame);
 
     QHeaderView* header = view->header();
@@ -295,11 +416,56 @@ void DialogView::OpenContextMenu(int id, const QPoint& globalPos) {
     const auto& entries = core_.Model().ContextMenu(id);
     if (entries.empty() || !core_.Model().WindowEnabled()) return;
     QMenu menu(this);
+    std::vector<QAction*> own;  // the entries without a shortcut of their own
     for (const auto& entry : entries) {
-        menu.addAction(QString::fromStdString(entry.text))->setData(entry.command);
+        const auto& actions = menuActions_[id];
+        auto it = std::find_if(actions.begin(), actions.end(),
+                               [&](const MenuAction& a) { return a.command == entry.command; });
+        if (it != actions.end()) {
+            menu.addAction(it->action);  // it notifies when triggered
+            continue;
+        }
+        QAction* action = menu.addAction(Q(entry.text));
+        action->setData(entry.command);
+        action->setEnabled(entry.enabled);
+        own.push_back(action);
     }
-    if (QAction* chosen = menu.exec(globalPos))
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen && std::find(own.begin(), own.end(), chosen) != own.end())
         core_.Notify(chosen->data().toInt(), Notification::Clicked);
+}
+
+void DialogView::ApplyContextMenu(int id) {
+    QWidget* widget = Widget(id);
+    if (!widget) return;
+    for (const MenuAction& old : menuActions_[id]) delete old.action;
+    menuActions_[id].clear();
+    for (const auto& entry : core_.Model().ContextMenu(id)) {
+        if (entry.shortcut.empty()) continue;
+        auto* action = new QAction(Q(entry.text), entry.wholeWindow ? this : widget);
+        action->setShortcut(QKeySequence(Q(entry.shortcut)));
+        action->setShortcutContext(entry.wholeWindow ? Qt::WindowShortcut : Qt::WidgetShortcut);
+        (entry.wholeWindow ? static_cast<QWidget*>(this) : widget)->addAction(action);
+        const int command = entry.command;
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (core_.Model().WindowEnabled()) core_.Notify(command, Notification::Clicked);
+        });
+        menuActions_[id].push_back({command, action});
+    }
+    ApplyMenuEnabled();
+}
+
+void DialogView::ApplyMenuEnabled() {
+    const ControlModel& model = core_.Model();
+    for (const auto& [id, actions] : menuActions_) {
+        for (const MenuAction& a : actions) {
+            bool enabled = false;
+            for (const auto& entry : model.ContextMenu(id)) {
+                if (entry.command == a.command) enabled = entry.enabled;
+            }
+            a.action->setEnabled(enabled && model.WindowEnabled());
+        }
+    }
 }
 
 QWidget* DialogView::Widget(int id) const {
@@ -312,6 +478,7 @@ int DialogView::RunModal() {
     core_.RunInit();
     if (core_.Ended()) return core_.Result();
     setModal(true);
+    FitToScreen();
     exec();
     return core_.Ended() ? core_.Result() : result();
 }
@@ -337,6 +504,8 @@ int DialogView::DefaultButtonId() const {
 }
 
 void DialogView::keyPressEvent(QKeyEvent* event) {
+    // A disabled window takes no key, whichever control let it through.
+    if (!core_.Model().WindowEnabled()) return;
     if (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) {
         QDialog::keyPressEvent(event);
         return;
@@ -366,18 +535,32 @@ void DialogView::SetGrowingControl(int id) {
     baseSize_ = size();
     baseGeometry_.clear();
     for (const auto& [control, widget] : widgets_) baseGeometry_[control] = widget->geometry();
-    setMinimumSize(baseSize_);
+    setMinimumSize(kSmallestWidth, kSmallestHeight);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void DialogView::FitToScreen() {
+    if (growingId_ == kNoId) return;
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown) return;
+    // The frame and the title bar take room the window's size does not count.
+    const QSize frame(16, 48);
+    const QSize room = shown->availableGeometry().size() - frame;
+    resize(size().boundedTo(room).expandedTo(minimumSize()));
+}
+
+void DialogView::ScrollTo(int id) {
+    if (QWidget* widget = Widget(id)) scroll_->ensureWidgetVisible(widget, 0, 0);
 }
 
 void DialogView::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (growingId_ != kNoId) LayOutGrown();
+    scroll_->setGeometry(rect());
 }
 
 void DialogView::LayOutGrown() {
-    const int dx = std::max(0, width() - baseSize_.width());
-    const int dy = std::max(0, height() - baseSize_.height());
+    const int dx = std::max(0, canvas_->width() - baseSize_.width());
+    const int dy = std::max(0, canvas_->height() - baseSize_.height());
     const QRect growing = baseGeometry_[growingId_];
     for (const auto& [control, base] : baseGeometry_) {
         QWidget* widget = Widget(control);
@@ -399,12 +582,38 @@ void DialogView::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+bool DialogView::IsLive(QWidget* widget) const {
+    // The scroll bars of a window smaller than its template stay usable too.
+    for (QWidget* live : {Widget(liveId_), static_cast<QWidget*>(scroll_->horizontalScrollBar()),
+                          static_cast<QWidget*>(scroll_->verticalScrollBar())}) {
+        if (live && (live == widget || live->isAncestorOf(widget))) return true;
+    }
+    return false;
+}
+
 bool DialogView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == canvas_ && event->type() == QEvent::Resize && growingId_ != kNoId) {
+        LayOutGrown();
+    }
+    if (!watched->isWidgetType()) return QDialog::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
     // While the window is disabled (the busy state) no keyboard or mouse input
-    // reaches it; the controls keep their own look.
-    if (!core_.Model().WindowEnabled() && IsUserInput(event->type()) && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (widget == this || isAncestorOf(widget)) return true;
+    // reaches it, but for a live control; the controls keep their own look.
+    if (!core_.Model().WindowEnabled() && IsUserInput(event->type()) &&
+        (widget == this || isAncestorOf(widget)) &&
+        (event->type() == QEvent::Shortcut || !IsLive(widget))) {
+        return true;
+    }
+    // The selection shows whether its list has the focus.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (auto* tree = qobject_cast<QTreeView*>(widget); tree && isAncestorOf(tree))
+            tree->viewport()->update();
+    }
+    // A control that takes the focus in a window smaller than its template comes
+    // into sight.
+    if (event->type() == QEvent::FocusIn && widget != canvas_ && canvas_->isAncestorOf(widget) &&
+        widget->parentWidget() == canvas_) {
+        scroll_->ensureWidgetVisible(widget, 0, 0);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -416,7 +625,13 @@ void DialogView::OnModelEvent(const ModelEvent& event) {
             setWindowTitle(Q(model.Title()));
         } else if (event.property == Property::WindowIcon && resources_.icon) {
             setWindowIcon(model.WindowIcon() ? resources_.icon(model.WindowIcon()) : QIcon());
+        } else if (event.property == Property::WindowEnabled) {
+            ApplyMenuEnabled();
         }
+        return;
+    }
+    if (event.property == Property::ContextMenu) {
+        ApplyContextMenu(event.id);
         return;
     }
     if (event.property == Property::Table) {
@@ -438,12 +653,15 @@ void DialogView::SyncWidget(int id, Property property) {
     switch (property) {
         case Property::Text:
             if (auto* label = qobject_cast<QLabel*>(widget)) {
-                label->setText(text);
+                label->setText(DisplayText(id, model.Text(id)));
             } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
                 // The user's own typing is already there; keep the cursor.
                 if (edit->text() != text) edit->setText(text);
             } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                button->setText(text);
+                button->setText(DisplayText(id, model.Text(id)));
+            } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+                bar->setFormat(text);
+                bar->setTextVisible(!text.isEmpty());
             }
             break;
         case Property::Visible:

@@ -11,6 +11,8 @@
 #include "DialogCore.h"
 #include "DialogUnits.h"
 
+class QAction;
+class QScrollArea;
 class QSortFilterProxyModel;
 class QTreeView;
 
@@ -44,11 +46,29 @@ public:
     // Runs the set-up and shows the dialog without a modal loop.
     void Show();
 
-    // Lets the window be enlarged beyond its template size, never made smaller:
-    // control `id` takes the extra width and height, the controls below it move
-    // down with its bottom edge and every other control keeps its place. Call once
-    // the view is built; at the template size nothing moves.
+    // Lets the window be enlarged beyond its template size: control `id` takes the
+    // extra width and height, the controls below it move down with its bottom edge
+    // and every other control keeps its place. Made smaller than the template, the
+    // window shows the controls at their template places in a view that scrolls
+    // (the list controls keep their own scroll bars). Call once the view is built;
+    // at the template size nothing moves.
     void SetGrowingControl(int id);
+    // The smallest size a growing window can be given.
+    static constexpr int kSmallestWidth = 240, kSmallestHeight = 180;
+    // A growing window no larger than the screen's available area (less room for
+    // the frame); RunModal does it before the window opens.
+    void FitToScreen();
+    // The size of the template in pixels.
+    QSize TemplateSize() const { return baseSize_.isValid() ? baseSize_ : size(); }
+    // Scrolls the view so that control `id` is in sight (a window smaller than its
+    // template).
+    void ScrollTo(int id);
+    QScrollArea* ScrollArea() const { return scroll_; }
+
+    // Control `id` (and what it holds) keeps taking the mouse and the keyboard
+    // while the window is disabled, kNoId for none: a list stays scrollable
+    // during a long command. What it notifies still reaches the routing table.
+    void SetLiveWhileDisabled(int id) { liveId_ = id; }
 
     DialogCore& Core() { return core_; }
     const DialogUnits& Units() const { return units_; }
@@ -89,12 +109,27 @@ private:
     void OnViewSelection(int id);
     // The control's context menu from the model; the chosen entry is notified.
     void OpenContextMenu(int id, const QPoint& globalPos);
+    // The entries with a shortcut as actions of the window or of the control.
+    void ApplyContextMenu(int id);
+    void ApplyMenuEnabled();
+    // The text as the widget shows it: with the control's mnemonic marked.
+    QString DisplayText(int id, const std::string& text) const;
+    void ApplyBuddies();
+    bool IsLive(QWidget* widget) const;
     int DefaultButtonId() const;
     void LayOutGrown();
 
     DialogCore& core_;
     ViewResources resources_;
     DialogUnits units_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* canvas_ = nullptr;  // holds every control, at least at the template size
+    int liveId_ = kNoId;
+    struct MenuAction {
+        int command;
+        QAction* action;
+    };
+    std::map<int, std::vector<MenuAction>> menuActions_;
     std::map<int, QWidget*> widgets_;
     std::map<int, ListBinding> lists_;
     int observerToken_ = 0;

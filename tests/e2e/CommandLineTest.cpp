@@ -77,6 +77,7 @@ protected:
                                          "LANG=C",
                                          "LC_ALL=C",
                                          "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                         "XDG_STATE_HOME=" + (dir / "state").string(),
                                          "sh",
                                          "-c",
                                          "exec \"$0\" \"$@\" 2>\"" + errFile + "\"",
@@ -171,6 +172,44 @@ TEST_F(CommandLine, SearchWithoutADisplayFindsBothFamiliesAndReadsThemFully) {
     EXPECT_EQ(table.err, "");
     EXPECT_TRUE(table.out.starts_with("GW Type")) << table.out;
     EXPECT_NE(table.out.find("wrong password"), std::string::npos) << table.out;
+}
+
+// A stateful firewall in the program's host: the gateways answer from their own
+// addresses, which connection tracking does not relate to the broadcast, so every
+// answer is dropped and the command line points to the ports; a rule that lets the
+// two ports in lists the gateways again.
+TEST_F(CommandLine, AFirewallThatDropsTheAnswersIsNamedWithItsPorts) {
+    const std::string rules = (dir / "firewall.nft").string();
+    auto firewall = [&](const std::string& ports) {
+        std::ofstream(rules) << "table inet lanvero_e2e_firewall\n"
+                                "delete table inet lanvero_e2e_firewall\n"
+                                "table inet lanvero_e2e_firewall {\n"
+                                "  chain input {\n"
+                                "    type filter hook input priority 0; policy drop;\n"
+                                "    iif lo accept\n"
+                                "    ct state established,related accept\n"
+                             << ports << "  }\n}\n";
+        return RunProgram({"nft", "-f", rules}, 10000);
+    };
+    if (RunProgram({"nft", "list", "tables"}, 10000) != 0) GTEST_SKIP() << "nft does not work here";
+
+    ASSERT_EQ(firewall(""), 0);
+    const CliRun dropped = Lanvero({"search", "--format", "csv"});
+    EXPECT_EQ(dropped.rc, 0) << dropped.err;
+    EXPECT_NE(dropped.err.find("A firewall may drop the gateways' answers to UDP ports 30718 and "
+                               "15556; see the README, section \"Firewall\""),
+              std::string::npos)
+        << dropped.err;
+    EXPECT_EQ(dropped.out.find(kMacG0), std::string::npos) << dropped.out;
+
+    ASSERT_EQ(firewall("    udp dport { 30718, 15556 } accept\n"), 0);
+    const CliRun opened = Lanvero({"search", "--format", "csv"});
+    EXPECT_EQ(opened.rc, 0) << opened.err;
+    EXPECT_EQ(opened.err.find("firewall"), std::string::npos) << opened.err;
+    for (const char* mac : {kMacG0, kMacG1, kMacG2}) {
+        EXPECT_NE(opened.out.find(mac), std::string::npos) << mac << "\n" << opened.out;
+    }
+    RunProgram({"nft", "delete", "table", "inet", "lanvero_e2e_firewall"}, 10000);
 }
 
 TEST_F(CommandLine, SetChangesAFamily0AndAFamily1GatewayAndVerifiesThem) {

@@ -1,5 +1,6 @@
 #include "ui/main/CTavrixLanveroDlg.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
@@ -119,20 +120,25 @@ constexpr std::array<int, 11> kSerialGroup{
 // Runs `fn` once, after the widget's first paint has been handled.
 class FirstPaintWatcher : public QObject {
 public:
-    FirstPaintWatcher(QObject* watched, std::function<void()> fn)
-        : QObject(watched), fn_(std::move(fn)) {
-        watched->installEventFilter(this);
+    // The window's own area may be covered by the form's scroll canvas, so the first
+    // paint of any widget in the window counts.
+    FirstPaintWatcher(QWidget* window, std::function<void()> fn)
+        : QObject(window), window_(window), fn_(std::move(fn)) {
+        qApp->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && fn_) {
+        if (event->type() == QEvent::Paint && fn_ && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window_) {
+            qApp->removeEventFilter(this);
             PostToUiThread(std::exchange(fn_, nullptr));
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    QWidget* window_;
     std::function<void()> fn_;
 };
 
@@ -507,6 +513,9 @@ void CTavrixLanveroDlg::SetBusy(bool busy) {
     } else if (!busy) {
         escapeWhileBusy_.reset();  // a destroyed filter leaves the application's list
     }
+    // During a refresh the table can be scrolled and its rows looked at; while Set
+    // configuration runs the form it reads must stay as it is.
+    if (view_) view_->SetLiveWhileDisabled(busy && !settingConfiguration_ ? idc::kTable : kNoId);
     if (busy) {
         m.SetWindowEnabled(false);
         m.SetEnabled(idc::kRefresh, false);

@@ -175,7 +175,8 @@ private:
     std::function<void()> refreshObserver_;
     ExportPathChooser exportPathChooser_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    bool readingInTurn_ = false;  // the progress bar counts the rows read
+    bool readingInTurn_ = false;         // the progress bar counts the rows read
+    bool settingConfiguration_ = false;  // OnOK runs
     bool fastRefreshMentioned_ = false;
 };
 

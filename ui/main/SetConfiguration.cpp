@@ -114,7 +114,9 @@ void CTavrixLanveroDlg::OnOK() {
     // The writes go to the gateway's address: another gateway there may take them.
     if (!ConfirmSharedAddress()) return;
     WindowForm form(*this);
+    settingConfiguration_ = true;
     RunSetConfiguration(*this, form);
+    settingConfiguration_ = false;
 }
 
 }  // namespace lanvero

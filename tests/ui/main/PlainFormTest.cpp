@@ -1,5 +1,6 @@
-// The window's Set button and the core's set configuration with a plain struct
-// form put the same datagrams on the wire, at the same virtual times.
+// The window's Set button, the core's set configuration with a plain struct form
+// and the same command run by the step engine (the command line's way) put the same
+// datagrams on the wire, at the same virtual times.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +10,8 @@
 
 #include "MainWindowFixture.h"
 #include "core/SetConfiguration.h"
+#include "core/SharedPorts.h"
+#include "core/StepEngine.h"
 #include "protocol/AddressText.h"
 #include "sim/LanDescription.h"
 #include "tests/support/MapOwner.h"
@@ -93,6 +96,17 @@ struct PlainCase {
     std::function<void(ControlModel&)> edit;
 };
 
+// The command on a core's table and state, as the command line's session runs it.
+class TableHost final : public SetConfigHost {
+public:
+    explicit TableHost(CMainWindowCore& core) : core_(core) {}
+    GatewayTable& Table() override { return core_.Table(); }
+    const SessionState& State() const override { return core_.State(); }
+
+private:
+    CMainWindowCore& core_;
+};
+
 class PlainFormTest : public MainWindowTest {};
 
 TEST_F(PlainFormTest, SameDatagramsAsTheWindowsSetButton) {
@@ -157,6 +171,32 @@ TEST_F(PlainFormTest, SameDatagramsAsTheWindowsSetButton) {
         EXPECT_GT(byWindow.size(), 1u);
         EXPECT_EQ(WireOf(plainLan, description), byWindow);
         EXPECT_EQ(plainLan.Gateway(c.family).Settings(), windowLan.Gateway(c.family).Settings());
+
+        // The command line's way: the step engine, on sockets sharing the family ports.
+        sim::SimulatedLan engineLan{clock, PostToUiThread};
+        engineLan.Build(description);
+        UseNetwork(&engineLan);
+        MapOwner reader;
+        reader.SetEdition(c.edition);
+        reader.BuildAdapterBroadcastList();
+        reader.ListRefresh();
+        engineLan.ClearLogs();
+        {
+            SharedPortNetwork ports(engineLan);
+            const ScopedNetwork onPorts(ports);
+            TableHost host(reader);
+            SetConfigValues byEngine = values;
+            PlainSetConfigForm engineForm(byEngine);
+            SetConfigRun run(host, engineForm);
+            CoreStepRefresh refresh(reader);
+            StepEngine engine(clock, refresh);
+            engine.Add(run, reader.Table(), mac);
+            engine.RunAll();
+            EXPECT_EQ(run.Result().outcome, SetConfigOutcome::Done);
+            EXPECT_EQ(Str(run.Result().status), windowStatus);
+        }
+        EXPECT_EQ(WireOf(engineLan, description), byWindow);
+        EXPECT_EQ(engineLan.Gateway(c.family).Settings(), windowLan.Gateway(c.family).Settings());
         UseNetwork(&lan);
         PumpMessages();
     }

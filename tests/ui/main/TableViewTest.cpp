@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
@@ -101,7 +102,8 @@ TEST_F(TableViewTest, OpensAtItsTemplateSizeAndAnEnlargedWindowGivesTheTableTheR
     const DialogUnits& u = view.Units();
     const QSize templateSize(u.X(484), u.Y(396));
     EXPECT_EQ(view.size(), templateSize);
-    EXPECT_EQ(view.minimumSize(), templateSize);
+    // It can be made smaller than the template (the form then scrolls).
+    EXPECT_EQ(view.minimumSize(), QSize(DialogView::kSmallestWidth, DialogView::kSmallestHeight));
 
     struct Placed {
         int id;
@@ -131,10 +133,17 @@ TEST_F(TableViewTest, OpensAtItsTemplateSizeAndAnEnlargedWindowGivesTheTableTheR
     EXPECT_GT(List()->header()->sectionSize(col::kIp), ipWidth);
     EXPECT_EQ(List()->horizontalScrollBar()->maximum(), 0);
 
-    // Never smaller than the template; back at its size everything is where it was.
+    // Smaller than the template, every control keeps its template place in a view
+    // that scrolls; back at its size everything is where it was, without scroll bars.
     view.resize(templateSize - QSize(100, 100));
-    EXPECT_EQ(view.size(), templateSize);
+    EXPECT_EQ(view.size(), templateSize - QSize(100, 100));
     for (const Placed& p : before) EXPECT_EQ(view.Widget(p.id)->geometry(), p.rect) << p.id;
+    EXPECT_GE(view.ScrollArea()->verticalScrollBar()->maximum(), 100);
+    EXPECT_GE(view.ScrollArea()->horizontalScrollBar()->maximum(), 100);
+    view.resize(templateSize);
+    for (const Placed& p : before) EXPECT_EQ(view.Widget(p.id)->geometry(), p.rect) << p.id;
+    EXPECT_EQ(view.ScrollArea()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view.ScrollArea()->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(List()->header()->sectionSize(col::kIp), ipWidth);
 }
 

@@ -288,7 +288,9 @@ TEST_F(SettingsTest, TheProfileFolderAndFileArePrivate) {
 // A plain-text password whose bytes are no UTF-8 (written by hand or by another
 // program) is the password as those bytes, and a write of other values keeps them.
 TEST_F(SettingsTest, APlainPasswordIsKeptAsItsBytes) {
-    for (const std::string value : {std::string("g\xE9h\xFFeim"), std::string("\"g\xE9h\"")}) {
+    for (const std::string& value : {std::string("g\xE9h\xFF"
+                                                 "eim"),
+                                     std::string("\"g\xE9h\"")}) {
         SCOPED_TRACE(value);
         const fs::path file = ProfileFile("TVXCNFG0002", "tavrixgwconfig");
         const std::string line = "PW=" + value;

@@ -70,6 +70,8 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        // The write journal goes to the test's folder.
+        variables["XDG_STATE_HOME"] = (dir / "state").string();
     }
     ~CliTest() override {
         PumpMessages();

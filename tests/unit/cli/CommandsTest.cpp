@@ -51,6 +51,10 @@ constexpr auto kNetworkUpdate = sim::Telegram::NetworkUpdate;
 
 class Commands : public CliTest {};
 
+constexpr const char* kFirewallHint =
+    "lanvero: note: no answer to the search. A firewall may drop the gateways' answers to UDP "
+    "ports 30718 and 15556; see the README, section \"Firewall\"\n";
+
 TEST_F(Commands, SearchListsEveryColumnAndTheStateAsJson) {
     const CliRun run = Cli({"search", "--format", "json"});
     ASSERT_EQ(run.rc, 0) << run.err;
@@ -195,6 +199,26 @@ TEST_F(Commands, AFloodFromOneAddressEndsAtTheDeadlineAndIsReported) {
     EXPECT_TRUE(Contains(run.out, "no-password")) << run.out;
 }
 
+// A search that nobody answers (as behind a firewall that drops the answers) says
+// on standard error which ports to open; one with answers says nothing of it.
+TEST_F(Commands, ASearchWithoutAnyAnswerPointsToTheFirewall) {
+    const std::string hint = kFirewallHint;
+    const CliRun answered = Cli({"search", "--format", "csv"});
+    ASSERT_EQ(answered.rc, 0) << answered.err;
+    EXPECT_FALSE(Contains(answered.err, "firewall")) << answered.err;
+
+    for (int g = 0; g < lan.GatewayCount(); ++g) lan.Gateway(g).Faults().silent = true;
+    for (const char* command : {"search", "show"}) {
+        SCOPED_TRACE(command);
+        const CliRun run = std::string(command) == "search" ? Cli({"search", "--format", "csv"})
+                                                            : Cli({"show", kMacs[kArvel]});
+        EXPECT_TRUE(Contains(run.err, hint)) << run.err;
+    }
+    const CliRun german = Cli({"search", "--lang", "de"});
+    EXPECT_TRUE(Contains(german.err, "Ports 30718 und 15556; siehe README, Abschnitt \"Firewall\""))
+        << german.err;
+}
+
 TEST_F(Commands, ShowFindsAGatewayByAnySpellingOfItsMacOrByItsAddress) {
     for (const char* target : {"00:11:22:33:44:02", "001122334402", "192.168.1.21"}) {
         const CliRun run = Cli({"show", target, "--format", "json"});
@@ -292,7 +316,7 @@ TEST_F(Commands, APasswordFromTheEnvironmentOrAFileOpensALockedGateway) {
     variables["LANVERO_PASSWORD"] = kLockPassword;
     CliRun run = Cli({"show", kMacs[kLocked], "--format", "json"});
     EXPECT_TRUE(Contains(run.out, "\"state\": \"password-matches\"")) << run.out;
-    variables.clear();
+    variables.erase("LANVERO_PASSWORD");
 
     const std::string file = File("pw", std::string(kLockPassword) + "\r\nsecond line\n");
     run = Cli({"set", kMacs[kLocked], "--port", "7000", "--edition", "eskarconfig",
@@ -590,7 +614,8 @@ TEST_F(Commands, ExportWritesNothingWhenNoGatewayAnswers) {
     for (int i = 0; i <= kOutside; ++i) lan.Gateway(i).Faults().silent = true;
     const CliRun run = Cli({"export", path, "--format", "json"});
     EXPECT_EQ(run.rc, 1);
-    EXPECT_EQ(run.err, "lanvero: no gateway answered; " + path + " is not written\n");
+    EXPECT_EQ(run.err,
+              kFirewallHint + ("lanvero: no gateway answered; " + path + " is not written\n"));
     EXPECT_EQ(Read(path), "an earlier export\r\n");
 }
 

@@ -1,13 +1,16 @@
-// What the concurrent apply stands on: fibers that give way where they sleep, and
-// sockets that share a family's port with each datagram going to the sockets it
-// can be for.
+// What the concurrent apply stands on: a step engine that runs many works' waits at
+// once, each as it would run alone, and sockets that share a family's port with
+// each datagram going to the sockets it can be for.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "cli/Fibers.h"
-#include "cli/SharedPorts.h"
+#include "core/NetOwner.h"
+#include "core/SharedPorts.h"
+#include "core/StepEngine.h"
 #include "platform/Clock.h"
 #include "sim/SimulatedLan.h"
 #include "tests/unit/sim/SimTestUtil.h"
@@ -20,30 +23,101 @@ using sim::test::HostSocket;
 using sim::test::Ip;
 using sim::test::PostQueue;
 
-TEST(Fibers, SleepsOverlapAndFibersWakingTogetherRunInTheOrderAdded) {
-    VirtualClock clock;
-    UseClock(&clock);
-    std::vector<std::string> trace;
-    cli::FiberScheduler fibers(clock);
-    auto sleeper = [&](std::string name, std::vector<int> sleeps) {
-        return [&trace, name, sleeps] {
-            for (int ms : sleeps) {
-                ActiveClock().SleepMs(ms);
-                trace.push_back(name + "@" + std::to_string(ActiveClock().NowMs()));
-            }
-        };
-    };
-    fibers.Spawn(sleeper("a", {30, 30, 30}));
-    fibers.Spawn(sleeper("b", {50, 10}));
-    fibers.Spawn([&] { trace.push_back("c at once"); });
-    fibers.RunAll();
+// A work that waits the given times one after the other (0: asks for a refresh) and
+// notes when it goes on; `completeAtStep` > 0: its first wait is completed then.
+class Sleeper final : public StepWork {
+public:
+    Sleeper(std::string name, std::vector<int> waits, std::vector<std::string>& trace, Clock& clock,
+            int completeAtStep = 0)
+        : name_(std::move(name)),
+          waits_(std::move(waits)),
+          trace_(trace),
+          clock_(clock),
+          completeAtStep_(completeAtStep) {}
+    void SetPoster(std::function<void(uintptr_t)> post) override { post_ = std::move(post); }
+    StepNeed Advance() override {
+        if (next_ > 0) trace_.push_back(name_ + "@" + std::to_string(clock_.NowMs()));
+        if (next_ >= waits_.size()) return StepNeed::Finished();
+        const int ms = waits_[next_++];
+        return ms == 0 ? StepNeed::Refresh() : StepNeed::Wait(ms, nullptr);
+    }
+    void WaitProgress(int step, int /*steps*/) override {
+        if (next_ == 1 && step == completeAtStep_ && completeAtStep_ > 0) post_(kNetworkComplete);
+    }
+    GatewayTable table;
 
-    EXPECT_EQ(trace,
-              (std::vector<std::string>{"c at once", "a@30", "b@50", "a@60", "b@60", "a@90"}));
-    EXPECT_EQ(clock.NowMs(), 90);  // the longest fiber's time, not the sum
-    EXPECT_EQ(fibers.MostAtOnce(), 2);
-    EXPECT_EQ(&ActiveClock(), &clock);  // the process's clock again
-    UseClock(nullptr);
+private:
+    std::string name_;
+    std::vector<int> waits_;
+    std::vector<std::string>& trace_;
+    Clock& clock_;
+    int completeAtStep_;
+    std::size_t next_ = 0;
+    std::function<void(uintptr_t)> post_;
+};
+
+// A refresh that takes `steps` steps of 1 ms and finds one row.
+class CountingRefresh final : public StepRefresh {
+public:
+    explicit CountingRefresh(int steps) : steps_(steps) {
+        found.AppendRow("found", RowIcon::Found, 0);
+    }
+    void Begin(const std::set<std::string>& macs) override {
+        asked.push_back(macs);
+        left_ = steps_;
+    }
+    bool Step() override { return left_-- <= 0; }
+    int StepMs() const override { return 1; }
+    const GatewayTable& Table() const override { return found; }
+    std::vector<std::set<std::string>> asked;
+    GatewayTable found;
+
+private:
+    int steps_;
+    int left_ = 0;
+};
+
+TEST(StepEngine, WaitsOverlapACompletionEndsOne200MsLaterAndWorksDueTogetherGoInTheOrderAdded) {
+    VirtualClock clock;
+    std::vector<std::string> trace;
+    CountingRefresh refresh(0);
+    StepEngine engine(clock, refresh);
+    Sleeper a("a", {30, 30, 30}, trace, clock);
+    Sleeper b("b", {50, 10}, trace, clock);
+    Sleeper c("c", {}, trace, clock);
+    // Completed after its third step: seen at the fourth (40 ms), then the grace.
+    Sleeper d("d", {8000}, trace, clock, 3);
+    for (Sleeper* w : {&a, &b, &c, &d}) engine.Add(*w, w->table, "");
+    engine.RunAll();
+
+    EXPECT_EQ(trace, (std::vector<std::string>{"a@30", "b@50", "a@60", "b@60", "a@90", "d@240"}));
+    EXPECT_EQ(clock.NowMs(), 240);  // the longest work's time, not the sum
+    EXPECT_EQ(engine.MostAtOnce(), 3);
+    EXPECT_TRUE(refresh.asked.empty());
+}
+
+TEST(StepEngine, WorksAskingAtOnceShareARefreshAndALaterOneWaitsForTheNext) {
+    VirtualClock clock;
+    std::vector<std::string> trace;
+    CountingRefresh refresh(30);
+    StepEngine engine(clock, refresh);
+    Sleeper a("a", {0}, trace, clock);
+    Sleeper b("b", {0}, trace, clock);
+    Sleeper late("late", {20, 0}, trace, clock);  // asks while the first refresh runs
+    engine.Add(a, a.table, "A");
+    engine.Add(b, b.table, "B");
+    engine.Add(late, late.table, "L");
+    engine.RunAll();
+
+    ASSERT_EQ(refresh.asked.size(), 2u);
+    EXPECT_EQ(refresh.asked[0], (std::set<std::string>{"A", "B"}));
+    EXPECT_EQ(refresh.asked[1], (std::set<std::string>{"L"}));
+    // A refresh takes 30 steps of 1 ms; the late work's begins when the first ends.
+    EXPECT_EQ(trace, (std::vector<std::string>{"late@20", "a@30", "b@30", "late@60"}));
+    for (Sleeper* w : {&a, &b, &late}) {
+        ASSERT_EQ(w->table.RowCount(), 1);
+        EXPECT_EQ(w->table.Text(0, col::kType), "found");
+    }
 }
 
 // Host 192.168.1.10; family-0 gateways .20 and .21.
@@ -61,7 +135,7 @@ protected:
     VirtualClock clock;
     PostQueue posts;
     sim::SimulatedLan lan;
-    cli::SharedPortNetwork shared;
+    SharedPortNetwork shared;
 };
 
 TEST_F(SharedPorts, RepliesGoToTheSocketsThatAskedTheirSenderAndToTheBroadcastOnes) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -83,10 +84,16 @@ TEST_F(InputLimits, AnEndlessPipeIsReadNoFurtherThanTheLimit) {
     const std::string fifo = (dir / "endless").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::size_t written = 0;
-    // The writer stops when the reader has gone (EPIPE) or after twice the limit.
+    // The writer stops when the reader has gone (EPIPE) or after twice the limit;
+    // it waits for the reader at most a few seconds.
     std::thread writer([&] {
-        const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        int fd = -1;
+        for (int i = 0; i < 5000 && fd < 0; ++i) {
+            fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (fd < 0) return;
+        ::fcntl(fd, F_SETFL, 0);  // blocking from here on
         const std::string chunk(64 * 1024, '\n');
         while (written < 2 * cli::kApplyFileMaxBytes) {
             const ssize_t n = ::write(fd, chunk.data(), chunk.size());

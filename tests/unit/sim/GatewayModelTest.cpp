@@ -353,6 +353,50 @@ TEST(GatewayModel, SilenceDuplicatesAndMutedTelegrams) {
     EXPECT_EQ(muted.Mask(), Ip(255, 0, 0, 0));  // applied, only the acknowledgement is missing
 }
 
+// Writes lost on the way or acknowledged and not kept: what a resend has to heal.
+TEST(GatewayModel, LostAndIgnoredWritesLeaveTheGatewayAsItWas) {
+    for (int family : {0, 1}) {
+        SCOPED_TRACE(family);
+        const auto write = BuildConfigWrite(family, kMac, 0x00030002, Form(), false, "", Counter());
+        const uint16_t port = 4001;  // the port the write carries
+        {
+            SimGateway gw(Settings(family));
+            gw.Faults().dropConfigWrites = 2;
+            for (int lost = 0; lost < 2; ++lost) {
+                EXPECT_TRUE(gw.Handle(write.data(), write.size(), false).empty());
+                EXPECT_NE(gw.Config().port, port);
+            }
+            EXPECT_EQ(gw.Faults().dropConfigWrites, 0);
+            gw.Handle(write.data(), write.size(), false);  // the third one arrives
+            EXPECT_EQ(gw.Config().port, port);
+        }
+        {
+            SimGateway gw(Settings(family));
+            auto reply = gw.BuildNetworkReply();
+            auto update = BuildNetworkUpdate(reply.data(), reply.size(), Ip(255, 255, 0, 0), 0);
+            ASSERT_TRUE(update);
+            gw.Faults().dropNetworkUpdates = 1;
+            EXPECT_TRUE(gw.Handle(update->bytes.data(), update->bytes.size(), false).empty());
+            EXPECT_EQ(gw.Mask(), 0xFFFFFF00u);
+            EXPECT_EQ(gw.Handle(update->bytes.data(), update->bytes.size(), false).size(), 1u);
+            EXPECT_EQ(gw.Mask(), Ip(255, 255, 0, 0));
+        }
+        {
+            SimGateway gw(Settings(family));
+            gw.Faults().ignoreWrites = true;
+            const GatewayConfig before = gw.Config();
+            gw.Handle(write.data(), write.size(), false);
+            EXPECT_EQ(gw.Config(), before);
+            auto reply = gw.BuildNetworkReply();
+            auto update = BuildNetworkUpdate(reply.data(), reply.size(), Ip(255, 255, 0, 0), 0);
+            ASSERT_TRUE(update);
+            // Acknowledged as if kept.
+            EXPECT_EQ(gw.Handle(update->bytes.data(), update->bytes.size(), false).size(), 1u);
+            EXPECT_EQ(gw.Mask(), 0xFFFFFF00u);
+        }
+    }
+}
+
 TEST(GatewayModel, LockWithPasswordMatchesTheProgramsDigest) {
     SimGateway gw(Settings(1));
     gw.LockWithPassword("demo");

@@ -43,6 +43,9 @@ TEST(LanJson, FaultsAndMutedTelegramsRoundTrip) {
     d.gateway.faults.silent = true;
     d.gateway.faults.wrongType = true;
     d.gateway.faults.muted = MuteBit(Telegram::NetworkUpdate) | MuteBit(Telegram::Search);
+    d.gateway.faults.dropConfigWrites = 2;
+    d.gateway.faults.dropNetworkUpdates = 1;
+    d.gateway.faults.ignoreWrites = true;
     lan.gateways.push_back(d);
     LanDescription back;
     std::string error;

@@ -1,8 +1,8 @@
-#include "cli/SharedPorts.h"
+#include "core/SharedPorts.h"
 
 #include <algorithm>
 
-namespace lanvero::cli {
+namespace lanvero {
 
 namespace {
 
@@ -159,4 +159,4 @@ void SharedPortNetwork::Arrived(uint16_t portNumber) {
     ReleaseIfUnused(portNumber);
 }
 
-}  // namespace lanvero::cli
+}  // namespace lanvero

@@ -15,7 +15,7 @@
 
 #include "platform/DatagramNetwork.h"
 
-namespace lanvero::cli {
+namespace lanvero {
 
 class SharedPortNetwork final : public DatagramNetwork {
 public:
@@ -61,4 +61,4 @@ private:
     int nextHandle_ = 1;
 };
 
-}  // namespace lanvero::cli
+}  // namespace lanvero
