@@ -59,6 +59,22 @@ std::string CellText(const Gateway& g, int column) {
     }
 }
 
+std::optional<uint32_t> CellSortValue(const Gateway& g, int column) {
+    const bool commRead = g.comm && !g.rereading;
+    switch (column) {
+        case col::kIp:
+            return g.address;
+        case col::kPort:
+            return commRead ? std::optional<uint32_t>(g.comm->port) : std::nullopt;
+        case col::kRemoteIp:
+            return commRead ? std::optional<uint32_t>(g.comm->remoteIp) : std::nullopt;
+        case col::kMask:
+            return g.listedMask;
+        default:
+            return std::nullopt;
+    }
+}
+
 const std::string& GatewayTable::Text(int row, int column) const {
     if (!Valid(row) || !ValidColumn(column)) return EmptyText();
     return rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ inline constexpr int kType = 0, kIp = 1, kMac = 2, kMode = 3, kPort = 4, kRemote
 // record leaves the earlier one); port and remote address read "???" while the
 // gateway is read again.
 std::string CellText(const Gateway& gateway, int column);
+// The value a column of numbers or addresses (address, port, remote address, mask)
+// sorts by; none for a cell without one and for the other columns.
+std::optional<uint32_t> CellSortValue(const Gateway& gateway, int column);
 
 class GatewayTable final : public ListSource {
 public:
