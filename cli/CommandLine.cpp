@@ -505,6 +505,14 @@ bool GatewayJob::BeginLine(const SetLine& line) {
         return false;
     }
     values_ = ValuesOf(form, edition);
+    // The configuration write carries what the gateway reported for every field the
+    // request does not name, whatever the form's lists can show.
+    const Gateway& listed = table_.At(found.row);
+    if (form.modeOffered && listed.comm && listed.state != RowIcon::Locked) {
+        const WritePlan plan =
+            PlanWrite(*listed.comm, ConfigValuesOfForm(values_), NamedFields(*line.request));
+        static_cast<FormTexts&>(values_) = TextsOfValues(plan.values);
+    }
     before_.reset();
     if (s_.Journaling()) before_ = GatewayObject(table_.At(found.row), false);
     form_ = std::make_unique<PlainSetConfigForm>(values_);

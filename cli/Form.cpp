@@ -86,6 +86,14 @@ std::optional<RequestRefusal> ApplyRequest(FormState& form, const SetRequest& re
         {Field::Flow, form.flow, request.flow, c ? std::optional<long long>(c->flow) : std::nullopt,
          false},
     };
+    if (request.ownBaud) {
+        if (form.serialOffered) {
+            form.baud = -1;
+            form.ownBaud = request.ownBaud;
+        } else if (!c || c->baud != *request.ownBaud) {
+            return RequestRefusal{txt::kNotOffered, Field::Baud};
+        }
+    }
     for (const Serial& s : serial) {
         if (!s.value) continue;
         if (form.serialOffered) {
@@ -100,6 +108,28 @@ std::optional<RequestRefusal> ApplyRequest(FormState& form, const SetRequest& re
             return RequestRefusal{txt::kNotOffered, s.field};
     }
     return std::nullopt;
+}
+
+std::vector<Field> NamedFields(const SetRequest& request) {
+    std::vector<Field> named;
+    auto add = [&named](bool given, Field field) {
+        if (given) named.push_back(field);
+    };
+    const bool oem = request.oemType.has_value();
+    add(request.ip.has_value(), Field::Ip);
+    add(request.mask.has_value(), Field::SubnetMask);
+    add(request.gateway.has_value(), Field::DefaultGateway);
+    add(request.mode || oem, Field::Mode);
+    add(request.port || oem, Field::Port);
+    add(request.remote || oem, Field::RemoteIp);
+    add(request.allowedMask || oem, Field::AllowedMask);
+    add(request.baud || request.ownBaud, Field::Baud);
+    add(request.dataBits.has_value(), Field::DataBits);
+    add(request.stopBits.has_value(), Field::StopBits);
+    add(request.parity.has_value(), Field::Parity);
+    add(request.flow.has_value(), Field::Flow);
+    add(oem, Field::Oem);
+    return named;
 }
 
 }  // namespace lanvero::cli

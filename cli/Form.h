@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/Options.h"
 #include "core/FormRules.h"
@@ -30,5 +31,8 @@ struct RequestRefusal {
 // unless it equals what the gateway holds (an export read back in).
 std::optional<RequestRefusal> ApplyRequest(FormState& form, const SetRequest& request,
                                            const Gateway& gateway, int edition);
+
+// The fields a request names: its own and, for the OEM write, those its presets fill.
+std::vector<Field> NamedFields(const SetRequest& request);
 
 }  // namespace lanvero::cli

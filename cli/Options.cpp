@@ -160,6 +160,18 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
     return std::nullopt;
 }
 
+// A decimal rate from 1 to 2^31-1, the most the record carries.
+std::optional<int32_t> BaudRate(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 2147483647) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
 std::optional<UsageError> FromList(const ValueList& list, std::string_view value,
                                    const std::string& label, bool byValueOnly,
                                    std::optional<int>& into) {
@@ -251,8 +263,20 @@ std::optional<UsageError> SetField(Field field, std::string_view value, const st
             return address(into.remote);
         case Field::AllowedMask:
             return address(into.allowedMask);
-        case Field::Baud:
-            return FromList(BaudList(), v, label, byValueOnly, into.baud);
+        case Field::Baud: {
+            // Any rate the record carries, where the list does not hold it.
+            const auto rate = BaudRate(v);
+            const ValueList list = BaudList();
+            if (rate &&
+                std::find(list.entries.begin(), list.entries.end(), v) == list.entries.end() &&
+                (byValueOnly || !list.Find(v))) {
+                into.baud.reset();
+                into.ownBaud = static_cast<int32_t>(*rate);
+                return std::nullopt;
+            }
+            into.ownBaud.reset();
+            return FromList(list, v, label, byValueOnly, into.baud);
+        }
         case Field::DataBits:
             return FromList(DataBitsList(), v, label, byValueOnly, into.dataBits);
         case Field::StopBits:

@@ -42,10 +42,12 @@ struct SetRequest {
     std::optional<std::string> allowedMask;
     // Indexes into the form's lists.
     std::optional<int> baud, dataBits, stopBits, parity, flow;
+    // A baud rate the list does not hold (1 to 2^31-1), in place of `baud`.
+    std::optional<int32_t> ownBaud;
     std::optional<uint32_t> oemType;  // edition 0: write the OEM information with this type
 
     bool Empty() const;
-    bool HasSerial() const { return baud || dataBits || stopBits || parity || flow; }
+    bool HasSerial() const { return baud || ownBaud || dataBits || stopBits || parity || flow; }
 };
 
 // A problem with the command line: the message, in the chosen language, without

@@ -1,5 +1,6 @@
 #include "core/FormRules.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "protocol/AddressText.h"
@@ -203,6 +204,48 @@ ConfigValues ConfigValuesOfForm(const FormTexts& form) {
     v.parity = byte(form.parityIndex);
     v.flow = byte(form.flowIndex);
     return v;
+}
+
+FormTexts TextsOfValues(const ConfigValues& v) {
+    FormTexts t;
+    t.modeIndex = v.mode;
+    t.port = std::to_string(v.port);
+    t.remoteIp = FormatDotted(v.remoteIp);
+    t.allowedMask = v.allowedMask ? FormatDotted(*v.allowedMask) : std::string();
+    t.baud = std::to_string(v.baud);
+    t.dataBits = std::to_string(v.dataBits);
+    t.stopBits = std::to_string(v.stopBits);
+    t.parityIndex = v.parity;
+    t.flowIndex = v.flow;
+    return t;
+}
+
+WritePlan PlanWrite(const ConfigValues& read, const ConfigValues& asked,
+                    const std::vector<FormField>& named) {
+    auto isNamed = [&named](FormField field) {
+        return std::find(named.begin(), named.end(), field) != named.end();
+    };
+    WritePlan plan;
+    ConfigValues& v = plan.values;
+    auto take = [&](FormField field, auto ConfigValues::*member) {
+        v.*member = isNamed(field) ? asked.*member : read.*member;
+        if (isNamed(field) && asked.*member != read.*member) plan.changed.push_back(field);
+    };
+    v.mode = isNamed(FormField::Mode) || read.mode > kModeUdpPassive ? asked.mode : read.mode;
+    if (v.mode != read.mode) plan.changed.push_back(FormField::Mode);
+    take(FormField::Port, &ConfigValues::port);
+    take(FormField::RemoteIp, &ConfigValues::remoteIp);
+    if (v.mode != kRecordModeTcpClient) {
+        v.allowedMask = isNamed(FormField::AllowedMask) || !read.allowedMask ? asked.allowedMask
+                                                                             : read.allowedMask;
+        if (v.allowedMask != read.allowedMask) plan.changed.push_back(FormField::AllowedMask);
+    }
+    take(FormField::Baud, &ConfigValues::baud);
+    take(FormField::DataBits, &ConfigValues::dataBits);
+    take(FormField::StopBits, &ConfigValues::stopBits);
+    take(FormField::Parity, &ConfigValues::parity);
+    take(FormField::Flow, &ConfigValues::flow);
+    return plan;
 }
 
 }  // namespace lanvero

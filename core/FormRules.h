@@ -117,5 +117,20 @@ struct FormTexts {
 // reads numbers and addresses, a list without a selection as 0xFF, and no
 // allowed-IP mask for TCP-Client.
 ConfigValues ConfigValuesOfForm(const FormTexts& form);
+// The texts and selections the configuration write reads as exactly these values.
+FormTexts TextsOfValues(const ConfigValues& values);
+
+// A configuration write planned from the values the gateway reported and the
+// changes asked for: a field not named goes back exactly as read, whatever its
+// value (a rate or a byte no list holds among them). A mode byte above the list's
+// last takes the asked one, as no form can hold it. The allowed-IP mask follows
+// the planned mode: none for TCP-Client, else the asked one where the read record
+// carried none.
+struct WritePlan {
+    ConfigValues values;
+    std::vector<FormField> changed;  // named fields whose planned value is not the read one
+};
+WritePlan PlanWrite(const ConfigValues& read, const ConfigValues& asked,
+                    const std::vector<FormField>& named);
 
 }  // namespace lanvero

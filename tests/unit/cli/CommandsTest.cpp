@@ -312,6 +312,46 @@ TEST_F(Commands, FieldsNotGivenKeepWhatTheFormHolds) {
     EXPECT_EQ(Writes(kArvel), (Telegrams{kConfigWrite}));  // no address or network write
 }
 
+// A field the command does not name goes back exactly as read, whatever the form's
+// lists can show and whatever the edition offers: a rate and bytes no list holds.
+TEST_F(Commands, FieldsNotNamedKeepValuesNoListHolds) {
+    const struct {
+        const char* edition;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"tavrixgwadmin", {"--port", "10002"}},
+        {"tavrixgwconfig", {"--port", "10002"}},  // no serial lists offered there
+        {"tavrixgwadmin", {"--parity", "none"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.edition) + " " + c.options.front());
+        sim::GatewayConfig odd = Gw(kArvel).Config();
+        odd.baud = 14400;
+        odd.dataBits = 0xFF;
+        odd.stopBits = 7;
+        odd.parity = 2;
+        odd.flow = 0xFE;
+        lan.Gateway(kArvel).SetConfig(odd);
+        std::vector<std::string> args = {"set", kMacs[kArvel], "--edition", c.edition};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliRun run = Cli(args);
+        ASSERT_EQ(run.rc, 0) << run.err;
+        sim::GatewayConfig expected = odd;
+        if (c.options.front() == "--port") expected.port = 10002;
+        if (c.options.front() == "--parity") expected.parity = 0;
+        EXPECT_EQ(Gw(kArvel).Config(), expected);
+    }
+}
+
+TEST_F(Commands, AnyRateTheRecordCarriesCanBeSet) {
+    CliRun run = Cli({"set", kMacs[kArvel], "--baud", "14400"});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(Gw(kArvel).Config().baud, 14400);
+    run = Cli({"set", kMacs[kArvel], "--baud", "2147483647"});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(Gw(kArvel).Config().baud, 2147483647);
+}
+
 TEST_F(Commands, APasswordFromTheEnvironmentOrAFileOpensALockedGateway) {
     variables["LANVERO_PASSWORD"] = kLockPassword;
     CliRun run = Cli({"show", kMacs[kLocked], "--format", "json"});

@@ -239,5 +239,59 @@ TEST_F(FormRules, FormTextsBecomeTheWritesValues) {
     EXPECT_EQ(v, (ConfigValues{1, 10001, 0xC0A8010Au, std::nullopt, 14400, 8, 1, 2, 1}));
 }
 
+TEST_F(FormRules, TextsOfValuesReadBackAsTheSameValues) {
+    const ConfigValues cases[] = {
+        {0, 10001, 0xC0A8010Au, 0xFFFFFF00u, 14400, 8, 1, 2, 1},
+        {kModeTcpClient, 0, 0, std::nullopt, 2147483647, 0xFF, 7, 0xFF, 0xFE},
+        {3, 65535, 0xFFFFFFFFu, 0u, -1, 0, 0, 0, 0},
+    };
+    for (const ConfigValues& v : cases) EXPECT_EQ(ConfigValuesOfForm(TextsOfValues(v)), v);
+}
+
+// One row per field: named, it takes the asked value; not named, the read one.
+TEST_F(FormRules, PlanKeepsWhatIsNotNamed) {
+    const ConfigValues read{kModeUdpActive, 4001, 0x0A000001u, 0xFFFF0000u, 14400,
+                            0xFF,           7,    3,           0xFE};
+    const ConfigValues asked{kModeTcpServer, 10002, 0x0A000002u, 0xFFFFFF00u, 9600, 8, 1, 0, 0};
+    const struct {
+        FormField field;
+        ConfigValues expected;
+    } cases[] = {
+        {FormField::Mode, {0, 4001, 0x0A000001u, 0xFFFF0000u, 14400, 0xFF, 7, 3, 0xFE}},
+        {FormField::Port, {2, 10002, 0x0A000001u, 0xFFFF0000u, 14400, 0xFF, 7, 3, 0xFE}},
+        {FormField::RemoteIp, {2, 4001, 0x0A000002u, 0xFFFF0000u, 14400, 0xFF, 7, 3, 0xFE}},
+        {FormField::AllowedMask, {2, 4001, 0x0A000001u, 0xFFFFFF00u, 14400, 0xFF, 7, 3, 0xFE}},
+        {FormField::Baud, {2, 4001, 0x0A000001u, 0xFFFF0000u, 9600, 0xFF, 7, 3, 0xFE}},
+        {FormField::DataBits, {2, 4001, 0x0A000001u, 0xFFFF0000u, 14400, 8, 7, 3, 0xFE}},
+        {FormField::StopBits, {2, 4001, 0x0A000001u, 0xFFFF0000u, 14400, 0xFF, 1, 3, 0xFE}},
+        {FormField::Parity, {2, 4001, 0x0A000001u, 0xFFFF0000u, 14400, 0xFF, 7, 0, 0xFE}},
+        {FormField::Flow, {2, 4001, 0x0A000001u, 0xFFFF0000u, 14400, 0xFF, 7, 3, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NamesOf(c.field).key);
+        const WritePlan plan = PlanWrite(read, asked, {c.field});
+        EXPECT_EQ(plan.values, c.expected);
+        EXPECT_EQ(plan.changed, std::vector<FormField>{c.field});
+    }
+    EXPECT_EQ(PlanWrite(read, asked, {}).values, read);
+    EXPECT_TRUE(PlanWrite(read, asked, {}).changed.empty());
+}
+
+TEST_F(FormRules, PlanOfModeAndMask) {
+    ConfigValues read{kModeTcpClient, 4001, 0, std::nullopt, 9600, 8, 1, 0, 0};
+    const ConfigValues asked{kModeTcpServer, 4001, 0, 0xFFFFFF00u, 9600, 8, 1, 0, 0};
+    // Away from TCP-Client the record needs a mask: the asked one.
+    EXPECT_EQ(PlanWrite(read, asked, {FormField::Mode}).values.allowedMask, 0xFFFFFF00u);
+    // To TCP-Client: the write carries none.
+    read.mode = kModeUdpActive;
+    read.allowedMask = 0u;
+    ConfigValues toClient = asked;
+    toClient.mode = kModeTcpClient;
+    EXPECT_FALSE(PlanWrite(read, toClient, {FormField::Mode}).values.allowedMask);
+    // A mode byte no list holds cannot be kept by a form: the asked mode goes out.
+    read.mode = 7;
+    EXPECT_EQ(PlanWrite(read, asked, {}).values.mode, kModeTcpServer);
+}
+
 }  // namespace
 }  // namespace lanvero
