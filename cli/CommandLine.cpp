@@ -929,8 +929,13 @@ int Apply(Session& s) {
     s.Read();
     std::vector<SetLine> lines;
     for (const ApplyEntry& entry : *entries) {
-        lines.push_back({&entry.target, &entry.request,
-                         in.file + ":" + std::to_string(entry.line) + ": ", true});
+        const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
+        // What an export could not read it cannot restore: one line, and no failure.
+        if (entry.notRead) {
+            s.Result(where + entry.target.Text() + ": " + Msg(txt::kSkippedNotRead));
+            continue;
+        }
+        lines.push_back({&entry.target, &entry.request, where, true});
     }
     const bool atOnce = !in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1;
     int applied = 0;

@@ -62,7 +62,7 @@ struct Shown {
 
 // The plain-table cells of one row, in the chosen language.
 std::vector<Shown> ShownCells(const Gateway& g, bool duplicate) {
-    std::string state = StateWords(g.state);
+    std::string state = StateWords(g);
     if (duplicate) state += ", " + Str(txt::kDuplicateMark);
     auto cell = [&g](int column) { return CellText(g, column); };
     return {
@@ -88,8 +88,13 @@ std::vector<Shown> ShownCells(const Gateway& g, bool duplicate) {
 
 }  // namespace
 
-std::string StateName(RowIcon icon) {
-    switch (icon) {
+namespace {
+bool NotRead(const Gateway& g) { return g.state == RowIcon::NoPassword && !g.comm; }
+}  // namespace
+
+std::string StateName(const Gateway& gateway) {
+    if (NotRead(gateway)) return "not-read";
+    switch (gateway.state) {
         case RowIcon::Found:
             return "found";
         case RowIcon::UnknownType:
@@ -106,7 +111,15 @@ std::string StateName(RowIcon icon) {
     return "";
 }
 
-std::string StateWords(RowIcon icon) { return Str(txt::kStateFound + static_cast<int>(icon)); }
+std::string StateWords(const Gateway& gateway) {
+    if (NotRead(gateway)) return Str(txt::kStateNotRead);
+    return Str(txt::kStateFound + static_cast<int>(gateway.state));
+}
+
+bool FullyRead(const Gateway& g) {
+    const bool open = g.state == RowIcon::NoPassword || g.state == RowIcon::Unlocked;
+    return open && g.typeCode != 0 && g.network && g.comm && !g.rereading;
+}
 
 std::string AddressOfColumn(const std::string& column1) {
     const std::size_t mark = column1.find(kDhcpMark);
@@ -159,7 +172,8 @@ JsonObject GatewayObject(const Gateway& g, bool duplicateAddress) {
         {"typeCode", g.typeCode != 0 ? JsonField::Number(g.typeCode) : JsonField::Null()},
         {"typeName", TextOrNull(g.typeName)},
         {"firmware", g.firmware ? JsonField::String(FirmwareText(*g.firmware)) : JsonField::Null()},
-        {"state", JsonField::String(StateName(g.state))},
+        {"state", JsonField::String(StateName(g))},
+        {"read", JsonField::Bool(FullyRead(g))},
         {"duplicateAddress", JsonField::Bool(duplicateAddress)},
         {"mode", comm ? JsonField::String(ModeName(ModeIndexOf(comm->mode))) : JsonField::Null()},
         {"port", commRead ? JsonField::Number(comm->port) : JsonField::Null()},
@@ -168,7 +182,11 @@ JsonObject GatewayObject(const Gateway& g, bool duplicateAddress) {
         {"allowedMask", AddressOrNull(g.listedMask)},
         {"hostBits", g.network ? JsonField::Number(g.network->hostBits) : JsonField::Null()},
         {"subnetMask", TextOrNull(g.network ? SubnetMaskText(g.network->hostBits) : "")},
-        {"defaultGateway", AddressOrNull(g.network ? g.network->defaultGateway : std::nullopt)},
+        // "none" restores a gateway without one; null: the network settings were not read.
+        {"defaultGateway", !g.network ? JsonField::Null()
+                           : g.network->defaultGateway
+                               ? JsonField::String(FormatDotted(*g.network->defaultGateway))
+                               : JsonField::String("none")},
         {"baud", number([](const ConfigValues& c) { return c.baud; })},
         {"dataBits", number([](const ConfigValues& c) { return c.dataBits; })},
         {"stopBits", number([](const ConfigValues& c) { return c.stopBits; })},

@@ -12,11 +12,15 @@
 
 namespace lanvero::cli {
 
-// Language-free name of a row state: "found", "unknown-type", "no-password",
-// "wrong-password", "password-matches", "bad-record".
-std::string StateName(RowIcon icon);
+// Language-free name of a gateway's state: "found", "unknown-type", "no-password",
+// "wrong-password", "password-matches", "bad-record", and "not-read" for an
+// identified gateway whose configuration did not come.
+std::string StateName(const Gateway& gateway);
 // The words in the chosen language.
-std::string StateWords(RowIcon icon);
+std::string StateWords(const Gateway& gateway);
+// Whether every read of the gateway gave its values, so that an export of it can
+// restore it.
+bool FullyRead(const Gateway& gateway);
 
 // An address text the writes use without its DHCP mark.
 std::string AddressOfColumn(const std::string& column1);

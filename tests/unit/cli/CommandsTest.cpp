@@ -693,6 +693,10 @@ TEST_F(Commands, AFileNamesAMissingValueByItsKey) {
 
 TEST_F(Commands, ApplyRestoresAnEarlierExport) {
     const std::vector<int> written = {kArvel, kFeldo, kDhcp};
+    lan.Gateway(kFeldo).SetDefaultGateway(0);  // none is a value a backup restores
+    sim::GatewayConfig odd = Gw(kArvel).Config();
+    odd.baud = 14400;  // a rate the lists do not hold
+    lan.Gateway(kArvel).SetConfig(odd);
     std::vector<sim::GatewayConfig> before;
     for (int g : written) before.push_back(Gw(g).Config());
     for (const char* format : {"json", "csv"}) {
@@ -705,12 +709,15 @@ TEST_F(Commands, ApplyRestoresAnEarlierExport) {
                        "tcp-client"})
                       .rc,
                   0);
-        ASSERT_EQ(Cli({"set", kMacs[kFeldo], "--baud", "300", "--flow", "none"}).rc, 0);
+        ASSERT_EQ(Cli({"set", kMacs[kFeldo], "--baud", "300", "--flow", "none", "--gateway",
+                       "192.168.1.99"})
+                      .rc,
+                  0);
+        ASSERT_EQ(Gw(kFeldo).DefaultGateway(), Ip(192, 168, 1, 99));
         ASSERT_EQ(Cli({"set", kMacs[kDhcp], "--remote", "10.1.1.1"}).rc, 0);
         ASSERT_NE(Gw(kArvel).Config(), before[0]);
 
-        // ... and the backup puts it back, address included. The locked and the
-        // unknown gateway are refused as the window refuses them; nothing is lost.
+        // ... and the backup puts it back, address included.
         const CliRun run = Cli({"apply", backup});
         for (std::size_t i = 0; i < written.size(); ++i) {
             sim::GatewayConfig after = Gw(written[i]).Config();
@@ -718,7 +725,13 @@ TEST_F(Commands, ApplyRestoresAnEarlierExport) {
             EXPECT_EQ(after, before[i]) << written[i];
         }
         EXPECT_EQ(Gw(kArvel).Ip(), Ip(192, 168, 1, 20));
-        EXPECT_TRUE(Contains(run.out, "applied, ")) << run.out;
+        EXPECT_EQ(Gw(kFeldo).DefaultGateway(), 0u);
+        // The locked and the unknown gateway were not read fully: passed over, no failure.
+        EXPECT_EQ(run.rc, 0) << run.out << run.err;
+        EXPECT_TRUE(Contains(
+            run.out, std::string(kMacs[kLocked]) + ": not fully read when exported, skipped"))
+            << run.out;
+        EXPECT_TRUE(Contains(run.out, "3 applied, 0 failed")) << run.out;
         EXPECT_TRUE(Contains(run.out, "00-11-22-33-44-01 (192.168.1.45): set and verified"))
             << run.out;
     }

@@ -212,7 +212,9 @@ TEST_F(ApplyFileTest, WhatAnExportWritesReadsBack) {
         EXPECT_EQ(r.stopBits, 1);
         EXPECT_EQ(r.parity, 2);
         EXPECT_EQ(r.flow, 1);
-        // The unidentified gateway: only its address.
+        EXPECT_FALSE((*entries)[0].notRead);
+        // The unidentified gateway: only its address, and marked as not read.
+        EXPECT_TRUE((*entries)[1].notRead);
         const SetRequest& unknown = (*entries)[1].request;
         EXPECT_EQ(unknown.ip, "192.168.10.30");
         EXPECT_FALSE(unknown.mode || unknown.port || unknown.HasSerial());
