@@ -5,8 +5,12 @@
 // QCoreApplication only: nothing here draws or needs a display.
 //
 // Exit status: 0 everything asked was done (and verified), 1 a gateway refused,
-// failed or did not verify, 2 usage error or bad input (nothing sent), 3 the
-// network cannot be used. Errors are one line each on standard error.
+// failed or did not verify, 2 usage error, bad input or a refusal by the rules
+// (nothing sent), 3 the network cannot be used (a send refused included), 4 search
+// and export: more gateways answered than the list holds, the list is cut, 128 +
+// the signal (130, 143, 129) a signal stopped the writes. Errors are one line each
+// on standard error.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -23,6 +27,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNetwork = 3;
+inline constexpr int kExitListCut = 4;
 
 // What a run of the command line talks to besides the network.
 struct Environment {
@@ -30,6 +35,11 @@ struct Environment {
     std::ostream* err = nullptr;
     // Progress is shown only when standard error is a terminal.
     bool errIsTerminal = false;
+    // watch ends once this says so; unset: on SIGINT or SIGTERM.
+    std::function<bool()> interrupted;
+    // The width of the terminal standard output is; 0 when it is none. The search
+    // table fits into it.
+    std::size_t outColumns = 0;
     // The process environment (LANVERO_PASSWORD).
     std::function<std::optional<std::string>(const std::string& name)> getenv;
     // The edition's profile, as the window reads it at start.

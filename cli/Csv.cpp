@@ -79,7 +79,11 @@ std::string CsvLine(const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) out += ',';
         const std::string& f = fields[i];
-        if (f.find_first_of(",\"\r\n") == std::string::npos) {
+        // Quoted too: a record of one empty field (else an empty line, which holds no
+        // record) and a first field that starts like a byte-order mark.
+        const bool lone = fields.size() == 1 && f.empty();
+        const bool markLike = i == 0 && f.starts_with("\xEF\xBB\xBF");
+        if (!lone && !markLike && f.find_first_of(",\"\r\n") == std::string::npos) {
             out += f;
             continue;
         }

@@ -1,6 +1,7 @@
 #include "cli/GatewayView.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -121,9 +122,9 @@ bool FullyRead(const Gateway& g) {
     return open && g.typeCode != 0 && g.network && g.comm && !g.rereading;
 }
 
-std::string AddressOfColumn(const std::string& column1) {
-    const std::size_t mark = column1.find(kDhcpMark);
-    return mark == std::string::npos ? column1 : column1.substr(0, mark);
+std::string WithoutDhcpMark(const std::string& addressText) {
+    const std::size_t mark = addressText.find(kDhcpMark);
+    return mark == std::string::npos ? addressText : addressText.substr(0, mark);
 }
 
 std::vector<bool> DuplicateAddresses(const GatewayTable& table) {
@@ -157,6 +158,12 @@ std::vector<std::string> DuplicateWarnings(const GatewayTable& table) {
     return warnings;
 }
 
+std::string TypeCodeText(uint32_t typeCode) {
+    char text[11];
+    std::snprintf(text, sizeof text, "0x%08X", typeCode);
+    return text;
+}
+
 JsonObject GatewayObject(const Gateway& g, bool duplicateAddress) {
     // Port and remote address are unknown while the gateway is read again.
     const bool commRead = g.comm && !g.rereading;
@@ -169,7 +176,9 @@ JsonObject GatewayObject(const Gateway& g, bool duplicateAddress) {
         {"ip", JsonField::String(UnicastAddressText(g))},
         {"dhcp", JsonField::Bool(g.dhcpMark)},
         {"family", JsonField::Number(g.family == 1 ? 1 : 0)},
-        {"typeCode", g.typeCode != 0 ? JsonField::Number(g.typeCode) : JsonField::Null()},
+        // As the options and the help spell it.
+        {"typeCode",
+         g.typeCode != 0 ? JsonField::String(TypeCodeText(g.typeCode)) : JsonField::Null()},
         {"typeName", TextOrNull(g.typeName)},
         {"firmware", g.firmware ? JsonField::String(FirmwareText(*g.firmware)) : JsonField::Null()},
         {"state", JsonField::String(StateName(g))},
@@ -222,7 +231,28 @@ std::string GatewaysCsv(const GatewayTable& table) {
     return out;
 }
 
-std::string GatewaysTable(const GatewayTable& table) {
+namespace {
+
+// Positions in ShownCells: the terminal's columns, and the order in which they give
+// way when the terminal is narrower still (address, MAC and state always stay).
+constexpr std::size_t kType = 0, kAddress = 1, kMac = 2, kFamily = 3, kMode = 5, kPort = 6,
+                      kState = 16;
+constexpr std::size_t kTerminalColumns[] = {kType, kAddress, kMac, kFamily, kMode, kPort, kState};
+constexpr std::size_t kGiveWay[] = {kFamily, kPort, kMode, kType};
+
+std::size_t LineWidth(const std::vector<std::size_t>& widths, const std::vector<bool>& shown) {
+    std::size_t total = 0, columns = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (!shown[i]) continue;
+        total += widths[i];
+        ++columns;
+    }
+    return columns == 0 ? 0 : total + 2 * (columns - 1);
+}
+
+}  // namespace
+
+std::string GatewaysTable(const GatewayTable& table, std::size_t width) {
     const std::vector<bool> duplicate = DuplicateAddresses(table);
     std::vector<std::vector<std::string>> lines;
     std::vector<std::string> header;
@@ -239,12 +269,24 @@ std::string GatewaysTable(const GatewayTable& table) {
         for (std::size_t i = 0; i < line.size(); ++i)
             widths[i] = std::max(widths[i], Width(line[i]));
     }
+    std::vector<bool> shown(header.size(), width == 0);
+    if (width > 0) {
+        for (std::size_t column : kTerminalColumns) shown[column] = true;
+        for (std::size_t column : kGiveWay) {
+            if (LineWidth(widths, shown) <= width) break;
+            shown[column] = false;
+        }
+    }
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (shown[i]) last = i;
     std::string out;
     for (const auto& line : lines) {
         std::string text;
-        for (std::size_t i = 0; i < line.size(); ++i) {
+        for (std::size_t i = 0; i <= last; ++i) {
+            if (!shown[i]) continue;
             text += line[i];
-            if (i + 1 < line.size()) text.append(widths[i] - Width(line[i]) + 2, ' ');
+            if (i < last) text.append(widths[i] - Width(line[i]) + 2, ' ');
         }
         out += text + "\n";
     }

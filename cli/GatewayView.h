@@ -3,6 +3,8 @@
 // the row's state in words, and a mark on addresses that more than one MAC answers
 // from. JSON and CSV use language-free names and numbers as numbers; the plain
 // table uses the chosen language.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,12 +25,15 @@ std::string StateWords(const Gateway& gateway);
 bool FullyRead(const Gateway& gateway);
 
 // An address text the writes use without its DHCP mark.
-std::string AddressOfColumn(const std::string& column1);
+std::string WithoutDhcpMark(const std::string& addressText);
 
 // Rows whose address is also used by a row of another MAC address.
 std::vector<bool> DuplicateAddresses(const GatewayTable& table);
 // One warning per such address, in the chosen language, without the program name.
 std::vector<std::string> DuplicateWarnings(const GatewayTable& table);
+
+// "0x00030001".
+std::string TypeCodeText(uint32_t typeCode);
 
 // The fields of one gateway, in their fixed order, as JSON values.
 JsonObject GatewayObject(const Gateway& gateway, bool duplicateAddress);
@@ -38,7 +43,10 @@ std::vector<std::string> GatewayFieldNames();
 // search --format json|csv|table and show --format json|table.
 std::string GatewaysJson(const GatewayTable& table);
 std::string GatewaysCsv(const GatewayTable& table);
-std::string GatewaysTable(const GatewayTable& table);
+// `width` 0: every column (not a terminal, or --wide). Otherwise the columns a
+// technician reads first (type, address, MAC, family, mode, port, state), the
+// least needed of them left out until the lines fit into `width`.
+std::string GatewaysTable(const GatewayTable& table, std::size_t width = 0);
 std::string GatewayJson(const GatewayTable& table, int row);
 std::string GatewayDetails(const GatewayTable& table, int row);
 

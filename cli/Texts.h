@@ -48,6 +48,7 @@ inline constexpr int kHelpExport = 3155;
 inline constexpr int kHelpApply = 3156;
 // How the gateways are read, after every help text (the fast read's block).
 inline constexpr int kHelpReading = 3503;
+inline constexpr int kHelpReadingAndSetting = 3505;
 inline constexpr int kProgressRowsRead = 3502;
 inline constexpr int kProgressApplyingAtOnce = 3504;
 
@@ -131,11 +132,41 @@ inline constexpr int kJournalNoStateFolder = 4104;
 inline constexpr int kJournalUnusable = 4105;
 inline constexpr int kJournalNotOwn = 4106;
 inline constexpr int kJournalWriteFailed = 4107;
+inline constexpr int kInterruptedNothingSent = 4108;
+inline constexpr int kInterruptedAfter = 4109;
+inline constexpr int kInterruptedResetSent = 4110;
+inline constexpr int kStoppedBySignal = 4111;
+inline constexpr int kListCutLine = 4112;
 
 // Progress on a terminal.
 inline constexpr int kProgressReading = 3451;
 inline constexpr int kProgressVerifying = 3453;
 inline constexpr int kProgressWaitingReset = 3454;
 inline constexpr int kProgressLeft = 3455;
+
+// Reach beyond the broadcast domain, diff and watch.
+inline constexpr int kBadTargetEntry = 4600;
+inline constexpr int kTargetRangeTooWide = 4601;
+inline constexpr int kTooManyTargetAddresses = 4602;
+inline constexpr int kTargetsFileTooLarge = 4603;
+inline constexpr int kBadSearchMs = 4604;
+inline constexpr int kBadExpect = 4605;
+inline constexpr int kExpectShort = 4606;
+inline constexpr int kResetNotLocal = 4607;
+inline constexpr int kNoBroadcastNoTargets = 4608;
+inline constexpr int kHelpSearching = 4609;
+inline constexpr int kNotWithSequential = 4610;
+inline constexpr int kDiffChanged = 4620;
+inline constexpr int kDiffMissing = 4621;
+inline constexpr int kDiffNew = 4622;
+inline constexpr int kDiffSummary = 4623;
+inline constexpr int kDiffNone = 4624;
+inline constexpr int kDiffBadFile = 4625;
+inline constexpr int kDiffNoMac = 4626;
+inline constexpr int kHelpDiff = 4627;
+inline constexpr int kHelpWatch = 4640;
+inline constexpr int kBadPeriod = 4641;
+inline constexpr int kHeadLastChange = 4642;
+inline constexpr int kWatchSince = 4643;
 
 }  // namespace lanvero::cli::txt

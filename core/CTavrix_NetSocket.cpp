@@ -192,7 +192,7 @@ void CTavrix_NetSocket::OnConfigReply(uint32_t /*source*/, const uint8_t* data,
     if (m_owner == nullptr) return;
     if (ApplyConfigReply(m_owner->Table(), m_row, m_owner->PasswordProtection() != 0,
                          m_owner->ConfigPassword(), data, length) == StepOutcome::Accepted) {
-        m_owner->Post4294(kNetworkComplete);
+        m_owner->PostNetworkMessage(kNetworkComplete);
     }
 }
 
@@ -200,7 +200,7 @@ void CTavrix_NetSocket::OnNetworkUpdateReply(uint32_t source, const uint8_t* dat
                                              std::size_t length) {
     if (m_owner == nullptr) return;
     if (length == 4) {
-        if (IsNetworkUpdateAck(data, length)) m_owner->Post4294(kNetworkComplete);
+        if (IsNetworkUpdateAck(data, length)) m_owner->PostNetworkMessage(kNetworkComplete);
         return;
     }
     if (length != 124 && length != 16) return;

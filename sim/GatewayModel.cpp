@@ -330,6 +330,7 @@ std::vector<SimGateway::Reply> SimGateway::Handle(const uint8_t* data, std::size
     lastChanged_ = false;
     if (s_.faults.silent || data == nullptr) return {};
     last_ = Classify(data, length, s_.family);
+    ++received_[static_cast<std::size_t>(last_)];
     std::vector<uint8_t> reply;
     switch (last_) {
         case Telegram::Search:

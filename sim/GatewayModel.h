@@ -110,6 +110,10 @@ public:
     // changed the gateway.
     Telegram LastTelegram() const { return last_; }
     bool LastChanged() const { return lastChanged_; }
+    // How many of each telegram the gateway has received (a silent one counts none).
+    int ReceivedCount(Telegram telegram) const {
+        return received_[static_cast<std::size_t>(telegram)];
+    }
 
     int Family() const { return s_.family; }
     uint16_t Port() const;
@@ -168,6 +172,7 @@ private:
     ConfigRecord record_;
     Telegram last_ = Telegram::Unknown;
     bool lastChanged_ = false;
+    std::array<int, static_cast<std::size_t>(Telegram::Unknown) + 1> received_{};
 };
 
 // "00-11-22-33-44-55", also without separators or with ':'; false for anything else.

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
@@ -438,6 +439,17 @@ void DialogView::OpenContextMenu(int id, const QPoint& globalPos) {
 void DialogView::ApplyContextMenu(int id) {
     QWidget* widget = Widget(id);
     if (!widget) return;
+    // Only an entry enabled or disabled: the actions stay, their state follows.
+    std::vector<int> commands;
+    for (const auto& entry : core_.Model().ContextMenu(id)) {
+        if (!entry.shortcut.empty()) commands.push_back(entry.command);
+    }
+    std::vector<int> present;
+    for (const MenuAction& a : menuActions_[id]) present.push_back(a.command);
+    if (commands == present) {
+        ApplyMenuEnabled();
+        return;
+    }
     for (const MenuAction& old : menuActions_[id]) delete old.action;
     menuActions_[id].clear();
     for (const auto& entry : core_.Model().ContextMenu(id)) {
@@ -555,6 +567,16 @@ void DialogView::ScrollTo(int id) {
 
 void DialogView::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    // The scroll bars follow the size at once (the scroll area itself would show or
+    // hide them only once the event loop runs again).
+    const QSize needed = canvas_->minimumSize();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    bool across = width() < needed.width();
+    bool down = height() < needed.height();
+    if (across && !down) down = height() - bar < needed.height();
+    if (down && !across) across = width() - bar < needed.width();
+    scroll_->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     scroll_->setGeometry(rect());
 }
 

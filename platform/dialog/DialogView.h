@@ -64,6 +64,8 @@ public:
     // template).
     void ScrollTo(int id);
     QScrollArea* ScrollArea() const { return scroll_; }
+    // The widget that holds every control.
+    QWidget* Canvas() const { return canvas_; }
 
     // Control `id` (and what it holds) keeps taking the mouse and the keyboard
     // while the window is disabled, kNoId for none: a list stays scrollable

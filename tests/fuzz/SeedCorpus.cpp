@@ -205,6 +205,41 @@ void LanguageSwitches() {
     Put("language_switch", raw.Result());
 }
 
+// Apply files as the export writes them and as they are written by hand.
+void ApplyFiles() {
+    const std::string csv =
+        "mac,ip,dhcp,family,typeCode,typeName,firmware,state,duplicateAddress,mode,port,"
+        "remoteIp,allowedMask,hostBits,subnetMask,defaultGateway,baud,dataBits,stopBits,parity,"
+        "flow\r\n"
+        "02-4C-56-00-01-01,192.168.10.11,false,0,1,Arvel Gateway,2.A,no-password,false,"
+        "udp-active,10001,192.168.10.1,255.255.255.0,8,255.255.255.0,192.168.10.254,19200,7,2,"
+        "even,hardware\r\n"
+        "02-4C-56-00-01-05,,,,,,,,,,10003,,,,,,115200,,,\"none\",\r\n";
+    const std::string json =
+        "[\n  {\n    \"mac\": \"02-4C-56-00-01-01\",\n    \"ip\": \"dhcp\",\n    \"port\": "
+        "4001,\n    \"mode\": \"tcp-server\",\n    \"defaultGateway\": null,\n    \"dhcp\": "
+        "true\n  },\n  {\"mac\": \"02:4c:56:00:01:02\", \"baud\": 9600, \"parity\": \"odd\", "
+        "\"note\": \"\\u00e4\\n\\\"x\\\"\"}\n]\n";
+    Put("cli_csv", csv);
+    Put("cli_csv", std::string("a,\"b,\"\"c\"\"\"\n\"multi\nline\",\r\n,\n"));
+    Put("cli_json", json);
+    Put("cli_json", std::string("{\"a\": [1, -2.5e3, true, false, null, \"\\ud83d\\ude00\"]}"));
+    for (const std::string& text : {csv, json}) {
+        Writer w;
+        w.Byte(0);
+        w.Raw(std::vector<uint8_t>(text.begin(), text.end()));
+        Put("cli_apply_file", w.Result());
+    }
+    Writer table;
+    table.Byte(1).Byte(3);
+    for (int i = 0; i < 3; ++i) {
+        table.Flag(i == 1).U32(0x024C5600).U16(0x0101).U32(0xC0A80A0Bu + i).Flag(i == 2).Byte(8);
+        table.Flag(true).U32(0xC0A80AFEu).Byte(2).Byte(10).Byte(2).U16(10001).U32(0xC0A80A01u);
+        table.U32(0xFFFFFF00u).Byte(6).Flag(true).Flag(false).Byte(1).Byte(0).Byte(3);
+    }
+    Put("cli_apply_file", table.Result());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,5 +259,6 @@ int main(int argc, char** argv) {
     LanFiles();
     Secrets();
     LanguageSwitches();
+    ApplyFiles();
     return 0;
 }

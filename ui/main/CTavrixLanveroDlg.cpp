@@ -1,6 +1,5 @@
 #include "ui/main/CTavrixLanveroDlg.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
@@ -117,28 +116,25 @@ constexpr std::array<int, 11> kSerialGroup{
     idc::kFlow,        idc::kBaudLabel, idc::kDataBitsLabel, idc::kStopBitsLabel,
     idc::kParityLabel, idc::kFlowLabel, idc::kSerialLine};
 
-// Runs `fn` once, after the widget's first paint has been handled.
+// Runs `fn` once, after the first paint of the window or of the canvas that
+// holds its controls (which may cover the window whole) has been handled.
 class FirstPaintWatcher : public QObject {
 public:
-    // The window's own area may be covered by the form's scroll canvas, so the first
-    // paint of any widget in the window counts.
-    FirstPaintWatcher(QWidget* window, std::function<void()> fn)
-        : QObject(window), window_(window), fn_(std::move(fn)) {
-        qApp->installEventFilter(this);
+    FirstPaintWatcher(DialogView* view, std::function<void()> fn)
+        : QObject(view), fn_(std::move(fn)) {
+        view->installEventFilter(this);
+        view->Canvas()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && fn_ && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == window_) {
-            qApp->removeEventFilter(this);
+        if (event->type() == QEvent::Paint && fn_) {
             PostToUiThread(std::exchange(fn_, nullptr));
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QWidget* window_;
     std::function<void()> fn_;
 };
 
@@ -170,7 +166,7 @@ CTavrixLanveroDlg::~CTavrixLanveroDlg() {
 }
 
 void CTavrixLanveroDlg::BuildRoutes() {
-    // Message 4294 reaches the window through Post4294; painting and the drag icon
+    // Message 4294 reaches the window through PostNetworkMessage; painting and the drag icon
     // are the window system's own (the window icon is large icon 128).
     RoutingTable& routes = dialog_->Routes();
     routes.Add(idc::kRefresh, Notification::Clicked, [this] { OnRefreshButton(); });
@@ -190,20 +186,20 @@ void CTavrixLanveroDlg::BuildRoutes() {
 }
 
 void CTavrixLanveroDlg::SetEdition(std::int32_t edition, std::uint32_t typeFilter) {
-    CMainWindowCore::SetEdition(edition);
+    MainWindowCore::SetEdition(edition);
     SetTypeFilter(typeFilter);
 }
 
 void CTavrixLanveroDlg::SetPasswordProtection(int usePw) {
-    CMainWindowCore::SetPasswordProtection(usePw);
+    MainWindowCore::SetPasswordProtection(usePw);
 }
 
 void CTavrixLanveroDlg::SetConfigPassword(const std::string& password) {
-    CMainWindowCore::SetConfigPassword(password);
+    MainWindowCore::SetConfigPassword(password);
 }
 
 void CTavrixLanveroDlg::SetBroadcastSetting(const std::string& broadcast) {
-    CMainWindowCore::SetBroadcastSetting(broadcast);
+    MainWindowCore::SetBroadcastSetting(broadcast);
 }
 
 // ---------------------------------------------------------------------------
@@ -348,7 +344,7 @@ bool CTavrixLanveroDlg::OnInitDialog() {
     OnGatewayItemChanged();
 
     // The first refresh runs once the window is on the screen.
-    Post4294(kNetworkRefresh);
+    PostNetworkMessage(kNetworkRefresh);
     return true;
 }
 
@@ -608,7 +604,7 @@ void CTavrixLanveroDlg::ShowRefreshEnd() {
         m.SetVisible(idc::kProgress, false);
         m.SetText(idc::kProgress, "");
     }
-    CMainWindowCore::ShowRefreshEnd();
+    MainWindowCore::ShowRefreshEnd();
     const RefreshSummary& last = LastRefresh();
     if (last.stopped) {
         SetStatusText(StrWith(kStringRefreshStopped,

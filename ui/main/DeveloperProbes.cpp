@@ -75,7 +75,12 @@ bool InstallDeveloperProbes(CTavrixLanveroDlg& window,
             if (*done) return;
             *done = true;
             if (!file.empty() && w->View()) {
-                if (width > 0 && height > 0) w->View()->resize(width, height);
+                // Without a size, the template's: a small screen would have made it smaller.
+                if (width > 0 && height > 0) {
+                    w->View()->resize(width, height);
+                } else {
+                    w->View()->resize(w->View()->TemplateSize());
+                }
                 if (sortColumn >= 0 && w->TableView()) {
                     w->TableView()->SortBy(sortColumn,
                                            descending ? Qt::DescendingOrder : Qt::AscendingOrder);

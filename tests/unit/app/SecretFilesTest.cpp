@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "AppTestEnv.h"
 #include "app/SecretFiles.h"
+#include "app/Settings.h"
 
 namespace lanvero {
 namespace {
@@ -107,21 +110,31 @@ TEST_F(SecretFilesTest, AnotherUsersFileIsNeitherReadNorChanged) {
     EXPECT_EQ(ModeOf(Path("mine")), 0600u);
 }
 
-// In a child, so that this process stays dumpable for a debugger.
+// Each way a password comes in: a password file, the profile. In a child, so that
+// this process stays dumpable for a debugger.
 TEST_F(SecretFilesTest, ReadingAPasswordMakesTheProcessNonDumpable) {
     test::WriteFile(Path("pw"), "geheim\n");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
-        const bool before = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 1;
-        const bool read = ReadPasswordFile(Path("pw")).bytes == "geheim";
-        const bool after = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0;
-        ::_exit(before && read && after ? 0 : 1);
+    const std::function<bool()> reads[] = {
+        [&] { return ReadPasswordFile(Path("pw")).bytes == "geheim"; },
+        [] {
+            Settings(0, "tavrixgwadmin").Read();
+            return true;
+        },
+    };
+    for (const auto& read : reads) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+            const bool before = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 1;
+            const bool readOk = read();
+            const bool after = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0;
+            ::_exit(before && readOk && after ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ protected:
         env.out = &out;
         env.err = &err;
         env.errIsTerminal = terminal;
+        env.outColumns = columns;
         env.getenv = [this](const std::string& name) -> std::optional<std::string> {
             auto it = variables.find(name);
             if (it == variables.end()) return std::nullopt;
@@ -98,6 +99,7 @@ protected:
         };
         env.defaultLanguage = [] { return Language::English; };
         env.version = "9.9.9";
+        env.interrupted = interrupted;
         CliRun run;
         run.rc = cli::RunCommandLine(args, env);
         PumpMessages();
@@ -146,6 +148,8 @@ protected:
     std::vector<std::string> profileReads;
     std::map<std::string, std::string> variables;
     bool terminal = false;
+    std::function<bool()> interrupted;  // watch's end
+    std::size_t columns = 0;            // standard output's terminal width; 0: no terminal
     std::filesystem::path dir;
 };
 

@@ -77,7 +77,7 @@ TEST_F(Commands, SearchListsEveryColumnAndTheStateAsJson) {
     };
     EXPECT_EQ(text(arvel, "ip"), "192.168.1.20");
     EXPECT_EQ(number(arvel, "family"), 0);
-    EXPECT_EQ(number(arvel, "typeCode"), 1);
+    EXPECT_EQ(text(arvel, "typeCode"), "0x00000001");
     EXPECT_EQ(text(arvel, "typeName"), "Arvel Gateway");
     EXPECT_EQ(text(arvel, "firmware"), "2.A");
     EXPECT_EQ(text(arvel, "state"), "no-password");
@@ -132,6 +132,42 @@ TEST_F(Commands, SearchTableAndCsvInTheChosenLanguage) {
     // No field of the machine formats depends on the language.
     const CliRun english = Cli({"search", "--format", "csv", "--lang", "en"});
     EXPECT_EQ(english.out, run.out);
+}
+
+// On a terminal the table keeps to its width with the columns read first, giving
+// up family, port, mode and type in that order; --wide or no terminal: every column.
+TEST_F(Commands, TheSearchTableFitsTheTerminal) {
+    columns = 0;
+    const std::string full = Cli({"search", "--lang", "en"}).out;
+    ASSERT_NE(full.find("Firmware"), std::string::npos) << full;
+    struct Case {
+        std::size_t columns;
+        std::vector<std::string> extra;
+        std::vector<std::string> shown, left;
+    };
+    const Case cases[] = {
+        {200, {}, {"GW Type", "GW IP Address", "Family", "Mode", "Port", "State"}, {"Firmware"}},
+        {80, {}, {"GW IP Address", "GW MAC Address", "State"}, {"Family", "Firmware"}},
+        {40, {}, {"GW IP Address", "GW MAC Address", "State"}, {"GW Type", "Mode", "Port"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        columns = c.columns;
+        const CliRun run = Cli({"search", "--lang", "en"});
+        ASSERT_EQ(run.rc, 0) << run.err;
+        const std::string header = run.out.substr(0, run.out.find('\n'));
+        for (const std::string& name : c.shown)
+            EXPECT_NE(header.find(name), std::string::npos) << name;
+        for (const std::string& name : c.left)
+            EXPECT_EQ(header.find(name), std::string::npos) << name;
+        EXPECT_NE(run.out.find(kMacs[kArvel]), std::string::npos);
+        if (c.columns >= 80) {
+            std::istringstream lines(run.out);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_LE(line.size(), c.columns) << line;
+        }
+        EXPECT_EQ(Cli({"search", "--lang", "en", "--wide"}).out, full);
+    }
 }
 
 TEST_F(Commands, ADuplicateAddressIsMarkedAndWarnedAbout) {

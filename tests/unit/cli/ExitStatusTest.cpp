@@ -1,6 +1,8 @@
 // The exit status tells a script what happened: 2 for what the rules refuse
 // before anything is written, 1 for what a gateway refused or failed (the table of
 // refusals of `set` is in CommandsTest).
+#include <set>
+
 #include "tests/unit/cli/CliFixture.h"
 
 namespace lanvero::test {
@@ -64,6 +66,43 @@ TEST_F(ExitStatus, ASendTheSystemRefusesIsStatus3NamingTheDestination) {
     }
     lan.FailSends(false);
     EXPECT_EQ(Cli({"search"}).rc, 0);
+}
+
+// More gateways than the list holds, of both families: the list is cut at the row
+// limit, the line saying so stays on standard error after the progress line is
+// gone, search and export end with status 4, and no gateway beyond is read.
+TEST_F(ExitStatus, AListCutAtTheRowLimitIsSaidInALineThatStaysAndIsStatus4) {
+    lan.AddAdapter(Ip(10, 0, 0, 10), 0xFFFF0000u, 1);
+    constexpr int kGateways = 1400;
+    for (int i = 0; i < kGateways; ++i) {
+        sim::GatewaySettings g =
+            Gateway(i % 3 == 0 ? 1 : 0, Ip(10, 0, 1 + i / 250, 1 + i % 250), 0);
+        g.mac = {0x02, 0x10, 0, 0, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i)};
+        g.mask = 0xFFFF0000u;
+        lan.AddGateway(g, 1);
+    }
+    terminal = true;
+    std::map<int, int> identities;  // identity requests each gateway had before
+    const std::string cut =
+        "lanvero: list cut at 1000 rows: more gateways answered, and those beyond were neither "
+        "listed nor read\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"search", "--format", "csv"},
+          std::vector<std::string>{"export", (dir / "list.txt").string()}}) {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.rc, 4) << args[0];
+        const std::size_t lastClear = run.err.rfind("\r\x1b[K");
+        ASSERT_NE(lastClear, std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(cut, lastClear), std::string::npos) << run.err.substr(lastClear);
+        std::set<int> read;
+        for (int g = 0; g < lan.GatewayCount(); ++g) {
+            if (Gw(g).ReceivedCount(sim::Telegram::Identity) > identities[g]) read.insert(g);
+            identities[g] = Gw(g).ReceivedCount(sim::Telegram::Identity);
+        }
+        EXPECT_LE(read.size(), 1000u) << args[0];
+    }
+    const std::string list = Read((dir / "list.txt").string());
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1001);  // with its header line
 }
 
 }  // namespace

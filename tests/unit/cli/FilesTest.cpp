@@ -76,6 +76,16 @@ TEST(Csv, WritesWhatItReads) {
     ASSERT_TRUE(records);
     ASSERT_EQ(records->size(), 1u);
     EXPECT_EQ(records->front().fields, fields);
+
+    // Records that would read back otherwise: a lone empty field (an empty line holds
+    // no record) and a first field that starts like a byte-order mark.
+    for (const std::vector<std::string>& record :
+         {std::vector<std::string>{""}, std::vector<std::string>{"\xEF\xBB\xBFmac", "x"}}) {
+        const auto again = ParseCsv(CsvLine(record) + CsvLine({"next"}), error);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->size(), 2u) << CsvLine(record);
+        EXPECT_EQ(again->front().fields, record);
+    }
 }
 
 TEST(Json, ReadsValuesAndTheirLines) {

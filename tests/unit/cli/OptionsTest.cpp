@@ -261,5 +261,26 @@ TEST_F(OptionsTest, HelpListsTheFormsValues) {
     }
 }
 
+// Each command's help speaks of what applies to it: --sequential's word on apply
+// only under apply and in the overview, --wide only under search.
+TEST_F(OptionsTest, EachHelpShowsOnlyWhatAppliesToItsCommand) {
+    const std::string applySets = "apply sets\n                          the gateways at once";
+    for (Command c : {Command::Search, Command::Show, Command::Set, Command::ResetIp,
+                      Command::Export, Command::Apply}) {
+        SCOPED_TRACE(CommandName(c));
+        const std::string help = CommandHelp(c);
+        EXPECT_NE(help.find("--sequential"), std::string::npos);
+        EXPECT_EQ(help.find(applySets) != std::string::npos, c == Command::Apply);
+        EXPECT_EQ(help.find("--wide") != std::string::npos, c == Command::Search);
+    }
+    EXPECT_NE(OverviewHelp().find("--sequential"), std::string::npos);
+    EXPECT_NE(OverviewHelp().find(applySets), std::string::npos);
+
+    Invocation in;
+    EXPECT_FALSE(ParseInvocation({"search", "--wide"}, in));
+    EXPECT_TRUE(in.wide);
+    ASSERT_TRUE(ParseInvocation({"show", "02-4C-56-00-01-01", "--wide"}, in));
+}
+
 }  // namespace
 }  // namespace lanvero::cli

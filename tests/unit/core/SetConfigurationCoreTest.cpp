@@ -9,6 +9,12 @@
 namespace lanvero::test {
 namespace {
 
+SetConfigOptions DryRun() {
+    SetConfigOptions options;
+    options.dryRun = true;
+    return options;
+}
+
 using sim::Telegram;
 using Outcome = SetConfigOutcome;
 using Step = SetConfigStep;
@@ -192,7 +198,7 @@ TEST_F(SetConfigCoreTest, DryRunBuildsTheTelegramsOfARealRunAndSendsNothing) {
 
     SetConfigValues dryValues = v;
     const int64_t start = clock.NowMs();
-    const SetConfigResult dry = Run(dryValues, {.dryRun = true});
+    const SetConfigResult dry = Run(dryValues, DryRun());
     EXPECT_EQ(dry.outcome, Outcome::Done);
     EXPECT_EQ(clock.NowMs(), start);
     EXPECT_TRUE(lan.HostLog().empty());
@@ -234,7 +240,7 @@ TEST_F(SetConfigCoreTest, DryRunOfTheDhcpPathWritesToTheListedAddress) {
     const std::vector<std::string> table = Snapshot(owner.Table());
     SetConfigValues v = Values(kPlain);
     v.ip = "";
-    const SetConfigResult dry = Run(v, {.dryRun = true});
+    const SetConfigResult dry = Run(v, DryRun());
     EXPECT_EQ(dry.outcome, Outcome::Done);
     EXPECT_EQ(v.ip, "DHCP");  // the form holds what the command addresses
     EXPECT_EQ(dry.ipText, "192.168.1.20");

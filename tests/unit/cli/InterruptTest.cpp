@@ -1,0 +1,119 @@
+// SIGINT, SIGTERM and SIGHUP while the command line writes: the telegram in flight
+// is finished, none starts after it, every gateway says how far it got, the
+// summary still comes and the status is 128 + the signal. The signal is raised in
+// this process from the virtual clock, as soon as the LAN has carried a telegram.
+#include <csignal>
+
+#include "tests/unit/cli/CliFixture.h"
+
+namespace lanvero::test {
+namespace {
+
+using Telegrams = std::vector<sim::Telegram>;
+constexpr auto kConfigWrite = sim::Telegram::ConfigWrite;
+constexpr auto kIpSetup = sim::Telegram::IpSetup;
+
+class Interrupt : public CliTest {
+protected:
+    // Raises `signo` once, at the first sleep after a gateway received `telegram`.
+    void RaiseAfter(sim::Telegram telegram, int signo) {
+        clock.AddSleepListener([this, telegram, signo] {
+            if (raised_ || !armed_) return;
+            for (const auto& d : lan.GatewayLog()) {
+                if (sim::Classify(d.bytes.data(), d.bytes.size(), Gw(d.gateway).Family()) ==
+                    telegram) {
+                    raised_ = true;
+                    std::raise(signo);
+                    return;
+                }
+            }
+        });
+    }
+    CliRun Run(const std::vector<std::string>& args) {
+        armed_ = true;
+        raised_ = false;
+        CliRun run = Cli(args);
+        armed_ = false;
+        EXPECT_TRUE(raised_);
+        return run;
+    }
+    std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    bool armed_ = false;
+    bool raised_ = false;
+};
+
+TEST_F(Interrupt, SetFinishesTheTelegramInFlightAndSendsNoMore) {
+    RaiseAfter(kIpSetup, SIGTERM);
+    const CliRun run = Run({"set", kMacs[kArvel], "--ip", "192.168.1.40", "--port", "5001"});
+    EXPECT_EQ(run.rc, 143);
+    EXPECT_EQ(Writes(kArvel), Telegrams{kIpSetup});
+    EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
+                                  "lanvero: 00-11-22-33-44-01 (192.168.1.20): interrupted after "
+                                  "IP-SETUP: the rest was not sent",
+                                  "lanvero: stopped by SIGTERM"}));
+    // The journal says so too.
+    const std::string journal = Read((dir / "state" / "lanvero" / "journal.jsonl").string());
+    EXPECT_NE(journal.find("\"sent\":[\"ip-setup\"],\"outcome\":\"interrupted\""),
+              std::string::npos)
+        << journal;
+}
+
+TEST_F(Interrupt, ApplyReportsEveryGatewayAndStillGivesItsSummary) {
+    const std::string file = File("plant.csv",
+                                  "mac,port\n00-11-22-33-44-01,5001\n00-11-22-33-44-02,5002\n"
+                                  "00-11-22-33-44-04,5004\n");
+    RaiseAfter(kConfigWrite, SIGINT);
+    const CliRun run = Run({"apply", file, "--sequential"});
+    EXPECT_EQ(run.rc, 130);
+    // The first gateway's write was in flight: done, but no longer read back.
+    EXPECT_EQ(Writes(kArvel), Telegrams{kConfigWrite});
+    EXPECT_EQ(Writes(kFeldo), Telegrams{});
+    EXPECT_EQ(Writes(kDhcp), Telegrams{});
+    EXPECT_EQ(Lines(run.out),
+              (std::vector<std::string>{
+                  file + ":2: 00-11-22-33-44-01 (192.168.1.20): set (not read back)",
+                  "1 applied, 2 failed"}));
+    EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
+                                  "lanvero: " + file +
+                                      ":3: 00-11-22-33-44-02 (192.168.1.21): interrupted: "
+                                      "nothing sent",
+                                  "lanvero: " + file +
+                                      ":4: 00-11-22-33-44-04 (192.168.1.23, DHCP): interrupted: "
+                                      "nothing sent",
+                                  "lanvero: stopped by SIGINT"}));
+}
+
+TEST_F(Interrupt, ApplyAtOnceEndsWithTheSignalsStatus) {
+    const std::string file =
+        File("plant.csv", "mac,port\n00-11-22-33-44-01,5001\n00-11-22-33-44-02,5002\n");
+    RaiseAfter(kConfigWrite, SIGHUP);
+    const CliRun run = Run({"apply", file});
+    EXPECT_EQ(run.rc, 129);
+    // Both writes went out together; neither is read back.
+    EXPECT_EQ(Writes(kArvel), Telegrams{kConfigWrite});
+    EXPECT_EQ(Writes(kFeldo), Telegrams{kConfigWrite});
+    EXPECT_TRUE(run.out.ends_with("2 applied, 0 failed\n")) << run.out;
+    EXPECT_TRUE(run.err.ends_with("lanvero: stopped by SIGHUP\n")) << run.err;
+}
+
+TEST_F(Interrupt, ResetIpSendsItsTelegramButDoesNotSearchAfterIt) {
+    RaiseAfter(kIpSetup, SIGINT);
+    const std::size_t before = lan.HostLog().size();
+    const CliRun run = Run({"reset-ip", kMacs[kOutside], "192.168.1.50"});
+    EXPECT_EQ(run.rc, 130);
+    for (std::size_t i = before; i < lan.HostLog().size(); ++i)
+        EXPECT_TRUE(sim::IsIpSetup(lan.HostLog()[i].bytes.data(), lan.HostLog()[i].bytes.size()));
+    EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
+                                  "lanvero: 00-11-22-33-44-09: IP-SETUP sent, interrupted: the "
+                                  "new address was not checked",
+                                  "lanvero: stopped by SIGINT"}));
+}
+
+}  // namespace
+}  // namespace lanvero::test
