@@ -82,10 +82,10 @@ _lanvero() {
         show) options+=" --format" ;;
         set)
             options+=" --ip --mask --gateway --mode --port --remote --allowed-mask --baud
-                --data-bits --stop-bits --parity --flow --oem --no-verify --dry-run" ;;
-        reset-ip) ;;
+                --data-bits --stop-bits --parity --flow --oem --no-verify --dry-run --no-journal" ;;
+        reset-ip) options+=" --no-journal" ;;
         export) options+=" --format" ;;
-        apply) options+=" --dry-run --no-verify" ;;
+        apply) options+=" --dry-run --no-verify --no-journal" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
