@@ -9,8 +9,6 @@
 namespace lanvero {
 namespace {
 
-constexpr std::size_t kPathBuffer = 255;  // characters, terminator included
-
 bool IsExecutableFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -58,10 +56,10 @@ std::string StartedProgramPath(std::string_view argv0) {
 
 EditionMatch DetectEditionFromPath(std::string_view programPath) {
     EditionMatch result;
-    std::string_view buffer = programPath.substr(0, kPathBuffer - 1);
-    std::size_t slash = buffer.rfind('/');
+    // The whole path, however long: a link deep in a folder tree names its edition too.
+    std::size_t slash = programPath.rfind('/');
     if (slash == std::string_view::npos) return result;
-    std::string fileName(buffer.substr(slash + 1));
+    std::string fileName(programPath.substr(slash + 1));
     for (char& c : fileName) c = AsciiUpper(c);
     std::string withExe;
     if (fileName.find('.') == std::string::npos) withExe = fileName + ".EXE";

@@ -40,10 +40,9 @@ std::string StartedProgramPath(std::string_view argv0, std::string_view pathList
 // Same, with the process's PATH.
 std::string StartedProgramPath(std::string_view argv0);
 
-// Matches a program path against the edition table the way a 255-character
-// path buffer does: a path without '/' fails; a path longer than 254
-// characters is cut, so its file name no longer matches. Case does not matter;
-// a name without an extension also matches a table name ending in ".EXE".
+// Matches a program path of any length against the edition table by its file
+// name: a path without '/' fails. Case does not matter; a name without an
+// extension also matches a table name ending in ".EXE".
 EditionMatch DetectEditionFromPath(std::string_view programPath);
 
 // DetectEditionFromPath(StartedProgramPath(argv0)); a bare name that is on no

@@ -394,6 +394,7 @@ ProfileValues Settings::Read() const {
     }
     values.broadcast =
         profile.Text(kBroadcast).value_or(QString::fromLatin1(kDefaultBroadcast)).toStdString();
+    values.targets = profile.Text("Targets").value_or(QString()).toStdString();
     return values;
 }
 

@@ -15,6 +15,8 @@ struct ProfileValues {
     int usePw = 0;         // password protection flag as stored; non-zero counts as on
     std::string password;  // the configuration password, opened
     std::string broadcast = kDefaultBroadcast;
+    // "Targets": addresses and ranges the command line asks by unicast; empty when absent.
+    std::string targets;
     // "PW" held a protected value that does not open here (key lost, another
     // machine): there is no password, and the user is to be told once.
     bool passwordUnavailable = false;

@@ -26,7 +26,7 @@ constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 }
 
 // The main window without widgets; the form stays empty.
-class Owner : public CMainWindowCore {
+class Owner : public MainWindowCore {
 public:
     std::string ControlText(int) const override { return {}; }
     int ControlSelection(int) const override { return -1; }
@@ -101,7 +101,7 @@ RefreshResult MeasureRefresh(int gateways, double lossPercent) {
 
 RefreshResult MeasureFastRead(int gateways, double lossPercent) {
     return Measure(gateways, lossPercent, [](Owner& owner) {
-        CFastRead read(owner);
+        FastRead read(owner);
         read.Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
     });
 }

@@ -26,7 +26,7 @@ struct ApplyEntry {
 // What an apply file may hold: so many bytes, and no more gateways than the list
 // holds rows. Anything larger is refused whole, before the network is used.
 inline constexpr std::size_t kApplyFileMaxBytes = std::size_t{16} << 20;  // 16 MiB
-inline constexpr std::size_t kApplyFileMaxTargets = CMainWindowCore::kMaxListRows;
+inline constexpr std::size_t kApplyFileMaxTargets = MainWindowCore::kMaxListRows;
 // Values (CSV fields, JSON values) per gateway at most, far more than a gateway has
 // fields: so the parsed file stays small, whatever the bytes say.
 inline constexpr std::size_t kApplyFileMaxValuesPerTarget = 64;

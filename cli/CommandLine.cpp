@@ -17,6 +17,7 @@
 #include "app/LanguageSwitch.h"
 #include "app/SecretFiles.h"
 #include "cli/ApplyFile.h"
+#include "cli/Diff.h"
 #include "cli/Form.h"
 #include "cli/GatewayView.h"
 #include "cli/Interrupt.h"
@@ -25,7 +26,10 @@
 #include "cli/Passwords.h"
 #include "cli/Progress.h"
 #include "cli/Reading.h"
+#include "cli/RowOrder.h"
+#include "cli/Targets.h"
 #include "cli/Texts.h"
+#include "cli/Watch.h"
 #include "core/BroadcastIpSetup.h"
 #include "core/FormChecks.h"
 #include "core/GatewayLookup.h"
@@ -36,6 +40,7 @@
 #include "core/StepEngine.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
+#include "platform/UiThread.h"
 #include "protocol/AddressText.h"
 #include "protocol/Telegrams.h"
 #include "resources/Dialog102.h"
@@ -204,6 +209,25 @@ SetConfigValues ValuesOf(const FormState& form, int edition) {
     return v;
 }
 
+// When the read-back first reads a gateway after its configuration write, and how
+// often after that, while the write's wait runs.
+constexpr int kFirstPollMs = 100;
+constexpr int kPollEveryMs = 250;
+constexpr int kWaitStepMs = 10;
+
+// The fields the configuration write carries.
+bool IsConfigWriteField(Field field) {
+    switch (field) {
+        case Field::Ip:
+        case Field::Mask:
+        case Field::Gateway:
+        case Field::Oem:
+            return false;
+        default:
+            return true;
+    }
+}
+
 bool Ran(const SetConfigResult& result, SetConfigStep step) {
     for (const auto& run : result.steps) {
         if (run.step == step && run.result == 1) return true;
@@ -249,6 +273,9 @@ public:
         : env_(env), in_(in), progress_(*env.err, env.errIsTerminal), readProgress_(progress_) {
         reads_.SetReadReport(&readProgress_);
     }
+    ~Session() {
+        if (reachSet_) UseSearchReach(nullptr);
+    }
 
     // One line; `prefixed` false: lines that already carry the program's name.
     void Error(const std::string& text, bool prefixed = true) {
@@ -273,6 +300,8 @@ public:
     int Start(bool needAdapters);
     // The table filled by the chosen read; duplicate addresses are warned about.
     void Read();
+    // --expect N not met by the read: the message.
+    std::optional<std::string> ExpectShort() const;
 
     // Sets the gateways the lines name, each line's success in order. One after the
     // other on the listed table, as the window would; `atOnce`: every gateway at the
@@ -286,6 +315,7 @@ public:
     bool ListCut() const { return reads_.ListCut(); }
     Progress& ProgressLine() { return progress_; }
     const Invocation& In() const { return in_; }
+    Environment& Env() { return env_; }
     // The search table's width: the terminal's, unless --wide; 0 for every column.
     std::size_t TableWidth() const { return in_.wide ? 0 : env_.outColumns; }
     // Gateways that the edition's or the type's rules refused, nothing sent (status 2).
@@ -306,9 +336,11 @@ private:
     Progress progress_;
     ReadProgress readProgress_;
     // The reads: the window's list refresh and fast read, on the session's state.
-    CMainWindowCore reads_;
+    MainWindowCore reads_;
     int ruleRefusals_ = 0;
     Journal* journal_ = nullptr;
+    SearchReach reach_;  // the fast read's, while this session runs
+    bool reachSet_ = false;
 };
 
 void Session::Journaled(JournalRecord record) {
@@ -334,7 +366,7 @@ int Session::Start(bool needAdapters) {
     }
 
     ProfileValues profile;
-    if ((!password || !in_.broadcast) && env_.readProfile)
+    if ((!password || !in_.broadcast || !in_.targets) && env_.readProfile)
         profile = env_.readProfile(in_.edition, in_.editionName);
     // A protection that is on never becomes an empty password.
     if (auto error = password ? std::nullopt : UnopenedPasswordError(profile)) {
@@ -347,6 +379,14 @@ int Session::Start(bool needAdapters) {
     reads_.SetPasswordProtection(password ? 1 : profile.usePw);
     reads_.SetConfigPassword(password ? *password : profile.password);
     reads_.SetBroadcastSetting(in_.broadcast.value_or(profile.broadcast));
+    if (in_.read == ReadStrategy::Fast) {
+        if (auto problem = BuildReach(in_, profile.targets, AdapterSubnets(), reach_)) {
+            Error(*problem);
+            return kExitUsage;
+        }
+        UseSearchReach(&reach_);
+        reachSet_ = true;
+    }
 
     if (auto problem = NetworkProblem(needAdapters)) {
         Error(*problem);
@@ -358,6 +398,7 @@ int Session::Start(bool needAdapters) {
 
 void Session::Read() {
     ReadGateways(reads_, in_.read);
+    SortRowsForOutput(reads_.Table());
     progress_.Clear();
     for (const std::string& warning : DuplicateWarnings(reads_.Table())) Error(warning);
     for (const MacAtAddresses& shared : MacsAtSeveralAddresses(reads_.Table())) {
@@ -369,12 +410,18 @@ void Session::Read() {
     if (reads_.UnreadRows() > 0)
         Error(Msg(txt::kReadDeadline, {std::to_string(reads_.UnreadRows())}));
     if (reads_.ListCut())
-        Error(Msg(txt::kListCutLine, {std::to_string(CMainWindowCore::kMaxListRows)}));
+        Error(Msg(txt::kListCutLine, {std::to_string(MainWindowCore::kMaxListRows)}));
     // The gateways answer from their own addresses, which a stateful firewall does
     // not relate to the broadcast: then nothing at all comes back.
     if (reads_.Table().RowCount() == 0)
         Error(Msg(txt::kNoAnswerFirewall,
                   {std::to_string(kPortFamily0), std::to_string(kPortFamily1)}));
+}
+
+std::optional<std::string> Session::ExpectShort() const {
+    const int found = reads_.Table().RowCount();
+    if (!in_.expect || found >= *in_.expect) return std::nullopt;
+    return Msg(txt::kExpectShort, {std::to_string(found), std::to_string(*in_.expect)});
 }
 
 // The lines of one gateway (or, one after the other, of all): for each, the
@@ -396,7 +443,18 @@ public:
           results_(results),
           buffered_(buffered),
           lineDone_(std::move(lineDone)),
-          verifyOwner_(verifyTable_, session.State()) {}
+          verifyOwner_(verifyTable_, session.State()),
+          pollOwner_(pollTable_, session.State()) {
+        // A poll's read is done when its configuration reply came: a posted message,
+        // handled while the wait pumps, and only while this job exists.
+        std::weak_ptr<int> alive = alive_;
+        pollOwner_.SetPoster([this, alive](uintptr_t wparam) {
+            if (wparam != kNetworkComplete) return;
+            PostToUiThread([this, alive] {
+                if (alive.lock()) PollAnswered();
+            });
+        });
+    }
 
     // StepWork
     void SetPoster(std::function<void(uintptr_t)> post) override {
@@ -406,6 +464,7 @@ public:
     }
     StepNeed Advance() override;
     void WaitProgress(int step, int steps) override {
+        if (polling_) Poll(step);
         if (buffered_) return;
         if (step == 0) {
             s_.ProgressLine().WaitBegins(steps);
@@ -426,11 +485,38 @@ private:
 
     // The line's gateway and form; false when the line ended already.
     bool BeginLine(const SetLine& line);
+    // A field the read-back found other than written, and the line that says so.
+    struct Difference {
+        Field field;
+        std::string text;
+    };
+    // Writes a read-back sends again, at most, before the line fails.
+    static constexpr int kMostResends = 2;
+
     // The command has ended: its outcome printed, or the read-back begun.
     std::optional<StepNeed> AfterWrites();
-    // The read-back has read the gateway: its differences printed.
+    std::optional<StepNeed> BeginVerify();
+    // The read sequence at the address the writes went to, into `read` (its row).
+    std::unique_ptr<ExchangeSocket> StartRead(const SetConfigResult& result, GatewayTable& read,
+                                              TableOwner& owner, int& row);
+    // The read-back's read has ended.
     bool AfterVerify();
+    // What a read-back read at the gateway. True: its differences printed and the
+    // line ended; false: the writes that did not take go again.
+    bool Conclude(GatewayTable& read, int row, ReadAnswer answer);
+
+    // Polling: while the configuration write's wait runs, the gateway is read at
+    // paced times, and the wait ends as soon as it reports what was written. That
+    // read is the read-back; the gateway is not read once more.
+    void Poll(int step);
+    void PollAnswered();
+    void EndPoll() {
+        if (pollSocket_) pollSocket_->Close();
+        pollSocket_.reset();
+        polling_ = false;
+    }
     void EndLine(bool ok) {
+        resends_ = 0;
         results_[indexes_[next_]] = ok;
         ++next_;
         phase_ = Phase::NextLine;
@@ -454,11 +540,12 @@ private:
     void ClearProgress() {
         if (!buffered_) s_.ProgressLine().Clear();
     }
-    std::vector<std::string> Differences(int row, ReadAnswer answer) const;
+    std::vector<Difference> Differences(const GatewayTable& t, int row, ReadAnswer answer) const;
     void ShowDryRun(const SetConfigResult& result, bool dhcp);
     // The line's writes in the journal; nothing when no write went out. The
     // gateway after them as the read-back read it, or else as the refresh listed it.
-    void Record(const char* outcome, const std::vector<std::string>& why, bool readBack = false);
+    void Record(const char* outcome, const std::vector<std::string>& why,
+                const GatewayTable* read = nullptr, int row = -1);
 
     Session& s_;
     GatewayTable& table_;
@@ -476,11 +563,25 @@ private:
     std::unique_ptr<PlainSetConfigForm> form_;
     std::unique_ptr<SetConfigRun> run_;
     std::optional<JsonObject> before_;  // the gateway as listed, for the journal
+    SetConfigResult done_;              // the line's writes, those sent again included
+    int resends_ = 0;
     // The read-back: a read sequence of its own, at the address the writes went to.
     GatewayTable verifyTable_;
     TableOwner verifyOwner_;
     std::unique_ptr<ExchangeSocket> verifySocket_;
     int verifyRow_ = -1;
+    // The polls of the configuration write's wait.
+    bool pollWrites_ = false;  // this line's writes are polled
+    bool polling_ = false;     // a configuration write's wait is under way
+    GatewayTable pollTable_;
+    TableOwner pollOwner_;
+    std::unique_ptr<ExchangeSocket> pollSocket_;
+    int pollRow_ = -1;
+    int pollSentAt_ = 0;  // wait step of the read in flight
+    int nextPollAt_ = 0;  // wait step
+    bool pollMatched_ = false;
+    std::optional<ReadAnswer> lastPoll_;  // the last poll read that ended
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 StepNeed GatewayJob::Advance() {
@@ -495,7 +596,15 @@ StepNeed GatewayJob::Advance() {
                 phase_ = Phase::Writing;
                 break;
             case Phase::Writing: {
+                EndPoll();
                 const StepNeed need = run_->Advance();
+                if (need.kind == StepNeed::Kind::Wait && pollWrites_ &&
+                    run_->Waiting() == SetConfigStep::ConfigWrite) {
+                    polling_ = true;
+                    pollMatched_ = false;
+                    lastPoll_.reset();
+                    nextPollAt_ = kFirstPollMs / kWaitStepMs;
+                }
                 if (need.kind != StepNeed::Kind::Done) return need;
                 if (auto verify = AfterWrites()) {
                     phase_ = Phase::Verifying;
@@ -504,7 +613,8 @@ StepNeed GatewayJob::Advance() {
                 break;
             }
             case Phase::Verifying:
-                EndLine(AfterVerify());
+                // A write the read-back shows did not take goes again; then the read.
+                if (!AfterVerify()) phase_ = Phase::Writing;
                 break;
         }
     }
@@ -534,9 +644,16 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     before_.reset();
     if (s_.Journaling()) before_ = GatewayObject(table_, found.row, false);
     form_ = std::make_unique<PlainSetConfigForm>(values_);
+    // The read-back polls the configuration write's wait: not for --sequential,
+    // which keeps the window's waits, and not for a gateway of unknown type, which
+    // only takes an address and is found by the closing search.
+    pollWrites_ = !s_.In().dryRun && !s_.In().noVerify && s_.In().read == ReadStrategy::Fast &&
+                  values_.modeOffered;
     SetConfigOptions options;
     options.dryRun = s_.In().dryRun;
+    options.listAgain = !pollWrites_;
     options.stopRequested = [] { return Interrupted(); };
+    lastPoll_.reset();
     run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
     run_->SetPoster(post_);
     return true;
@@ -545,7 +662,20 @@ bool GatewayJob::BeginLine(const SetLine& line) {
 std::optional<StepNeed> GatewayJob::AfterWrites() {
     const SetLine& line = lines_[indexes_[next_]];
     const SetRequest& request = *line.request;
-    const SetConfigResult& result = run_->Result();
+    if (resends_ == 0) {
+        done_ = run_->Result();
+    } else {
+        // The writes sent again count beside the first ones.
+        const SetConfigResult& again = run_->Result();
+        done_.outcome = again.outcome;
+        done_.failedStep = again.failedStep;
+        done_.status = again.status;
+        done_.refusal = again.refusal;
+        done_.ipText = again.ipText;
+        done_.row = again.row;
+        done_.steps.insert(done_.steps.end(), again.steps.begin(), again.steps.end());
+    }
+    const SetConfigResult& result = done_;
     ClearProgress();
     if (result.outcome == SetConfigOutcome::Interrupted) {
         std::string sent;
@@ -589,7 +719,40 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
         EndLine(true);
         return std::nullopt;
     }
+    // The polls read the gateway already: their last answer is the read-back.
+    if (pollWrites_ && lastPoll_) {
+        if (!Conclude(pollTable_, pollRow_, *lastPoll_)) phase_ = Phase::Writing;
+        return std::nullopt;
+    }
+    return BeginVerify();
+}
 
+void GatewayJob::Poll(int step) {
+    if (Interrupted()) return;  // no new telegram once a signal asked to stop
+    if (pollSocket_ && (step - pollSentAt_) * kWaitStepMs < MainWindowCore::kReadRowWaitMs)
+        return;  // a read is under way, within its time
+    if (!pollSocket_ && step < nextPollAt_) return;
+    if (pollSocket_) pollSocket_->Close();
+    pollSocket_ = StartRead(run_->Result(), pollTable_, pollOwner_, pollRow_);
+    pollSentAt_ = step;
+    nextPollAt_ = step + kPollEveryMs / kWaitStepMs;
+}
+
+void GatewayJob::PollAnswered() {
+    if (!polling_ || !pollSocket_ || pollMatched_) return;
+    pollSocket_->Close();
+    pollSocket_.reset();
+    lastPoll_ = AnswerOfRead(pollTable_, pollRow_);
+    if (*lastPoll_ == ReadAnswer::Complete &&
+        Differences(pollTable_, pollRow_, *lastPoll_).empty()) {
+        pollMatched_ = true;
+        post_(kNetworkComplete);  // the wait ends as a completed exchange's does
+    }
+}
+
+std::optional<StepNeed> GatewayJob::BeginVerify() {
+    const SetRequest& request = *lines_[indexes_[next_]].request;
+    const SetConfigResult& result = done_;
     const std::string address = AddressOfColumn(result.ipText);
     // A gateway of unknown type only takes an address, and never answers a read:
     // the search that closed the command shows where it is.
@@ -611,51 +774,99 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
         return std::nullopt;
     }
 
+    verifySocket_ = StartRead(result, verifyTable_, verifyOwner_, verifyRow_);
+    return StepNeed::Wait(MainWindowCore::kReadRowWaitMs, verifySocket_.get());
+}
+
+std::unique_ptr<ExchangeSocket> GatewayJob::StartRead(const SetConfigResult& result,
+                                                      GatewayTable& read, TableOwner& owner,
+                                                      int& row) {
+    const std::string address = AddressOfColumn(result.ipText);
     if (!buffered_) s_.ProgressLine().Phase(Msg(txt::kProgressVerifying, {address}));
-    verifyTable_.DeleteAll();
-    verifyRow_ = RowToReadAt(verifyTable_, result.macText, result.family, address);
-    verifySocket_ = std::make_unique<ExchangeSocket>();
-    verifySocket_->SetOwner(&verifyOwner_);
-    verifySocket_->SetRowIndex(verifyRow_);
-    verifySocket_->SendIdentityRequest();
-    return StepNeed::Wait(CMainWindowCore::kReadRowWaitMs, verifySocket_.get());
+    read.DeleteAll();
+    row = RowToReadAt(read, result.macText, result.family, address);
+    auto socket = std::make_unique<ExchangeSocket>();
+    socket->SetOwner(&owner);
+    socket->SetRowIndex(row);
+    socket->SendIdentityRequest();
+    return socket;
 }
 
 bool GatewayJob::AfterVerify() {
     verifySocket_->Close();
     verifySocket_.reset();
     ClearProgress();
-    const ReadAnswer answer = AnswerOfRead(verifyTable_, verifyRow_);
-    const std::vector<std::string> differences = Differences(verifyRow_, answer);
-    for (const std::string& d : differences) Error(name_ + ": " + d);
-    Record(differences.empty() ? "verified" : "not-verified", differences, true);
-    if (!differences.empty()) return false;
-    Result(name_ + ": " + Msg(txt::kSetVerified));
+    return Conclude(verifyTable_, verifyRow_, AnswerOfRead(verifyTable_, verifyRow_));
+}
+
+bool GatewayJob::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
+    const std::vector<Difference> differences = Differences(read, row, answer);
+    // The gateway answered with other values than those written: every write here is
+    // idempotent, so the ones that did not take go again, with the same waits.
+    // A new telegram is not started once a signal asked to stop.
+    if (answer == ReadAnswer::Complete && resends_ < kMostResends && !Interrupted()) {
+        bool config = false;
+        bool again = false;
+        for (const Difference& d : differences) {
+            const bool ofConfig = IsConfigWriteField(d.field);
+            config = config || ofConfig;
+            again = again || (ofConfig && Ran(done_, SetConfigStep::ConfigWrite)) ||
+                    (d.field == Field::Ip && Ran(done_, SetConfigStep::IpSetup)) ||
+                    ((d.field == Field::Mask || d.field == Field::Gateway) &&
+                     Ran(done_, SetConfigStep::NetworkUpdate));
+        }
+        if (again) {
+            ++resends_;
+            // The command goes on from what the gateway now reports.
+            const int listed = table_.FindFirstByMac(done_.macText);
+            if (listed >= 0) {
+                for (int column = 0; column < kColumnCount; ++column)
+                    table_.SetText(listed, column, read.Text(row, column));
+                table_.SetItemData(listed, read.ItemData(row));
+                table_.SetImage(listed, read.Image(row));
+            }
+            SetConfigOptions options;
+            options.configWrite = config;
+            options.listAgain = !pollWrites_;
+            options.stopRequested = [] { return Interrupted(); };
+            lastPoll_.reset();  // the polls of the writes sent again decide
+            run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
+            run_->SetPoster(post_);
+            return false;
+        }
+    }
+    std::vector<std::string> texts;
+    for (const Difference& d : differences) texts.push_back(d.text);
+    for (const std::string& text : texts) Error(name_ + ": " + text);
+    if (differences.empty()) Result(name_ + ": " + Msg(txt::kSetVerified));
+    Record(differences.empty() ? "verified" : "not-verified", texts, &read, row);
+    EndLine(differences.empty());
     return true;
 }
 
-std::vector<std::string> GatewayJob::Differences(int row, ReadAnswer answer) const {
+std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& t, int row,
+                                                            ReadAnswer answer) const {
     const SetConfigValues& sent = values_;
     const SetRequest& request = *lines_[indexes_[next_]].request;
-    const SetConfigResult& result = run_->Result();
+    const SetConfigResult& result = done_;
     const std::string address = AddressOfColumn(result.ipText);
-    const GatewayTable& t = verifyTable_;
     switch (answer) {
         case ReadAnswer::Complete:
             break;
         case ReadAnswer::Locked:
-            return {Msg(txt::kVerifyRefused, {address, Str(199)})};
+            return {{Field::Ip, Msg(txt::kVerifyRefused, {address, Str(199)})}};
         case ReadAnswer::BadRecord:
-            return {Msg(txt::kVerifyRefused, {address, Str(202)})};
+            return {{Field::Ip, Msg(txt::kVerifyRefused, {address, Str(202)})}};
         case ReadAnswer::NoIdentity:
         case ReadAnswer::NoConfig:
-            return {Msg(txt::kVerifyNoAnswer, {address})};
+            return {{Field::Ip, Msg(txt::kVerifyNoAnswer, {address})}};
     }
 
-    std::vector<std::string> differences;
+    std::vector<Difference> differences;
     auto differ = [&](Field field, const std::string& read, const std::string& expected) {
-        differences.push_back(Msg(txt::kVerifyDiffers, {KeyName(field), read.empty() ? "-" : read,
-                                                        expected.empty() ? "-" : expected}));
+        differences.push_back(
+            {field, Msg(txt::kVerifyDiffers, {KeyName(field), read.empty() ? "-" : read,
+                                              expected.empty() ? "-" : expected})});
     };
 
     const bool listedOnDhcp = t.Text(row, col::kIp).find("(DHCP)") != std::string::npos;
@@ -706,8 +917,10 @@ std::vector<std::string> GatewayJob::Differences(int row, ReadAnswer answer) con
     return differences;
 }
 
-void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why, bool readBack) {
-    const SetConfigResult& result = run_->Result();
+void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why,
+                        const GatewayTable* read, int row) {
+    // The line's writes, those sent again included.
+    const SetConfigResult& result = resends_ == 0 ? run_->Result() : done_;
     JournalRecord record;
     for (const auto& run : result.steps) {
         if (run.result == 1 && run.step != SetConfigStep::Refresh &&
@@ -723,8 +936,8 @@ void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why
     record.outcome = outcome;
     for (const std::string& w : why) record.detail += (record.detail.empty() ? "" : "; ") + w;
     record.before = before_;
-    if (readBack && verifyRow_ >= 0) {
-        record.after = GatewayObject(verifyTable_, verifyRow_, false);
+    if (read && row >= 0) {
+        record.after = GatewayObject(*read, row, false);
     } else if (result.row >= 0) {
         record.after = GatewayObject(table_, result.row, false);
     }
@@ -758,7 +971,10 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
         GatewayTable& table = reads_.Table();
         GatewayJob job(*this, table, lines, all, results, nullptr, nullptr);
         if (in_.read == ReadStrategy::Fast) {
-            FastStepRefresh refresh(State(), CMainWindowCore::kMaxListRows);
+            // The read-back's polls and the write they follow share the family's port.
+            SharedPortNetwork ports(ActiveNetwork());
+            const ScopedNetwork onPorts(ports);
+            FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows);
             StepEngine engine(ActiveClock(), refresh);
             engine.Add(job, table, "");
             engine.RunAll();
@@ -805,7 +1021,7 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
         // Every telegram leaves from its family's port, whichever gateway it is for.
         SharedPortNetwork ports(ActiveNetwork());
         const ScopedNetwork onPorts(ports);
-        FastStepRefresh refresh(State(), CMainWindowCore::kMaxListRows);
+        FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows);
         StepEngine engine(ActiveClock(), refresh);
         std::vector<std::unique_ptr<GatewayJob>> jobs;
         for (const auto& group : groups) {
@@ -840,6 +1056,10 @@ int Search(Session& s) {
             s.Output(GatewaysTable(table, s.TableWidth()));
             break;
     }
+    if (const auto shortBy = s.ExpectShort()) {
+        s.Error(*shortBy);
+        return kExitFailed;
+    }
     return s.ListCut() ? kExitListCut : kExitOk;
 }
 
@@ -873,6 +1093,10 @@ int ResetIp(Session& s) {
     const std::string macText = MacText(mac);
     const bool dhcp = in.resetAddress == "DHCP";
     const std::string addressText = dhcp ? std::string("0.0.0.0") : in.resetAddress;
+    for (uint32_t target : in.targets.value_or(std::vector<uint32_t>{})) {
+        if (!OnLocalSubnet(target, AdapterSubnets()))
+            s.Error(Msg(txt::kResetNotLocal, {FormatDotted(target)}));
+    }
     // The gateway lay outside the subnet: nothing was read of it before.
     auto journal = [&](const char* outcome, const std::string& detail,
                        std::optional<JsonObject> after) {
@@ -951,6 +1175,10 @@ int Export(Session& s) {
         return kExitFailed;
     }
     s.Result(Msg(txt::kExported, {std::to_string(table.RowCount()), file}));
+    if (const auto shortBy = s.ExpectShort()) {
+        s.Error(*shortBy);
+        return kExitFailed;
+    }
     return s.ListCut() ? kExitListCut : kExitOk;
 }
 
@@ -966,6 +1194,14 @@ int Apply(Session& s) {
 
     if (const int rc = s.Start(!in.broadcast)) return rc;
     s.Read();
+    if (in.dryRun) {
+        std::string ignored;
+        if (const auto listed = ReadGatewayList(*text, in.file, ignored)) {
+            PlantDiff diff = DiffPlant(*listed, PlantGateways(s.Table()));
+            diff.added.clear();  // apply leaves the gateways it does not name alone
+            if (!diff.Empty()) s.Output(DiffTable(diff, in.file, listed->size()));
+        }
+    }
     std::vector<SetLine> lines;
     for (const ApplyEntry& entry : *entries) {
         lines.push_back({&entry.target, &entry.request,
@@ -982,6 +1218,46 @@ int Apply(Session& s) {
     return s.RuleRefusals() == failed ? kExitUsage : kExitFailed;
 }
 
+int DiffWithFile(Session& s) {
+    const Invocation& in = s.In();
+    std::string error;
+    const auto text = ReadApplyText(in.file, error);
+    const auto listed = text ? ReadGatewayList(*text, in.file, error) : std::nullopt;
+    if (!listed) {
+        s.Error(error);
+        return kExitUsage;
+    }
+    if (const int rc = s.Start(!in.broadcast)) return rc;
+    s.Read();
+    const PlantDiff diff = DiffPlant(*listed, PlantGateways(s.Table()));
+    s.Output(in.format == Format::Json ? DiffJson(diff) : DiffTable(diff, in.file, listed->size()));
+    if (const auto shortBy = s.ExpectShort()) s.Error(*shortBy);
+    return diff.Empty() ? kExitOk : kExitFailed;
+}
+
+int Watch(Session& s) {
+    Environment& env = s.Env();
+    if (const int rc = s.Start(!s.In().broadcast)) return rc;
+    WatchSettings settings;
+    settings.periodMs = s.In().periodS * 1000;
+    // A terminal: standard output has a width.
+    settings.table = s.In().format == Format::Table && env.outColumns > 0;
+    settings.inPlace = settings.table;
+    std::optional<InterruptScope> signals;
+    if (!env.interrupted) signals.emplace();
+    const std::function<bool()> interrupted =
+        env.interrupted ? env.interrupted : [] { return Interrupted(); };
+    const int rc = RunWatch(
+        settings,
+        [&s]() -> const GatewayTable& {
+            s.Read();
+            return s.Table();
+        },
+        *env.out, interrupted);
+    ClearInterrupt();  // a signal is how watch is meant to end
+    return rc;
+}
+
 int RunCommand(Session& session) {
     switch (session.In().command) {
         case Command::Search:
@@ -996,6 +1272,10 @@ int RunCommand(Session& session) {
             return Export(session);
         case Command::Apply:
             return Apply(session);
+        case Command::Diff:
+            return DiffWithFile(session);
+        case Command::Watch:
+            return Watch(session);
         case Command::None:
             break;
     }
@@ -1087,7 +1367,7 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
         return kExitOk;
     }
     if (in.help) {
-        *env.out << CommandHelp(in.command);
+        *env.out << CommandHelp(in.command) << Msg(txt::kHelpSearching);
         return kExitOk;
     }
 

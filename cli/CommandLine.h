@@ -35,6 +35,8 @@ struct Environment {
     std::ostream* err = nullptr;
     // Progress is shown only when standard error is a terminal.
     bool errIsTerminal = false;
+    // watch ends once this says so; unset: on SIGINT or SIGTERM.
+    std::function<bool()> interrupted;
     // The width of the terminal standard output is; 0 when it is none. The search
     // table fits into it.
     std::size_t outColumns = 0;

@@ -1,6 +1,7 @@
 #include "cli/GatewayView.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -183,6 +184,12 @@ std::vector<std::string> DuplicateWarnings(const GatewayTable& table) {
     return warnings;
 }
 
+std::string TypeCodeText(uint32_t typeCode) {
+    char text[11];
+    std::snprintf(text, sizeof text, "0x%08X", typeCode);
+    return text;
+}
+
 JsonObject GatewayObject(const GatewayTable& table, int row, bool duplicateAddress) {
     auto cell = [&](int column) -> const std::string& { return table.Text(row, column); };
     const std::string& ip = cell(col::kIp);
@@ -196,7 +203,8 @@ JsonObject GatewayObject(const GatewayTable& table, int row, bool duplicateAddre
         {"ip", JsonField::String(AddressOfColumn(ip))},
         {"dhcp", JsonField::Bool(ip.find(kDhcpMark) != std::string::npos)},
         {"family", JsonField::Number(FamilyFromColumn(cell(col::kFamily)))},
-        {"typeCode", typeCode != 0 ? JsonField::Number(typeCode) : JsonField::Null()},
+        // As the options and the help spell it.
+        {"typeCode", typeCode != 0 ? JsonField::String(TypeCodeText(typeCode)) : JsonField::Null()},
         {"typeName", type != kUnidentified ? JsonField::StringOrNull(type) : JsonField::Null()},
         {"firmware", JsonField::StringOrNull(cell(col::kFirmware))},
         {"state", JsonField::String(StateName(table.Image(row)))},

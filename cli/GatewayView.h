@@ -4,6 +4,7 @@
 // from. JSON and CSV use language-free names and numbers as numbers; the plain
 // table uses the chosen language.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ std::string AddressOfColumn(const std::string& column1);
 std::vector<bool> DuplicateAddresses(const GatewayTable& table);
 // One warning per such address, in the chosen language, without the program name.
 std::vector<std::string> DuplicateWarnings(const GatewayTable& table);
+
+// "0x00030001".
+std::string TypeCodeText(uint32_t typeCode);
 
 // The fields of one gateway, in their fixed order, as JSON values.
 JsonObject GatewayObject(const GatewayTable& table, int row, bool duplicateAddress);

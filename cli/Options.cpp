@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/Editions.h"
+#include "cli/Targets.h"
 #include "cli/Texts.h"
 #include "protocol/AddressText.h"
 
@@ -19,16 +20,21 @@ enum : unsigned {
     kResetIp = 1u << 3,
     kExport = 1u << 4,
     kApply = 1u << 5,
-    kAll = 0x3Fu,
+    kDiff = 1u << 6,
+    kWatch = 1u << 7,
+    kAll = 0xFFu,
+    kReading = kAll & ~kResetIp,
 };
 
-constexpr std::array<std::pair<Command, const char*>, 6> kCommands{{
+constexpr std::array<std::pair<Command, const char*>, 8> kCommands{{
     {Command::Search, "search"},
     {Command::Show, "show"},
     {Command::Set, "set"},
     {Command::ResetIp, "reset-ip"},
     {Command::Export, "export"},
     {Command::Apply, "apply"},
+    {Command::Diff, "diff"},
+    {Command::Watch, "watch"},
 }};
 
 unsigned CommandBit(Command command) {
@@ -70,7 +76,12 @@ enum class Common {
     DryRun,
     Sequential,
     Wide,
-    NoJournal
+    NoJournal,
+    Targets,
+    NoBroadcast,
+    SearchMs,
+    Expect,
+    Period
 };
 
 struct OptionSpec {
@@ -88,12 +99,18 @@ const std::vector<OptionSpec>& Options() {
             {"--edition", true, kAll, std::nullopt, Common::Edition},
             {"--password-file", true, kAll, std::nullopt, Common::PasswordFile},
             {"--lang", true, kAll, std::nullopt, Common::Lang},
-            {"--format", true, kSearch | kShow | kExport, std::nullopt, Common::Format},
+            {"--format", true, kSearch | kShow | kExport | kDiff | kWatch, std::nullopt,
+             Common::Format},
             {"--no-verify", false, kSet | kApply, std::nullopt, Common::NoVerify},
             {"--dry-run", false, kSet | kApply, std::nullopt, Common::DryRun},
             {"--sequential", false, kAll, std::nullopt, Common::Sequential},
             {"--wide", false, kSearch, std::nullopt, Common::Wide},
             {"--no-journal", false, kSet | kApply | kResetIp, std::nullopt, Common::NoJournal},
+            {"--targets", true, kAll, std::nullopt, Common::Targets},
+            {"--no-broadcast", false, kReading, std::nullopt, Common::NoBroadcast},
+            {"--search-ms", true, kAll, std::nullopt, Common::SearchMs},
+            {"--expect", true, kSearch | kExport | kDiff | kWatch, std::nullopt, Common::Expect},
+            {"--period", true, kWatch, std::nullopt, Common::Period},
         };
         for (const FieldNames& f : kFieldNames) options.push_back({f.option, true, kSet, f.field});
         return options;
@@ -125,6 +142,9 @@ const char* FormatNames(Command command) {
             return "table|json";
         case Command::Export:
             return "tsv|csv|json";
+        case Command::Diff:
+        case Command::Watch:
+            return "table|json";
         default:
             return "";
     }
@@ -182,6 +202,35 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
         case Common::NoJournal:
             in.noJournal = true;
             return std::nullopt;
+        case Common::Targets: {
+            TargetParse parsed = ParseTargetsOption(v);
+            if (parsed.error) return UsageError{*parsed.error};
+            in.targets = std::move(parsed.addresses);
+            return std::nullopt;
+        }
+        case Common::NoBroadcast:
+            in.noBroadcast = true;
+            return std::nullopt;
+        case Common::SearchMs: {
+            const auto ms = ParseNumber(v, kShortestSearchMs, kLongestSearchMs);
+            if (!ms)
+                return Error(txt::kBadSearchMs, {"--search-ms", std::to_string(kShortestSearchMs),
+                                                 std::to_string(kLongestSearchMs), v});
+            in.searchMs = static_cast<int>(*ms);
+            return std::nullopt;
+        }
+        case Common::Expect: {
+            const auto n = ParseNumber(v, 1, kMostExpected);
+            if (!n) return Error(txt::kBadExpect, {"--expect", std::to_string(kMostExpected), v});
+            in.expect = static_cast<int>(*n);
+            return std::nullopt;
+        }
+        case Common::Period: {
+            const auto s = ParseNumber(v, 1, 3600);
+            if (!s) return Error(txt::kBadPeriod, {"--period", v});
+            in.periodS = static_cast<int>(*s);
+            return std::nullopt;
+        }
     }
     return std::nullopt;
 }
@@ -431,12 +480,17 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
         }
         case Command::Export:
         case Command::Apply:
+        case Command::Diff:
             if (auto e = want(1, "FILE")) return e;
             out.file = operands[0];
+            break;
+        case Command::Watch:
+            if (auto e = want(0, "")) return e;
             break;
         case Command::None:
             break;
     }
+    if (auto e = CheckReach(out)) return e;
 
     if (out.command == Command::Set) {
         if (out.set.Empty()) return Error(txt::kNothingToSet, {});
@@ -500,6 +554,10 @@ std::string CommandHelp(Command command) {
             return Msg(txt::kHelpExport) + Msg(txt::kHelpReading);
         case Command::Apply:
             return Msg(txt::kHelpApply) + Msg(txt::kHelpReadingAndSetting);
+        case Command::Diff:
+            return Msg(txt::kHelpDiff) + Msg(txt::kHelpReading);
+        case Command::Watch:
+            return Msg(txt::kHelpWatch) + Msg(txt::kHelpReading);
         case Command::None:
             break;
     }

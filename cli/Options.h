@@ -15,7 +15,7 @@
 
 namespace lanvero::cli {
 
-enum class Command { None, Search, Show, Set, ResetIp, Export, Apply };
+enum class Command { None, Search, Show, Set, ResetIp, Export, Apply, Diff, Watch };
 
 // The name a command is typed as, "" for None.
 std::string_view CommandName(Command command);
@@ -100,6 +100,13 @@ struct Invocation {
     ReadStrategy read = ReadStrategy::Fast;  // --sequential: Exact
     bool wide = false;                       // search: every column on a terminal too
     SetRequest set;
+
+    // Reach (cli/Targets.h): --targets, --no-broadcast, --search-ms, --expect.
+    std::optional<std::vector<uint32_t>> targets;
+    bool noBroadcast = false;
+    std::optional<int> searchMs;
+    std::optional<int> expect;
+    int periodS = 5;  // watch --period
 };
 
 // The language --lang names, wherever it stands; nullopt when it is not given or

@@ -13,6 +13,6 @@ enum class ReadStrategy {
 
 // Empties the window's table, searches both families and reads every row found.
 // Every later refresh of this window (the one that ends a set) reads the same way.
-void ReadGateways(CMainWindowCore& window, ReadStrategy strategy);
+void ReadGateways(MainWindowCore& window, ReadStrategy strategy);
 
 }  // namespace lanvero::cli

@@ -142,4 +142,29 @@ inline constexpr int kProgressVerifying = 3453;
 inline constexpr int kProgressWaitingReset = 3454;
 inline constexpr int kProgressLeft = 3455;
 
+// Reach beyond the broadcast domain, diff and watch.
+inline constexpr int kBadTargetEntry = 4600;
+inline constexpr int kTargetRangeTooWide = 4601;
+inline constexpr int kTooManyTargetAddresses = 4602;
+inline constexpr int kTargetsFileTooLarge = 4603;
+inline constexpr int kBadSearchMs = 4604;
+inline constexpr int kBadExpect = 4605;
+inline constexpr int kExpectShort = 4606;
+inline constexpr int kResetNotLocal = 4607;
+inline constexpr int kNoBroadcastNoTargets = 4608;
+inline constexpr int kHelpSearching = 4609;
+inline constexpr int kNotWithSequential = 4610;
+inline constexpr int kDiffChanged = 4620;
+inline constexpr int kDiffMissing = 4621;
+inline constexpr int kDiffNew = 4622;
+inline constexpr int kDiffSummary = 4623;
+inline constexpr int kDiffNone = 4624;
+inline constexpr int kDiffBadFile = 4625;
+inline constexpr int kDiffNoMac = 4626;
+inline constexpr int kHelpDiff = 4627;
+inline constexpr int kHelpWatch = 4640;
+inline constexpr int kBadPeriod = 4641;
+inline constexpr int kHeadLastChange = 4642;
+inline constexpr int kWatchSince = 4643;
+
 }  // namespace lanvero::cli::txt

@@ -198,7 +198,7 @@ void CTavrix_NetSocket::OnConfigReply(const std::string& /*source*/, const uint8
     if (m_owner == nullptr) return;
     if (ApplyConfigReply(m_owner->Table(), m_row, m_owner->PasswordProtection() != 0,
                          m_owner->ConfigPassword(), data, length) == StepOutcome::Accepted) {
-        m_owner->Post4294(kNetworkComplete);
+        m_owner->PostNetworkMessage(kNetworkComplete);
     }
 }
 
@@ -206,7 +206,7 @@ void CTavrix_NetSocket::OnNetworkUpdateReply(const std::string& source, const ui
                                              std::size_t length) {
     if (m_owner == nullptr) return;
     if (length == 4) {
-        if (IsNetworkUpdateAck(data, length)) m_owner->Post4294(kNetworkComplete);
+        if (IsNetworkUpdateAck(data, length)) m_owner->PostNetworkMessage(kNetworkComplete);
         return;
     }
     if (length != 124 && length != 16) return;

@@ -24,8 +24,8 @@ public:
     CTavrix_NetSocket() = default;
     ~CTavrix_NetSocket() override;
 
-    void SetOwner(CNetOwner* owner) { m_owner = owner; }
-    CNetOwner* Owner() const { return m_owner; }
+    void SetOwner(NetOwner* owner) { m_owner = owner; }
+    NetOwner* Owner() const { return m_owner; }
     void SetRowIndex(int row) { m_row = row; }
     int RowIndex() const { return m_row; }
     // Only the IP-SETUP telegram uses these two.
@@ -72,7 +72,7 @@ private:
     uint32_t m_newAddress = 0;
     uint16_t m_macTail = 0;
     ReceiveMode m_receiveMode = ReceiveMode::None;
-    CNetOwner* m_owner = nullptr;
+    NetOwner* m_owner = nullptr;
     int m_row = -1;
     // Held while one datagram is dispatched; a parser may send on this socket.
     std::recursive_mutex m_lock;

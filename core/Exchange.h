@@ -31,7 +31,7 @@ private:
 
 // The owner of exchanges that read into a table of their own: that table, the
 // session's state, and message 4294 to whoever carries out the waits. No form.
-class TableOwner final : public CNetOwner {
+class TableOwner final : public NetOwner {
 public:
     TableOwner(GatewayTable& table, const SessionState& state) : table_(table), state_(state) {}
     void SetPoster(std::function<void(uintptr_t)> post) { post_ = std::move(post); }
@@ -42,7 +42,7 @@ public:
     const std::string& ConfigPassword() const override { return state_.password; }
     std::string ControlText(int /*id*/) const override { return {}; }
     int ControlSelection(int /*id*/) const override { return -1; }
-    void Post4294(uintptr_t wparam) override {
+    void PostNetworkMessage(uintptr_t wparam) override {
         if (post_) post_(wparam);
     }
 

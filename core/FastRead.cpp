@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ReadSteps.h"
+#include "TargetSearch.h"
 #include "platform/CAsyncSocket.h"
 #include "platform/Clock.h"
 #include "platform/UiThread.h"
@@ -27,7 +28,7 @@ constexpr std::size_t kReceiveBufferSize = 32000;
 }  // namespace
 
 // One family's socket: its datagrams go to the engine.
-class CFastRead::FamilySocket final : public CAsyncSocket {
+class FastRead::FamilySocket final : public CAsyncSocket {
 public:
     FamilySocket(Engine& engine, int family) : engine_(engine), family_(family) {}
     void OnReceive(int error) override;
@@ -37,7 +38,7 @@ private:
     int family_;
 };
 
-struct CFastRead::Row {
+struct FastRead::Row {
     enum class Step { Queued, Identity, Network, Config, Done };
     int family = 0;        // the socket it is read on, its scratch table
     int index = 0;         // row in that scratch table
@@ -50,13 +51,15 @@ struct CFastRead::Row {
     int sends = 0;               // of the current request
     int64_t deadline = 0;        // end of the row's budget, from its identity request
     int64_t resendAt = 0;
+    std::array<uint8_t, 6> mac{};  // for the target search's early end
+    bool complete = false;
 };
 
-struct CFastRead::Engine {
-    Engine(CNetOwner& o, const FastReadTiming& t, const Progress& p, const RowFilter& f)
+struct FastRead::Engine {
+    Engine(NetOwner& o, const FastReadTiming& t, const Progress& p, const RowFilter& f)
         : owner(o), timing(t), progress(p), filter(f), clock(ActiveClock()) {}
 
-    CNetOwner& owner;
+    NetOwner& owner;
     const FastReadTiming& timing;
     const Progress& progress;
     const RowFilter& filter;
@@ -78,6 +81,9 @@ struct CFastRead::Engine {
     double tokens = 0;
     int64_t tokensAt = 0;
     FastReadResult result;
+    std::optional<CTargetSearch> reach;        // the command line's, when it set one
+    int searchWindowMs = 0;                    // the timing's, or the reach's
+    std::set<std::pair<int, int>> unfinished;  // (family, index) left out by an early end
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kReceiveBufferSize);
 
     void Report() {
@@ -101,7 +107,15 @@ struct CFastRead::Engine {
         }
     }
 
+    void SendUnicastSearch(int family, uint32_t address) {
+        const auto header = RequestHeader(Request::Search, family);
+        if (sockets[family])
+            sockets[family]->SendTo(header.data(), header.size(), FamilyPort(family), address);
+    }
+
     void SendSearchRound(const std::vector<std::string>& destinations) {
+        if (reach) reach->QueueRound();
+        if (reach && !reach->Broadcast()) return;
         for (int family = 0; family < 2; ++family) {
             FamilySocket* socket = sockets[family].get();
             if (socket == nullptr || !socket->SetBroadcast(true)) continue;
@@ -114,7 +128,7 @@ struct CFastRead::Engine {
 
     // The search reply of a gateway not listed yet at this address makes its row.
     void OnSearchReply(uint32_t from, const SearchReply& reply) {
-        if (!searching) return;
+        if (!searching || (reach && !reach->Accepts(from))) return;
         const auto key = std::make_tuple(reply.family, reply.mac, from);
         if (listed.count(key) != 0) return;
         // Both families together: a gateway beyond the limit is never read.
@@ -126,6 +140,8 @@ struct CFastRead::Engine {
         row.family = reply.family;
         row.address = from;
         row.source = FormatDotted(from);
+        row.mac = reply.mac;
+        if (reach) reach->RowFound(row.family, row.mac, row.address);
         row.index = AppendSearchRow(scratch[row.family], row.source, reply);
         row.read = !filter || filter(reply.family, reply.mac);
         const int id = static_cast<int>(rows.size());
@@ -151,6 +167,7 @@ struct CFastRead::Engine {
                 }
                 row.step = Row::Step::Done;
                 ++done;
+                if (reach) reach->RowFinished(row.family, row.mac, row.address, false);
             }
             if (row.step != Row::Step::Done) return;
             sharing.pop_front();
@@ -176,6 +193,7 @@ struct CFastRead::Engine {
         if (row.step == Row::Step::Done) return;
         row.step = Row::Step::Done;
         ++done;
+        if (reach) reach->RowFinished(row.family, row.mac, row.address, row.complete);
         StartNext(byAddress[{row.family, row.address}]);
         Report();
     }
@@ -273,7 +291,10 @@ struct CFastRead::Engine {
             return;
         }
         // A rejected reply ends the row's chain; an accepted configuration completes it.
-        if (outcome == StepOutcome::Accepted) ++result.complete;
+        if (outcome == StepOutcome::Accepted) {
+            ++result.complete;
+            row.complete = true;
+        }
         Finish(id);
     }
 
@@ -294,6 +315,7 @@ struct CFastRead::Engine {
         GatewayTable& table = owner.Table();
         for (GatewayTable& part : scratch) {
             for (int r = 0; r < part.RowCount(); ++r) {
+                if (unfinished.count({static_cast<int>(&part - scratch), r}) != 0) continue;
                 if (timing.rowLimit > 0 && table.RowCount() >= timing.rowLimit) {
                     result.cut = true;
                     continue;
@@ -306,38 +328,42 @@ struct CFastRead::Engine {
     }
 };
 
-void CFastRead::FamilySocket::OnReceive(int /*error*/) { engine_.OnReadable(*this, family_); }
+void FastRead::FamilySocket::OnReceive(int /*error*/) { engine_.OnReadable(*this, family_); }
 
-CFastRead::CFastRead(CNetOwner& owner, FastReadTiming timing)
+FastRead::FastRead(NetOwner& owner, FastReadTiming timing)
     : owner_(owner), timing_(std::move(timing)) {}
 
-CFastRead::~CFastRead() = default;
+FastRead::~FastRead() = default;
 
-FastReadResult CFastRead::Run(std::string_view broadcastSetting,
-                              const std::vector<std::string>& adapterBroadcasts) {
+FastReadResult FastRead::Run(std::string_view broadcastSetting,
+                             const std::vector<std::string>& adapterBroadcasts) {
     Start(broadcastSetting, adapterBroadcasts);
     while (!Step()) {
-        engine_->clock.SleepMs(timing_.stepMs);
+        engine_->clock.SleepMs(StepMs());
         PumpMessages();
     }
     return Finish();
 }
 
-void CFastRead::Start(std::string_view broadcastSetting,
-                      const std::vector<std::string>& adapterBroadcasts) {
+void FastRead::Start(std::string_view broadcastSetting,
+                     const std::vector<std::string>& adapterBroadcasts) {
     owner_.Table().DeleteAll();
     engine_ = std::make_unique<Engine>(owner_, timing_, progress_, filter_);
     destinations_ = ChooseDestinations(broadcastSetting, adapterBroadcasts);
     engine_->OpenSockets();
+    if (const SearchReach* reach = ActiveSearchReach()) engine_->reach.emplace(*reach);
+    engine_->searchWindowMs = engine_->reach
+                                  ? engine_->reach->SearchWindowMs(timing_.searchWindowMs)
+                                  : timing_.searchWindowMs;
     start_ = engine_->clock.NowMs();
-    deadline_ = start_ + timing_.searchWindowMs + timing_.deadlineAfterSearchMs;
+    deadline_ = start_ + engine_->searchWindowMs + timing_.deadlineAfterSearchMs;
     engine_->tokens = timing_.burst;
     engine_->tokensAt = start_;
     nextRound_ = 0;
     engine_->Report();
 }
 
-bool CFastRead::Step() {
+bool FastRead::Step() {
     Engine& engine = *engine_;
     const int64_t now = engine.clock.NowMs();
     while (nextRound_ < timing_.searchRoundsMs.size() &&
@@ -345,17 +371,31 @@ bool CFastRead::Step() {
         engine.SendSearchRound(destinations_);
         ++nextRound_;
     }
-    if (now - start_ >= timing_.searchWindowMs) engine.searching = false;
+    if (now - start_ >= engine.searchWindowMs) engine.searching = false;
+    if (engine.reach && engine.searching)
+        engine.reach->Service(now, [&engine](int family, uint32_t address) {
+            engine.SendUnicastSearch(family, address);
+        });
     if (now >= deadline_) {
         engine.EndAtDeadline();
         return true;
     }
     engine.Expire(now);
     engine.ServiceSends(now);
+    if (engine.reach && engine.reach->Ended()) {
+        for (const Row& row : engine.rows) {
+            if (row.step != Row::Step::Done) engine.unfinished.insert({row.family, row.index});
+        }
+        return true;
+    }
     return !engine.searching && engine.AllDone();
 }
 
-FastReadResult CFastRead::Finish() {
+int FastRead::StepMs() const {
+    return engine_ && engine_->reach ? engine_->reach->StepMs(timing_.stepMs) : timing_.stepMs;
+}
+
+FastReadResult FastRead::Finish() {
     engine_->CloseSockets();
     engine_->FillOwnerTable();
     const FastReadResult result = engine_->result;

@@ -70,16 +70,16 @@ struct FastReadResult {
     bool familyOpen[2] = {false, false};  // the family's socket could be bound
 };
 
-class CFastRead {
+class FastRead {
 public:
     // Called whenever a row was found or finished reading.
     using Progress = std::function<void(int read, int found)>;
 
     // The owner gives the table, the type filter and the password state.
-    explicit CFastRead(CNetOwner& owner, FastReadTiming timing = {});
-    ~CFastRead();
-    CFastRead(const CFastRead&) = delete;
-    CFastRead& operator=(const CFastRead&) = delete;
+    explicit FastRead(NetOwner& owner, FastReadTiming timing = {});
+    ~FastRead();
+    FastRead(const FastRead&) = delete;
+    FastRead& operator=(const FastRead&) = delete;
 
     void SetProgress(Progress progress) { progress_ = std::move(progress); }
     // Which rows are read: those whose (family, MAC) the filter accepts; the others
@@ -100,13 +100,13 @@ public:
                const std::vector<std::string>& adapterBroadcasts);
     bool Step();
     FastReadResult Finish();
-    int StepMs() const { return timing_.stepMs; }
+    int StepMs() const;
 
 private:
     class FamilySocket;
     struct Row;
     struct Engine;
-    CNetOwner& owner_;
+    NetOwner& owner_;
     FastReadTiming timing_;
     Progress progress_;
     RowFilter filter_;

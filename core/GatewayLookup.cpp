@@ -47,7 +47,7 @@ void PrepareReread(GatewayTable& table, int row, std::string_view ipText) {
     table.SetImage(row, RowIcon::UnknownType);
 }
 
-ReadAnswer RereadRowAt(CMainWindowCore& core, int row, std::string_view ipText) {
+ReadAnswer RereadRowAt(MainWindowCore& core, int row, std::string_view ipText) {
     PrepareReread(core.Table(), row, ipText);
     core.ReadGatewayRow(row);
     return AnswerOfRead(core.Table(), row);
@@ -89,7 +89,7 @@ int RowToReadAt(GatewayTable& table, std::string_view macText, int family,
     return row;
 }
 
-int ReadGatewayAt(CMainWindowCore& core, std::string_view macText, int family,
+int ReadGatewayAt(MainWindowCore& core, std::string_view macText, int family,
                   std::string_view ipText, ReadAnswer* answer) {
     const int row = RowToReadAt(core.Table(), macText, family, ipText);
     core.ReadGatewayRow(row);

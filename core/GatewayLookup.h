@@ -36,7 +36,7 @@ enum class ReadAnswer {
 // fill them, then the read sequence with its 1000 ms wait. A row without an accepted
 // identity keeps UnknownType. The row's MAC and family choose what is checked and
 // the port asked.
-ReadAnswer RereadRowAt(CMainWindowCore& core, int row, std::string_view ipText);
+ReadAnswer RereadRowAt(MainWindowCore& core, int row, std::string_view ipText);
 // Its two halves, for callers that show progress in between: the row made ready
 // for the read at ipText, and the answer the row holds once the read has run.
 void PrepareReread(GatewayTable& table, int row, std::string_view ipText);
@@ -44,7 +44,7 @@ ReadAnswer AnswerOfRead(GatewayTable& table, int row);
 
 // The same for a gateway known by MAC and family: its first row, or a row appended
 // as a search reply would leave it ("???", MAC, family; no firmware). The row read.
-int ReadGatewayAt(CMainWindowCore& core, std::string_view macText, int family,
+int ReadGatewayAt(MainWindowCore& core, std::string_view macText, int family,
                   std::string_view ipText, ReadAnswer* answer = nullptr);
 // Its first half, for callers that run the read themselves: that row, made ready
 // for the read at ipText.

@@ -23,20 +23,20 @@ constexpr int kStatusRowsRead = 3502;  // "%1 of %2 gateways read"
 // "List cut at 1000 rows": the text names the limit.
 constexpr int kStatusListCut = 3621;
 constexpr int kStatusReadCut = 3622;
-static_assert(CMainWindowCore::kMaxListRows == 1000, "string 3621 names the row limit");
+static_assert(MainWindowCore::kMaxListRows == 1000, "string 3621 names the row limit");
 }  // namespace
 
-CMainWindowCore::CMainWindowCore() = default;
-CMainWindowCore::~CMainWindowCore() = default;
+MainWindowCore::MainWindowCore() = default;
+MainWindowCore::~MainWindowCore() = default;
 
-void CMainWindowCore::Post4294(uintptr_t wparam) {
+void MainWindowCore::PostNetworkMessage(uintptr_t wparam) {
     std::weak_ptr<int> alive = alive_;
     PostToUiThread([this, alive, wparam]() {
-        if (alive.lock()) OnMessage4294(wparam);
+        if (alive.lock()) OnNetworkMessage(wparam);
     });
 }
 
-intptr_t CMainWindowCore::OnMessage4294(uintptr_t wparam) {
+intptr_t MainWindowCore::OnNetworkMessage(uintptr_t wparam) {
     if (wparam == kNetworkRefresh) {
         ListRefresh();
     } else if (wparam == kNetworkComplete) {
@@ -45,11 +45,11 @@ intptr_t CMainWindowCore::OnMessage4294(uintptr_t wparam) {
     return 0;
 }
 
-void CMainWindowCore::BuildAdapterBroadcastList() {
+void MainWindowCore::BuildAdapterBroadcastList() {
     state_.adapterBroadcasts = lanvero::BuildAdapterBroadcastList(ActiveNetwork().Adapters());
 }
 
-void CMainWindowCore::WaitForReply(int timeoutMs) {
+void MainWindowCore::WaitForReply(int timeoutMs) {
     BeginWaitCursor();
     completed_ = false;
     const int steps = timeoutMs / kWaitStepMs;
@@ -74,7 +74,7 @@ void CMainWindowCore::WaitForReply(int timeoutMs) {
     EndWaitCursor();
 }
 
-void CMainWindowCore::ListRefresh() {
+void MainWindowCore::ListRefresh() {
     refreshCancelled_ = false;
     lastRefresh_ = {};
     notRead_.clear();
@@ -129,12 +129,12 @@ void CMainWindowCore::ListRefresh() {
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
 
-void CMainWindowCore::ShowRefreshEnd() {
+void MainWindowCore::ShowRefreshEnd() {
     // Replies beyond the row limit were not listed: the status line says so.
     Status(table_.RowsRefused() > 0 ? kStatusListCut : 0);
 }
 
-void CMainWindowCore::FastRefresh() {
+void MainWindowCore::FastRefresh() {
     lastRefresh_ = {};
     notRead_.clear();
     SetBusy(true);
@@ -157,10 +157,10 @@ void CMainWindowCore::FastRefresh() {
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
 
-void CMainWindowCore::RunFastRead() {
+void MainWindowCore::RunFastRead() {
     FastReadTiming timing;
     timing.rowLimit = kMaxListRows;  // the same bound as the exact refresh
-    CFastRead read(*this, timing);
+    FastRead read(*this, timing);
     read.SetProgress([this](int done, int found) {
         ShowRowsRead(done, found);
         if (report_) report_->RowsRead(done, found);
@@ -170,12 +170,12 @@ void CMainWindowCore::RunFastRead() {
     unreadRows_ = result.unread;
 }
 
-void CMainWindowCore::Status(int stringNumber) {
+void MainWindowCore::Status(int stringNumber) {
     SetStatus(stringNumber);
     if (report_) report_->Status(stringNumber);
 }
 
-void CMainWindowCore::ShowRowsRead(int read, int found) {
+void MainWindowCore::ShowRowsRead(int read, int found) {
     SetProgressRange(0, found);
     SetProgressPos(read);
     if (found > 0) {
@@ -185,7 +185,7 @@ void CMainWindowCore::ShowRowsRead(int read, int found) {
     RestoreWaitCursor();
 }
 
-void CMainWindowCore::ReadGatewayRow(int row) {
+void MainWindowCore::ReadGatewayRow(int row) {
     auto socket = std::make_unique<CTavrix_NetSocket>();
     socket->SetOwner(this);
     socket->SetRowIndex(row);
@@ -194,13 +194,13 @@ void CMainWindowCore::ReadGatewayRow(int row) {
     socket->Close();
 }
 
-bool CMainWindowCore::NetworkParametersChanged(std::string_view macText) const {
+bool MainWindowCore::NetworkParametersChanged(std::string_view macText) const {
     return NetworkParametersChanged(macText, ControlText(ctl::kSubnetMask),
                                     ControlText(ctl::kDefaultGateway));
 }
 
-bool CMainWindowCore::NetworkParametersChanged(std::string_view macText, std::string_view maskText,
-                                               std::string_view gatewayText) const {
+bool MainWindowCore::NetworkParametersChanged(std::string_view macText, std::string_view maskText,
+                                              std::string_view gatewayText) const {
     return lanvero::NetworkParametersChanged(table_, macText, maskText, gatewayText);
 }
 

@@ -30,7 +30,7 @@ public:
     virtual void WaitStep(int /*step*/) {}
 };
 
-class CMainWindowCore : public CNetOwner {
+class MainWindowCore : public NetOwner {
 public:
     // Time-outs of the reply wait.
     static constexpr int kSearchWaitFamily0Ms = 1000;
@@ -40,12 +40,12 @@ public:
     // floods the search cannot hold the window for hours with rows to read.
     static constexpr int kMaxListRows = 1000;
 
-    CMainWindowCore();
-    ~CMainWindowCore() override;
-    CMainWindowCore(const CMainWindowCore&) = delete;
-    CMainWindowCore& operator=(const CMainWindowCore&) = delete;
+    MainWindowCore();
+    ~MainWindowCore() override;
+    MainWindowCore(const MainWindowCore&) = delete;
+    MainWindowCore& operator=(const MainWindowCore&) = delete;
 
-    // CNetOwner: state the socket reads. ControlText / ControlSelection stay with
+    // NetOwner: state the socket reads. ControlText / ControlSelection stay with
     // the window (or the test owner).
     GatewayTable& Table() override { return table_; }
     const GatewayTable& Table() const { return table_; }
@@ -53,7 +53,7 @@ public:
     int PasswordProtection() const override { return state_.passwordProtection; }
     const std::string& ConfigPassword() const override { return state_.password; }
     // Queued on the UI thread; dropped when this window is gone by then.
-    void Post4294(uintptr_t wparam) override;
+    void PostNetworkMessage(uintptr_t wparam) override;
 
     // The form's default: an empty form (a window reads its controls).
     std::string ControlText(int /*id*/) const override { return {}; }
@@ -80,7 +80,7 @@ public:
     void WaitForReply(int timeoutMs);
 
     // Message 4294: 0 runs the list refresh, 1 sets the completion flag. Returns 0.
-    intptr_t OnMessage4294(uintptr_t wparam);
+    intptr_t OnNetworkMessage(uintptr_t wparam);
 
     // Empties the table, searches both families, reads every row last to first.
     // With the fast read chosen as the window's refresh, runs FastRefresh instead.
@@ -140,7 +140,7 @@ public:
     // The fast read's progress: by default the progress bar over the rows found and
     // "%1 of %2 gateways read" in the status line.
     virtual void ShowRowsRead(int read, int found);
-    // FastRefresh's read: CFastRead on this window. A window that shares one read
+    // FastRefresh's read: FastRead on this window. A window that shares one read
     // with others (the command line's concurrent apply) fills its table from that.
     virtual void RunFastRead();
     // The one-by-one refresh's progress: rows read of rows found, before the first

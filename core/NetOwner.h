@@ -35,9 +35,9 @@ inline constexpr int kAllowedMask = 1110;     // edit
 inline constexpr int kSubnetMask = 1111;      // edit
 }  // namespace ctl
 
-class CNetOwner {
+class NetOwner {
 public:
-    virtual ~CNetOwner() = default;
+    virtual ~NetOwner() = default;
 
     virtual GatewayTable& Table() = 0;
     // The running edition's type filter; 0 accepts every catalogued type.
@@ -53,7 +53,7 @@ public:
 
     // Posts message 4294 to the owner; it is handled later on the UI thread, never
     // inside this call.
-    virtual void Post4294(uintptr_t wparam) = 0;
+    virtual void PostNetworkMessage(uintptr_t wparam) = 0;
 
     // Feedback of the reply wait. The defaults do nothing.
     virtual void BeginWaitCursor() {}

@@ -30,7 +30,7 @@ constexpr int kEditionRereadsOneRow = 5;
 // The owner the write sockets see: the host's table and password, the form's
 // values, and message 4294 to whoever carries out the waits. So the telegrams carry
 // what the form holds, whoever holds the form.
-class FormOwner final : public CNetOwner {
+class FormOwner final : public NetOwner {
 public:
     FormOwner(SetConfigHost& host, const SetConfigForm& form) : host_(host), form_(form) {}
 
@@ -40,7 +40,7 @@ public:
     uint32_t TypeFilter() const override { return host_.State().typeFilter; }
     int PasswordProtection() const override { return host_.State().passwordProtection; }
     const std::string& ConfigPassword() const override { return host_.State().password; }
-    void Post4294(uintptr_t wparam) override {
+    void PostNetworkMessage(uintptr_t wparam) override {
         if (post_) post_(wparam);
     }
 
@@ -142,11 +142,17 @@ public:
           form_(form),
           owner_(host, form),
           dryRun_(options.dryRun),
+          configWrite_(options.configWrite),
+          listAgain_(options.listAgain),
           stopRequested_(options.stopRequested) {}
 
     void SetPoster(std::function<void(uintptr_t)> post) { owner_.SetPoster(std::move(post)); }
     StepNeed Advance();
     const SetConfigResult& Result() const { return result_; }
+    std::optional<SetConfigStep> Waiting() const {
+        if (!socket_) return std::nullopt;
+        return socketStep_;
+    }
 
 private:
     enum class Phase {
@@ -220,6 +226,8 @@ private:
     SetConfigForm& form_;
     FormOwner owner_;
     bool dryRun_;
+    bool configWrite_;
+    bool listAgain_;
     std::function<bool()> stopRequested_;
     SetConfigResult result_;
     Phase phase_ = Phase::Check;
@@ -443,7 +451,7 @@ StepNeed SetConfigRun::Impl::Advance() {
 
             case Phase::Config:
                 phase_ = Phase::Finish;
-                if (formEmptied_ || form_.ModeOffered()) {
+                if (configWrite_ && (formEmptied_ || form_.ModeOffered())) {
                     Status(kStatusSendingConfig);
                     if (auto need = Exchange(SetConfigStep::ConfigWrite, Phase::AfterConfig,
                                              [&](CTavrix_NetSocket& socket) {
@@ -462,7 +470,7 @@ StepNeed SetConfigRun::Impl::Advance() {
 
             case Phase::Finish:
                 if (sent_ == 0) return EndIdle(SetConfigOutcome::SendFailed);
-                if (dryRun_) {
+                if (dryRun_ || !listAgain_) {
                     result_.row = FindGatewayRow(table, std::nullopt, macText_);
                     return EndIdle(SetConfigOutcome::Done);
                 }
@@ -478,7 +486,7 @@ StepNeed SetConfigRun::Impl::Advance() {
                         socket_->SetRowIndex(rereadRow_);
                         socket_->SendIdentityRequest();
                         socketSent_ = 1;
-                        return StepNeed::Wait(CMainWindowCore::kReadRowWaitMs, socket_.get());
+                        return StepNeed::Wait(MainWindowCore::kReadRowWaitMs, socket_.get());
                     }
                 }
                 return AskRefresh(Phase::AfterRefresh);
@@ -517,14 +525,14 @@ namespace {
 // The window's own driver: its reply wait, its list refresh.
 class CoreHost final : public SetConfigHost {
 public:
-    explicit CoreHost(CMainWindowCore& core) : core_(core) {}
+    explicit CoreHost(MainWindowCore& core) : core_(core) {}
     GatewayTable& Table() override { return core_.Table(); }
     const SessionState& State() const override { return core_.State(); }
     void SetBusy(bool busy) override { core_.SetBusy(busy); }
     void SetStatus(int stringNumber) override { core_.SetStatus(stringNumber); }
 
 private:
-    CMainWindowCore& core_;
+    MainWindowCore& core_;
 };
 
 }  // namespace
@@ -640,11 +648,13 @@ StepNeed SetConfigRun::Advance() { return impl_->Advance(); }
 
 const SetConfigResult& SetConfigRun::Result() const { return impl_->Result(); }
 
-SetConfigResult RunSetConfiguration(CMainWindowCore& core, SetConfigForm& form,
+std::optional<SetConfigStep> SetConfigRun::Waiting() const { return impl_->Waiting(); }
+
+SetConfigResult RunSetConfiguration(MainWindowCore& core, SetConfigForm& form,
                                     const SetConfigOptions& options) {
     CoreHost host(core);
     SetConfigRun run(host, form, options);
-    run.SetPoster([&core](uintptr_t wparam) { core.Post4294(wparam); });
+    run.SetPoster([&core](uintptr_t wparam) { core.PostNetworkMessage(wparam); });
     for (;;) {
         const StepNeed need = run.Advance();
         if (need.kind == StepNeed::Kind::Done) break;

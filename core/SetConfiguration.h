@@ -33,7 +33,7 @@
 
 namespace lanvero {
 
-// String numbers the command puts on the status line (CMainWindowCore::SetStatus).
+// String numbers the command puts on the status line (MainWindowCore::SetStatus).
 namespace setconfig {
 inline constexpr int kStatusWrongMac = 132;    // MAC text is not 12 hex digits
 inline constexpr int kStatusSendFailed = 133;  // a write could not be handed to the network
@@ -251,6 +251,13 @@ struct SetConfigOptions {
     // gateway's reply); on the DHCP path the writes address the listed address.
     // Each step's socket runs on a recording network chosen for that send alone.
     bool dryRun = false;
+    // False: no configuration write, for a command that repeats the writes of one
+    // whose configuration write the gateway took (the other writes follow from what
+    // the table now lists, as always).
+    bool configWrite = true;
+    // False: the command ends with its writes, without the closing refresh or edition
+    // 5's re-read, for a caller that reads the gateway back itself.
+    bool listAgain = true;
     // Asked before each new telegram (a write, the re-read, the refresh): true ends
     // the command there, Interrupted, once the one in flight is finished; with every
     // write sent, it ends as it would have but without the refresh (row -1).
@@ -270,6 +277,8 @@ public:
     void SetPoster(std::function<void(uintptr_t wparam)> post) override;
     StepNeed Advance() override;
     const SetConfigResult& Result() const;
+    // The write whose reply wait is under way, if one is.
+    std::optional<SetConfigStep> Waiting() const;
 
 private:
     class Impl;
@@ -279,7 +288,7 @@ private:
 // Runs the command on the core's table, edition, password and broadcast setting,
 // with the core's reply wait and list refresh. The core's SetBusy / SetStatus hooks
 // follow the steps as the window shows them.
-SetConfigResult RunSetConfiguration(CMainWindowCore& core, SetConfigForm& form,
+SetConfigResult RunSetConfiguration(MainWindowCore& core, SetConfigForm& form,
                                     const SetConfigOptions& options = {});
 
 // Building blocks of the command, for callers that check before they run it.

@@ -33,10 +33,12 @@ public:
 
     void Begin(const std::set<std::string>& macs) {
         macs_ = macs;
-        read_ = std::make_unique<CFastRead>(owner_, timing_);
-        read_->SetRowFilter([this](int, const std::array<uint8_t, 6>& mac) {
-            return macs_.count(Normalised(mac)) > 0;
-        });
+        read_ = std::make_unique<FastRead>(owner_, timing_);
+        if (macs_.count("") == 0) {
+            read_->SetRowFilter([this](int, const std::array<uint8_t, 6>& mac) {
+                return macs_.count(Normalised(mac)) > 0;
+            });
+        }
         read_->Start(state_.broadcastSetting, state_.adapterBroadcasts);
     }
     bool Step() {
@@ -55,7 +57,7 @@ private:
     const SessionState& state_;
     FastReadTiming timing_;
     std::set<std::string> macs_;
-    std::unique_ptr<CFastRead> read_;
+    std::unique_ptr<FastRead> read_;
 };
 
 FastStepRefresh::FastStepRefresh(const SessionState& state, int rowLimit)

@@ -29,7 +29,8 @@ namespace lanvero {
 class StepRefresh {
 public:
     virtual ~StepRefresh() = default;
-    // Starts a refresh that reads the rows of these gateways (normalised MAC texts).
+    // Starts a refresh that reads the rows of these gateways (normalised MAC texts;
+    // an empty one asks for every row).
     virtual void Begin(const std::set<std::string>& macs) = 0;
     // Goes on; true once the table is complete. Called every StepMs(), the
     // messages pumped in between.
@@ -59,14 +60,14 @@ private:
 // A core's own list refresh (exact or fast, as the core is set), run whole at Begin.
 class CoreStepRefresh final : public StepRefresh {
 public:
-    explicit CoreStepRefresh(CMainWindowCore& core) : core_(core) {}
+    explicit CoreStepRefresh(MainWindowCore& core) : core_(core) {}
     void Begin(const std::set<std::string>& macs) override;
     bool Step() override { return true; }
     int StepMs() const override { return 1; }
     const GatewayTable& Table() const override { return core_.Table(); }
 
 private:
-    CMainWindowCore& core_;
+    MainWindowCore& core_;
 };
 
 class StepEngine {
@@ -77,8 +78,8 @@ public:
     StepEngine& operator=(const StepEngine&) = delete;
 
     // Work to run with RunAll: its refreshes fill `table` and read the gateway
-    // `macText` (normalised). Works that have something to do at the same moment
-    // go in the order they were added.
+    // `macText` (normalised; empty: every gateway, as the window's refresh does). Works that have
+    // something to do at the same moment go in the order they were added.
     void Add(StepWork& work, GatewayTable& table, std::string macText);
 
     // Runs every work to its end.

@@ -66,9 +66,10 @@ This package holds lanvero-gwsim, which serves simulated gateways on the
 real UDP ports, for tests without hardware, with example LAN files.")
 
 # Reproducible packages: the archives' times from SOURCE_DATE_EPOCH (see the top
-# CMakeLists.txt), and an Installed-Size that counts each edition link once.
+# CMakeLists.txt), an Installed-Size that counts each edition link once, and
+# programs without the compiler's notes.
 set(CPACK_LANVERO_SOURCE_DATE_EPOCH ${LANVERO_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackProjectConfig.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/InstalledSize.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/Repack.cmake)
 
 include(CPack)

@@ -206,6 +206,8 @@ constexpr Entry kTable[] = {
      "                          Adresse geben\n"
      "  export DATEI            die Gateway-Liste in DATEI schreiben (tsv, csv, json)\n"
      "  apply DATEI             jedes Gateway einer CSV- oder JSON-Datei setzen\n"
+     "  diff DATEI              die Anlage mit einem Export vergleichen\n"
+     "  watch                   die Anlage beobachten und Änderungen melden\n"
      "\n"
      "Gemeinsame Optionen:\n"
      "  --broadcast ADR         an ADR suchen statt an der Broadcast-Einstellung\n"
@@ -252,6 +254,8 @@ constexpr Entry kTable[] = {
      "  reset-ip MAC ADDR|dhcp  give a gateway outside the subnet a new address\n"
      "  export FILE             write the gateway list to FILE (tsv, csv or json)\n"
      "  apply FILE              set every gateway of a CSV or JSON file\n"
+     "  diff FILE               compare the plant with an export\n"
+     "  watch                   watch the plant and report what changes\n"
      "\n"
      "Common options:\n"
      "  --broadcast ADDR        search at ADDR instead of the profile's broadcast\n"
@@ -352,8 +356,11 @@ constexpr Entry kTable[] = {
      "dieselben Prüfungen, Ablehnungen, Telegramme, Reihenfolge und Wartezeiten.\n"
      "Nicht angegebene Einstellungen behalten die Werte, die das Formular für das\n"
      "Gateway hält. Danach wird das Gateway (unter seiner neuen Adresse) erneut\n"
-     "gelesen und jedes geschriebene Feld verglichen; eine Abweichung lässt den\n"
-     "Befehl fehlschlagen.\n"
+     "gelesen und jedes geschriebene Feld verglichen: schon während der Wartezeit\n"
+     "nach dem Schreiben der Konfiguration, die endet, sobald das Gateway das\n"
+     "Geschriebene meldet (mit --sequential ganz, wie im Fenster). Ein Schreiben,\n"
+     "das nicht ankam, geht bis zu zweimal erneut hinaus; erst eine bleibende\n"
+     "Abweichung lässt den Befehl fehlschlagen.\n"
      "\n"
      "  --ip ADR|dhcp         neue Adresse, oder eine per DHCP beziehen\n"
      "  --mask M              Subnetz-Maske, z.B. 255.255.255.0\n"
@@ -386,7 +393,10 @@ constexpr Entry kTable[] = {
      "Runs the window's set-configuration command for one gateway: the same checks,\n"
      "refusals, telegrams, order and waits. Settings not given keep the values the\n"
      "form holds for the gateway. Then the gateway is read again (at its new\n"
-     "address) and every field written is compared; a difference fails the command.\n"
+     "address) and every field written is compared: already during the wait after\n"
+     "the configuration write, which ends once the gateway reports what was written\n"
+     "(whole, as in the window, with --sequential). A write that did not take is\n"
+     "sent again, at most twice; only a difference that stays fails the command.\n"
      "\n"
      "  --ip ADDR|dhcp        new address, or take one by DHCP\n"
      "  --mask M              subnet mask, e.g. 255.255.255.0\n"
@@ -897,6 +907,134 @@ constexpr Entry kTable[] = {
      "read"},
 
     // (end of the command line's limit texts)
+    // Reach beyond one broadcast domain, diff and watch, 4600 to 4699.
+    // Targets: %1 where the list came from (option, file and line, profile value).
+    {4600, "%1: keine IPv4-Adresse und kein CIDR-Bereich: %2",
+     "%1: not an IPv4 address or CIDR range: %2"},
+    {4601, "%1: der Bereich %2 ist größer als ein /%3 (%4 Adressen); kleinere Bereiche angeben",
+     "%1: the range %2 is wider than a /%3 (%4 addresses); give smaller ranges"},
+    {4602, "%1: mehr als %2 Adressen insgesamt (ein /%3)",
+     "%1: more than %2 addresses in all (a /%3)"},
+    {4603, "%1 ist größer als %2 Bytes: keine Liste von Zielen",
+     "%1 is larger than %2 bytes: not a list of targets"},
+    // %1 the option, %2 and %3 the bounds, %4 the text typed.
+    {4604, "%1: keine Zahl von Millisekunden von %2 bis %3: %4",
+     "%1: not a number of milliseconds from %2 to %3: %4"},
+    {4605, "%1: keine Zahl von Gateways von 1 bis %2: %3",
+     "%1: not a number of gateways from 1 to %2: %3"},
+    // --expect: found, expected.
+    {4606, "%1 von %2 erwarteten Gateways gefunden", "%1 of %2 expected gateways found"},
+    {4607,
+     "%1 liegt in keinem Subnetz dieses Rechners: IP-SETUP geht per Broadcast und kann "
+     "keinen Router überqueren",
+     "%1 is not on a subnet of this computer: IP-SETUP goes by broadcast and cannot cross a "
+     "router"},
+    {4608, "--no-broadcast braucht Ziele (--targets oder Targets= im Profil)",
+     "--no-broadcast needs targets (--targets or Targets= in the profile)"},
+    // Help: the options of every reading command.
+    {4609,
+     "\n"
+     "Suchen:\n"
+     "  --targets LISTE         auch diese Adressen per Unicast fragen, etwa hinter\n"
+     "                          Routern: IPv4-Adressen und CIDR-Bereiche mit Komma\n"
+     "                          (10.20.0.7,10.30.0.0/24), oder @DATEI mit einer je\n"
+     "                          Zeile (# beginnt einen Kommentar); sonst Targets= im\n"
+     "                          Profil. Höchstens ein /20 je Bereich und insgesamt;\n"
+     "                          höchstens ein Datagramm je 0,5 ms\n"
+     "  --no-broadcast          nur die Ziele fragen, keine Broadcast-Suche\n"
+     "  --search-ms N           Suchantworten N ms lang annehmen (Standard 1100)\n"
+     "  --expect N              enden, sobald N Gateways gelesen sind; sonst am Ende\n"
+     "                          der Suche mit Rückgabewert 1\n",
+     "\n"
+     "Searching:\n"
+     "  --targets LIST          also ask these addresses by unicast, for instance\n"
+     "                          behind routers: IPv4 addresses and CIDR ranges,\n"
+     "                          comma-separated (10.20.0.7,10.30.0.0/24), or @FILE with\n"
+     "                          one a line (# starts a comment); else Targets= in the\n"
+     "                          profile. At most a /20 per range and in all; at most\n"
+     "                          one datagram per 0.5 ms\n"
+     "  --no-broadcast          ask the targets only, no broadcast search\n"
+     "  --search-ms N           take search replies for N ms (default 1100)\n"
+     "  --expect N              end as soon as N gateways are read; else at the end of\n"
+     "                          the search with exit status 1\n"},
+    {4610, "%1 passt nicht zu --sequential, das genau wie das Fenster liest",
+     "%1 does not go with --sequential, which reads exactly as the window does"},
+
+    // diff: %1 the gateway, %2 the field, %3 in the file, %4 on the plant.
+    {4620, "%1: %2: %3 → %4", "%1: %2: %3 → %4"},
+    {4621, "%1: in %2, antwortet nicht", "%1: in %2, did not answer"},
+    {4622, "%1: antwortet, nicht in %2", "%1: answered, not in %2"},
+    {4623, "%1 geändert, %2 fehlen, %3 neu", "%1 changed, %2 missing, %3 new"},
+    {4624, "keine Unterschiede: %1 Gateways wie in %2", "no differences: %1 gateways as in %2"},
+    {4625, "%1: weder ein JSON-Array von Gateways noch CSV mit einer Spalte mac",
+     "%1: neither a JSON array of gateways nor CSV with a mac column"},
+    {4626, "%1:%2: ein Gateway ohne mac", "%1:%2: a gateway without mac"},
+    {4627,
+     "Aufruf: lanvero diff DATEI [--format table|json] [gemeinsame Optionen]\n"
+     "\n"
+     "Vergleicht die Anlage mit DATEI, einem export --format csv oder json: je\n"
+     "Gateway (nach MAC-Adresse) die Felder, die sich unterscheiden\n"
+     "(\"port: 10001 → 10002\", erst der Wert der Datei), die Gateways der Datei, die\n"
+     "nicht antworten, und die, die antworten, aber nicht in der Datei stehen.\n"
+     "Verglichen werden die Felder, die die Datei nennt.\n"
+     "Rückgabewert 0, wenn nichts abweicht, 1, wenn etwas abweicht.\n"
+     "\n"
+     "  --format table   eine Zeile je Unterschied (Standard)\n"
+     "  --format json    ein Objekt: changed, missing, new\n"
+     "\n"
+     "Beispiele:\n"
+     "  lanvero export anlage.json --format json\n"
+     "  lanvero diff anlage.json\n",
+     "Usage: lanvero diff FILE [--format table|json] [common options]\n"
+     "\n"
+     "Compares the plant with FILE, an export --format csv or json: for each gateway\n"
+     "(by MAC address) the fields that differ (\"port: 10001 → 10002\", the file's\n"
+     "value first), the gateways of the file that did not answer, and those that\n"
+     "answered but are not in the file. The fields the file names are compared.\n"
+     "Exit status 0 when nothing differs, 1 when something does.\n"
+     "\n"
+     "  --format table   one line per difference (default)\n"
+     "  --format json    one object: changed, missing, new\n"
+     "\n"
+     "Examples:\n"
+     "  lanvero export plant.json --format json\n"
+     "  lanvero diff plant.json\n"},
+
+    // watch.
+    {4640,
+     "Aufruf: lanvero watch [--period S] [--format table|json] [gemeinsame Optionen]\n"
+     "\n"
+     "Sucht und liest alle S Sekunden (Standard 5) von neuem und meldet Gateways,\n"
+     "die erscheinen, verschwinden oder sich ändern (Adresse, Modus, Zustand). Auf\n"
+     "einem Terminal eine Tabelle, die sich an Ort und Stelle erneuert, mit der Zeit\n"
+     "der letzten Änderung; sonst ein JSON-Objekt je Ereignis und Zeile (event:\n"
+     "added, removed, changed). Endet mit Strg+C (Rückgabewert 0).\n"
+     "\n"
+     "  --period S       Sekunden zwischen zwei Suchen, 1 bis 3600\n"
+     "\n"
+     "Beispiele:\n"
+     "  lanvero watch\n"
+     "  lanvero watch --format json --period 10 >> anlage.log\n",
+     "Usage: lanvero watch [--period S] [--format table|json] [common options]\n"
+     "\n"
+     "Searches and reads again every S seconds (default 5) and reports gateways that\n"
+     "appear, disappear or change (address, mode, state). On a terminal a table that\n"
+     "is updated in place, with the time of the last change; otherwise one JSON\n"
+     "object per event and line (event: added, removed, changed). Ends on Ctrl+C\n"
+     "(exit status 0).\n"
+     "\n"
+     "  --period S       seconds between two searches, 1 to 3600\n"
+     "\n"
+     "Examples:\n"
+     "  lanvero watch\n"
+     "  lanvero watch --format json --period 10 >> plant.log\n"},
+    {4641, "%1: keine Zahl von Sekunden von 1 bis 3600: %2",
+     "%1: not a number of seconds from 1 to 3600: %2"},
+    {4642, "Letzte Änderung", "Last change"},
+    {4643, "beobachtet seit %1, alle %2 s; Strg+C beendet",
+     "watching since %1, every %2 s; Ctrl+C ends"},
+
+    // (end of the reach texts)
 };
 
 constexpr bool IsSortedUnique() {

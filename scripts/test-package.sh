@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Debian packages, end to end: builds them with CPack from a configured build
 # folder (default: build), checks them with lintian --pedantic (no error, no
-# warning), checks that the command line's dependencies pull no GUI library,
-# installs the command line alone and then all three with dpkg -i, runs the
-# installed programs, manuals and completion, and purges them again, so the
-# machine is left as before. Needs root; elsewhere it says so and skips.
+# warning), checks with apt-get --simulate on an empty system that the command
+# line pulls no GUI library, installs the command line alone and then all three
+# with dpkg -i, runs the installed programs, manuals and completion, and purges
+# them again, so the machine is left as before. Needs root; elsewhere it says so and skips.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -39,21 +39,24 @@ report=$(lintian --pedantic --info --fail-on error,warning "${debs[@]}" 2>&1) ||
   { grep -v 'running with root privileges' <<<"$report"; fail "lintian reports errors or warnings"; }
 grep -v 'running with root privileges' <<<"$report" || true
 
-# What installing the command line alone would pull on any Debian system: the
-# closure of its Depends in the archive holds no GUI, X, Wayland, Mesa or LLVM
-# package. (The window package's closure must hold them, or the check proves nothing.)
+# What installing the command line alone pulls on a system that has nothing yet:
+# apt-get --simulate against an empty package status. None of it may be a GUI, X,
+# Wayland, Mesa or LLVM package. (The window package's list must hold them, or the
+# check proves nothing.)
 gui='^(libqt6gui|libqt6widgets|libqt6svg|libgl1|libegl|libgles|libx11-|libxcb|libwayland|libdrm|mesa|libllvm|libgbm|qt6-qpa)'
-closure() {
-  local depends
-  depends=$(dpkg-deb -f "$1" Depends | sed 's/([^)]*)//g; s/|/ /g; s/,/ /g')
-  apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
-    --no-replaces --no-enhances $depends 2>/dev/null | grep -v '^ ' | sed 's/:.*//' | sort -u
+empty_status=$(mktemp)
+pulled() {
+  apt-get -o Dir::State::status="$empty_status" -o Debug::NoLocking=1 install --simulate \
+    --no-install-recommends -q "$@" 2>&1 | awk '/^Inst / {print $2}'
 }
-cli_closure=$(closure "${debs[0]}")
-[ -n "$cli_closure" ] || fail "apt knows no package of lanvero's Depends (apt-get update?)"
-if grep -E "$gui" <<<"$cli_closure"; then fail "the command line package pulls GUI packages (above)"; fi
-grep -qE "$gui" <(closure "${debs[1]}") || fail "the GUI check found nothing in lanvero-window's closure"
-echo "Package test: lanvero pulls $(wc -l <<<"$cli_closure") packages, none of them a GUI library"
+cli_pulls=$(pulled "./${debs[0]}")
+window_pulls=$(pulled "./${debs[0]}" "./${debs[1]}")
+rm -f "$empty_status"
+grep -qx lanvero <<<"$cli_pulls" || fail "apt-get --simulate cannot install lanvero alone (apt-get update?)"
+if grep -E "$gui" <<<"$cli_pulls"; then fail "the command line package pulls GUI packages (above)"; fi
+grep -qE "$gui" <<<"$window_pulls" || fail "the GUI check found nothing among lanvero-window's packages"
+echo "Package test: on an empty system lanvero pulls $(wc -l <<<"$cli_pulls") packages, none of them a GUI library" \
+  "(lanvero-window: $(wc -l <<<"$window_pulls"))"
 
 scratch=$(mktemp -d)
 cleanup() {

@@ -9,6 +9,19 @@ _lanvero() {
     local editions="tavrixgwadmin dorvalconfig tavrixgwconfig brisaconfig cendoconfig
         eskarconfig feldoconfig garnoconfig"
 
+    # The values each option takes.
+    local -A values=(
+        [--mode]="tcp-server tcp-client udp-active udp-passive"
+        [--parity]="none even odd"
+        [--flow]="none hardware"
+        [--data-bits]="7 8"
+        [--stop-bits]="1 2"
+        [--baud]="300 600 1200 2400 4800 9600 19200 38400 57600 115200 230400 460800 921600"
+        [--lang]="de en"
+        [--edition]="$editions"
+        [--ip]="dhcp"
+        [--gateway]="none"
+    )
     case $prev in
         --format)
             local formats="table json csv"
@@ -16,43 +29,16 @@ _lanvero() {
             [[ " ${words[*]} " == *" export "* ]] && formats="tsv csv json"
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return ;;
-        --mode)
-            COMPREPLY=($(compgen -W "tcp-server tcp-client udp-active udp-passive" -- "$cur"))
-            return ;;
-        --parity)
-            COMPREPLY=($(compgen -W "none even odd" -- "$cur"))
-            return ;;
-        --flow)
-            COMPREPLY=($(compgen -W "none hardware" -- "$cur"))
-            return ;;
-        --data-bits)
-            COMPREPLY=($(compgen -W "7 8" -- "$cur"))
-            return ;;
-        --stop-bits)
-            COMPREPLY=($(compgen -W "1 2" -- "$cur"))
-            return ;;
-        --baud)
-            COMPREPLY=($(compgen -W "300 600 1200 2400 4800 9600 19200 38400 57600 115200
-                230400 460800 921600" -- "$cur"))
-            return ;;
-        --lang)
-            COMPREPLY=($(compgen -W "de en" -- "$cur"))
-            return ;;
-        --edition)
-            COMPREPLY=($(compgen -W "$editions" -- "$cur"))
-            return ;;
-        --ip)
-            COMPREPLY=($(compgen -W "dhcp" -- "$cur"))
-            return ;;
-        --gateway)
-            COMPREPLY=($(compgen -W "none" -- "$cur"))
-            return ;;
         --password-file)
             _filedir
             return ;;
         --broadcast | --mask | --port | --remote | --allowed-mask | --oem)
             return ;;
     esac
+    if [[ -n ${values[$prev]+set} ]]; then
+        COMPREPLY=($(compgen -W "${values[$prev]}" -- "$cur"))
+        return
+    fi
 
     # The command is the first word that is no option and no option's value.
     local command="" i
@@ -78,7 +64,7 @@ _lanvero() {
 
     local options="$common"
     case $command in
-        search) options+=" --format" ;;
+        search) options+=" --format --wide" ;;
         show) options+=" --format" ;;
         set)
             options+=" --ip --mask --gateway --mode --port --remote --allowed-mask --baud

@@ -56,7 +56,7 @@ std::vector<std::string> SimulatedTable(const PlantLab& lab) {
         UseNetwork(&lan);
         Owner owner;
         owner.BuildAdapterBroadcastList();
-        CFastRead(owner).Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
+        FastRead(owner).Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
         rows = Sorted(test::Snapshot(owner.Table()));
         PumpMessages();
         UseNetwork(nullptr);
@@ -101,7 +101,7 @@ protected:
     FastReadResult ReadPlant(const char* what) {
         const auto start = std::chrono::steady_clock::now();
         const FastReadResult r =
-            CFastRead(owner).Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
+            FastRead(owner).Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
         const long ms = MsSince(start);
         std::cout << "fast read, " << what << ": " << r.complete << " of " << kGateways
                   << " gateways read completely in " << ms << " ms (" << r.requests << " requests, "

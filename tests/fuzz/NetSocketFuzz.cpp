@@ -33,7 +33,7 @@ constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 constexpr uint32_t kNobody = Ip(192, 168, 1, 250);
 constexpr int kJunkSpanMs = 1500;
 
-class Owner final : public CMainWindowCore {
+class Owner final : public MainWindowCore {
 public:
     std::string ControlText(int id) const override {
         switch (id) {
@@ -219,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             // Coarser engine steps than the default keep a run short; the rules are the same.
             FastReadTiming timing;
             timing.stepMs = 5;
-            CFastRead fast(owner, timing);
+            FastRead fast(owner, timing);
             const FastReadResult result =
                 fast.Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
             FUZZ_CHECK(result.found == static_cast<int>(w.reference.size()));

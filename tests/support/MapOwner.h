@@ -7,7 +7,7 @@
 
 namespace lanvero::test {
 
-class MapOwner : public CMainWindowCore {
+class MapOwner : public MainWindowCore {
 public:
     std::map<int, std::string> texts;
     std::map<int, int> selections;

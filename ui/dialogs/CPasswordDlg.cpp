@@ -36,7 +36,7 @@ void CPasswordDlg::OnOK() {
 
 int CPasswordDlg::DoModal(QWidget* parent) { return RunDialogModal(dialog_, parent); }
 
-bool RunPasswordDialog(CMainWindowCore& window, const Settings* profile,
+bool RunPasswordDialog(MainWindowCore& window, const Settings* profile,
                        const std::function<void()>& updateStatus, QWidget* parent) {
     CPasswordDlg dialog;
     dialog.SetPassword(window.ConfigPassword());

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace lanvero {
 
-class CMainWindowCore;
+class MainWindowCore;
 class Settings;
 
 class CPasswordDlg {
@@ -48,7 +48,7 @@ private:
 // window can set its password status text. No refresh follows. True on OK. When
 // the profile cannot take them, a message says what and why, and nothing
 // changes (false).
-bool RunPasswordDialog(CMainWindowCore& window, const Settings* profile,
+bool RunPasswordDialog(MainWindowCore& window, const Settings* profile,
                        const std::function<void()>& updateStatus, QWidget* parent = nullptr);
 
 }  // namespace lanvero

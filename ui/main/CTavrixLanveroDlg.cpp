@@ -178,7 +178,7 @@ CTavrixLanveroDlg::~CTavrixLanveroDlg() {
 }
 
 void CTavrixLanveroDlg::BuildRoutes() {
-    // Message 4294 reaches the window through Post4294; painting and the drag icon
+    // Message 4294 reaches the window through PostNetworkMessage; painting and the drag icon
     // are the window system's own (the window icon is large icon 128).
     RoutingTable& routes = dialog_->Routes();
     routes.Add(idc::kRefresh, Notification::Clicked, [this] { OnRefreshButton(); });
@@ -198,20 +198,20 @@ void CTavrixLanveroDlg::BuildRoutes() {
 }
 
 void CTavrixLanveroDlg::SetEdition(std::int32_t edition, std::uint32_t typeFilter) {
-    CMainWindowCore::SetEdition(edition);
+    MainWindowCore::SetEdition(edition);
     SetTypeFilter(typeFilter);
 }
 
 void CTavrixLanveroDlg::SetPasswordProtection(int usePw) {
-    CMainWindowCore::SetPasswordProtection(usePw);
+    MainWindowCore::SetPasswordProtection(usePw);
 }
 
 void CTavrixLanveroDlg::SetConfigPassword(const std::string& password) {
-    CMainWindowCore::SetConfigPassword(password);
+    MainWindowCore::SetConfigPassword(password);
 }
 
 void CTavrixLanveroDlg::SetBroadcastSetting(const std::string& broadcast) {
-    CMainWindowCore::SetBroadcastSetting(broadcast);
+    MainWindowCore::SetBroadcastSetting(broadcast);
 }
 
 // ---------------------------------------------------------------------------
@@ -356,7 +356,7 @@ bool CTavrixLanveroDlg::OnInitDialog() {
     OnGatewayItemChanged();
 
     // The first refresh runs once the window is on the screen.
-    Post4294(kNetworkRefresh);
+    PostNetworkMessage(kNetworkRefresh);
     return true;
 }
 
@@ -646,7 +646,7 @@ void CTavrixLanveroDlg::ShowRefreshEnd() {
         m.SetVisible(idc::kProgress, false);
         m.SetText(idc::kProgress, "");
     }
-    CMainWindowCore::ShowRefreshEnd();
+    MainWindowCore::ShowRefreshEnd();
     const RefreshSummary& last = LastRefresh();
     if (last.stopped) {
         SetStatusText(StrWith(kStringRefreshStopped,

@@ -25,7 +25,7 @@ class DialogView;
 class GatewayTableView;
 struct ViewResources;
 
-class CTavrixLanveroDlg : public CMainWindowCore, public IMainWindow {
+class CTavrixLanveroDlg : public MainWindowCore, public IMainWindow {
 public:
     // Icon resources of the window.
     static constexpr int kLargeIcon = 128;
@@ -39,7 +39,7 @@ public:
     ~CTavrixLanveroDlg() override;
 
     // IMainWindow: what start-up gives the window before it runs.
-    using CMainWindowCore::SetEdition;
+    using MainWindowCore::SetEdition;
     void SetEdition(std::int32_t edition, std::uint32_t typeFilter) override;
     void SetPasswordProtection(int usePw) override;
     void SetConfigPassword(const std::string& password) override;
@@ -113,11 +113,11 @@ public:
         exportPathChooser_ = std::move(chooser);
     }
 
-    // CNetOwner: form values the socket reads.
+    // NetOwner: form values the socket reads.
     std::string ControlText(int id) const override;
     int ControlSelection(int id) const override;
 
-    // CMainWindowCore hooks.
+    // MainWindowCore hooks.
     void SetBusy(bool busy) override;
     void SetStatus(int stringNumber) override;
     void SetStatusText(const std::string& text) override;

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QStyle>
+#include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
 #include <optional>
@@ -125,6 +127,7 @@ GatewayTableView::GatewayTableView(DialogView& view, const ControlModel& model, 
     header->setSortIndicator(-1, Qt::AscendingOrder);
     list_->setSortingEnabled(true);
     list_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
 }
 
 int GatewayTableView::Room() const {
@@ -184,7 +187,40 @@ void GatewayTableView::ApplyWidths() {
     }
 }
 
+QString GatewayTableView::WrapTip(const QString& text, const QFontMetrics& metrics, int width) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+int GatewayTableView::TipWidth() const { return std::max(200, list_->window()->width() - 40); }
+
 bool GatewayTableView::eventFilter(QObject* watched, QEvent* event) {
+    // A long hint, one line as wide as the screen, is shown in lines as wide as
+    // the window at most.
+    if (watched == list_->viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = list_->indexAt(help->pos());
+        const QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(help->globalPos(),
+                               WrapTip(tip, QFontMetrics(QToolTip::font()), TipWidth()),
+                               list_->viewport(), list_->visualRect(index));
+        }
+        return true;
+    }
     if (watched == list_ && event->type() == QEvent::Resize && !fitted_.empty()) ApplyWidths();
     return QObject::eventFilter(watched, event);
 }

@@ -14,6 +14,7 @@
 
 #include "core/GatewayTable.h"
 
+class QFontMetrics;
 class QPoint;
 class QTreeView;
 
@@ -71,6 +72,12 @@ public:
     std::vector<int> SelectedTableRows() const;
     // The table row under a point of the list's viewport; -1 for none.
     int TableRowAt(const QPoint& viewportPoint) const;
+
+    // A tooltip broken into lines no wider than `width` pixels, at blanks (a word
+    // wider than that keeps a line of its own).
+    static QString WrapTip(const QString& text, const QFontMetrics& metrics, int width);
+    // How wide a row's tooltip may be: the window's width, less a margin.
+    int TipWidth() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -99,12 +99,12 @@ struct PlainCase {
 // The command on a core's table and state, as the command line's session runs it.
 class TableHost final : public SetConfigHost {
 public:
-    explicit TableHost(CMainWindowCore& core) : core_(core) {}
+    explicit TableHost(MainWindowCore& core) : core_(core) {}
     GatewayTable& Table() override { return core_.Table(); }
     const SessionState& State() const override { return core_.State(); }
 
 private:
-    CMainWindowCore& core_;
+    MainWindowCore& core_;
 };
 
 class PlainFormTest : public MainWindowTest {};

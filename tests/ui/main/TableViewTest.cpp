@@ -3,11 +3,14 @@
 // enlarged one gives the table the room, and the rows explain their states.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 #include <string>
 #include <vector>
@@ -209,6 +212,36 @@ TEST_F(TableViewTest, AMacFromTwoAddressesIsMarked) {
                   .toString()
                   .indexOf(QString::fromStdString(table.Text(other, col::kIp))),
               -1);
+}
+
+// The German hint for an unknown type is about 960 pixels on one line: it shows
+// in lines no wider than the window, every word kept.
+TEST_F(TableViewTest, LongTooltipsAreWrappedToTheWindowsWidth) {
+    DialogView& view = ShowRefreshed();
+    const int row = window->Table().FindFirstByMac("024C56000301");
+    ASSERT_EQ(window->Table().Image(row), RowIcon::UnknownType);
+    const QModelIndex cell = List()->model()->index(row, col::kType);
+    const QString hint = cell.data(Qt::ToolTipRole).toString();
+    const QFontMetrics metrics(QToolTip::font());
+    ASSERT_GT(metrics.horizontalAdvance(hint), view.width());
+
+    QHelpEvent help(QEvent::ToolTip, List()->visualRect(cell).center(),
+                    List()->viewport()->mapToGlobal(List()->visualRect(cell).center()));
+    QApplication::sendEvent(List()->viewport(), &help);
+    const QString shown = QToolTip::text();
+    const QStringList lines = shown.split('\n');
+    EXPECT_GT(lines.size(), 1);
+    for (const QString& line : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), window->TableView()->TipWidth())
+            << line.toStdString();
+    }
+    EXPECT_LT(window->TableView()->TipWidth(), view.width());
+    EXPECT_EQ(lines.join(' '), hint.simplified());
+    QToolTip::hideText();
+
+    // A word wider than the room keeps a line of its own.
+    EXPECT_EQ(GatewayTableView::WrapTip("a bbbbbbbbbbbbbbbbbbbb c", metrics, 1),
+              "a\nbbbbbbbbbbbbbbbbbbbb\nc");
 }
 
 TEST_F(TableViewTest, CountAndLegendBesideTheTable) {

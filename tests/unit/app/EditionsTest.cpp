@@ -46,14 +46,18 @@ TEST(EditionDetection, MatchesTheFileNameOfTheProgramPath) {
     }
 }
 
-TEST(EditionDetection, PathLongerThanTheBufferIsCutAndFails) {
+// A link deep in a folder tree names its edition whatever the path's length; a
+// 255-character buffer used to cut the name off and end the program silently.
+TEST(EditionDetection, PathOfAnyLengthNamesItsEdition) {
     auto pathOfLength = [](std::size_t length) {
         const std::string name = "/garnoconfig";
         return std::string(length - name.size(), 'd') + name;
     };
-    EXPECT_TRUE(DetectEditionFromPath("/" + pathOfLength(253)).matched);  // 254: fits
-    EXPECT_FALSE(DetectEditionFromPath("/" + pathOfLength(254)).matched);
-    EXPECT_FALSE(DetectEditionFromPath("/" + pathOfLength(400)).matched);
+    for (std::size_t length : {253u, 254u, 255u, 400u, 4096u, 70000u}) {
+        const EditionMatch m = DetectEditionFromPath("/" + pathOfLength(length));
+        EXPECT_TRUE(m.matched) << length;
+        EXPECT_EQ(m.edition, DetectEditionFromPath("/usr/bin/garnoconfig").edition) << length;
+    }
 }
 
 class StartedPath : public test::AppTest {

@@ -99,6 +99,7 @@ protected:
         };
         env.defaultLanguage = [] { return Language::English; };
         env.version = "9.9.9";
+        env.interrupted = interrupted;
         CliRun run;
         run.rc = cli::RunCommandLine(args, env);
         PumpMessages();
@@ -147,7 +148,8 @@ protected:
     std::vector<std::string> profileReads;
     std::map<std::string, std::string> variables;
     bool terminal = false;
-    std::size_t columns = 0;  // standard output's terminal width; 0: no terminal
+    std::function<bool()> interrupted;  // watch's end
+    std::size_t columns = 0;            // standard output's terminal width; 0: no terminal
     std::filesystem::path dir;
 };
 

@@ -77,7 +77,7 @@ TEST_F(Commands, SearchListsEveryColumnAndTheStateAsJson) {
     };
     EXPECT_EQ(text(arvel, "ip"), "192.168.1.20");
     EXPECT_EQ(number(arvel, "family"), 0);
-    EXPECT_EQ(number(arvel, "typeCode"), 1);
+    EXPECT_EQ(text(arvel, "typeCode"), "0x00000001");
     EXPECT_EQ(text(arvel, "typeName"), "Arvel Gateway");
     EXPECT_EQ(text(arvel, "firmware"), "2.A");
     EXPECT_EQ(text(arvel, "state"), "no-password");

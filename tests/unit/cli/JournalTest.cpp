@@ -97,7 +97,8 @@ TEST_F(JournalTest, AWriteThatDidNotTakeIsJournaledWithItsOutcome) {
     };
     for (const Case& c : cases) {
         std::filesystem::remove(Path());
-        if (c.outcome == std::string("not-verified")) lan.Gateway(kArvel).Faults().ignoreWrites = true;
+        if (c.outcome == std::string("not-verified"))
+            lan.Gateway(kArvel).Faults().ignoreWrites = true;
         Cli(c.args);
         const std::vector<cli::JsonValue> lines = Lines();
         ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(c.args);

@@ -11,11 +11,12 @@ trap 'rm -rf "$DIR"' EXIT
 export LANVERO_SIMLAN=demo LANG=C LC_ALL=C XDG_CONFIG_HOME="$DIR/config" XDG_STATE_HOME="$DIR/state"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 
-# Starts `set` on a family-0 gateway (its write waits 8 s), sends the signals once
-# the write is out, and prints the status and the seconds from the first signal.
+# Starts `set` on a family-0 gateway (without the read-back's polls its write waits
+# 8 s), sends the signals once the write is out, and prints the status and the
+# seconds from the first signal.
 run() {
     local signals=$1
-    "$LANVERO" set 02-4C-56-00-01-01 --port 5000 --lang en >"$DIR/out" 2>"$DIR/err" &
+    "$LANVERO" set 02-4C-56-00-01-01 --port 5000 --no-verify --lang en >"$DIR/out" 2>"$DIR/err" &
     local pid=$!
     sleep 3
     local start=$(date +%s)

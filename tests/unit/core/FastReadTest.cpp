@@ -32,8 +32,8 @@ public:
     Plant(const Plant&) = delete;
     Plant& operator=(const Plant&) = delete;
 
-    FastReadResult FastRead(const FastReadTiming& timing = {}) {
-        CFastRead read(owner, timing);
+    FastReadResult ReadFast(const FastReadTiming& timing = {}) {
+        FastRead read(owner, timing);
         read.SetProgress([this](int done, int found) { progress.emplace_back(done, found); });
         return read.Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
     }
@@ -90,7 +90,7 @@ TEST_P(SameTable, AsTheExactRefreshWithTheSameTelegramsPerGateway) {
     Plant plant(description);
     if (c.owner) c.owner(plant.owner);
     const int64_t start = plant.clock.NowMs();
-    const FastReadResult result = plant.FastRead();
+    const FastReadResult result = plant.ReadFast();
     const int64_t elapsed = plant.clock.NowMs() - start;
 
     EXPECT_EQ(Snapshot(plant.owner.Table()), exact);
@@ -200,7 +200,7 @@ struct CleanRead {
 };
 CleanRead ReadTwoGateways() {
     Plant plant(TwoGateways());
-    plant.FastRead();
+    plant.ReadFast();
     return {Snapshot(plant.owner.Table()), plant.ReadTelegrams()};
 }
 
@@ -220,7 +220,7 @@ TEST_P(HostileReply, ChangesNothing) {
                                    d.atMs);
         }
     }
-    plant.FastRead();
+    plant.ReadFast();
 
     EXPECT_EQ(Snapshot(plant.owner.Table()), clean.table);
     EXPECT_EQ(plant.ReadTelegrams(), clean.telegrams);
@@ -260,7 +260,7 @@ TEST(FastReadRows, AStrangersReplyWithAGatewaysMacCannotTakeItsRow) {
         plant.lan.InjectToHost(stranger, kPortFamily0, kPortFamily0,
                                Impostor(real).BuildSearchReply(), atMs);
     }
-    const FastReadResult r = plant.FastRead();
+    const FastReadResult r = plant.ReadFast();
 
     const GatewayTable& table = plant.owner.Table();
     ASSERT_EQ(table.RowCount(), 3);
@@ -302,7 +302,7 @@ TEST(FastReadRows, RowsAtAnAddressThatNeverAnswersEndAtTheDeadline) {
                                    sim::SimGateway(fake).BuildSearchReply(), 5);
         }
         const int64_t start = plant.clock.NowMs();
-        const FastReadResult r = plant.FastRead(timing);
+        const FastReadResult r = plant.ReadFast(timing);
         EXPECT_NEAR(static_cast<double>(plant.clock.NowMs() - start),
                     static_cast<double>(c.elapsedMs), 2.0);
         EXPECT_EQ(r.found, 2 + c.fakes);
@@ -348,7 +348,7 @@ TEST(FastReadRows, DuplicateRepliesChangeNothing) {
     sim::LanDescription d = TwoGateways();
     for (auto& g : d.gateways) g.gateway.faults.duplicateReplies = true;
     Plant plant(d);
-    const FastReadResult r = plant.FastRead();
+    const FastReadResult r = plant.ReadFast();
     EXPECT_EQ(Snapshot(plant.owner.Table()), clean.table);
     EXPECT_EQ(plant.ReadTelegrams(), clean.telegrams);
     EXPECT_EQ(r.retries, 0);
@@ -384,7 +384,7 @@ TEST(FastReadLoss, FivePercentBothWaysStillReadsEveryGateway) {
     std::vector<std::string> clean;
     {
         Plant plant(LargePlant(kGateways));
-        const FastReadResult r = plant.FastRead();
+        const FastReadResult r = plant.ReadFast();
         EXPECT_EQ(r.complete, kGateways);
         EXPECT_EQ(r.retries, 0);
         clean = Snapshot(plant.owner.Table());
@@ -394,7 +394,7 @@ TEST(FastReadLoss, FivePercentBothWaysStillReadsEveryGateway) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         Plant plant(LargePlant(kGateways));
         plant.lan.SetLoss(0.05, seed);
-        const FastReadResult r = plant.FastRead();
+        const FastReadResult r = plant.ReadFast();
         EXPECT_GT(plant.lan.LostCount(), 0u);
         EXPECT_GT(r.retries, 0);
         EXPECT_EQ(r.complete, kGateways) << "seed " << seed;
@@ -425,7 +425,7 @@ TEST(FastReadLoss, TheExactRefreshLosesRowsWhereTheFastReadDoesNot) {
     }
     Plant plant(LargePlant(kGateways));
     plant.lan.SetLoss(0.05, 11);
-    EXPECT_EQ(plant.FastRead().complete, kGateways);
+    EXPECT_EQ(plant.ReadFast().complete, kGateways);
     EXPECT_LT(exactComplete, kGateways);
 }
 
@@ -435,7 +435,7 @@ TEST(FastReadRows, RowsAtOneAddressAreReadOneAfterTheOther) {
     d.gateways[1].gateway.mac[5] = 0x77;
     d.gateways[1].gateway.latencyMs = 50;
     Plant plant(d);
-    plant.FastRead();
+    plant.ReadFast();
 
     ASSERT_EQ(plant.owner.Table().RowCount(), 2);
     // Both gateways hear every request to the address; the second row's requests start
@@ -513,7 +513,7 @@ TEST(FastReadRows, AFloodOfSearchRepliesIsCutAsTheExactRefreshCutsIt) {
         exact = Snapshot(plant.owner.Table());
         exactEvents = plant.owner.events;
     }
-    ASSERT_EQ(exact.size(), static_cast<std::size_t>(CMainWindowCore::kMaxListRows));
+    ASSERT_EQ(exact.size(), static_cast<std::size_t>(MainWindowCore::kMaxListRows));
     const std::vector<std::string> clean = ReadTwoGateways().table;
     Plant plant(d);
     flooded(plant);
@@ -536,7 +536,7 @@ TEST(FastReadRows, FillsTheOwnersTableOneWholeRowAtATime) {
     Plant plant(TwoGateways());
     std::vector<std::pair<Change, int>> changes;
     plant.owner.Table().SetListener([&](Change c, int row) { changes.emplace_back(c, row); });
-    plant.FastRead();
+    plant.ReadFast();
     EXPECT_EQ(changes,
               (std::vector<std::pair<Change, int>>{
                   {Change::Reset, -1}, {Change::RowInserted, 0}, {Change::RowInserted, 1}}));
@@ -549,7 +549,7 @@ TEST(FastReadRows, NoGatewayLeavesAnEmptyTableAfterTheSearchTime) {
     d.adapters.push_back({Ip(192, 168, 1, 10), 0xFFFFFF00u, 0});
     Plant plant(d);
     const int64_t start = plant.clock.NowMs();
-    const FastReadResult r = plant.FastRead();
+    const FastReadResult r = plant.ReadFast();
     EXPECT_EQ(plant.clock.NowMs() - start, 1100);
     EXPECT_EQ(r.found, 0);
     EXPECT_EQ(plant.owner.Table().RowCount(), 0);

@@ -37,24 +37,24 @@ TEST_F(NetTest, WaitBelowOneStepDispatchesNothing) {
 
 TEST_F(NetTest, CompletionEndsTheWait200MsLaterAndAStaleOneIsCleared) {
     // Posted before the wait, handled in its first step.
-    owner.Post4294(kNetworkComplete);
+    owner.PostNetworkMessage(kNetworkComplete);
     EXPECT_EQ(Elapsed([&] { owner.WaitForReply(8000); }), 10 + 200);
 
     // Arrives between two waits: only sets the flag, which the next wait clears.
-    owner.Post4294(kNetworkComplete);
+    owner.PostNetworkMessage(kNetworkComplete);
     PumpMessages();
     EXPECT_TRUE(owner.CompletionFlag());
     EXPECT_EQ(Elapsed([&] { owner.WaitForReply(500); }), 500);
 }
 
 TEST_F(NetTest, Message4294RoutesByWparamAndIsNeverHandledAtOnce) {
-    EXPECT_EQ(owner.OnMessage4294(7), 0);
+    EXPECT_EQ(owner.OnNetworkMessage(7), 0);
     EXPECT_FALSE(owner.CompletionFlag());
     EXPECT_TRUE(owner.events.empty());
-    EXPECT_EQ(owner.OnMessage4294(kNetworkComplete), 0);
+    EXPECT_EQ(owner.OnNetworkMessage(kNetworkComplete), 0);
     EXPECT_TRUE(owner.CompletionFlag());
 
-    owner.Post4294(kNetworkRefresh);
+    owner.PostNetworkMessage(kNetworkRefresh);
     EXPECT_TRUE(owner.events.empty());  // posted, not sent
     PumpMessages();
     EXPECT_FALSE(owner.events.empty());
@@ -63,8 +63,8 @@ TEST_F(NetTest, Message4294RoutesByWparamAndIsNeverHandledAtOnce) {
 
 TEST_F(NetTest, MessagePostedToAWindowThatIsGoneDoesNothing) {
     auto gone = std::make_unique<TestOwner>();
-    gone->Post4294(kNetworkRefresh);
-    gone->Post4294(kNetworkComplete);
+    gone->PostNetworkMessage(kNetworkRefresh);
+    gone->PostNetworkMessage(kNetworkComplete);
     gone.reset();
     PumpMessages();  // must not touch the destroyed window (the sanitizer build checks)
     EXPECT_EQ(lan.HostLog().size(), 0u);
@@ -263,13 +263,13 @@ TEST_F(NetTest, FloodOfSearchRepliesIsCutAtTheRowLimit) {
     Refresh();
 
     const GatewayTable& t = owner.Table();
-    ASSERT_EQ(t.RowCount(), CMainWindowCore::kMaxListRows);
+    ASSERT_EQ(t.RowCount(), MainWindowCore::kMaxListRows);
     EXPECT_EQ(t.Text(0, col::kIp), "192.168.1.20");  // answered first
     EXPECT_EQ(t.Image(0), RowIcon::NoPassword);
     for (int r = 1; r < t.RowCount(); ++r) ASSERT_EQ(t.Image(r), RowIcon::UnknownType) << r;
     std::size_t identityRequests = 0;
     for (const auto& d : lan.HostLog()) identityRequests += d.bytes == Hex("00 00 00 E5");
-    EXPECT_EQ(identityRequests, static_cast<std::size_t>(CMainWindowCore::kMaxListRows));
+    EXPECT_EQ(identityRequests, static_cast<std::size_t>(MainWindowCore::kMaxListRows));
     EXPECT_EQ(Received(real).size(), 4u);  // search, identity, network, configuration
     EXPECT_EQ(owner.events,
               (std::vector<std::string>{"busy", "export hidden", "status 144", "status 148", "idle",
@@ -289,7 +289,7 @@ TEST_F(NetTest, FloodOfSearchRepliesIsCutAtTheRowLimit) {
     owner.events.clear();
     owner.SetFastRefreshDefault(true);
     Refresh();
-    EXPECT_EQ(owner.Table().RowCount(), CMainWindowCore::kMaxListRows);
+    EXPECT_EQ(owner.Table().RowCount(), MainWindowCore::kMaxListRows);
     EXPECT_NE(std::find(owner.events.begin(), owner.events.end(), "status 3621"),
               owner.events.end());
 }

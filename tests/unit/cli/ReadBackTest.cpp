@@ -1,0 +1,168 @@
+// The read-back: it polls the gateway while the configuration write's wait runs and
+// ends that wait once the gateway reports what was written, reading it only so; a
+// write the read-back shows did not take goes again, only that one and at most
+// twice, before the command fails.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "protocol/Telegrams.h"
+
+namespace lanvero::test {
+namespace {
+
+using Telegrams = std::vector<sim::Telegram>;
+
+// The LAN of the fixture, but the first `drops` telegrams of one kind the host sends
+// are lost on the way.
+class LosingNetwork final : public DatagramNetwork {
+public:
+    LosingNetwork(DatagramNetwork& base, sim::Telegram kind, int drops)
+        : base_(base), kind_(kind), drops_(drops) {}
+    int Open(uint16_t localPort, DatagramSink* sink) override {
+        return base_.Open(localPort, sink);
+    }
+    bool SetBroadcast(int handle, bool enable) override {
+        return base_.SetBroadcast(handle, enable);
+    }
+    bool SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
+                uint16_t port) override {
+        const int family = port == kPortFamily1 ? 1 : 0;
+        if (drops_ > 0 && sim::Classify(data, length, family) == kind_) {
+            --drops_;
+            return true;
+        }
+        return base_.SendTo(handle, data, length, address, port);
+    }
+    int ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
+                    uint16_t* port) override {
+        return base_.ReceiveFrom(handle, buffer, capacity, address, port);
+    }
+    void Close(int handle) override { base_.Close(handle); }
+    std::vector<AdapterAddress> Adapters() override { return base_.Adapters(); }
+
+private:
+    DatagramNetwork& base_;
+    sim::Telegram kind_;
+    int drops_;
+};
+
+struct LossCase {
+    const char* what;
+    int gateway;
+    std::vector<std::string> options;
+    sim::Telegram lost;
+    int drops;
+    int rc;
+    Telegrams received;  // the writes that reached the gateway, in order
+    const char* error;   // part of standard error; nullptr: none
+};
+
+class Resend : public CliTest {};
+
+TEST_F(Resend, AWriteThatDidNotTakeGoesAgainAtMostTwice) {
+    const auto config = sim::Telegram::ConfigWrite;
+    const auto network = sim::Telegram::NetworkUpdate;
+    const LossCase cases[] = {
+        {"configuration write lost once",
+         kArvel,
+         {"--port", "4000"},
+         config,
+         1,
+         0,
+         {config},
+         nullptr},
+        {"family 1, lost twice", kFeldo, {"--port", "4001"}, config, 2, 0, {config}, nullptr},
+        {"lost three times: the command fails",
+         kArvel,
+         {"--port", "4002"},
+         config,
+         3,
+         1,
+         {},
+         "read back: port is 4000, not 4002"},
+        // The configuration write took: only the network write goes again.
+        {"network write lost once",
+         kArvel,
+         {"--mask", "255.255.0.0"},
+         network,
+         1,
+         0,
+         {config, network},
+         nullptr},
+    };
+    for (const LossCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        lan.ClearLogs();
+        LosingNetwork losing(lan, c.lost, c.drops);
+        UseNetwork(&losing);
+        std::vector<std::string> args = {"set", kMacs[c.gateway]};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliRun run = Cli(args);
+        UseNetwork(&lan);
+
+        EXPECT_EQ(run.rc, c.rc) << run.err;
+        EXPECT_EQ(Writes(c.gateway), c.received);
+        if (c.error) {
+            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.out, std::string(kMacs[c.gateway]) + " (" + kIps[c.gateway] +
+                                   "): set and verified\n");
+        }
+    }
+    EXPECT_EQ(Gw(kArvel).Config().port, 4000);
+    EXPECT_EQ(Gw(kArvel).Mask(), 0xFFFF0000u);
+    EXPECT_EQ(Gw(kFeldo).Config().port, 4001);
+}
+
+class ReadBack : public CliTest {
+protected:
+    // Requests of one kind the gateway received after the first write to it.
+    int RequestsAfterTheWrite(int gateway, sim::Telegram kind) const {
+        bool written = false;
+        int n = 0;
+        for (const auto& d : lan.GatewayLog()) {
+            if (d.gateway != gateway || d.viaBroadcast) continue;
+            const sim::Telegram t =
+                sim::Classify(d.bytes.data(), d.bytes.size(), Gw(gateway).Family());
+            written = written || t == sim::Telegram::ConfigWrite;
+            n += written && t == kind;
+        }
+        return n;
+    }
+};
+
+TEST_F(ReadBack, EndsTheWaitOnceTheGatewayReportsTheWriteAndReadsItOnlyOnce) {
+    for (int gateway : {kArvel, kFeldo}) {
+        SCOPED_TRACE(gateway);
+        lan.ClearLogs();
+        const int64_t start = clock.NowMs();
+        const CliRun run = Cli({"set", kMacs[gateway], "--port", "4100"});
+        ASSERT_EQ(run.rc, 0) << run.err;
+        // The search window, then the write and one read of a few milliseconds.
+        EXPECT_LT(clock.NowMs() - start, 1100 + 500);
+        EXPECT_EQ(RequestsAfterTheWrite(gateway, sim::Telegram::Identity), 1);
+        EXPECT_EQ(RequestsAfterTheWrite(gateway, sim::Telegram::Config), 1);
+        EXPECT_EQ(Gw(gateway).Config().port, 4100);
+    }
+    // --sequential keeps the window's waits: 8000 ms after the family-0 write.
+    const int64_t start = clock.NowMs();
+    ASSERT_EQ(Cli({"set", kMacs[kArvel], "--port", "4101", "--sequential"}).rc, 0);
+    EXPECT_GT(clock.NowMs() - start, 8000);
+}
+
+TEST_F(ReadBack, AGatewayThatNeverReportsTheWriteCostsTheWholeWaitThenFails) {
+    // A DHCP gateway reports no mask: no network write can go out, so the default
+    // gateway asked for never arrives, and nothing is sent again.
+    const int64_t start = clock.NowMs();
+    const CliRun run = Cli({"set", kMacs[kDhcp], "--gateway", "192.168.1.99"});
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_GE(clock.NowMs() - start, 1100 + 8000);
+    EXPECT_EQ(Writes(kDhcp), (Telegrams{sim::Telegram::ConfigWrite}));
+}
+
+}  // namespace
+}  // namespace lanvero::test
