@@ -261,7 +261,7 @@ struct SetConfigOptions {
     // Asked before each new telegram (a write, the re-read, the refresh): true ends
     // the command there, Interrupted, once the one in flight is finished; with every
     // write sent, it ends as it would have but without the refresh (row -1).
-    std::function<bool()> stopRequested;
+    std::function<bool()> stopRequested = nullptr;
 };
 
 // One run of the command on a table and a state, step by step: Advance runs up to
