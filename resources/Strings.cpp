@@ -1037,6 +1037,27 @@ constexpr Entry kTable[] = {
      "watching since %1, every %2 s; Ctrl+C ends"},
 
     // (end of the reach texts)
+
+    // Addresses that cannot hurt the plant, 4700 to 4799: %1 the gateway the line
+    // names, %2 the address asked for, but in 4700.
+    {4700,
+     "%1: IP-SETUP nennt das Gateway nur über das MAC-Ende %2, das auch %3 (Familie %4) hat: "
+     "beide nähmen die Adresse an; eines ändern, während das andere abgetrennt ist",
+     "%1: IP-SETUP names the gateway by its MAC tail %2 only, which %3 (family %4) has too: "
+     "both would take the address; change one while the other is disconnected"},
+    {4701, "%1: %2 ist die Adresse von %3", "%1: %2 is the address of %3"},
+    {4702, "%1: %2 ist eine Adresse dieses Rechners", "%1: %2 is an address of this computer"},
+    {4703, "%1: %2 ist eine Loopback-Adresse", "%1: %2 is a loopback address"},
+    {4704, "%1: %2 ist die Netzadresse von %3", "%1: %2 is the network address of %3"},
+    {4705, "%1: %2 ist die Broadcast-Adresse von %3", "%1: %2 is the broadcast address of %3"},
+    {4706, "%1: %2 kann nicht die Adresse eines Gateways sein",
+     "%1: %2 cannot be the address of a gateway"},
+    {4707, "%1: %2 bekommt auch %3 (Zeile %4)", "%1: %2 is given to %3 too (line %4)"},
+    {4708, "%1: die Adresse %2 und dhcp true zugleich; eines davon angeben",
+     "%1: both the address %2 and dhcp true; give one of them"},
+    {4709, "Adressen abgelehnt, nichts gesendet", "addresses refused, nothing sent"},
+
+    // (end of the address check texts)
 };
 
 constexpr bool IsSortedUnique() {
