@@ -912,10 +912,16 @@ std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& 
         differ(Field::DataBits, cell(col::kDataBits), sent.dataBits);
     if (read.stopBits != expected.stopBits)
         differ(Field::StopBits, cell(col::kStopBits), sent.stopBits);
+    // Parity and flow by their names ("parity is none, not even"); a byte no list
+    // holds by its number.
+    auto named = [](uint8_t value, std::string (*name)(int)) {
+        const std::string text = name(value);
+        return text.empty() ? std::to_string(value) : text;
+    };
     if (read.parity != expected.parity)
-        differ(Field::Parity, cell(col::kParity), std::to_string(expected.parity));
+        differ(Field::Parity, named(read.parity, ParityName), named(expected.parity, ParityName));
     if (read.flow != expected.flow)
-        differ(Field::Flow, cell(col::kFlow), std::to_string(expected.flow));
+        differ(Field::Flow, named(read.flow, FlowName), named(expected.flow, FlowName));
     return differences;
 }
 
