@@ -1105,6 +1105,18 @@ int ResetIp(Session& s) {
         if (!OnLocalSubnet(target, AdapterSubnets()))
             s.Error(Msg(txt::kResetNotLocal, {FormatDotted(target)}));
     }
+    // The gateway lay outside the subnet: nothing was read of it before.
+    auto journal = [&](const char* outcome, const std::string& detail,
+                       std::optional<JsonObject> after) {
+        JournalRecord record;
+        record.mac = macText;
+        record.address = in.resetAddress;
+        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
+        record.outcome = outcome;
+        record.detail = detail;
+        record.after = std::move(after);
+        s.Journaled(std::move(record));
+    };
     s.ProgressLine().Phase(Msg(txt::kProgressWaitingReset, {macText}));
     for (const std::string& destination : s.State().adapterBroadcasts) {
         if (!Interrupted()) BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
@@ -1118,42 +1130,29 @@ int ResetIp(Session& s) {
     // The search that checks the address would be new telegrams.
     if (Interrupted()) {
         s.Error(Msg(txt::kInterruptedResetSent, {macText}));
-        JournalRecord record;
-        record.mac = macText;
-        record.address = in.resetAddress;
-        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
-        record.outcome = "interrupted";
-        s.Journaled(std::move(record));
+        journal("interrupted", "", std::nullopt);
         return kExitFailed;
     }
     s.Read();
 
     const GatewayTable& table = s.Table();
     const std::vector<int> rows = RowsWithMac(table, macText);
-    // The gateway lay outside the subnet: nothing was read of it before.
-    auto journal = [&](const char* outcome, const std::string& detail) {
-        JournalRecord record;
-        record.mac = macText;
-        record.address = in.resetAddress;
-        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
-        record.outcome = outcome;
-        record.detail = detail;
-        if (!rows.empty()) record.after = GatewayObject(table.At(rows.front()), false);
-        s.Journaled(std::move(record));
-    };
     if (rows.empty()) {
-        s.Error(Msg(txt::kResetNoAnswer, {macText}));
-        journal("failed", Msg(txt::kResetNoAnswer, {macText}));
+        const std::string message = Msg(txt::kResetNoAnswer, {macText});
+        s.Error(message);
+        journal("failed", message, std::nullopt);
         return kExitFailed;
     }
+    const JsonObject after = GatewayObject(table.At(rows.front()), false);
     const std::string listed = AddressText(table.At(rows.front()));
     if (dhcp || UnicastAddressText(table.At(rows.front())) == in.resetAddress) {
         s.Result(Msg(txt::kResetAnswers, {macText, listed}));
-        journal("verified", "");
+        journal("verified", "", after);
         return kExitOk;
     }
-    s.Error(Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress}));
-    journal("not-verified", Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress}));
+    const std::string message = Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress});
+    s.Error(message);
+    journal("not-verified", message, after);
     return kExitFailed;
 }
 

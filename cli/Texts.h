@@ -171,4 +171,16 @@ inline constexpr int kBadPeriod = 4641;
 inline constexpr int kHeadLastChange = 4642;
 inline constexpr int kWatchSince = 4643;
 
+// Addresses that cannot hurt the plant (cli/AddressChecks.h): %1 the line's gateway.
+inline constexpr int kAddrSharedMacTail = 4700;  // %2 the tail, %3 the other, %4 family
+inline constexpr int kAddrHeldByGateway = 4701;  // %2 the address, %3 the gateway that has it
+inline constexpr int kAddrHeldByComputer = 4702;
+inline constexpr int kAddrLoopback = 4703;
+inline constexpr int kAddrNetwork = 4704;    // %3 the subnet, "192.168.1.0/24"
+inline constexpr int kAddrBroadcast = 4705;  // %3 the subnet
+inline constexpr int kAddrNoHost = 4706;
+inline constexpr int kAddrSameInFile = 4707;  // %3 the other gateway, %4 its line
+inline constexpr int kAddrAndDhcp = 4708;
+inline constexpr int kAddrNothingSent = 4709;
+
 }  // namespace lanvero::cli::txt

@@ -320,9 +320,21 @@ struct FastRead::Engine {
                 }
                 if (part.ItemData(r) == 0) part.SetImage(r, RowIcon::UnknownType);
                 table.AppendCopy(part, r);
+                result.notRead.push_back(false);
             }
         }
         result.found = table.RowCount();
+        // Rows still being read, or waiting, when the read ended: only at the deadline.
+        std::vector<int> ownerRow[2];
+        for (int family = 0, at = 0; family < 2; ++family) {
+            for (int r = 0; r < scratch[family].RowCount(); ++r)
+                ownerRow[family].push_back(at < result.found ? at++ : -1);
+        }
+        for (const Row& row : rows) {
+            const int at = ownerRow[row.family][static_cast<std::size_t>(row.index)];
+            if (row.step != Row::Step::Done && at >= 0)
+                result.notRead[static_cast<std::size_t>(at)] = true;
+        }
     }
 };
 

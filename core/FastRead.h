@@ -66,7 +66,9 @@ struct FastReadResult {
     bool cut = false;  // gateways beyond the row limit were left out
     int requests = 0;  // row requests sent, retries included
     int retries = 0;
-    int unread = 0;                       // rows whose read the deadline ended
+    int unread = 0;  // rows whose read the deadline ended
+    // Per row of the owner's table, in its order: the deadline ended the row's read.
+    std::vector<bool> notRead;
     bool familyOpen[2] = {false, false};  // the family's socket could be bound
 };
 

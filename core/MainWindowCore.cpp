@@ -168,6 +168,7 @@ void MainWindowCore::RunFastRead() {
     const FastReadResult result = read.Run(state_.broadcastSetting, state_.adapterBroadcasts);
     listCut_ = result.cut;
     unreadRows_ = result.unread;
+    notRead_ = result.notRead;  // what the deadline left unread is marked as such
 }
 
 void MainWindowCore::Status(int stringNumber) {

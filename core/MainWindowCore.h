@@ -114,8 +114,9 @@ public:
         bool stopped = false;
     };
     const RefreshSummary& LastRefresh() const { return lastRefresh_; }
-    // A row that refresh did not read because it was stopped: the row holds what
-    // came before the stop, if anything, and nothing about it is known.
+    // A row that refresh did not read because it was stopped (or, for the fast
+    // refresh, its deadline passed): the row holds what came before the stop, if
+    // anything, and nothing about it is known.
     bool RowNotRead(int row) const {
         return row >= 0 && row < static_cast<int>(notRead_.size()) && notRead_[row];
     }

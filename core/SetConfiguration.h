@@ -247,7 +247,7 @@ struct SetConfigOptions {
     // Asked before each new telegram (a write, the re-read, the refresh): true ends
     // the command there, Interrupted, once the one in flight is finished; with every
     // write sent, it ends as it would have but without the refresh (row -1).
-    std::function<bool()> stopRequested;
+    std::function<bool()> stopRequested = nullptr;
     // Set: the configuration write carries the password's digest (true) or none
     // (false), so that a gateway keeps its lock or gets the one asked for; unset: as
     // the password protection says, as the window writes.

@@ -60,13 +60,14 @@ int main(int argc, char** argv) {
     lanvero::StartupHooks hooks;
     hooks.simulatedLan = lan != nullptr;  // a profile of its own, never the real one
     hooks.applyLanguage = lanvero::SetUiLanguage;
+    // No caption given: the edition's window title once the edition is known.
     hooks.showMessage = [](int id) {
-        lanvero::ShowMessageBox(QString::fromStdString(lanvero::Str(id)),
-                                QApplication::applicationName(), false);
+        lanvero::ShowMessageBox(QString::fromStdString(lanvero::Str(id)), QString(),
+                                lanvero::MessageIcon::Error);
     };
     hooks.showText = [](const std::string& text) {
-        lanvero::ShowMessageBox(QString::fromStdString(text), QApplication::applicationName(),
-                                false);
+        lanvero::ShowMessageBox(QString::fromStdString(text), QString(),
+                                lanvero::MessageIcon::Warning);
     };
     hooks.makeMainWindow = [start]() -> std::unique_ptr<lanvero::IMainWindow> {
         auto window = std::make_unique<lanvero::CTavrixLanveroDlg>();

@@ -46,7 +46,8 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   file(WRITE ${dir}/DEBIAN/control "${control}")
   execute_process(COMMAND find ${dir} -exec touch -h -d @$ENV{SOURCE_DATE_EPOCH} {} +
     COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND dpkg-deb --root-owner-group -Zxz --build ${dir} ${deb}
+  # One compressor thread: the same archive whatever the machine's cores.
+  execute_process(COMMAND dpkg-deb --root-owner-group -Zxz --threads-max=1 --build ${dir} ${deb}
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   file(REMOVE_RECURSE ${dir})
 endforeach()

@@ -3,7 +3,9 @@
 # refresh with the first gateway selected, in German and English: at the
 # window's own size (docs/screenshot-de.png, docs/screenshot-en.png) and
 # enlarged with the table sorted by address (docs/screenshot-sorted-de.png,
-# docs/screenshot-sorted-en.png). Needs no display (offscreen).
+# docs/screenshot-sorted-en.png), and shrunk to 640 x 480, where the form scrolls
+# (docs/screenshot-small-de.png, docs/screenshot-small-en.png). Needs no display
+# (offscreen).
 # Builds with the default preset; LANVERO_BUILD_DIR names an existing build
 # folder to use instead.
 set -euo pipefail
@@ -33,10 +35,14 @@ for lang in de en; do
   mkdir -p "$config/Tavrix GmbH"
   printf '[General]\nLanguage=%d\nSubLanguage=1\n' "$language" >"$config/Tavrix GmbH/TavrixLanguageSwitch.ini"
 
-  for kind in plain sorted; do
+  for kind in plain sorted small; do
     if [ "$kind" = plain ]; then
       out="docs/screenshot-$lang.png"
       size=""
+      sort=""
+    elif [ "$kind" = small ]; then
+      out="docs/screenshot-small-$lang.png"
+      size=640x480  # pixels; smaller than the window's own size
       sort=""
     else
       out="docs/screenshot-sorted-$lang.png"

@@ -35,7 +35,7 @@ done
 
 # Info tags stay visible; any warning or error fails. They are explained in
 # packaging/README.md.
-report=$(lintian --pedantic --info --fail-on error,warning "${debs[@]}" 2>&1) ||
+report=$(lintian --pedantic --display-info --fail-on error,warning "${debs[@]}" 2>&1) ||
   { grep -v 'running with root privileges' <<<"$report"; fail "lintian reports errors or warnings"; }
 grep -v 'running with root privileges' <<<"$report" || true
 

@@ -117,7 +117,8 @@ protected:
 // focus, so that the focus shows; the selection stays visible either way.
 class FocusShowingDelegate : public QStyledItemDelegate {
 public:
-    FocusShowingDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+    explicit FocusShowingDelegate(QAbstractItemView* view)
+        : QStyledItemDelegate(view), view_(view) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -562,7 +563,20 @@ void DialogView::FitToScreen() {
 }
 
 void DialogView::ScrollTo(int id) {
-    if (QWidget* widget = Widget(id)) scroll_->ensureWidgetVisible(widget, 0, 0);
+    if (QWidget* widget = Widget(id)) BringIntoSight(widget);
+}
+
+void DialogView::BringIntoSight(QWidget* widget) {
+    // Whole where it fits; a control wider or higher than the view at least from
+    // its left or top edge on.
+    const QRect placed(widget->mapTo(canvas_, QPoint(0, 0)), widget->size());
+    const QSize room = scroll_->viewport()->size();
+    const bool wide = placed.width() > room.width();
+    const bool high = placed.height() > room.height();
+    const int x = wide ? placed.left() : placed.left() + placed.width() / 2;
+    const int y = high ? placed.top() : placed.top() + placed.height() / 2;
+    scroll_->ensureVisible(x, y, wide ? 0 : (placed.width() + 1) / 2,
+                           high ? 0 : (placed.height() + 1) / 2);
 }
 
 void DialogView::resizeEvent(QResizeEvent* event) {
@@ -635,7 +649,7 @@ bool DialogView::eventFilter(QObject* watched, QEvent* event) {
     // into sight.
     if (event->type() == QEvent::FocusIn && widget != canvas_ && canvas_->isAncestorOf(widget) &&
         widget->parentWidget() == canvas_) {
-        scroll_->ensureWidgetVisible(widget, 0, 0);
+        BringIntoSight(widget);
     }
     return QDialog::eventFilter(watched, event);
 }

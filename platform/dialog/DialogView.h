@@ -118,6 +118,7 @@ private:
     QString DisplayText(int id, const std::string& text) const;
     void ApplyBuddies();
     bool IsLive(QWidget* widget) const;
+    void BringIntoSight(QWidget* widget);
     int DefaultButtonId() const;
     void LayOutGrown();
 

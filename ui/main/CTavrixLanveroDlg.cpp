@@ -188,6 +188,8 @@ void CTavrixLanveroDlg::BuildRoutes() {
 void CTavrixLanveroDlg::SetEdition(std::int32_t edition, std::uint32_t typeFilter) {
     MainWindowCore::SetEdition(edition);
     SetTypeFilter(typeFilter);
+    // Start-up's own messages name the edition as its window will.
+    if (edition >= 0 && edition <= 7) SetMessageCaption(Str(kStringFirstTitle + edition));
 }
 
 void CTavrixLanveroDlg::SetPasswordProtection(int usePw) {

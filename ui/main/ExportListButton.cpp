@@ -1,7 +1,5 @@
 // Export list (button 1011): the save dialog and the messages; the file's bytes
 // and the write that never leaves a cut file come from core/ListExport.h.
-#include "core/ListExport.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -9,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ListExport.h"
 #include "platform/dialog/DialogView.h"
 #include "platform/dialog/UiServices.h"
 #include "resources/Strings.h"

@@ -119,7 +119,8 @@ GatewayTableView::GatewayTableView(DialogView& view, const ControlModel& model, 
     header->setSortIndicator(-1, Qt::AscendingOrder);
     list_->setSortingEnabled(true);
     list_->installEventFilter(this);
-    list_->viewport()->installEventFilter(this);
+    viewport_ = list_->viewport();
+    viewport_->installEventFilter(this);
 }
 
 int GatewayTableView::Room() const {
@@ -200,7 +201,8 @@ int GatewayTableView::TipWidth() const { return std::max(200, list_->window()->w
 bool GatewayTableView::eventFilter(QObject* watched, QEvent* event) {
     // A long hint, one line as wide as the screen, is shown in lines as wide as
     // the window at most.
-    if (watched == list_->viewport() && event->type() == QEvent::ToolTip) {
+    // (The viewport as kept: the list may be on its way out when an event comes.)
+    if (watched == viewport_ && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = list_->indexAt(help->pos());
         const QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();

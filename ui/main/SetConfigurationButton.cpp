@@ -1,12 +1,11 @@
 // Set configuration (button 1 and Enter): the core's command over the window's
 // form. The adapter reads the configuration form from the control model and
 // shows what the command writes back; the window stays open.
-#include "core/SetConfiguration.h"
-
 #include <array>
 #include <string>
 
 #include "core/RowStates.h"
+#include "core/SetConfiguration.h"
 #include "platform/dialog/UiServices.h"
 #include "protocol/AddressText.h"
 #include "resources/Strings.h"

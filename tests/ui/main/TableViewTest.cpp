@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QTreeView>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,22 @@ TEST_F(TableViewTest, HeaderClicksSortTheViewByValueWhileTheTableKeepsItsOrder) 
     window->ListRefresh();
     EXPECT_EQ(TableColumn(col::kMac), tableOrder);
     EXPECT_EQ(Shown(col::kIp), byAddress);
+}
+
+// Cells without a value come last in text columns too, either way round.
+TEST_F(TableViewTest, EmptyCellsSortLastInTextColumns) {
+    ShowRefreshed();
+    for (int clicks = 1; clicks <= 2; ++clicks) {
+        ClickHeader(col::kMode);
+        const Texts modes = Shown(col::kMode);
+        const auto firstEmpty = std::find(modes.begin(), modes.end(), "");
+        ASSERT_NE(firstEmpty, modes.begin()) << clicks;
+        ASSERT_NE(firstEmpty, modes.end()) << clicks;
+        EXPECT_TRUE(std::all_of(firstEmpty, modes.end(), [](const std::string& m) {
+            return m.empty();
+        })) << clicks;
+        EXPECT_TRUE(std::is_sorted(modes.begin(), firstEmpty) == (clicks == 1)) << clicks;
+    }
 }
 
 TEST_F(TableViewTest, OpensAtItsTemplateSizeAndAnEnlargedWindowGivesTheTableTheRoom) {

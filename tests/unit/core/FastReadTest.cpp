@@ -308,6 +308,15 @@ TEST(FastReadRows, RowsAtAnAddressThatNeverAnswersEndAtTheDeadline) {
         EXPECT_EQ(r.found, 2 + c.fakes);
         EXPECT_EQ(r.complete, 2);
         EXPECT_EQ(r.unread, c.unread);
+        // The rows the deadline left unread, and only those, are marked so.
+        ASSERT_EQ(r.notRead.size(), static_cast<std::size_t>(r.found));
+        EXPECT_EQ(std::count(r.notRead.begin(), r.notRead.end(), true), c.unread);
+        const GatewayTable& table = plant.owner.Table();
+        for (int row = 0; row < table.RowCount(); ++row) {
+            if (r.notRead[static_cast<std::size_t>(row)]) {
+                EXPECT_EQ(table.Text(row, col::kIp), "192.168.1.99") << row;
+            }
+        }
     }
 }
 
@@ -340,6 +349,13 @@ TEST(FastRefresh, AFloodFromOneAddressEndsAtTheDeadlineWithTheGatewaysRead) {
     }
     EXPECT_EQ(read, 2);
     EXPECT_GT(plant.owner.UnreadRows(), 400);
+    int marked = 0;
+    for (int row = 0; row < table.RowCount(); ++row) {
+        if (!plant.owner.RowNotRead(row)) continue;
+        ++marked;
+        EXPECT_EQ(table.Text(row, col::kIp), "192.168.1.99") << row;
+    }
+    EXPECT_EQ(marked, plant.owner.UnreadRows());
     EXPECT_EQ(plant.owner.events.at(4), "status 3622");
 }
 
