@@ -352,6 +352,11 @@ int Session::Start(bool needAdapters) {
         if (auto value = env_.getenv(kPasswordVariable); value && !value->empty()) password = value;
     }
 
+    if (in_.lock == true && (!password || password->empty())) {
+        Error(Msg(txt::kLockWithoutPassword));
+        return kExitUsage;
+    }
+
     ProfileValues profile;
     if ((!password || !in_.broadcast || !in_.targets) && env_.readProfile)
         profile = env_.readProfile(in_.edition, in_.editionName);
@@ -558,8 +563,9 @@ private:
     std::unique_ptr<ExchangeSocket> verifySocket_;
     int verifyRow_ = -1;
     // The polls of the configuration write's wait.
-    bool pollWrites_ = false;  // this line's writes are polled
-    bool polling_ = false;     // a configuration write's wait is under way
+    bool pollWrites_ = false;         // this line's writes are polled
+    std::optional<bool> lockRecord_;  // the configuration write's lock, unset: as protected
+    bool polling_ = false;            // a configuration write's wait is under way
     GatewayTable pollTable_;
     TableOwner pollOwner_;
     std::unique_ptr<ExchangeSocket> pollSocket_;
@@ -631,6 +637,11 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     // The configuration write carries what the gateway reported for every field the
     // request does not name, whatever the form's lists can show.
     const Gateway& listedGateway = table_.At(found.row);
+    // A lock changes only when asked: an unlocked gateway is written without the
+    // password's digest, a gateway the password opens with it.
+    lockRecord_ = s_.In().lock;
+    if (!lockRecord_ && listedGateway.state == RowIcon::NoPassword) lockRecord_ = false;
+    if (!lockRecord_ && listedGateway.state == RowIcon::Unlocked) lockRecord_ = true;
     if (form.modeOffered && listedGateway.comm && listedGateway.state != RowIcon::Locked) {
         const WritePlan plan =
             PlanWrite(*listedGateway.comm, ConfigValuesOfForm(values_), NamedFields(*line.request));
@@ -647,6 +658,7 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     SetConfigOptions options;
     options.dryRun = s_.In().dryRun;
     options.listAgain = !pollWrites_;
+    options.lockRecord = lockRecord_;
     options.stopRequested = [] { return Interrupted(); };
     lastPoll_.reset();
     run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
@@ -817,6 +829,7 @@ bool GatewayJob::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
             if (listed >= 0) table_.Update(listed, [&](Gateway& g) { g = read.At(row); });
             SetConfigOptions options;
             options.configWrite = config;
+            options.lockRecord = lockRecord_;
             options.listAgain = !pollWrites_;
             options.stopRequested = [] { return Interrupted(); };
             lastPoll_.reset();  // the polls of the writes sent again decide
@@ -899,10 +912,16 @@ std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& 
         differ(Field::DataBits, cell(col::kDataBits), sent.dataBits);
     if (read.stopBits != expected.stopBits)
         differ(Field::StopBits, cell(col::kStopBits), sent.stopBits);
+    // Parity and flow by their names ("parity is none, not even"); a byte no list
+    // holds by its number.
+    auto named = [](uint8_t value, std::string (*name)(int)) {
+        const std::string text = name(value);
+        return text.empty() ? std::to_string(value) : text;
+    };
     if (read.parity != expected.parity)
-        differ(Field::Parity, cell(col::kParity), std::to_string(expected.parity));
+        differ(Field::Parity, named(read.parity, ParityName), named(expected.parity, ParityName));
     if (read.flow != expected.flow)
-        differ(Field::Flow, cell(col::kFlow), std::to_string(expected.flow));
+        differ(Field::Flow, named(read.flow, FlowName), named(expected.flow, FlowName));
     return differences;
 }
 
