@@ -80,6 +80,18 @@ std::vector<AddressedGateway> AddressedGateways(const GatewayTable& table,
     return listed;
 }
 
+AddressRequest AddressRequestOf(const SetRequest& request, int gateway) {
+    AddressRequest r;
+    r.gateway = gateway;
+    if (request.ip == "DHCP") {
+        r.dhcp = true;
+    } else if (request.ip) {
+        r.address = ParseStrictIPv4(*request.ip);
+    }
+    if (request.mask) r.mask = ParseStrictIPv4(*request.mask);
+    return r;
+}
+
 bool SendsIpSetup(const AddressedGateway& gateway, const AddressRequest& request) {
     if (request.dhcp) return !gateway.dhcp;
     return request.address && (gateway.dhcp || *request.address != gateway.address);

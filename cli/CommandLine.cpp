@@ -16,6 +16,7 @@
 #include "app/Editions.h"
 #include "app/LanguageSwitch.h"
 #include "app/SecretFiles.h"
+#include "cli/AddressChecks.h"
 #include "cli/ApplyFile.h"
 #include "cli/Diff.h"
 #include "cli/Form.h"
@@ -262,6 +263,8 @@ struct SetLine {
     const SetRequest* request = nullptr;
     std::string where;  // "file:line: ", or empty
     bool fileFields = false;
+    int line = 0;                                            // the file's
+    const std::optional<std::string>* besideDhcp = nullptr;  // ApplyEntry's
 };
 
 // A run of the command line: its options, the state the writes use (from the
@@ -1039,6 +1042,25 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
     return results;
 }
 
+// Before anything is sent: the addresses the lines ask for, checked on the plant as
+// read. False when one would hurt it, each refusal and a closing line said.
+bool AddressesSafe(Session& s, const std::vector<SetLine>& lines) {
+    const GatewayTable& table = s.Table();
+    const auto listed = AddressedGateways(table, [&](int row) { return GatewayName(table, row); });
+    std::vector<AddressRequest> requests;
+    for (const SetLine& line : lines) {
+        AddressRequest r = AddressRequestOf(*line.request, FindTarget(table, *line.target).row);
+        r.where = line.where;
+        r.line = line.line;
+        if (line.besideDhcp && *line.besideDhcp) r.besideDhcp = ParseStrictIPv4(**line.besideDhcp);
+        requests.push_back(std::move(r));
+    }
+    const auto refusals = CheckAddresses(listed, AdapterSubnets(), requests);
+    for (const AddressRefusal& refusal : refusals) s.Error(RefusalLine(refusal, listed, requests));
+    if (!refusals.empty()) s.Error(Msg(txt::kAddrNothingSent));
+    return refusals.empty();
+}
+
 // --- The commands ------------------------------------------------------------------
 
 int Search(Session& s) {
@@ -1080,7 +1102,9 @@ int Show(Session& s) {
 int Set(Session& s) {
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
-    const std::vector<bool> done = s.SetAll({{&*s.In().target, &s.In().set, "", false}}, false);
+    const std::vector<SetLine> lines = {{&*s.In().target, &s.In().set, "", false}};
+    if (!AddressesSafe(s, lines)) return kExitUsage;
+    const std::vector<bool> done = s.SetAll(lines, false);
     if (done.front()) return kExitOk;
     return s.RuleRefusals() > 0 ? kExitUsage : kExitFailed;
 }
@@ -1206,8 +1230,10 @@ int Apply(Session& s) {
     std::vector<SetLine> lines;
     for (const ApplyEntry& entry : *entries) {
         lines.push_back({&entry.target, &entry.request,
-                         in.file + ":" + std::to_string(entry.line) + ": ", true});
+                         in.file + ":" + std::to_string(entry.line) + ": ", true, entry.line,
+                         &entry.addressBesideDhcp});
     }
+    if (!AddressesSafe(s, lines)) return kExitUsage;
     const bool atOnce = !in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1;
     int applied = 0;
     int failed = 0;
