@@ -263,8 +263,6 @@ struct SetLine {
     const SetRequest* request = nullptr;
     std::string where;  // "file:line: ", or empty
     bool fileFields = false;
-    int line = 0;                                            // the file's
-    const std::optional<std::string>* besideDhcp = nullptr;  // ApplyEntry's
 };
 
 // A run of the command line: its options, the state the writes use (from the
@@ -1043,16 +1041,23 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
 }
 
 // Before anything is sent: the addresses the lines ask for, checked on the plant as
-// read. False when one would hurt it, each refusal and a closing line said.
-bool AddressesSafe(Session& s, const std::vector<SetLine>& lines) {
+// read; `entries`, the apply file's the lines come from. False when one would hurt
+// the plant, each refusal and a closing line said.
+bool AddressesSafe(Session& s, const std::vector<SetLine>& lines,
+                   const std::vector<ApplyEntry>& entries = {}) {
     const GatewayTable& table = s.Table();
     const auto listed = AddressedGateways(table, [&](int row) { return GatewayName(table, row); });
+    std::map<const Target*, const ApplyEntry*> entryOf;
+    for (const ApplyEntry& entry : entries) entryOf[&entry.target] = &entry;
     std::vector<AddressRequest> requests;
     for (const SetLine& line : lines) {
         AddressRequest r = AddressRequestOf(*line.request, FindTarget(table, *line.target).row);
         r.where = line.where;
-        r.line = line.line;
-        if (line.besideDhcp && *line.besideDhcp) r.besideDhcp = ParseStrictIPv4(**line.besideDhcp);
+        if (const auto it = entryOf.find(line.target); it != entryOf.end()) {
+            r.line = it->second->line;
+            if (const auto& beside = it->second->addressBesideDhcp)
+                r.besideDhcp = ParseStrictIPv4(*beside);
+        }
         requests.push_back(std::move(r));
     }
     const auto refusals = CheckAddresses(listed, AdapterSubnets(), requests);
@@ -1230,10 +1235,9 @@ int Apply(Session& s) {
     std::vector<SetLine> lines;
     for (const ApplyEntry& entry : *entries) {
         lines.push_back({&entry.target, &entry.request,
-                         in.file + ":" + std::to_string(entry.line) + ": ", true, entry.line,
-                         &entry.addressBesideDhcp});
+                         in.file + ":" + std::to_string(entry.line) + ": ", true});
     }
-    if (!AddressesSafe(s, lines)) return kExitUsage;
+    if (!AddressesSafe(s, lines, *entries)) return kExitUsage;
     const bool atOnce = !in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1;
     int applied = 0;
     int failed = 0;
