@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/GatewayView.h"
 #include "cli/Options.h"
 #include "cli/Texts.h"
 #include "cli/Values.h"
+#include "core/Gateway.h"
 #include "protocol/AddressText.h"
 #include "protocol/Telegrams.h"
 
@@ -64,17 +64,16 @@ std::vector<AddressedGateway> AddressedGateways(const GatewayTable& table,
                                                 const std::function<std::string(int)>& name) {
     std::vector<AddressedGateway> listed;
     for (int row = 0; row < table.RowCount(); ++row) {
+        const Gateway& gateway = table.At(row);
         AddressedGateway g;
         g.name = name(row);
-        g.mac = NormaliseMac(table.Text(row, col::kMac));
-        g.family = FamilyFromColumn(table.Text(row, col::kFamily));
-        const std::string& column = table.Text(row, col::kIp);
-        const std::string address = AddressOfColumn(column);
-        g.address = ParseStrictIPv4(address).value_or(0);
-        g.dhcp = address != column;
-        const std::string mask = SplitHostBitsText(table.Text(row, col::kSubnet)).mask;
-        if (const auto value = ParseStrictIPv4(mask); value && IsSubnetMask(*value))
-            g.mask = *value;
+        g.mac = MacDigits(gateway.mac);
+        g.family = gateway.family;
+        g.address = gateway.address.value_or(0);
+        g.dhcp = gateway.dhcpMark;
+        // A gateway on DHCP reports no host bits; a mask with a gap is no subnet.
+        const int hostBits = gateway.network ? gateway.network->hostBits : 0;
+        if (hostBits > 0 && hostBits < 32) g.mask = 0xFFFFFFFFu << hostBits;
         listed.push_back(std::move(g));
     }
     return listed;

@@ -24,6 +24,9 @@ struct ApplyEntry {
     std::optional<std::string> addressBesideDhcp;
     Target target;
     SetRequest request;
+    // An export's row of a gateway it could not read fully ("read": false): its
+    // values describe nothing to restore, and apply passes over it.
+    bool notRead = false;
 };
 
 // What an apply file may hold: so many bytes, and no more gateways than the list

@@ -57,7 +57,8 @@ inline constexpr int kHeadFamily = 3200;
 inline constexpr int kHeadSubnetMask = 3201;
 inline constexpr int kHeadDefaultGateway = 3202;
 inline constexpr int kHeadState = 3203;
-inline constexpr int kStateFound = 3210;  // + RowIcon, 3210 to 3215
+inline constexpr int kStateFound = 3210;    // + RowIcon, 3210 to 3215
+inline constexpr int kStateNotRead = 3217;  // identified, its configuration not read
 inline constexpr int kDuplicateMark = 3216;
 inline constexpr int kParityNone = 3220;  // + parity index, 3220 to 3222
 inline constexpr int kFlowNone = 3223;    // + flow index, 3223 and 3224
@@ -95,6 +96,7 @@ inline constexpr int kStepOemWrite = 3331;
 inline constexpr int kStepNetworkUpdate = 3332;
 inline constexpr int kStepConfigWrite = 3333;
 inline constexpr int kNothingSent = 3334;
+inline constexpr int kSkippedNotRead = 3335;  // an apply file's row marked "read": false
 // %1 a MAC address, %2 the addresses it answered from.
 inline constexpr int kDuplicateMacWarning = 3380;
 // %1 the number of gateways the read's deadline left unread.
