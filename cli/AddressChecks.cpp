@@ -71,9 +71,9 @@ std::vector<AddressedGateway> AddressedGateways(const GatewayTable& table,
         g.family = gateway.family;
         g.address = gateway.address.value_or(0);
         g.dhcp = gateway.dhcpMark;
-        // A gateway on DHCP reports no host bits; a mask with a gap is no subnet.
-        const int hostBits = gateway.network ? gateway.network->hostBits : 0;
-        if (hostBits > 0 && hostBits < 32) g.mask = 0xFFFFFFFFu << hostBits;
+        // Host bits of 1 to 31 are a mask; 0 (DHCP), 32 and a gap (-1) are none.
+        if (gateway.network && gateway.network->hostBits > 0 && gateway.network->hostBits < 32)
+            g.mask = ~uint32_t{0} << gateway.network->hostBits;
         listed.push_back(std::move(g));
     }
     return listed;
