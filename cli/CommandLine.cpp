@@ -16,6 +16,7 @@
 #include "app/Editions.h"
 #include "app/LanguageSwitch.h"
 #include "app/SecretFiles.h"
+#include "cli/AddressChecks.h"
 #include "cli/ApplyFile.h"
 #include "cli/Diff.h"
 #include "cli/Form.h"
@@ -1047,6 +1048,32 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
     return results;
 }
 
+// Before anything is sent: the addresses the lines ask for, checked on the plant as
+// read; `entries`, the apply file's the lines come from. False when one would hurt
+// the plant, each refusal and a closing line said.
+bool AddressesSafe(Session& s, const std::vector<SetLine>& lines,
+                   const std::vector<ApplyEntry>& entries = {}) {
+    const GatewayTable& table = s.Table();
+    const auto listed = AddressedGateways(table, [&](int row) { return GatewayName(table, row); });
+    std::map<const Target*, const ApplyEntry*> entryOf;
+    for (const ApplyEntry& entry : entries) entryOf[&entry.target] = &entry;
+    std::vector<AddressRequest> requests;
+    for (const SetLine& line : lines) {
+        AddressRequest r = AddressRequestOf(*line.request, FindTarget(table, *line.target).row);
+        r.where = line.where;
+        if (const auto it = entryOf.find(line.target); it != entryOf.end()) {
+            r.line = it->second->line;
+            if (const auto& beside = it->second->addressBesideDhcp)
+                r.besideDhcp = ParseStrictIPv4(*beside);
+        }
+        requests.push_back(std::move(r));
+    }
+    const auto refusals = CheckAddresses(listed, AdapterSubnets(), requests);
+    for (const AddressRefusal& refusal : refusals) s.Error(RefusalLine(refusal, listed, requests));
+    if (!refusals.empty()) s.Error(Msg(txt::kAddrNothingSent));
+    return refusals.empty();
+}
+
 // --- The commands ------------------------------------------------------------------
 
 int Search(Session& s) {
@@ -1088,7 +1115,9 @@ int Show(Session& s) {
 int Set(Session& s) {
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
-    const std::vector<bool> done = s.SetAll({{&*s.In().target, &s.In().set, "", false}}, false);
+    const std::vector<SetLine> lines = {{&*s.In().target, &s.In().set, "", false}};
+    if (!AddressesSafe(s, lines)) return kExitUsage;
+    const std::vector<bool> done = s.SetAll(lines, false);
     if (done.front()) return kExitOk;
     return s.RuleRefusals() > 0 ? kExitUsage : kExitFailed;
 }
@@ -1220,6 +1249,7 @@ int Apply(Session& s) {
         }
         lines.push_back({&entry.target, &entry.request, where, true});
     }
+    if (!AddressesSafe(s, lines, *entries)) return kExitUsage;
     const bool atOnce = !in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1;
     int applied = 0;
     int failed = 0;
