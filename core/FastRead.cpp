@@ -363,7 +363,7 @@ void FastRead::Start(std::string_view broadcastSetting,
     engine_ = std::make_unique<Engine>(owner_, timing_, progress_, filter_);
     destinations_ = ChooseDestinations(broadcastSetting, adapterBroadcasts);
     engine_->OpenSockets();
-    if (const SearchReach* reach = ActiveSearchReach()) engine_->reach.emplace(*reach);
+    if (reach_) engine_->reach.emplace(*reach_);
     engine_->searchWindowMs = engine_->reach
                                   ? engine_->reach->SearchWindowMs(timing_.searchWindowMs)
                                   : timing_.searchWindowMs;

@@ -4,14 +4,6 @@
 
 namespace lanvero {
 
-namespace {
-const SearchReach* g_reach = nullptr;
-}  // namespace
-
-void UseSearchReach(const SearchReach* reach) { g_reach = reach; }
-
-const SearchReach* ActiveSearchReach() { return g_reach; }
-
 bool OnLocalSubnet(uint32_t address, const std::vector<std::pair<uint32_t, uint32_t>>& subnets) {
     return std::any_of(subnets.begin(), subnets.end(), [address](const auto& subnet) {
         return (address & subnet.second) == (subnet.first & subnet.second);
