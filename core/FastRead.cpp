@@ -81,7 +81,7 @@ struct FastRead::Engine {
     double tokens = 0;
     int64_t tokensAt = 0;
     FastReadResult result;
-    std::optional<CTargetSearch> reach;        // the command line's, when it set one
+    std::optional<TargetSearch> reach;         // the command line's, when it set one
     int searchWindowMs = 0;                    // the timing's, or the reach's
     std::set<std::pair<int, int>> unfinished;  // (family, index) left out by an early end
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kReceiveBufferSize);

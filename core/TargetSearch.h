@@ -47,11 +47,11 @@ struct SearchReach {
 bool OnLocalSubnet(uint32_t address, const std::vector<std::pair<uint32_t, uint32_t>>& subnets);
 
 // One fast read's unicast search and early end.
-class CTargetSearch {
+class TargetSearch {
 public:
     using Send = std::function<void(int family, uint32_t address)>;
 
-    explicit CTargetSearch(const SearchReach& reach);
+    explicit TargetSearch(const SearchReach& reach);
 
     bool Broadcast() const { return reach_.broadcast; }
     int SearchWindowMs(int otherwise) const {
