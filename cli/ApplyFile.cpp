@@ -264,12 +264,13 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
             const std::string label = Place(name, f.line) + ": " + f.key;
             if (f.key == "mac") {
                 mac = &f;
-            } else if (f.key == "dhcp") {
+            } else if (f.key == "dhcp" || f.key == "read") {
                 if (f.value != "true" && f.value != "false") {
                     error = Msg(txt::kBadBool, {label, f.value});
                     return std::nullopt;
                 }
-                dhcp = f.value == "true";
+                if (f.key == "dhcp") dhcp = f.value == "true";
+                if (f.key == "read") entry.notRead = f.value == "false";
             }
             // The fields of `set` by their keys, but for the OEM type (only `set --oem`
             // writes it); every other field an export writes describes the gateway.

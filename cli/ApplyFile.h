@@ -21,6 +21,9 @@ struct ApplyEntry {
     int line = 1;  // where the gateway's record or object starts
     Target target;
     SetRequest request;
+    // An export's row of a gateway it could not read fully ("read": false): its
+    // values describe nothing to restore, and apply passes over it.
+    bool notRead = false;
 };
 
 // What an apply file may hold: so many bytes, and no more gateways than the list

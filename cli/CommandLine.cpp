@@ -32,6 +32,7 @@
 #include "cli/Watch.h"
 #include "core/BroadcastIpSetup.h"
 #include "core/FormChecks.h"
+#include "core/FormRules.h"
 #include "core/GatewayLookup.h"
 #include "core/ListExport.h"
 #include "core/RowStates.h"
@@ -109,7 +110,7 @@ Found FindTarget(const GatewayTable& table, const Target& target) {
     const std::string address = FormatDotted(target.address);
     std::vector<std::string> macs;
     for (int row : RowsWithAddress(table, target.address)) {
-        const std::string& mac = table.Text(row, col::kMac);
+        const std::string mac = MacText(table.At(row).mac);
         if (std::find(macs.begin(), macs.end(), mac) == macs.end()) macs.push_back(mac);
     }
     if (macs.empty()) return {-1, address + ": " + Msg(txt::kNotListed)};
@@ -123,9 +124,8 @@ Found FindTarget(const GatewayTable& table, const Target& target) {
 
 // "00-11-22-33-44-01 (192.168.1.20)", "... (192.168.1.23, DHCP)".
 std::string GatewayName(const GatewayTable& table, int row) {
-    const std::string& listed = table.Text(row, col::kIp);
-    const std::string address = AddressOfColumn(listed);
-    return table.Text(row, col::kMac) + " (" + address + (address != listed ? ", DHCP" : "") + ")";
+    const Gateway& g = table.At(row);
+    return MacText(g.mac) + " (" + UnicastAddressText(g) + (g.dhcpMark ? ", DHCP" : "") + ")";
 }
 
 std::string StepName(SetConfigStep step) {
@@ -145,26 +145,11 @@ std::string StepName(SetConfigStep step) {
     return "";
 }
 
-// The form's fields and the settings of `set` come in the same order.
-Field FieldOfForm(FormField field) {
-    constexpr auto same = [](FormField f, Field g) {
-        return static_cast<int>(f) == static_cast<int>(g);
-    };
-    static_assert(
-        same(FormField::Ip, Field::Ip) && same(FormField::SubnetMask, Field::Mask) &&
-        same(FormField::DefaultGateway, Field::Gateway) && same(FormField::Mode, Field::Mode) &&
-        same(FormField::Port, Field::Port) && same(FormField::RemoteIp, Field::Remote) &&
-        same(FormField::AllowedMask, Field::AllowedMask) && same(FormField::Baud, Field::Baud) &&
-        same(FormField::DataBits, Field::DataBits) && same(FormField::StopBits, Field::StopBits) &&
-        same(FormField::Parity, Field::Parity) && same(FormField::Flow, Field::Flow));
-    return static_cast<Field>(field);
-}
-
 // A form check's refusal. A missing value is named by its option (or the file's
 // key) and the way out is given in the command line's terms, not by the window's
 // fields and buttons; a typed value refused keeps the window's words.
 std::string RefusalText(const FieldRefusal& refusal, bool fileFields) {
-    const Field field = FieldOfForm(refusal.field);
+    const Field field = refusal.field;
     const std::string name = fileFields ? KeyName(field) : OptionName(field);
     switch (refusal.message) {
         case formcheck::kMissing:
@@ -189,23 +174,25 @@ std::string Reason(const SetConfigResult& result, bool fileFields) {
 
 SetConfigValues ValuesOf(const FormState& form, int edition) {
     SetConfigValues v;
-    v.mac = form.Text(idc::kMac);
-    v.ip = form.Text(idc::kIp);
-    v.subnetMask = form.Text(idc::kSubnetMask);
-    v.defaultGateway = form.Text(idc::kDefaultGateway);
-    v.modeOffered = form.modeVisible;
-    v.modeIndex = form.Selection(idc::kMode);
-    v.port = form.Text(idc::kPort);
-    v.remoteIp = form.Text(idc::kRemoteIp);
-    v.allowedMask = form.Text(idc::kAllowedMask);
-    v.baud = form.ControlText(idc::kBaud, edition);
-    v.dataBits = form.ControlText(idc::kDataBits, edition);
-    v.stopBits = form.ControlText(idc::kStopBits, edition);
-    v.parityIndex = form.Selection(idc::kParity);
-    v.flowIndex = form.Selection(idc::kFlow);
+    v.mac = form.mac;
+    v.ip = form.ip;
+    v.subnetMask = form.subnetMask;
+    v.defaultGateway = form.defaultGateway;
+    v.modeOffered = form.modeOffered;
+    v.modeIndex = form.mode;
+    v.port = form.port;
+    v.remoteIp = form.remoteIp;
+    v.allowedMask = form.allowedMask;
+    v.baud = ListText(form, Field::Baud, edition);
+    v.dataBits = ListText(form, Field::DataBits, edition);
+    v.stopBits = ListText(form, Field::StopBits, edition);
+    v.parityIndex = form.parity;
+    v.flowIndex = form.flow;
     v.oemChecked = form.oemChecked;
-    v.oemTypeEntry = form.ControlText(idc::kOemType, edition);
-    v.serialOffered = form.serialShown;
+    const std::vector<std::string> oemTypes = ListEntries(Field::Oem, edition);
+    if (form.oemType >= 0 && form.oemType < static_cast<int>(oemTypes.size()))
+        v.oemTypeEntry = oemTypes[static_cast<std::size_t>(form.oemType)];
+    v.serialOffered = form.serialOffered;
     return v;
 }
 
@@ -219,8 +206,8 @@ constexpr int kWaitStepMs = 10;
 bool IsConfigWriteField(Field field) {
     switch (field) {
         case Field::Ip:
-        case Field::Mask:
-        case Field::Gateway:
+        case Field::SubnetMask:
+        case Field::DefaultGateway:
         case Field::Oem:
             return false;
         default:
@@ -632,16 +619,24 @@ bool GatewayJob::BeginLine(const SetLine& line) {
         return false;
     }
 
-    FormState form = FormFromRow(table_, found.row, edition);
-    if (auto refusal = ApplyRequest(form, *line.request, table_, found.row, edition)) {
+    FormState form = FormFromGateway(table_.At(found.row), edition);
+    if (auto refusal = ApplyRequest(form, *line.request, table_.At(found.row), edition)) {
         const char* field = line.fileFields ? KeyName(refusal->field) : OptionName(refusal->field);
         Error(name_ + ": " + Msg(refusal->stringId, {field, EditionProfileName(edition)}));
         s_.NoteRuleRefusal();
         return false;
     }
     values_ = ValuesOf(form, edition);
+    // The configuration write carries what the gateway reported for every field the
+    // request does not name, whatever the form's lists can show.
+    const Gateway& listedGateway = table_.At(found.row);
+    if (form.modeOffered && listedGateway.comm && listedGateway.state != RowIcon::Locked) {
+        const WritePlan plan =
+            PlanWrite(*listedGateway.comm, ConfigValuesOfForm(values_), NamedFields(*line.request));
+        static_cast<FormTexts&>(values_) = TextsOfValues(plan.values);
+    }
     before_.reset();
-    if (s_.Journaling()) before_ = GatewayObject(table_, found.row, false);
+    if (s_.Journaling()) before_ = GatewayObject(table_.At(found.row), false);
     form_ = std::make_unique<PlainSetConfigForm>(values_);
     // The read-back polls the configuration write's wait: not for --sequential,
     // which keeps the window's waits, and not for a gateway of unknown type, which
@@ -752,7 +747,7 @@ void GatewayJob::PollAnswered() {
 std::optional<StepNeed> GatewayJob::BeginVerify() {
     const SetRequest& request = *lines_[indexes_[next_]].request;
     const SetConfigResult& result = done_;
-    const std::string address = AddressOfColumn(result.ipText);
+    const std::string address = WithoutDhcpMark(result.ipText);
     // A gateway of unknown type only takes an address, and never answers a read:
     // the search that closed the command shows where it is.
     if (!values_.modeOffered && !Ran(result, SetConfigStep::OemWrite)) {
@@ -761,7 +756,7 @@ std::optional<StepNeed> GatewayJob::BeginVerify() {
         if (rows.empty()) {
             differences.push_back(Msg(txt::kVerifyNoAnswer, {address}));
         } else {
-            const std::string listed = AddressOfColumn(table_.Text(rows.front(), col::kIp));
+            const std::string listed = UnicastAddressText(table_.At(rows.front()));
             if (request.ip != "DHCP" && listed != address)
                 differences.push_back(
                     Msg(txt::kVerifyDiffers, {KeyName(Field::Ip), listed, address}));
@@ -780,10 +775,10 @@ std::optional<StepNeed> GatewayJob::BeginVerify() {
 std::unique_ptr<ExchangeSocket> GatewayJob::StartRead(const SetConfigResult& result,
                                                       GatewayTable& read, TableOwner& owner,
                                                       int& row) {
-    const std::string address = AddressOfColumn(result.ipText);
+    const std::string address = WithoutDhcpMark(result.ipText);
     if (!buffered_) s_.ProgressLine().Phase(Msg(txt::kProgressVerifying, {address}));
     read.DeleteAll();
-    row = RowToReadAt(read, result.macText, result.family, address);
+    row = RowToReadAt(read, result.macText, result.family, ParseDottedIPv4(address));
     auto socket = std::make_unique<ExchangeSocket>();
     socket->SetOwner(&owner);
     socket->SetRowIndex(row);
@@ -811,19 +806,14 @@ bool GatewayJob::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
             config = config || ofConfig;
             again = again || (ofConfig && Ran(done_, SetConfigStep::ConfigWrite)) ||
                     (d.field == Field::Ip && Ran(done_, SetConfigStep::IpSetup)) ||
-                    ((d.field == Field::Mask || d.field == Field::Gateway) &&
+                    ((d.field == Field::SubnetMask || d.field == Field::DefaultGateway) &&
                      Ran(done_, SetConfigStep::NetworkUpdate));
         }
         if (again) {
             ++resends_;
             // The command goes on from what the gateway now reports.
             const int listed = table_.FindFirstByMac(done_.macText);
-            if (listed >= 0) {
-                for (int column = 0; column < kColumnCount; ++column)
-                    table_.SetText(listed, column, read.Text(row, column));
-                table_.SetItemData(listed, read.ItemData(row));
-                table_.SetImage(listed, read.Image(row));
-            }
+            if (listed >= 0) table_.Update(listed, [&](Gateway& g) { g = read.At(row); });
             SetConfigOptions options;
             options.configWrite = config;
             options.listAgain = !pollWrites_;
@@ -848,7 +838,7 @@ std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& 
     const SetConfigValues& sent = values_;
     const SetRequest& request = *lines_[indexes_[next_]].request;
     const SetConfigResult& result = done_;
-    const std::string address = AddressOfColumn(result.ipText);
+    const std::string address = WithoutDhcpMark(result.ipText);
     switch (answer) {
         case ReadAnswer::Complete:
             break;
@@ -868,51 +858,50 @@ std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& 
                                               expected.empty() ? "-" : expected})});
     };
 
-    const bool listedOnDhcp = t.Text(row, col::kIp).find("(DHCP)") != std::string::npos;
+    const Gateway& got = t.At(row);
     if (result.family == 0) {
-        if (request.ip == "DHCP" && !listedOnDhcp) differ(Field::Ip, t.Text(row, col::kIp), "DHCP");
-        if (Ran(result, SetConfigStep::IpSetup) && request.ip != "DHCP" && listedOnDhcp)
-            differ(Field::Ip, t.Text(row, col::kIp), address);
+        if (request.ip == "DHCP" && !got.dhcpMark) differ(Field::Ip, AddressText(got), "DHCP");
+        if (Ran(result, SetConfigStep::IpSetup) && request.ip != "DHCP" && got.dhcpMark)
+            differ(Field::Ip, AddressText(got), address);
     }
 
     // A gateway on DHCP reports no mask; its default gateway it does report.
-    const HostBitsTexts network = SplitHostBitsText(t.Text(row, col::kSubnet));
+    const std::string mask = got.network ? SubnetMaskText(got.network->hostBits) : "";
+    const std::string gateway = got.network ? DefaultGatewayText(*got.network) : "";
     const bool networkAsked =
         Ran(result, SetConfigStep::NetworkUpdate) || request.mask || request.gateway;
     if (networkAsked) {
-        if (!listedOnDhcp && network.mask != sent.subnetMask)
-            differ(Field::Mask, network.mask, sent.subnetMask);
-        if (network.gateway != sent.defaultGateway)
-            differ(Field::Gateway, network.gateway, sent.defaultGateway);
+        if (!got.dhcpMark && mask != sent.subnetMask)
+            differ(Field::SubnetMask, mask, sent.subnetMask);
+        if (gateway != sent.defaultGateway)
+            differ(Field::DefaultGateway, gateway, sent.defaultGateway);
     }
 
     if (Ran(result, SetConfigStep::OemWrite) &&
-        t.ItemData(row) != TypeCodeFromOemEntry(sent.oemTypeEntry))
-        differ(Field::Oem, t.Text(row, col::kType), sent.oemTypeEntry);
+        got.typeCode != TypeCodeFromOemEntry(sent.oemTypeEntry))
+        differ(Field::Oem, CellText(got, col::kType), sent.oemTypeEntry);
 
-    if (!Ran(result, SetConfigStep::ConfigWrite)) return differences;
-    // Compared as the configuration write converts the form's texts.
-    auto number = [&](int column) { return LeadingInt(t.Text(row, column)); };
-    const auto mode = ModeIndexOfText(t.Text(row, col::kMode));
-    if (!mode || *mode != sent.modeIndex)
-        differ(Field::Mode, t.Text(row, col::kMode), Str(kStringFirstMode + sent.modeIndex));
-    if (number(col::kPort) != (LeadingInt(sent.port) & 0xFFFF))
-        differ(Field::Port, t.Text(row, col::kPort), sent.port);
-    if (ParseDottedIPv4(t.Text(row, col::kRemoteIp)) != ParseDottedIPv4(sent.remoteIp))
-        differ(Field::Remote, t.Text(row, col::kRemoteIp), sent.remoteIp);
-    if (sent.modeIndex != 1 &&
-        ParseDottedIPv4(t.Text(row, col::kMask)) != ParseDottedIPv4(sent.allowedMask))
-        differ(Field::AllowedMask, t.Text(row, col::kMask), sent.allowedMask);
-    if (number(col::kBaud) != LeadingInt(sent.baud))
-        differ(Field::Baud, t.Text(row, col::kBaud), sent.baud);
-    if (number(col::kDataBits) != (LeadingInt(sent.dataBits) & 0xFF))
-        differ(Field::DataBits, t.Text(row, col::kDataBits), sent.dataBits);
-    if (number(col::kStopBits) != (LeadingInt(sent.stopBits) & 0xFF))
-        differ(Field::StopBits, t.Text(row, col::kStopBits), sent.stopBits);
-    if (number(col::kParity) != (sent.parityIndex & 0xFF))
-        differ(Field::Parity, t.Text(row, col::kParity), std::to_string(sent.parityIndex & 0xFF));
-    if (number(col::kFlow) != (sent.flowIndex & 0xFF))
-        differ(Field::Flow, t.Text(row, col::kFlow), std::to_string(sent.flowIndex & 0xFF));
+    if (!Ran(result, SetConfigStep::ConfigWrite) || !got.comm) return differences;
+    // Compared field by field with the values the configuration write carried.
+    const ConfigValues expected = ConfigValuesOfForm(sent);
+    const ConfigValues& read = *got.comm;
+    auto cell = [&got](int column) { return CellText(got, column); };
+    if (ModeIndexOf(read.mode) != sent.modeIndex)
+        differ(Field::Mode, cell(col::kMode), Str(kStringFirstMode + sent.modeIndex));
+    if (read.port != expected.port) differ(Field::Port, cell(col::kPort), sent.port);
+    if (read.remoteIp != expected.remoteIp)
+        differ(Field::RemoteIp, cell(col::kRemoteIp), sent.remoteIp);
+    if (expected.allowedMask && got.listedMask.value_or(0) != *expected.allowedMask)
+        differ(Field::AllowedMask, cell(col::kMask), sent.allowedMask);
+    if (read.baud != expected.baud) differ(Field::Baud, cell(col::kBaud), sent.baud);
+    if (read.dataBits != expected.dataBits)
+        differ(Field::DataBits, cell(col::kDataBits), sent.dataBits);
+    if (read.stopBits != expected.stopBits)
+        differ(Field::StopBits, cell(col::kStopBits), sent.stopBits);
+    if (read.parity != expected.parity)
+        differ(Field::Parity, cell(col::kParity), std::to_string(expected.parity));
+    if (read.flow != expected.flow)
+        differ(Field::Flow, cell(col::kFlow), std::to_string(expected.flow));
     return differences;
 }
 
@@ -931,14 +920,14 @@ void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why
     for (const auto& [name, value] : before_.value_or(JsonObject{})) {
         if (name == "mac") record.mac = value.text;
     }
-    record.address = AddressOfColumn(result.ipText);
+    record.address = WithoutDhcpMark(result.ipText);
     record.outcome = outcome;
     for (const std::string& w : why) record.detail += (record.detail.empty() ? "" : "; ") + w;
     record.before = before_;
     if (read && row >= 0) {
-        record.after = GatewayObject(*read, row, false);
+        record.after = GatewayObject(read->At(row), false);
     } else if (result.row >= 0) {
-        record.after = GatewayObject(table_, result.row, false);
+        record.after = GatewayObject(table_.At(result.row), false);
     }
     s_.Journaled(std::move(record));
 }
@@ -997,7 +986,7 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
     std::map<std::string, Group*> groupOfMac;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Found found = FindTarget(listed, *lines[i].target);
-        std::string mac = found.row < 0 ? "" : NormaliseMac(listed.Text(found.row, col::kMac));
+        std::string mac = found.row < 0 ? "" : MacDigits(listed.At(found.row).mac);
         Group*& group = groupOfMac[mac];
         if (found.row < 0 || group == nullptr) {
             groups.push_back(std::make_unique<Group>());
@@ -1096,6 +1085,18 @@ int ResetIp(Session& s) {
         if (!OnLocalSubnet(target, AdapterSubnets()))
             s.Error(Msg(txt::kResetNotLocal, {FormatDotted(target)}));
     }
+    // The gateway lay outside the subnet: nothing was read of it before.
+    auto journal = [&](const char* outcome, const std::string& detail,
+                       std::optional<JsonObject> after) {
+        JournalRecord record;
+        record.mac = macText;
+        record.address = in.resetAddress;
+        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
+        record.outcome = outcome;
+        record.detail = detail;
+        record.after = std::move(after);
+        s.Journaled(std::move(record));
+    };
     s.ProgressLine().Phase(Msg(txt::kProgressWaitingReset, {macText}));
     for (const std::string& destination : s.State().adapterBroadcasts) {
         if (!Interrupted()) BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
@@ -1109,42 +1110,29 @@ int ResetIp(Session& s) {
     // The search that checks the address would be new telegrams.
     if (Interrupted()) {
         s.Error(Msg(txt::kInterruptedResetSent, {macText}));
-        JournalRecord record;
-        record.mac = macText;
-        record.address = in.resetAddress;
-        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
-        record.outcome = "interrupted";
-        s.Journaled(std::move(record));
+        journal("interrupted", "", std::nullopt);
         return kExitFailed;
     }
     s.Read();
 
     const GatewayTable& table = s.Table();
     const std::vector<int> rows = RowsWithMac(table, macText);
-    // The gateway lay outside the subnet: nothing was read of it before.
-    auto journal = [&](const char* outcome, const std::string& detail) {
-        JournalRecord record;
-        record.mac = macText;
-        record.address = in.resetAddress;
-        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
-        record.outcome = outcome;
-        record.detail = detail;
-        if (!rows.empty()) record.after = GatewayObject(table, rows.front(), false);
-        s.Journaled(std::move(record));
-    };
     if (rows.empty()) {
-        s.Error(Msg(txt::kResetNoAnswer, {macText}));
-        journal("failed", Msg(txt::kResetNoAnswer, {macText}));
+        const std::string message = Msg(txt::kResetNoAnswer, {macText});
+        s.Error(message);
+        journal("failed", message, std::nullopt);
         return kExitFailed;
     }
-    const std::string& listed = table.Text(rows.front(), col::kIp);
-    if (dhcp || AddressOfColumn(listed) == in.resetAddress) {
+    const JsonObject after = GatewayObject(table.At(rows.front()), false);
+    const std::string listed = AddressText(table.At(rows.front()));
+    if (dhcp || UnicastAddressText(table.At(rows.front())) == in.resetAddress) {
         s.Result(Msg(txt::kResetAnswers, {macText, listed}));
-        journal("verified", "");
+        journal("verified", "", after);
         return kExitOk;
     }
-    s.Error(Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress}));
-    journal("not-verified", Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress}));
+    const std::string message = Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress});
+    s.Error(message);
+    journal("not-verified", message, after);
     return kExitFailed;
 }
 
@@ -1204,8 +1192,13 @@ int Apply(Session& s) {
     }
     std::vector<SetLine> lines;
     for (const ApplyEntry& entry : *entries) {
-        lines.push_back({&entry.target, &entry.request,
-                         in.file + ":" + std::to_string(entry.line) + ": ", true});
+        const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
+        // What an export could not read it cannot restore: one line, and no failure.
+        if (entry.notRead) {
+            s.Result(where + entry.target.Text() + ": " + Msg(txt::kSkippedNotRead));
+            continue;
+        }
+        lines.push_back({&entry.target, &entry.request, where, true});
     }
     const bool atOnce = !in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1;
     int applied = 0;

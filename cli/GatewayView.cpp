@@ -18,49 +18,22 @@ namespace lanvero::cli {
 namespace {
 
 constexpr const char* kDhcpMark = " (DHCP)";
-constexpr const char* kUnidentified = "???";
 
 // Column headers the window uses, and ours for what it shows only in its form.
 constexpr int kHeadType = 135, kHeadAddress = 136, kHeadMac = 137, kHeadMode = 138, kHeadPort = 139,
               kHeadRemote = 140, kHeadMask = 141, kHeadFirmware = 142, kHeadBaud = 185,
               kHeadDataBits = 186, kHeadStopBits = 187, kHeadParity = 188, kHeadFlow = 189;
 
-std::optional<int64_t> Number(const std::string& cell) {
-    const bool negative = cell.starts_with('-');
-    const std::string_view digits = std::string_view(cell).substr(negative ? 1 : 0);
-    if (digits.empty() || digits.size() > 10 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    const int64_t value = std::stoll(std::string(digits));
-    return negative ? -value : value;
+JsonField AddressOrNull(const std::optional<uint32_t>& address) {
+    return address ? JsonField::String(FormatDotted(*address)) : JsonField::Null();
 }
 
-JsonField NumberOrNull(const std::string& cell) {
-    const auto n = Number(cell);
-    return n ? JsonField::Number(*n) : JsonField::Null();
-}
+JsonField TextOrNull(const std::string& text) { return JsonField::StringOrNull(text); }
 
-// A cell that holds an address, or nothing ("???" while a row is read again).
-JsonField AddressOrNull(const std::string& cell) {
-    return ParseStrictIPv4(cell) ? JsonField::String(cell) : JsonField::Null();
-}
-
-std::optional<int> HostBits(const std::string& column8) {
-    const std::size_t colon = column8.find(':');
-    if (colon == std::string::npos) return std::nullopt;
-    return LeadingInt(std::string_view(column8).substr(colon + 1));
-}
-
-std::string ListName(const std::string& cell, std::string (*name)(int)) {
-    const auto index = Number(cell);
-    return index ? name(static_cast<int>(*index)) : std::string();
-}
-
-std::string ListWords(const std::string& cell, int firstString, int count) {
-    const auto index = Number(cell);
-    if (!index) return cell;
-    if (*index >= 0 && *index < count) return Str(firstString + static_cast<int>(*index));
-    return cell;
+// A list's words for a record byte; a byte the list does not hold shows as its number.
+std::string ListWords(uint8_t index, int firstString, int count) {
+    if (index < count) return Str(firstString + index);
+    return std::to_string(index);
 }
 
 // Characters, not bytes, so that German headers line up.
@@ -89,35 +62,40 @@ struct Shown {
 };
 
 // The plain-table cells of one row, in the chosen language.
-std::vector<Shown> ShownCells(const GatewayTable& table, int row, bool duplicate) {
-    const HostBitsTexts network = SplitHostBitsText(table.Text(row, col::kSubnet));
-    std::string state = StateWords(table.Image(row));
+std::vector<Shown> ShownCells(const Gateway& g, bool duplicate) {
+    std::string state = StateWords(g);
     if (duplicate) state += ", " + Str(txt::kDuplicateMark);
+    auto cell = [&g](int column) { return CellText(g, column); };
     return {
-        {kHeadType, table.Text(row, col::kType)},
-        {kHeadAddress, table.Text(row, col::kIp)},
-        {kHeadMac, table.Text(row, col::kMac)},
-        {txt::kHeadFamily, std::to_string(FamilyFromColumn(table.Text(row, col::kFamily)))},
-        {kHeadFirmware, table.Text(row, col::kFirmware)},
-        {kHeadMode, table.Text(row, col::kMode)},
-        {kHeadPort, table.Text(row, col::kPort)},
-        {kHeadRemote, table.Text(row, col::kRemoteIp)},
-        {kHeadMask, table.Text(row, col::kMask)},
-        {txt::kHeadSubnetMask, network.mask},
-        {txt::kHeadDefaultGateway, network.gateway},
-        {kHeadBaud, table.Text(row, col::kBaud)},
-        {kHeadDataBits, table.Text(row, col::kDataBits)},
-        {kHeadStopBits, table.Text(row, col::kStopBits)},
-        {kHeadParity, ListWords(table.Text(row, col::kParity), txt::kParityNone, 3)},
-        {kHeadFlow, ListWords(table.Text(row, col::kFlow), txt::kFlowNone, 2)},
+        {kHeadType, cell(col::kType)},
+        {kHeadAddress, cell(col::kIp)},
+        {kHeadMac, cell(col::kMac)},
+        {txt::kHeadFamily, std::to_string(g.family == 1 ? 1 : 0)},
+        {kHeadFirmware, cell(col::kFirmware)},
+        {kHeadMode, cell(col::kMode)},
+        {kHeadPort, cell(col::kPort)},
+        {kHeadRemote, cell(col::kRemoteIp)},
+        {kHeadMask, cell(col::kMask)},
+        {txt::kHeadSubnetMask, g.network ? SubnetMaskText(g.network->hostBits) : ""},
+        {txt::kHeadDefaultGateway, g.network ? DefaultGatewayText(*g.network) : ""},
+        {kHeadBaud, cell(col::kBaud)},
+        {kHeadDataBits, cell(col::kDataBits)},
+        {kHeadStopBits, cell(col::kStopBits)},
+        {kHeadParity, g.comm ? ListWords(g.comm->parity, txt::kParityNone, 3) : ""},
+        {kHeadFlow, g.comm ? ListWords(g.comm->flow, txt::kFlowNone, 2) : ""},
         {txt::kHeadState, state},
     };
 }
 
 }  // namespace
 
-std::string StateName(RowIcon icon) {
-    switch (icon) {
+namespace {
+bool NotRead(const Gateway& g) { return g.state == RowIcon::NoPassword && !g.comm; }
+}  // namespace
+
+std::string StateName(const Gateway& gateway) {
+    if (NotRead(gateway)) return "not-read";
+    switch (gateway.state) {
         case RowIcon::Found:
             return "found";
         case RowIcon::UnknownType:
@@ -134,52 +112,48 @@ std::string StateName(RowIcon icon) {
     return "";
 }
 
-std::string StateWords(RowIcon icon) { return Str(txt::kStateFound + static_cast<int>(icon)); }
-
-std::optional<int> ModeIndexOfText(const std::string& column3) {
-    for (int mode = 0; mode < 4; ++mode) {
-        for (Language language : {Language::German, Language::English}) {
-            if (column3 == LoadString(kStringFirstMode + mode, language)) return mode;
-        }
-    }
-    return std::nullopt;
+std::string StateWords(const Gateway& gateway) {
+    if (NotRead(gateway)) return Str(txt::kStateNotRead);
+    return Str(txt::kStateFound + static_cast<int>(gateway.state));
 }
 
-std::string AddressOfColumn(const std::string& column1) {
-    const std::size_t mark = column1.find(kDhcpMark);
-    return mark == std::string::npos ? column1 : column1.substr(0, mark);
+bool FullyRead(const Gateway& g) {
+    const bool open = g.state == RowIcon::NoPassword || g.state == RowIcon::Unlocked;
+    return open && g.typeCode != 0 && g.network && g.comm && !g.rereading;
+}
+
+std::string WithoutDhcpMark(const std::string& addressText) {
+    const std::size_t mark = addressText.find(kDhcpMark);
+    return mark == std::string::npos ? addressText : addressText.substr(0, mark);
 }
 
 std::vector<bool> DuplicateAddresses(const GatewayTable& table) {
-    std::map<std::string, std::set<std::string>> macsByAddress;
-    for (int row = 0; row < table.RowCount(); ++row) {
-        macsByAddress[AddressOfColumn(table.Text(row, col::kIp))].insert(
-            table.Text(row, col::kMac));
-    }
+    std::map<std::optional<uint32_t>, std::set<MacAddress>> macsByAddress;
+    for (int row = 0; row < table.RowCount(); ++row)
+        macsByAddress[table.At(row).address].insert(table.At(row).mac);
     std::vector<bool> duplicate;
-    for (int row = 0; row < table.RowCount(); ++row) {
-        duplicate.push_back(macsByAddress[AddressOfColumn(table.Text(row, col::kIp))].size() > 1);
-    }
+    for (int row = 0; row < table.RowCount(); ++row)
+        duplicate.push_back(macsByAddress[table.At(row).address].size() > 1);
     return duplicate;
 }
 
 std::vector<std::string> DuplicateWarnings(const GatewayTable& table) {
-    std::map<std::string, std::vector<std::string>> macsByAddress;
-    std::vector<std::string> order;
+    std::map<std::optional<uint32_t>, std::vector<MacAddress>> macsByAddress;
+    std::vector<std::optional<uint32_t>> order;
     for (int row = 0; row < table.RowCount(); ++row) {
-        const std::string address = AddressOfColumn(table.Text(row, col::kIp));
-        auto& macs = macsByAddress[address];
-        if (macs.empty()) order.push_back(address);
-        const std::string& mac = table.Text(row, col::kMac);
-        if (std::find(macs.begin(), macs.end(), mac) == macs.end()) macs.push_back(mac);
+        const Gateway& g = table.At(row);
+        auto& macs = macsByAddress[g.address];
+        if (macs.empty()) order.push_back(g.address);
+        if (std::find(macs.begin(), macs.end(), g.mac) == macs.end()) macs.push_back(g.mac);
     }
     std::vector<std::string> warnings;
-    for (const std::string& address : order) {
+    for (const auto& address : order) {
         const auto& macs = macsByAddress[address];
         if (macs.size() < 2) continue;
         std::string list;
-        for (const std::string& mac : macs) list += (list.empty() ? "" : ", ") + mac;
-        warnings.push_back(Msg(txt::kDuplicateWarning, {address, list}));
+        for (const MacAddress& mac : macs) list += (list.empty() ? "" : ", ") + MacText(mac);
+        warnings.push_back(
+            Msg(txt::kDuplicateWarning, {address ? FormatDotted(*address) : "", list}));
     }
     return warnings;
 }
@@ -190,45 +164,49 @@ std::string TypeCodeText(uint32_t typeCode) {
     return text;
 }
 
-JsonObject GatewayObject(const GatewayTable& table, int row, bool duplicateAddress) {
-    auto cell = [&](int column) -> const std::string& { return table.Text(row, column); };
-    const std::string& ip = cell(col::kIp);
-    const std::string& type = cell(col::kType);
-    const HostBitsTexts network = SplitHostBitsText(cell(col::kSubnet));
-    const auto hostBits = HostBits(cell(col::kSubnet));
-    const auto mode = ModeIndexOfText(cell(col::kMode));
-    const uint32_t typeCode = table.ItemData(row);
+JsonObject GatewayObject(const Gateway& g, bool duplicateAddress) {
+    // Port and remote address are unknown while the gateway is read again.
+    const bool commRead = g.comm && !g.rereading;
+    const std::optional<ConfigValues>& comm = g.comm;
+    auto number = [&comm](auto field) {
+        return comm ? JsonField::Number(static_cast<int64_t>(field(*comm))) : JsonField::Null();
+    };
     return {
-        {"mac", JsonField::String(cell(col::kMac))},
-        {"ip", JsonField::String(AddressOfColumn(ip))},
-        {"dhcp", JsonField::Bool(ip.find(kDhcpMark) != std::string::npos)},
-        {"family", JsonField::Number(FamilyFromColumn(cell(col::kFamily)))},
+        {"mac", JsonField::String(MacText(g.mac))},
+        {"ip", JsonField::String(UnicastAddressText(g))},
+        {"dhcp", JsonField::Bool(g.dhcpMark)},
+        {"family", JsonField::Number(g.family == 1 ? 1 : 0)},
         // As the options and the help spell it.
-        {"typeCode", typeCode != 0 ? JsonField::String(TypeCodeText(typeCode)) : JsonField::Null()},
-        {"typeName", type != kUnidentified ? JsonField::StringOrNull(type) : JsonField::Null()},
-        {"firmware", JsonField::StringOrNull(cell(col::kFirmware))},
-        {"state", JsonField::String(StateName(table.Image(row)))},
+        {"typeCode",
+         g.typeCode != 0 ? JsonField::String(TypeCodeText(g.typeCode)) : JsonField::Null()},
+        {"typeName", TextOrNull(g.typeName)},
+        {"firmware", g.firmware ? JsonField::String(FirmwareText(*g.firmware)) : JsonField::Null()},
+        {"state", JsonField::String(StateName(g))},
+        {"read", JsonField::Bool(FullyRead(g))},
         {"duplicateAddress", JsonField::Bool(duplicateAddress)},
-        {"mode", mode ? JsonField::String(ModeName(*mode)) : JsonField::Null()},
-        {"port", NumberOrNull(cell(col::kPort))},
-        {"remoteIp", AddressOrNull(cell(col::kRemoteIp))},
-        {"allowedMask", AddressOrNull(cell(col::kMask))},
-        {"hostBits", hostBits ? JsonField::Number(*hostBits) : JsonField::Null()},
-        {"subnetMask", JsonField::StringOrNull(network.mask)},
-        {"defaultGateway", JsonField::StringOrNull(network.gateway)},
-        {"baud", NumberOrNull(cell(col::kBaud))},
-        {"dataBits", NumberOrNull(cell(col::kDataBits))},
-        {"stopBits", NumberOrNull(cell(col::kStopBits))},
-        {"parity", JsonField::StringOrNull(ListName(cell(col::kParity), ParityName))},
-        {"flow", JsonField::StringOrNull(ListName(cell(col::kFlow), FlowName))},
+        {"mode", comm ? JsonField::String(ModeName(ModeIndexOf(comm->mode))) : JsonField::Null()},
+        {"port", commRead ? JsonField::Number(comm->port) : JsonField::Null()},
+        {"remoteIp",
+         commRead ? JsonField::String(FormatDotted(comm->remoteIp)) : JsonField::Null()},
+        {"allowedMask", AddressOrNull(g.listedMask)},
+        {"hostBits", g.network ? JsonField::Number(g.network->hostBits) : JsonField::Null()},
+        {"subnetMask", TextOrNull(g.network ? SubnetMaskText(g.network->hostBits) : "")},
+        // "none" restores a gateway without one; null: the network settings were not read.
+        {"defaultGateway", !g.network ? JsonField::Null()
+                           : g.network->defaultGateway
+                               ? JsonField::String(FormatDotted(*g.network->defaultGateway))
+                               : JsonField::String("none")},
+        {"baud", number([](const ConfigValues& c) { return c.baud; })},
+        {"dataBits", number([](const ConfigValues& c) { return c.dataBits; })},
+        {"stopBits", number([](const ConfigValues& c) { return c.stopBits; })},
+        {"parity", TextOrNull(comm ? ParityName(comm->parity) : "")},
+        {"flow", TextOrNull(comm ? FlowName(comm->flow) : "")},
     };
 }
 
 std::vector<std::string> GatewayFieldNames() {
-    GatewayTable empty;
-    empty.AppendRow("", RowIcon::Found, 0);
     std::vector<std::string> names;
-    for (const auto& [name, value] : GatewayObject(empty, 0, false)) names.push_back(name);
+    for (const auto& [name, value] : GatewayObject(Gateway{}, false)) names.push_back(name);
     return names;
 }
 
@@ -236,7 +214,7 @@ std::string GatewaysJson(const GatewayTable& table) {
     const std::vector<bool> duplicate = DuplicateAddresses(table);
     std::vector<JsonObject> objects;
     for (int row = 0; row < table.RowCount(); ++row)
-        objects.push_back(GatewayObject(table, row, duplicate[static_cast<std::size_t>(row)]));
+        objects.push_back(GatewayObject(table.At(row), duplicate[static_cast<std::size_t>(row)]));
     return WriteJsonArray(objects);
 }
 
@@ -246,7 +224,7 @@ std::string GatewaysCsv(const GatewayTable& table) {
     for (int row = 0; row < table.RowCount(); ++row) {
         std::vector<std::string> fields;
         for (const auto& [name, value] :
-             GatewayObject(table, row, duplicate[static_cast<std::size_t>(row)]))
+             GatewayObject(table.At(row), duplicate[static_cast<std::size_t>(row)]))
             fields.push_back(FieldText(value));
         out += CsvLine(fields);
     }
@@ -278,13 +256,11 @@ std::string GatewaysTable(const GatewayTable& table, std::size_t width) {
     const std::vector<bool> duplicate = DuplicateAddresses(table);
     std::vector<std::vector<std::string>> lines;
     std::vector<std::string> header;
-    GatewayTable empty;
-    empty.AppendRow("", RowIcon::Found, 0);
-    for (const Shown& s : ShownCells(empty, 0, false)) header.push_back(Str(s.header));
+    for (const Shown& s : ShownCells(Gateway{}, false)) header.push_back(Str(s.header));
     lines.push_back(header);
     for (int row = 0; row < table.RowCount(); ++row) {
         std::vector<std::string> cells;
-        for (const Shown& s : ShownCells(table, row, duplicate[static_cast<std::size_t>(row)]))
+        for (const Shown& s : ShownCells(table.At(row), duplicate[static_cast<std::size_t>(row)]))
             cells.push_back(s.value);
         lines.push_back(cells);
     }
@@ -319,12 +295,12 @@ std::string GatewaysTable(const GatewayTable& table, std::size_t width) {
 
 std::string GatewayJson(const GatewayTable& table, int row) {
     const bool duplicate = DuplicateAddresses(table)[static_cast<std::size_t>(row)];
-    return WriteJsonObject(GatewayObject(table, row, duplicate)) + "\n";
+    return WriteJsonObject(GatewayObject(table.At(row), duplicate)) + "\n";
 }
 
 std::string GatewayDetails(const GatewayTable& table, int row) {
     const bool duplicate = DuplicateAddresses(table)[static_cast<std::size_t>(row)];
-    const std::vector<Shown> cells = ShownCells(table, row, duplicate);
+    const std::vector<Shown> cells = ShownCells(table.At(row), duplicate);
     std::size_t width = 0;
     for (const Shown& s : cells) width = std::max(width, Width(Str(s.header)));
     std::string out;

@@ -14,17 +14,18 @@
 
 namespace lanvero::cli {
 
-// Language-free name of a row state: "found", "unknown-type", "no-password",
-// "wrong-password", "password-matches", "bad-record".
-std::string StateName(RowIcon icon);
+// Language-free name of a gateway's state: "found", "unknown-type", "no-password",
+// "wrong-password", "password-matches", "bad-record", and "not-read" for an
+// identified gateway whose configuration did not come.
+std::string StateName(const Gateway& gateway);
 // The words in the chosen language.
-std::string StateWords(RowIcon icon);
+std::string StateWords(const Gateway& gateway);
+// Whether every read of the gateway gave its values, so that an export of it can
+// restore it.
+bool FullyRead(const Gateway& gateway);
 
-// Mode index of a column-3 text in either language, nullopt for anything else.
-std::optional<int> ModeIndexOfText(const std::string& column3);
-
-// The address of a column-1 text without its DHCP mark.
-std::string AddressOfColumn(const std::string& column1);
+// An address text the writes use without its DHCP mark.
+std::string WithoutDhcpMark(const std::string& addressText);
 
 // Rows whose address is also used by a row of another MAC address.
 std::vector<bool> DuplicateAddresses(const GatewayTable& table);
@@ -35,7 +36,7 @@ std::vector<std::string> DuplicateWarnings(const GatewayTable& table);
 std::string TypeCodeText(uint32_t typeCode);
 
 // The fields of one gateway, in their fixed order, as JSON values.
-JsonObject GatewayObject(const GatewayTable& table, int row, bool duplicateAddress);
+JsonObject GatewayObject(const Gateway& gateway, bool duplicateAddress);
 // The same field names, the CSV header of search and export.
 std::vector<std::string> GatewayFieldNames();
 

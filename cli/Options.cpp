@@ -44,27 +44,6 @@ unsigned CommandBit(Command command) {
     return 0;
 }
 
-struct FieldNames {
-    Field field;
-    const char* option;
-    const char* key;
-};
-constexpr FieldNames kFieldNames[] = {
-    {Field::Ip, "--ip", "ip"},
-    {Field::Mask, "--mask", "subnetMask"},
-    {Field::Gateway, "--gateway", "defaultGateway"},
-    {Field::Mode, "--mode", "mode"},
-    {Field::Port, "--port", "port"},
-    {Field::Remote, "--remote", "remoteIp"},
-    {Field::AllowedMask, "--allowed-mask", "allowedMask"},
-    {Field::Baud, "--baud", "baud"},
-    {Field::DataBits, "--data-bits", "dataBits"},
-    {Field::StopBits, "--stop-bits", "stopBits"},
-    {Field::Parity, "--parity", "parity"},
-    {Field::Flow, "--flow", "flow"},
-    {Field::Oem, "--oem", "oemType"},
-};
-
 // Options that take no field of a set request.
 enum class Common {
     Broadcast,
@@ -112,7 +91,7 @@ const std::vector<OptionSpec>& Options() {
             {"--expect", true, kSearch | kExport | kDiff | kWatch, std::nullopt, Common::Expect},
             {"--period", true, kWatch, std::nullopt, Common::Period},
         };
-        for (const FieldNames& f : kFieldNames) options.push_back({f.option, true, kSet, f.field});
+        for (const FieldNames& f : FormFields()) options.push_back({f.option, true, kSet, f.field});
         return options;
     }();
     return kOptions;
@@ -235,6 +214,18 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
     return std::nullopt;
 }
 
+// A decimal rate from 1 to 2^31-1, the most the record carries.
+std::optional<int32_t> BaudRate(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 2147483647) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
 std::optional<UsageError> FromList(const ValueList& list, std::string_view value,
                                    const std::string& label, bool byValueOnly,
                                    std::optional<int>& into) {
@@ -266,26 +257,11 @@ std::string_view CommandName(Command command) {
     return "";
 }
 
-const char* OptionName(Field field) {
-    for (const FieldNames& f : kFieldNames) {
-        if (f.field == field) return f.option;
-    }
-    return "";
-}
+const char* OptionName(Field field) { return NamesOf(field).option; }
 
-const char* KeyName(Field field) {
-    for (const FieldNames& f : kFieldNames) {
-        if (f.field == field) return f.key;
-    }
-    return "";
-}
+const char* KeyName(Field field) { return NamesOf(field).key; }
 
-std::optional<Field> FieldOfKey(std::string_view key) {
-    for (const FieldNames& f : kFieldNames) {
-        if (key == f.key) return f.field;
-    }
-    return std::nullopt;
-}
+std::optional<Field> FieldOfKey(std::string_view key) { return lanvero::FieldOfKey(key); }
 
 bool SetRequest::Empty() const {
     return !ip && !mask && !gateway && !mode && !port && !remote && !allowedMask && !HasSerial() &&
@@ -313,13 +289,13 @@ std::optional<UsageError> SetField(Field field, std::string_view value, const st
             into.ip = *parsed == 0 ? std::string("DHCP") : FormatDotted(*parsed);
             return std::nullopt;
         }
-        case Field::Mask: {
+        case Field::SubnetMask: {
             const auto parsed = ParseStrictIPv4(v);
             if (!parsed || !IsSubnetMask(*parsed)) return Error(txt::kBadMask, {label, v});
             into.mask = FormatDotted(*parsed);
             return std::nullopt;
         }
-        case Field::Gateway: {
+        case Field::DefaultGateway: {
             if (Lower(v) == "none") {
                 into.gateway = "";
                 return std::nullopt;
@@ -337,12 +313,24 @@ std::optional<UsageError> SetField(Field field, std::string_view value, const st
             into.port = *port;
             return std::nullopt;
         }
-        case Field::Remote:
+        case Field::RemoteIp:
             return address(into.remote);
         case Field::AllowedMask:
             return address(into.allowedMask);
-        case Field::Baud:
-            return FromList(BaudList(), v, label, byValueOnly, into.baud);
+        case Field::Baud: {
+            // Any rate the record carries, where the list does not hold it.
+            const auto rate = BaudRate(v);
+            const ValueList list = BaudList();
+            if (rate &&
+                std::find(list.entries.begin(), list.entries.end(), v) == list.entries.end() &&
+                (byValueOnly || !list.Find(v))) {
+                into.baud.reset();
+                into.ownBaud = static_cast<int32_t>(*rate);
+                return std::nullopt;
+            }
+            into.ownBaud.reset();
+            return FromList(list, v, label, byValueOnly, into.baud);
+        }
         case Field::DataBits:
             return FromList(DataBitsList(), v, label, byValueOnly, into.dataBits);
         case Field::StopBits:

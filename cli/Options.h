@@ -11,6 +11,7 @@
 
 #include "cli/Reading.h"
 #include "cli/Values.h"
+#include "core/FormRules.h"
 #include "resources/Strings.h"
 
 namespace lanvero::cli {
@@ -22,22 +23,9 @@ std::string_view CommandName(Command command);
 
 enum class Format { Default, Table, Json, Csv, Tsv };
 
-// The settings a `set` can name, by option and by the key of apply files.
-enum class Field {
-    Ip,
-    Mask,
-    Gateway,
-    Mode,
-    Port,
-    Remote,
-    AllowedMask,
-    Baud,
-    DataBits,
-    StopBits,
-    Parity,
-    Flow,
-    Oem
-};
+// The settings a `set` can name: the form's fields, whose option names and file
+// keys are the form rules' (core/FormRules.h).
+using Field = FormField;
 const char* OptionName(Field field);                    // "--allowed-mask"
 const char* KeyName(Field field);                       // "allowedMask"
 std::optional<Field> FieldOfKey(std::string_view key);  // nullopt for a key no field has
@@ -54,10 +42,12 @@ struct SetRequest {
     std::optional<std::string> allowedMask;
     // Indexes into the form's lists.
     std::optional<int> baud, dataBits, stopBits, parity, flow;
+    // A baud rate the list does not hold (1 to 2^31-1), in place of `baud`.
+    std::optional<int32_t> ownBaud;
     std::optional<uint32_t> oemType;  // edition 0: write the OEM information with this type
 
     bool Empty() const;
-    bool HasSerial() const { return baud || dataBits || stopBits || parity || flow; }
+    bool HasSerial() const { return baud || ownBaud || dataBits || stopBits || parity || flow; }
 };
 
 // A problem with the command line: the message, in the chosen language, without

@@ -5,26 +5,21 @@
 #include <tuple>
 #include <vector>
 
-#include "cli/GatewayView.h"
-#include "protocol/AddressText.h"
-#include "protocol/Telegrams.h"
-
 namespace lanvero::cli {
 
 void SortRowsForOutput(GatewayTable& table) {
     struct Key {
         int family;
         uint32_t address;
-        std::string mac;
+        MacAddress mac;
         bool operator<(const Key& o) const {
             return std::tie(family, address, mac) < std::tie(o.family, o.address, o.mac);
         }
     };
     std::vector<Key> keys;
     for (int row = 0; row < table.RowCount(); ++row) {
-        keys.push_back({FamilyFromColumn(table.Text(row, col::kFamily)),
-                        ParseDottedIPv4(AddressOfColumn(table.Text(row, col::kIp))),
-                        table.Text(row, col::kMac)});
+        const Gateway& g = table.At(row);
+        keys.push_back({g.family == 1 ? 1 : 0, g.address.value_or(0), g.mac});
     }
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);

@@ -57,7 +57,8 @@ inline constexpr int kHeadFamily = 3200;
 inline constexpr int kHeadSubnetMask = 3201;
 inline constexpr int kHeadDefaultGateway = 3202;
 inline constexpr int kHeadState = 3203;
-inline constexpr int kStateFound = 3210;  // + RowIcon, 3210 to 3215
+inline constexpr int kStateFound = 3210;    // + RowIcon, 3210 to 3215
+inline constexpr int kStateNotRead = 3217;  // identified, its configuration not read
 inline constexpr int kDuplicateMark = 3216;
 inline constexpr int kParityNone = 3220;  // + parity index, 3220 to 3222
 inline constexpr int kFlowNone = 3223;    // + flow index, 3223 and 3224
@@ -95,6 +96,7 @@ inline constexpr int kStepOemWrite = 3331;
 inline constexpr int kStepNetworkUpdate = 3332;
 inline constexpr int kStepConfigWrite = 3333;
 inline constexpr int kNothingSent = 3334;
+inline constexpr int kSkippedNotRead = 3335;  // an apply file's row marked "read": false
 // %1 a MAC address, %2 the addresses it answered from.
 inline constexpr int kDuplicateMacWarning = 3380;
 // %1 the number of gateways the read's deadline left unread.
@@ -166,5 +168,17 @@ inline constexpr int kHelpWatch = 4640;
 inline constexpr int kBadPeriod = 4641;
 inline constexpr int kHeadLastChange = 4642;
 inline constexpr int kWatchSince = 4643;
+
+// Addresses that cannot hurt the plant (cli/AddressChecks.h): %1 the line's gateway.
+inline constexpr int kAddrSharedMacTail = 4700;  // %2 the tail, %3 the other, %4 family
+inline constexpr int kAddrHeldByGateway = 4701;  // %2 the address, %3 the gateway that has it
+inline constexpr int kAddrHeldByComputer = 4702;
+inline constexpr int kAddrLoopback = 4703;
+inline constexpr int kAddrNetwork = 4704;    // %3 the subnet, "192.168.1.0/24"
+inline constexpr int kAddrBroadcast = 4705;  // %3 the subnet
+inline constexpr int kAddrNoHost = 4706;
+inline constexpr int kAddrSameInFile = 4707;  // %3 the other gateway, %4 its line
+inline constexpr int kAddrAndDhcp = 4708;
+inline constexpr int kAddrNothingSent = 4709;
 
 }  // namespace lanvero::cli::txt

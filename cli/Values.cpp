@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/FormRules.h"
 #include "core/GatewayLookup.h"
 #include "core/TypedValues.h"
 #include "protocol/AddressText.h"
 #include "protocol/TypeCatalogue.h"
-#include "resources/Dialog102.h"
 #include "resources/Strings.h"
 
 namespace lanvero::cli {
@@ -26,15 +26,6 @@ int HexDigit(char c) {
 bool AllDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The entries of one of the form's lists, as the window's template holds them.
-std::vector<std::string> FormEntries(int control) {
-    const DialogTemplate form = Dialog102(UiLanguage());
-    for (const ControlTemplate& c : form.controls) {
-        if (c.id == control) return c.entries;
-    }
-    return {};
 }
 
 }  // namespace
@@ -130,26 +121,29 @@ std::string ValueList::Spellings() const {
 }
 
 ValueList ModeList(int edition) {
-    ValueList list{"--mode", {}, {}};
-    // Editions 1 and 7 offer TCP-Server only, as their form does.
-    const int count = edition == 1 || edition == 7 ? 1 : kModeCount;
-    for (int i = 0; i < count; ++i) {
-        list.entries.push_back(Str(kStringFirstMode + i));
-        list.names.push_back({ModeName(i)});
-    }
+    ValueList list{NamesOf(FormField::Mode).option, ListEntries(FormField::Mode, edition), {}};
+    for (std::size_t i = 0; i < list.entries.size(); ++i)
+        list.names.push_back({ModeName(static_cast<int>(i))});
     return list;
 }
 
-ValueList BaudList() { return {"--baud", FormEntries(idc::kBaud), {}}; }
-ValueList DataBitsList() { return {"--data-bits", FormEntries(idc::kDataBits), {}}; }
-ValueList StopBitsList() { return {"--stop-bits", FormEntries(idc::kStopBits), {}}; }
+namespace {
+// A list of the form with the option of its field.
+ValueList FormList(FormField field, std::vector<std::vector<std::string>> names = {}) {
+    return {NamesOf(field).option, ListEntries(field, kEditionAdmin), std::move(names)};
+}
+}  // namespace
+
+ValueList BaudList() { return FormList(FormField::Baud); }
+ValueList DataBitsList() { return FormList(FormField::DataBits); }
+ValueList StopBitsList() { return FormList(FormField::StopBits); }
 
 ValueList ParityList() {
-    return {"--parity", FormEntries(idc::kParity), {{"none", "n"}, {"even", "e"}, {"odd", "o"}}};
+    return FormList(FormField::Parity, {{"none", "n"}, {"even", "e"}, {"odd", "o"}});
 }
 
 ValueList FlowList() {
-    return {"--flow", FormEntries(idc::kFlow), {{"none"}, {"hardware", "rts-cts", "rtscts"}}};
+    return FormList(FormField::Flow, {{"none"}, {"hardware", "rts-cts", "rtscts"}});
 }
 
 std::string ModeName(int index) {

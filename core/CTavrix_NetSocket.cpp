@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ReadSteps.h"
+#include "core/FormRules.h"
 #include "protocol/AddressText.h"
 #include "protocol/Destinations.h"
 #include "resources/Strings.h"
@@ -43,9 +44,9 @@ int CTavrix_NetSocket::SendSearch(std::string_view broadcastSetting,
 
 int CTavrix_NetSocket::SendRowRequest(Request request) {
     if (m_owner == nullptr) return 0;
-    GatewayTable& table = m_owner->Table();
-    const std::string address = table.Text(m_row, col::kIp);
-    const int family = FamilyFromColumn(table.Text(m_row, col::kFamily));
+    const Gateway& gateway = m_owner->Table().At(m_row);
+    const std::string address = UnicastAddressText(gateway);
+    const int family = gateway.family == 1 ? 1 : 0;
     const uint16_t port = FamilyPort(family);
     // Only the identity request opens the socket; the other two run on it.
     if (request == Request::Identity && !EnsureCreated(port)) return 0;
@@ -76,7 +77,7 @@ int CTavrix_NetSocket::SendConfigWrite(std::string_view ipText, std::string_view
     if (!EnsureCreated(port)) return 0;
     if (m_owner == nullptr) return 0;
 
-    ConfigFormValues form;
+    FormTexts form;
     form.modeIndex = m_owner->ControlSelection(ctl::kMode);
     form.port = m_owner->ControlText(ctl::kPort);
     form.remoteIp = m_owner->ControlText(ctl::kRemoteIp);
@@ -88,8 +89,9 @@ int CTavrix_NetSocket::SendConfigWrite(std::string_view ipText, std::string_view
     form.flowIndex = m_owner->ControlSelection(ctl::kFlow);
 
     const auto telegram =
-        BuildConfigWrite(family == 1 ? 1 : 0, macText, typeCode, form,
-                         m_owner->PasswordProtection() != 0, m_owner->ConfigPassword(), random);
+        BuildConfigWrite(family == 1 ? 1 : 0, MacFromDigits(macText).value_or(MacAddress{}),
+                         typeCode, ConfigValuesOfForm(form), m_owner->PasswordProtection() != 0,
+                         m_owner->ConfigPassword(), random);
     return SendUnicast(telegram.data(), telegram.size(), port, ipText);
 }
 
@@ -128,35 +130,29 @@ void CTavrix_NetSocket::OnReceive(int error) {
     uint16_t fromPort = 0;
     const int received = ReceiveFrom(buffer.get(), kReceiveBufferSize, from, fromPort);
 
-    char source[16];
-    std::snprintf(source, sizeof source, "%d.%d.%d.%d", static_cast<int>((from >> 24) & 0xFF),
-                  static_cast<int>((from >> 16) & 0xFF), static_cast<int>((from >> 8) & 0xFF),
-                  static_cast<int>(from & 0xFF));
-
     if (received < 0) return;
 
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
         // A unicast exchange hears only its gateway: no other host may fill a row or ack a write.
         const bool fromPeer = !m_peer || *m_peer == from;
-        const std::string sourceText(source);
         const auto length = static_cast<std::size_t>(received);
         if (fromPeer) {
             switch (m_receiveMode) {
                 case ReceiveMode::Search:
-                    OnSearchReply(sourceText, buffer.get(), length);
+                    OnSearchReply(from, buffer.get(), length);
                     break;
                 case ReceiveMode::Identity:
-                    OnIdentityReply(sourceText, buffer.get(), length);
+                    OnIdentityReply(from, buffer.get(), length);
                     break;
                 case ReceiveMode::Network:
-                    OnNetworkReply(sourceText, buffer.get(), length);
+                    OnNetworkReply(from, buffer.get(), length);
                     break;
                 case ReceiveMode::Configuration:
-                    OnConfigReply(sourceText, buffer.get(), length);
+                    OnConfigReply(from, buffer.get(), length);
                     break;
                 case ReceiveMode::NetworkUpdate:
-                    OnNetworkUpdateReply(sourceText, buffer.get(), length);
+                    OnNetworkUpdateReply(from, buffer.get(), length);
                     break;
                 case ReceiveMode::None:
                 case ReceiveMode::ConfigWrite:
@@ -169,14 +165,13 @@ void CTavrix_NetSocket::OnReceive(int error) {
     CAsyncSocket::OnReceive(error);
 }
 
-void CTavrix_NetSocket::OnSearchReply(const std::string& source, const uint8_t* data,
-                                      std::size_t length) {
+void CTavrix_NetSocket::OnSearchReply(uint32_t source, const uint8_t* data, std::size_t length) {
     const auto reply = DecodeSearchReply(data, length);
     if (!reply || m_owner == nullptr) return;
     AppendSearchRow(m_owner->Table(), source, *reply);
 }
 
-void CTavrix_NetSocket::OnIdentityReply(const std::string& /*source*/, const uint8_t* data,
+void CTavrix_NetSocket::OnIdentityReply(uint32_t /*source*/, const uint8_t* data,
                                         std::size_t length) {
     if (m_owner == nullptr) return;
     if (ApplyIdentityReply(m_owner->Table(), m_row, m_owner->TypeFilter(), data, length) ==
@@ -185,15 +180,14 @@ void CTavrix_NetSocket::OnIdentityReply(const std::string& /*source*/, const uin
     }
 }
 
-void CTavrix_NetSocket::OnNetworkReply(const std::string& source, const uint8_t* data,
-                                       std::size_t length) {
+void CTavrix_NetSocket::OnNetworkReply(uint32_t source, const uint8_t* data, std::size_t length) {
     if (m_owner == nullptr) return;
     if (ApplyNetworkReply(m_owner->Table(), m_row, source, data, length) == StepOutcome::Accepted) {
         SendConfigRequest();
     }
 }
 
-void CTavrix_NetSocket::OnConfigReply(const std::string& /*source*/, const uint8_t* data,
+void CTavrix_NetSocket::OnConfigReply(uint32_t /*source*/, const uint8_t* data,
                                       std::size_t length) {
     if (m_owner == nullptr) return;
     if (ApplyConfigReply(m_owner->Table(), m_row, m_owner->PasswordProtection() != 0,
@@ -202,7 +196,7 @@ void CTavrix_NetSocket::OnConfigReply(const std::string& /*source*/, const uint8
     }
 }
 
-void CTavrix_NetSocket::OnNetworkUpdateReply(const std::string& source, const uint8_t* data,
+void CTavrix_NetSocket::OnNetworkUpdateReply(uint32_t source, const uint8_t* data,
                                              std::size_t length) {
     if (m_owner == nullptr) return;
     if (length == 4) {

@@ -53,12 +53,12 @@ public:
 
     void OnReceive(int error) override;
 
-    // Parsers; OnReceive calls the one the receive mode selects.
-    void OnSearchReply(const std::string& source, const uint8_t* data, std::size_t length);
-    void OnIdentityReply(const std::string& source, const uint8_t* data, std::size_t length);
-    void OnNetworkReply(const std::string& source, const uint8_t* data, std::size_t length);
-    void OnConfigReply(const std::string& source, const uint8_t* data, std::size_t length);
-    void OnNetworkUpdateReply(const std::string& source, const uint8_t* data, std::size_t length);
+    // Parsers; OnReceive calls the one the receive mode selects with the sender.
+    void OnSearchReply(uint32_t source, const uint8_t* data, std::size_t length);
+    void OnIdentityReply(uint32_t source, const uint8_t* data, std::size_t length);
+    void OnNetworkReply(uint32_t source, const uint8_t* data, std::size_t length);
+    void OnConfigReply(uint32_t source, const uint8_t* data, std::size_t length);
+    void OnNetworkUpdateReply(uint32_t source, const uint8_t* data, std::size_t length);
 
 private:
     // Creates the platform socket on the family's port unless this object has one.

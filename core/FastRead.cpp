@@ -43,7 +43,6 @@ struct FastRead::Row {
     int family = 0;        // the socket it is read on, its scratch table
     int index = 0;         // row in that scratch table
     uint32_t address = 0;  // where it is asked, and the only sender it hears
-    std::string source;    // the same as text
     Step step = Step::Queued;
     bool read = true;            // the row filter let it be read
     bool waitingToSend = false;  // in the send queue
@@ -139,10 +138,9 @@ struct FastRead::Engine {
         Row row;
         row.family = reply.family;
         row.address = from;
-        row.source = FormatDotted(from);
         row.mac = reply.mac;
         if (reach) reach->RowFound(row.family, row.mac, row.address);
-        row.index = AppendSearchRow(scratch[row.family], row.source, reply);
+        row.index = AppendSearchRow(scratch[row.family], from, reply);
         row.read = !filter || filter(reply.family, reply.mac);
         const int id = static_cast<int>(rows.size());
         rows.push_back(std::move(row));
@@ -273,7 +271,7 @@ struct FastRead::Engine {
                 outcome = ApplyIdentityReply(table, row.index, owner.TypeFilter(), data, length);
                 break;
             case Row::Step::Network:
-                outcome = ApplyNetworkReply(table, row.index, row.source, data, length);
+                outcome = ApplyNetworkReply(table, row.index, row.address, data, length);
                 break;
             case Row::Step::Config:
                 outcome = ApplyConfigReply(table, row.index, owner.PasswordProtection() != 0,

@@ -37,8 +37,7 @@ std::string FieldRefusal::Text() const {
 RowReading ReadingOfRow(const GatewayTable& table, int row) {
     if (row < 0 || row >= table.RowCount()) return RowReading::Read;
     if (table.Image(row) == RowIcon::Locked) return RowReading::Locked;
-    // Only an accepted configuration reply writes the mode column.
-    return table.Text(row, col::kMode).empty() ? RowReading::NotRead : RowReading::Read;
+    return table.At(row).comm ? RowReading::Read : RowReading::NotRead;
 }
 
 bool IsTypedGatewayAddress(std::string_view text) {

@@ -10,27 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/FormRules.h"
 #include "core/GatewayTable.h"
 
 namespace lanvero {
 
 class SetConfigForm;
-
-// The fields a person fills in, in the form's order.
-enum class FormField : int {
-    Ip,
-    SubnetMask,
-    DefaultGateway,
-    Mode,
-    Port,
-    RemoteIp,
-    AllowedMask,
-    Baud,
-    DataBits,
-    StopBits,
-    Parity,
-    Flow,
-};
 
 // String number of the field's name in messages.
 int FieldNameString(FormField field);

@@ -1,7 +1,6 @@
 #include "GatewayLookup.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "protocol/AddressText.h"
 
@@ -19,10 +18,10 @@ std::string CanonicalMac(std::string_view text) {
 
 std::vector<int> RowsWithMac(const GatewayTable& table, std::string_view macText) {
     std::vector<int> rows;
-    const std::string wanted = CanonicalMac(macText);
-    if (wanted.empty()) return rows;
+    const auto wanted = MacFromDigits(CanonicalMac(macText));
+    if (!wanted) return rows;
     for (int row = 0; row < table.RowCount(); ++row) {
-        if (CanonicalMac(table.Text(row, col::kMac)) == wanted) rows.push_back(row);
+        if (table.At(row).mac == *wanted) rows.push_back(row);
     }
     return rows;
 }
@@ -30,25 +29,25 @@ std::vector<int> RowsWithMac(const GatewayTable& table, std::string_view macText
 std::vector<int> RowsWithAddress(const GatewayTable& table, uint32_t address) {
     std::vector<int> rows;
     for (int row = 0; row < table.RowCount(); ++row) {
-        const std::string& text = table.Text(row, col::kIp);
-        // The column holds the dotted sender address, perhaps with the DHCP mark.
-        if (text.empty() || text.starts_with("DHCP")) continue;
-        if (ParseDottedIPv4(text) == address) rows.push_back(row);
+        if (table.At(row).address == address) rows.push_back(row);
     }
     return rows;
 }
 
-void PrepareReread(GatewayTable& table, int row, std::string_view ipText) {
-    // The read sequence addresses the row's IP column.
-    table.SetText(row, col::kIp, std::string(ipText));
-    table.SetText(row, col::kPort, "???");
-    table.SetText(row, col::kRemoteIp, "???");
-    table.SetItemData(row, 0);
-    table.SetImage(row, RowIcon::UnknownType);
+void PrepareReread(GatewayTable& table, int row, uint32_t address, bool dhcpMark) {
+    table.Update(row, [&](Gateway& g) {
+        // The read sequence addresses the row's address.
+        g.address = address;
+        g.dhcpMark = dhcpMark;
+        g.rereading = true;
+        g.typeCode = 0;
+        g.state = RowIcon::UnknownType;
+        g.reads = {};
+    });
 }
 
-ReadAnswer RereadRowAt(MainWindowCore& core, int row, std::string_view ipText) {
-    PrepareReread(core.Table(), row, ipText);
+ReadAnswer RereadRowAt(MainWindowCore& core, int row, uint32_t address, bool dhcpMark) {
+    PrepareReread(core.Table(), row, address, dhcpMark);
     core.ReadGatewayRow(row);
     return AnswerOfRead(core.Table(), row);
 }
@@ -66,32 +65,25 @@ ReadAnswer AnswerOfRead(GatewayTable& table, int row) {
         default:
             break;
     }
-    // The configuration reply replaces the "???" of the port column.
-    return table.Text(row, col::kPort) == "???" ? ReadAnswer::NoConfig : ReadAnswer::Complete;
+    return table.At(row).rereading ? ReadAnswer::NoConfig : ReadAnswer::Complete;
 }
 
-int RowToReadAt(GatewayTable& table, std::string_view macText, int family,
-                std::string_view ipText) {
+int RowToReadAt(GatewayTable& table, std::string_view macText, int family, uint32_t address) {
     const std::vector<int> rows = RowsWithMac(table, macText);
     int row = rows.empty() ? -1 : rows.front();
     if (row < 0) {
-        const std::string mac = CanonicalMac(macText);
-        std::string dashed;
-        for (std::size_t i = 0; i < mac.size(); i += 2) {
-            if (i > 0) dashed += '-';
-            dashed += mac.substr(i, 2);
-        }
-        row = table.AppendRow("???", RowIcon::Found, 0);
-        table.SetText(row, col::kMac, dashed);
-        table.SetText(row, col::kFamily, std::to_string(family == 1 ? 1 : 0));
+        Gateway gateway;
+        gateway.mac = MacFromDigits(CanonicalMac(macText)).value_or(MacAddress{});
+        gateway.family = family == 1 ? 1 : 0;
+        row = table.Append(std::move(gateway));
     }
-    PrepareReread(table, row, ipText);
+    PrepareReread(table, row, address, false);
     return row;
 }
 
-int ReadGatewayAt(MainWindowCore& core, std::string_view macText, int family,
-                  std::string_view ipText, ReadAnswer* answer) {
-    const int row = RowToReadAt(core.Table(), macText, family, ipText);
+int ReadGatewayAt(MainWindowCore& core, std::string_view macText, int family, uint32_t address,
+                  ReadAnswer* answer) {
+    const int row = RowToReadAt(core.Table(), macText, family, address);
     core.ReadGatewayRow(row);
     const ReadAnswer got = AnswerOfRead(core.Table(), row);
     if (answer) *answer = got;

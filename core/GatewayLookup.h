@@ -17,9 +17,9 @@ namespace lanvero {
 // is no MAC address.
 std::string CanonicalMac(std::string_view text);
 
-// Rows whose MAC column is this MAC (any spelling), in table order.
+// Rows of this MAC (any spelling), in table order.
 std::vector<int> RowsWithMac(const GatewayTable& table, std::string_view macText);
-// Rows whose address column holds this address; a " (DHCP)" mark does not count.
+// Rows listed at this address, DHCP or not.
 std::vector<int> RowsWithAddress(const GatewayTable& table, uint32_t address);
 
 // How a gateway answered the read sequence.
@@ -31,23 +31,24 @@ enum class ReadAnswer {
     NoConfig,    // identity accepted, but no configuration reply
 };
 
-// Reads the row again at ipText (which becomes its address column first): port and
-// remote address read "???", item data 0 and the image UnknownType until the replies
-// fill them, then the read sequence with its 1000 ms wait. A row without an accepted
-// identity keeps UnknownType. The row's MAC and family choose what is checked and
-// the port asked.
-ReadAnswer RereadRowAt(MainWindowCore& core, int row, std::string_view ipText);
+// Reads the row again at the address (which becomes its address first, with the
+// DHCP mark or without): port and remote address unknown ("???"), type code 0 and
+// the image UnknownType until the replies fill them, then the read sequence with
+// its 1000 ms wait. A row without an accepted identity keeps UnknownType. The
+// row's MAC and family choose what is checked and the port asked.
+ReadAnswer RereadRowAt(MainWindowCore& core, int row, uint32_t address, bool dhcpMark);
 // Its two halves, for callers that show progress in between: the row made ready
-// for the read at ipText, and the answer the row holds once the read has run.
-void PrepareReread(GatewayTable& table, int row, std::string_view ipText);
+// for the read at the address, and the answer the row holds once the read has run.
+void PrepareReread(GatewayTable& table, int row, uint32_t address, bool dhcpMark);
 ReadAnswer AnswerOfRead(GatewayTable& table, int row);
 
 // The same for a gateway known by MAC and family: its first row, or a row appended
-// as a search reply would leave it ("???", MAC, family; no firmware). The row read.
-int ReadGatewayAt(MainWindowCore& core, std::string_view macText, int family,
-                  std::string_view ipText, ReadAnswer* answer = nullptr);
+// as a search reply would leave it (not identified, MAC, family; no firmware). The
+// row read.
+int ReadGatewayAt(MainWindowCore& core, std::string_view macText, int family, uint32_t address,
+                  ReadAnswer* answer = nullptr);
 // Its first half, for callers that run the read themselves: that row, made ready
-// for the read at ipText.
-int RowToReadAt(GatewayTable& table, std::string_view macText, int family, std::string_view ipText);
+// for the read at the address.
+int RowToReadAt(GatewayTable& table, std::string_view macText, int family, uint32_t address);
 
 }  // namespace lanvero

@@ -1,5 +1,7 @@
 #include "GatewayTable.h"
 
+#include <string>
+
 #include "protocol/AddressText.h"
 
 namespace lanvero {
@@ -9,54 +11,121 @@ const std::string& EmptyText() {
     static const std::string empty;
     return empty;
 }
+const Gateway& EmptyGateway() {
+    static const Gateway empty;
+    return empty;
+}
 bool ValidColumn(int column) { return column >= 0 && column < kColumnCount; }
+
+std::string CommNumber(const Gateway& g, long long (*field)(const ConfigValues&)) {
+    return g.comm ? std::to_string(field(*g.comm)) : std::string();
+}
 }  // namespace
+
+std::string CellText(const Gateway& g, int column) {
+    switch (column) {
+        case col::kType:
+            return g.typeName.empty() ? std::string("???") : g.typeName;
+        case col::kIp:
+            return AddressText(g);
+        case col::kMac:
+            return MacText(g.mac);
+        case col::kMode:
+            return g.comm ? ModeText(g.comm->mode) : std::string();
+        case col::kPort:
+            return PortText(g);
+        case col::kRemoteIp:
+            return RemoteIpText(g);
+        case col::kMask:
+            return g.listedMask ? FormatDotted(*g.listedMask) : std::string();
+        case col::kFirmware:
+            return g.firmware ? FirmwareText(*g.firmware) : std::string();
+        case col::kSubnet:
+            return g.network ? SubnetText(*g.network) : std::string();
+        case col::kBaud:
+            return CommNumber(g, [](const ConfigValues& c) -> long long { return c.baud; });
+        case col::kDataBits:
+            return CommNumber(g, [](const ConfigValues& c) -> long long { return c.dataBits; });
+        case col::kStopBits:
+            return CommNumber(g, [](const ConfigValues& c) -> long long { return c.stopBits; });
+        case col::kParity:
+            return CommNumber(g, [](const ConfigValues& c) -> long long { return c.parity; });
+        case col::kFlow:
+            return CommNumber(g, [](const ConfigValues& c) -> long long { return c.flow; });
+        case col::kFamily:
+            return std::to_string(g.family);
+        default:
+            return {};
+    }
+}
+
+std::optional<uint32_t> CellSortValue(const Gateway& g, int column) {
+    const bool commRead = g.comm && !g.rereading;
+    switch (column) {
+        case col::kIp:
+            return g.address;
+        case col::kPort:
+            return commRead ? std::optional<uint32_t>(g.comm->port) : std::nullopt;
+        case col::kRemoteIp:
+            return commRead ? std::optional<uint32_t>(g.comm->remoteIp) : std::nullopt;
+        case col::kMask:
+            return g.listedMask;
+        default:
+            return std::nullopt;
+    }
+}
 
 const std::string& GatewayTable::Text(int row, int column) const {
     if (!Valid(row) || !ValidColumn(column)) return EmptyText();
     return rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
 }
 
-void GatewayTable::SetText(int row, int column, std::string text) {
-    if (!Valid(row) || !ValidColumn(column)) return;
-    rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)] = std::move(text);
-    Notify(Change::RowChanged, row);
+const Gateway& GatewayTable::At(int row) const {
+    return Valid(row) ? rows_[static_cast<std::size_t>(row)].gateway : EmptyGateway();
 }
 
-uint32_t GatewayTable::ItemData(int row) const {
-    return Valid(row) ? rows_[static_cast<std::size_t>(row)].itemData : 0;
+void GatewayTable::Show(Row& row) {
+    for (int column = 0; column < kColumnCount; ++column)
+        row.cells[static_cast<std::size_t>(column)] = CellText(row.gateway, column);
+}
+
+void GatewayTable::Update(int row, const std::function<void(Gateway&)>& change) {
+    if (!Valid(row)) return;
+    Row& r = rows_[static_cast<std::size_t>(row)];
+    change(r.gateway);
+    Show(r);
+    Notify(Change::RowChanged, row);
 }
 
 void GatewayTable::SetItemData(int row, uint32_t value) {
-    if (!Valid(row)) return;
-    rows_[static_cast<std::size_t>(row)].itemData = value;
-    Notify(Change::RowChanged, row);
-}
-
-RowIcon GatewayTable::Image(int row) const {
-    return Valid(row) ? rows_[static_cast<std::size_t>(row)].image : RowIcon::Found;
+    Update(row, [value](Gateway& g) { g.typeCode = value; });
 }
 
 void GatewayTable::SetImage(int row, RowIcon image) {
-    if (!Valid(row)) return;
-    rows_[static_cast<std::size_t>(row)].image = image;
-    Notify(Change::RowChanged, row);
+    Update(row, [image](Gateway& g) { g.state = image; });
 }
 
-int GatewayTable::AppendRow(std::string column0, RowIcon image, uint32_t itemData) {
+int GatewayTable::Append(Gateway gateway) {
     Row row;
-    row.cells[col::kType] = std::move(column0);
-    row.image = image;
-    row.itemData = itemData;
-    return Append(std::move(row));
+    row.gateway = std::move(gateway);
+    Show(row);
+    return AppendShown(std::move(row));
+}
+
+int GatewayTable::AppendRow(std::string typeName, RowIcon image, uint32_t typeCode) {
+    Gateway gateway;
+    gateway.typeName = std::move(typeName);
+    gateway.state = image;
+    gateway.typeCode = typeCode;
+    return Append(std::move(gateway));
 }
 
 int GatewayTable::AppendCopy(const GatewayTable& from, int row) {
     // An out-of-range row copies as an empty one, as its reads give it.
-    return Append(from.Valid(row) ? from.rows_[static_cast<std::size_t>(row)] : Row{});
+    return Append(from.At(row));
 }
 
-int GatewayTable::Append(Row row) {
+int GatewayTable::AppendShown(Row row) {
     if (rowLimit_ >= 0 && RowCount() >= rowLimit_) {
         ++refused_;
         return -1;
@@ -81,16 +150,20 @@ void GatewayTable::Select(int row) {
     Notify(Change::SelectionChanged, row);
 }
 
-int GatewayTable::FindFirstByMac(std::string_view strippedMac) const {
+int GatewayTable::FindFirstByMac(std::string_view macDigits) const {
+    const auto mac = MacFromDigits(macDigits);
+    if (!mac) return -1;
     for (int row = 0; row < RowCount(); ++row) {
-        if (StripMacSeparators(Text(row, col::kMac)) == strippedMac) return row;
+        if (At(row).mac == *mac) return row;
     }
     return -1;
 }
 
-int GatewayTable::FindLastByMac(std::string_view strippedMac) const {
+int GatewayTable::FindLastByMac(std::string_view macDigits) const {
+    const auto mac = MacFromDigits(macDigits);
+    if (!mac) return -1;
     for (int row = RowCount() - 1; row >= 0; --row) {
-        if (StripMacSeparators(Text(row, col::kMac)) == strippedMac) return row;
+        if (At(row).mac == *mac) return row;
     }
     return -1;
 }

@@ -5,13 +5,13 @@
 
 namespace lanvero {
 
-int AppendSearchRow(GatewayTable& table, const std::string& source, const SearchReply& reply) {
-    const int row = table.AppendRow("???", RowIcon::Found, 0);
-    table.SetText(row, col::kIp, source);
-    table.SetText(row, col::kMac, reply.MacText());
-    table.SetText(row, col::kFirmware, reply.FirmwareText());
-    table.SetText(row, col::kFamily, std::to_string(reply.family));
-    return row;
+int AppendSearchRow(GatewayTable& table, uint32_t source, const SearchReply& reply) {
+    Gateway gateway;
+    gateway.family = reply.family;
+    gateway.mac = reply.mac;
+    gateway.address = source;
+    gateway.firmware = Firmware{reply.firmwareMajor, reply.firmwareMinor};
+    return table.Append(std::move(gateway));
 }
 
 StepOutcome ApplyIdentityReply(GatewayTable& table, int row, uint32_t typeFilter,
@@ -21,45 +21,60 @@ StepOutcome ApplyIdentityReply(GatewayTable& table, int row, uint32_t typeFilter
     const int nameString = LookupTypeName(reply->typeCode, typeFilter);
     if (nameString == 0) return StepOutcome::Rejected;
     if (!IdentityOemMatches(data, length, OemIdentificationText())) return StepOutcome::Rejected;
-    table.SetText(row, col::kType, Str(nameString));
-    table.SetItemData(row, reply->typeCode);
-    table.SetImage(row, RowIcon::NoPassword);
+    table.Update(row, [&](Gateway& g) {
+        g.typeName = Str(nameString);
+        g.typeCode = reply->typeCode;
+        g.state = RowIcon::NoPassword;
+        g.reads.identity = true;
+    });
     return StepOutcome::Accepted;
 }
 
-StepOutcome ApplyNetworkReply(GatewayTable& table, int row, const std::string& source,
-                              const uint8_t* data, std::size_t length) {
+StepOutcome ApplyNetworkReply(GatewayTable& table, int row, uint32_t source, const uint8_t* data,
+                              std::size_t length) {
     const auto reply = DecodeNetworkReply(data, length);
     if (!reply) return StepOutcome::NotThisReply;
-    table.SetText(row, col::kIp, NetworkAddressText(*reply, source));
-    table.SetText(row, col::kSubnet, NetworkSubnetText(*reply));
+    table.Update(row, [&](Gateway& g) {
+        g.address = source;
+        g.dhcpMark = reply->family == 0 && reply->dhcp;
+        NetworkSettings network;
+        network.dhcp = reply->dhcp;
+        network.hostBits = reply->hostBits;
+        const auto& gw = reply->gateway;
+        const uint32_t gateway = (uint32_t{gw[0]} << 24) | (uint32_t{gw[1]} << 16) |
+                                 (uint32_t{gw[2]} << 8) | uint32_t{gw[3]};
+        if (gateway != 0) network.defaultGateway = gateway;
+        g.network = network;
+        g.reads.network = true;
+    });
     return StepOutcome::Accepted;
 }
 
 StepOutcome ApplyConfigReply(GatewayTable& table, int row, bool passwordProtection,
                              std::string_view password, const uint8_t* data, std::size_t length) {
-    const ConfigCheck check = CheckConfigReply(data, length, table.Text(row, col::kMac),
-                                               table.ItemData(row), passwordProtection, password);
+    const Gateway& gateway = table.At(row);
+    const ConfigCheck check =
+        CheckConfigReply(data, length, gateway.mac, gateway.typeCode, passwordProtection, password);
     switch (check.result) {
         case ConfigCheck::Result::NotThisReply:
             return StepOutcome::NotThisReply;
         case ConfigCheck::Result::BadRecord:
+            table.SetImage(row, RowIcon::BadRecord);
+            return StepOutcome::Rejected;
         case ConfigCheck::Result::Locked:
-            if (check.icon) table.SetImage(row, *check.icon);
+            table.SetImage(row, RowIcon::Locked);
             return StepOutcome::Rejected;
         case ConfigCheck::Result::Accepted:
             break;
     }
-    if (check.icon) table.SetImage(row, *check.icon);
-    table.SetText(row, col::kMode, Str(kStringFirstMode + check.modeIndex));
-    table.SetText(row, col::kPort, check.port);
-    table.SetText(row, col::kRemoteIp, check.remoteIp);
-    if (check.allowedMask) table.SetText(row, col::kMask, *check.allowedMask);
-    table.SetText(row, col::kBaud, check.baud);
-    table.SetText(row, col::kDataBits, check.dataBits);
-    table.SetText(row, col::kStopBits, check.stopBits);
-    table.SetText(row, col::kParity, check.parity);
-    table.SetText(row, col::kFlow, check.flow);
+    table.Update(row, [&](Gateway& g) {
+        // A record without a digest leaves the row as identified (no password).
+        if (check.passwordMatched) g.state = RowIcon::Unlocked;
+        g.comm = check.values;
+        if (check.values.allowedMask) g.listedMask = check.values.allowedMask;
+        g.rereading = false;
+        g.reads.config = true;
+    });
     return StepOutcome::Accepted;
 }
 

@@ -21,21 +21,22 @@ enum class StepOutcome {
                    // configuration step: the row is complete)
 };
 
-// Appends the row of one search reply: "???", Found, item data 0, then the sender as
-// column 1, MAC, firmware and family. Returns its index.
-int AppendSearchRow(GatewayTable& table, const std::string& source, const SearchReply& reply);
+// Appends the row of one search reply: not identified, Found, with the sender's
+// address, MAC, firmware and family. Returns its index.
+int AppendSearchRow(GatewayTable& table, uint32_t source, const SearchReply& reply);
 
 // Type looked up with the edition's filter and, in family 0, the OEM text checked;
-// accepted: type name, item data and NoPassword.
+// accepted: type name and code, and NoPassword.
 StepOutcome ApplyIdentityReply(GatewayTable& table, int row, uint32_t typeFilter,
                                const uint8_t* data, std::size_t length);
 
-// Column 1 (with " (DHCP)" where it applies) and column 8; never rejected.
-StepOutcome ApplyNetworkReply(GatewayTable& table, int row, const std::string& source,
-                              const uint8_t* data, std::size_t length);
+// The sender's address (with the DHCP mark where it applies) and the network
+// settings; never rejected.
+StepOutcome ApplyNetworkReply(GatewayTable& table, int row, uint32_t source, const uint8_t* data,
+                              std::size_t length);
 
 // Marker, MAC, type, checksum and password checks in their order; a failed check sets
-// BadRecord or Locked and rejects, an accepted record fills the configuration columns.
+// BadRecord or Locked and rejects, an accepted record gives the row its values.
 StepOutcome ApplyConfigReply(GatewayTable& table, int row, bool passwordProtection,
                              std::string_view password, const uint8_t* data, std::size_t length);
 

@@ -32,14 +32,14 @@ int RowStateHint(const GatewayTable& table, int row) {
 std::vector<std::string> OtherMacsAtAddress(const GatewayTable& table, int row) {
     std::vector<std::string> others;
     if (row < 0 || row >= table.RowCount()) return others;
-    // The address as the writes read it: a DHCP mark does not count.
-    const uint32_t address = ParseDottedIPv4(table.Text(row, col::kIp));
+    // The address as the writes use it: a DHCP mark does not count.
+    const Gateway& gateway = table.At(row);
+    const uint32_t address = gateway.address.value_or(0);
     if (address == 0) return others;
-    const std::string mac = StripMacSeparators(table.Text(row, col::kMac));
     for (int other = 0; other < table.RowCount(); ++other) {
-        if (other == row || ParseDottedIPv4(table.Text(other, col::kIp)) != address) continue;
-        if (StripMacSeparators(table.Text(other, col::kMac)) == mac) continue;
-        others.push_back(table.Text(other, col::kMac));
+        const Gateway& o = table.At(other);
+        if (other == row || o.address.value_or(0) != address || o.mac == gateway.mac) continue;
+        others.push_back(MacText(o.mac));
     }
     return others;
 }
@@ -47,18 +47,18 @@ std::vector<std::string> OtherMacsAtAddress(const GatewayTable& table, int row) 
 std::string SharedAddressHint(const GatewayTable& table, int row) {
     const std::vector<std::string> others = OtherMacsAtAddress(table, row);
     if (others.empty()) return {};
-    return StrWith(kSharedAddressHint,
-                   {FormatDotted(ParseDottedIPv4(table.Text(row, col::kIp))), Joined(others)});
+    return StrWith(kSharedAddressHint, {UnicastAddressText(table.At(row)), Joined(others)});
 }
 
 std::vector<std::string> OtherAddressesOfMac(const GatewayTable& table, int row) {
     std::vector<std::string> others;
     if (row < 0 || row >= table.RowCount()) return others;
-    const uint32_t address = ParseDottedIPv4(table.Text(row, col::kIp));
-    const std::string mac = StripMacSeparators(table.Text(row, col::kMac));
+    const Gateway& gateway = table.At(row);
+    const uint32_t address = gateway.address.value_or(0);
     for (int other = 0; other < table.RowCount(); ++other) {
-        if (StripMacSeparators(table.Text(other, col::kMac)) != mac) continue;
-        const uint32_t at = ParseDottedIPv4(table.Text(other, col::kIp));
+        const Gateway& o = table.At(other);
+        if (o.mac != gateway.mac) continue;
+        const uint32_t at = o.address.value_or(0);
         const std::string text = FormatDotted(at);
         if (at == address || std::find(others.begin(), others.end(), text) != others.end())
             continue;
@@ -70,21 +70,21 @@ std::vector<std::string> OtherAddressesOfMac(const GatewayTable& table, int row)
 std::string SharedMacHint(const GatewayTable& table, int row) {
     const std::vector<std::string> others = OtherAddressesOfMac(table, row);
     if (others.empty()) return {};
-    return StrWith(kSharedMacHint, {table.Text(row, col::kMac), Joined(others)});
+    return StrWith(kSharedMacHint, {MacText(table.At(row).mac), Joined(others)});
 }
 
 std::vector<MacAtAddresses> MacsAtSeveralAddresses(const GatewayTable& table) {
     std::vector<MacAtAddresses> out;
     for (int row = 0; row < table.RowCount(); ++row) {
-        const std::string mac = StripMacSeparators(table.Text(row, col::kMac));
-        const bool named = std::any_of(out.begin(), out.end(), [&](const MacAtAddresses& m) {
-            return StripMacSeparators(m.mac) == mac;
-        });
+        const Gateway& gateway = table.At(row);
+        const std::string mac = MacText(gateway.mac);
+        const bool named = std::any_of(out.begin(), out.end(),
+                                       [&](const MacAtAddresses& m) { return m.mac == mac; });
         if (named) continue;
         std::vector<std::string> others = OtherAddressesOfMac(table, row);
         if (others.empty()) continue;
-        others.insert(others.begin(), FormatDotted(ParseDottedIPv4(table.Text(row, col::kIp))));
-        out.push_back({table.Text(row, col::kMac), std::move(others)});
+        others.insert(others.begin(), FormatDotted(gateway.address.value_or(0)));
+        out.push_back({mac, std::move(others)});
     }
     return out;
 }

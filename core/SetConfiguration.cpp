@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/CTavrix_NetSocket.h"
+#include "core/FormRules.h"
 #include "core/GatewayLookup.h"
 #include "platform/DatagramNetwork.h"
 #include "protocol/AddressText.h"
@@ -20,9 +21,6 @@ namespace {
 
 // Type 00 02 00 01 with a 1.x firmware takes every mode, whatever the catalogue says.
 constexpr uint32_t kAnyModeBeforeV2Type = 0x00020001;
-
-// The mode whose configuration write carries filler in place of the allowed-IP mask.
-constexpr int kModeTcpClient = 1;
 
 // Only the write edition that keeps its mode fixed re-reads a single gateway.
 constexpr int kEditionRereadsOneRow = 5;
@@ -277,8 +275,9 @@ bool SetConfigRun::Impl::Check() {
 
     // Family and firmware from the last row of the MAC address, state from the first.
     const int lastRow = table.FindLastByMac(macText_);
-    family_ = lastRow >= 0 && table.Text(lastRow, col::kFamily).starts_with('1') ? 1 : 0;
-    const std::string firmware = lastRow >= 0 ? table.Text(lastRow, col::kFirmware) : std::string();
+    const Gateway& last = table.At(lastRow);
+    family_ = lastRow >= 0 && last.family == 1 ? 1 : 0;
+    const std::string firmware = last.firmware ? FirmwareText(*last.firmware) : std::string();
     result_.family = family_;
     state_ = CheckGatewayState(table, state.edition, macText_, form_.OemChecked(),
                                form_.OemTypeEntry(), typeCode_);
@@ -391,7 +390,7 @@ StepNeed SetConfigRun::Impl::Advance() {
                 }
                 const int row = table.FindFirstByMac(macText_);
                 if (row >= 0) {
-                    address_ = ParseDottedIPv4(table.Text(row, col::kIp));
+                    address_ = table.At(row).address.value_or(0);
                     ipText_ = FormatDotted(address_);
                 }
                 result_.ipText = ipText_;
@@ -477,7 +476,8 @@ StepNeed SetConfigRun::Impl::Advance() {
                 if (state.edition == kEditionRereadsOneRow && !Stopping()) {
                     rereadRow_ = FindGatewayRow(table, std::nullopt, macText_);
                     if (rereadRow_ >= 0) {
-                        PrepareReread(table, rereadRow_, ipText_);
+                        PrepareReread(table, rereadRow_, ParseDottedIPv4(ipText_),
+                                      ipText_.find("(DHCP)") != std::string::npos);
                         Status(kStatusReading);
                         phase_ = Phase::AfterReread;
                         socketStep_ = SetConfigStep::Reread;
@@ -498,8 +498,8 @@ StepNeed SetConfigRun::Impl::Advance() {
                 // A locked gateway or one whose configuration did not come still answered.
                 const ReadAnswer answer = AnswerOfRead(table, rereadRow_);
                 if (answer != ReadAnswer::NoIdentity && answer != ReadAnswer::BadRecord) {
-                    form_.ShowReread(table.Text(rereadRow_, col::kPort),
-                                     table.Text(rereadRow_, col::kRemoteIp));
+                    form_.ShowReread(PortText(table.At(rereadRow_)),
+                                     RemoteIpText(table.At(rereadRow_)));
                     result_.row = rereadRow_;
                     return EndIdle(SetConfigOutcome::Done);
                 }
@@ -597,7 +597,7 @@ int FindGatewayRow(const GatewayTable& table, std::optional<std::string_view> ip
                    std::string_view macText) {
     const int row = table.FindFirstByMac(macText);
     if (row < 0 || !ipText) return row;
-    const std::string& listed = table.Text(row, col::kIp);
+    const std::string listed = AddressText(table.At(row));
     if (listed == *ipText) return row;
     if (listed.find("DHCP") != std::string::npos && ipText->find("DHCP") != std::string_view::npos)
         return row;
@@ -625,13 +625,12 @@ bool NetworkParametersChanged(const GatewayTable& table, std::string_view macTex
                               std::string_view maskText, std::string_view gatewayText) {
     const int row = table.FindFirstByMac(macText);
     if (row < 0) return false;
-    const std::string& subnetColumn = table.Text(row, col::kSubnet);
-    if (subnetColumn.empty()) return false;
-    const HostBitsTexts current = SplitHostBitsText(subnetColumn);
+    const auto& network = table.At(row).network;
+    if (!network) return false;
 
     if (!IsSubnetMask(ParseDottedIPv4(maskText))) return false;
-    if (maskText != current.mask) return true;
-    return gatewayText != current.gateway;
+    if (maskText != SubnetMaskText(network->hostBits)) return true;
+    return gatewayText != DefaultGatewayText(*network);
 }
 
 SetConfigRun::SetConfigRun(SetConfigHost& host, SetConfigForm& form,

@@ -27,6 +27,7 @@
 
 #include "core/Exchange.h"
 #include "core/FormChecks.h"
+#include "core/FormRules.h"
 #include "core/GatewayTable.h"
 #include "core/MainWindowCore.h"
 #include "core/SessionState.h"
@@ -125,32 +126,17 @@ public:
     virtual void ShowListedRow(int /*row*/) {}
 };
 
-// The form's values as a plain struct, for callers without a window. The window
-// fills its form from the selected row so (fields a caller leaves alone should
-// hold the same): mac and ip the row's columns 2 and 1 (a DHCP mark kept), mask
-// and default gateway split from column 8 (SplitHostBitsText). With item data
-// (type) non-zero, or in edition 2 a non-zero port: mode offered, the index of
-// column 3 among the edition's mode names (Str(104..107), one name in editions 1
-// and 7, letter case ignored; 0 if none matches), port, remote address and allowed
-// mask from columns 4, 5, 6; and, in the admin edition or for type 00 03 00 02,
-// baud, data and stop bits as the row's texts when the form's lists hold them
-// (else the lists' first entries), parity and flow as the row's indices. Without
-// a type the mode is not offered and only the address is set.
-struct SetConfigValues {
+// The form's values as a plain struct, for callers without a window: the
+// communication and serial texts as the configuration write reads them, and the
+// rest of the form. The window fills its form from a gateway by the form rules
+// (FormOfGateway, core/FormRules.h); fields a caller leaves alone hold what those
+// give.
+struct SetConfigValues : FormTexts {
     std::string mac;
     std::string ip;
     std::string subnetMask;
     std::string defaultGateway;
     bool modeOffered = true;
-    int modeIndex = -1;
-    std::string port;
-    std::string remoteIp;
-    std::string allowedMask;
-    std::string baud;
-    std::string dataBits;
-    std::string stopBits;
-    int parityIndex = -1;
-    int flowIndex = -1;
     bool oemChecked = false;
     std::string oemTypeEntry;
     bool serialOffered = false;  // the form shows the serial lists (checked as the window's)

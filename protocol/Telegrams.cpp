@@ -16,8 +16,6 @@ bool HasHeader(const uint8_t* data, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t 
     return data[0] == b0 && data[1] == b1 && data[2] == b2 && data[3] == b3;
 }
 
-std::string Decimal(long long v) { return std::to_string(v); }
-
 bool IsFamily0IdentityReply(const uint8_t* data, std::size_t length) {
     return data != nullptr && length == 130 && HasHeader(data, 0x00, 0x00, 0x00, 0xD5);
 }
@@ -25,29 +23,9 @@ bool IsFamily1IdentityReply(const uint8_t* data, std::size_t length) {
     return data != nullptr && length == 10 && HasHeader(data, 0x00, 0x01, 0x01, 0xBC);
 }
 
-// Six bytes from two hex digits each; false at a pair that is missing or not hex.
-bool ReadMacPairs(std::string_view text, std::array<uint8_t, 6>& mac) {
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    for (std::size_t i = 0; i < 6; ++i) {
-        if (2 * i + 1 >= text.size()) return false;
-        int hi = digit(text[2 * i]);
-        int lo = digit(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        mac[i] = static_cast<uint8_t>(hi * 16 + lo);
-    }
-    return true;
-}
-
 }  // namespace
 
 uint16_t FamilyPort(int family) { return family == 1 ? kPortFamily1 : kPortFamily0; }
-
-int FamilyFromColumn(std::string_view column14) { return LeadingInt(column14) == 1 ? 1 : 0; }
 
 std::array<uint8_t, 4> RequestHeader(Request request, int family) {
     if (family == 1) {
@@ -73,19 +51,6 @@ std::array<uint8_t, 4> RequestHeader(Request request, int family) {
             return {0x00, 0x00, 0x00, 0xE6};
     }
     return {0x00, 0x00, 0x00, 0xF6};
-}
-
-std::string SearchReply::MacText() const {
-    char buf[18];
-    std::snprintf(buf, sizeof buf, "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3],
-                  mac[4], mac[5]);
-    return buf;
-}
-
-std::string SearchReply::FirmwareText() const {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%X.%X", firmwareMajor, firmwareMinor);
-    return buf;
 }
 
 std::optional<SearchReply> DecodeSearchReply(const uint8_t* data, std::size_t length) {
@@ -143,66 +108,40 @@ std::optional<NetworkReply> DecodeNetworkReply(const uint8_t* data, std::size_t 
     return std::nullopt;
 }
 
-std::string NetworkAddressText(const NetworkReply& reply, std::string_view sourceAddress) {
-    std::string text(sourceAddress);
-    if (reply.family == 0 && reply.dhcp) text += " (DHCP)";
-    return text;
-}
-
-std::string NetworkSubnetText(const NetworkReply& reply) {
-    std::string text = "Host-Bits: " + Decimal(reply.hostBits);
-    const auto& gw = reply.gateway;
-    if (gw[0] != 0 || gw[1] != 0 || gw[2] != 0 || gw[3] != 0)
-        text += " / GW: " + FormatDottedBytes(gw.data());
-    return text;
-}
-
-ConfigCheck CheckConfigReply(const uint8_t* data, std::size_t length, std::string_view macColumn,
-                             uint32_t itemData, bool passwordProtection,
-                             std::string_view password) {
+ConfigCheck CheckConfigReply(const uint8_t* data, std::size_t length,
+                             const std::array<uint8_t, 6>& mac, uint32_t typeCode,
+                             bool passwordProtection, std::string_view password) {
     ConfigCheck check;
     if (data == nullptr || length != kRecordSize) return check;
     if (!HasHeader(data, 0x00, 0x00, 0x00, 0xD6) && !HasHeader(data, 0x00, 0x01, 0x01, 0xBE))
         return check;
 
     const ConfigRecord record(data);
-    auto reject = [&check](ConfigCheck::Result result, RowIcon icon) {
-        check.result = result;
-        check.icon = icon;
-        return check;
-    };
-
-    if (record.Marker() != 1) return reject(ConfigCheck::Result::BadRecord, RowIcon::BadRecord);
-
-    std::array<uint8_t, 6> mac{};
-    if (!ReadMacPairs(StripMacSeparators(macColumn), mac) ||
-        !std::equal(mac.begin(), mac.end(), record.Mac())) {
-        return reject(ConfigCheck::Result::BadRecord, RowIcon::BadRecord);
-    }
-
-    if (record.TypeCode() != itemData)
-        return reject(ConfigCheck::Result::BadRecord, RowIcon::BadRecord);
-
-    if (record.Checksum() != RecordChecksum(data))
-        return reject(ConfigCheck::Result::BadRecord, RowIcon::BadRecord);
+    check.result = ConfigCheck::Result::BadRecord;
+    if (record.Marker() != 1) return check;
+    if (!std::equal(mac.begin(), mac.end(), record.Mac())) return check;
+    if (record.TypeCode() != typeCode) return check;
+    if (record.Checksum() != RecordChecksum(data)) return check;
 
     if (record.Digest() != 0) {
         if (!passwordProtection || PasswordDigest(data, password) != record.Digest()) {
-            return reject(ConfigCheck::Result::Locked, RowIcon::Locked);
+            check.result = ConfigCheck::Result::Locked;
+            return check;
         }
-        check.icon = RowIcon::Unlocked;
+        check.passwordMatched = true;
     }
 
     check.result = ConfigCheck::Result::Accepted;
-    check.modeIndex = record.Mode() > 3 ? 3 : record.Mode();
-    check.port = Decimal(record.Port());
-    check.remoteIp = FormatDotted(record.RemoteIp());
-    if (check.modeIndex != 1) check.allowedMask = FormatDotted(record.AllowedMask());
-    check.baud = Decimal(record.Baud());
-    check.dataBits = Decimal(record.DataBits());
-    check.stopBits = Decimal(record.StopBits());
-    check.parity = Decimal(record.Parity());
-    check.flow = Decimal(record.Flow());
+    ConfigValues& v = check.values;
+    v.mode = record.Mode();
+    v.port = record.Port();
+    v.remoteIp = record.RemoteIp();
+    if (v.mode != kRecordModeTcpClient) v.allowedMask = record.AllowedMask();
+    v.baud = record.Baud();
+    v.dataBits = record.DataBits();
+    v.stopBits = record.StopBits();
+    v.parity = record.Parity();
+    v.flow = record.Flow();
     return check;
 }
 
@@ -290,23 +229,6 @@ std::array<uint8_t, kRecordSize> BuildOemWrite(int family, uint32_t typeCode,
     return t;
 }
 
-std::string OemTypeEntryText(uint32_t typeCode, std::string_view typeName) {
-    char buf[16];
-    std::snprintf(
-        buf, sizeof buf, "%02x %02x %02x %02x", static_cast<unsigned>((typeCode >> 24) & 0xFF),
-        static_cast<unsigned>((typeCode >> 16) & 0xFF),
-        static_cast<unsigned>((typeCode >> 8) & 0xFF), static_cast<unsigned>(typeCode & 0xFF));
-    std::string text(buf);
-    text += " (";
-    text += typeName;
-    text += ")";
-    return text;
-}
-
-uint32_t TypeCodeFromOemEntry(std::string_view entryText) {
-    return LeadingHex(RemoveBlanks(entryText));
-}
-
 RandomByteSource TimeSeededRandom() {
     auto now = std::chrono::system_clock::now().time_since_epoch().count();
     std::seed_seq seed{static_cast<uint32_t>(static_cast<uint64_t>(now)),
@@ -315,8 +237,8 @@ RandomByteSource TimeSeededRandom() {
     return [engine]() { return static_cast<uint8_t>((*engine)() % 256u); };
 }
 
-std::array<uint8_t, kRecordSize> BuildConfigWrite(int family, std::string_view macText,
-                                                  uint32_t typeCode, const ConfigFormValues& form,
+std::array<uint8_t, kRecordSize> BuildConfigWrite(int family, const std::array<uint8_t, 6>& mac,
+                                                  uint32_t typeCode, const ConfigValues& values,
                                                   bool passwordProtection,
                                                   std::string_view password,
                                                   const RandomByteSource& random) {
@@ -335,27 +257,17 @@ std::array<uint8_t, kRecordSize> BuildConfigWrite(int family, std::string_view m
         record.SetHeader(header);
     }
 
-    // A combo box without a selection reports -1, which is stored as 0xFF.
     record.SetMarker(1);
-    record.SetMode(static_cast<uint8_t>(form.modeIndex));
-    record.SetPort(static_cast<uint16_t>(static_cast<uint32_t>(LeadingInt(form.port)) & 0xFFFFu));
-    record.SetRemoteIp(ParseDottedIPv4(form.remoteIp));
-    if (form.modeIndex != 1) record.SetAllowedMask(ParseDottedIPv4(form.allowedMask));
-    record.SetBaud(LeadingInt(form.baud));
-    record.SetDataBits(
-        static_cast<uint8_t>(static_cast<uint32_t>(LeadingInt(form.dataBits)) & 0xFFu));
-    record.SetStopBits(
-        static_cast<uint8_t>(static_cast<uint32_t>(LeadingInt(form.stopBits)) & 0xFFu));
-    record.SetParity(static_cast<uint8_t>(form.parityIndex));
-    record.SetFlow(static_cast<uint8_t>(form.flowIndex));
-
-    uint8_t mac[6] = {};
-    for (std::size_t i = 0; i < 6; ++i) {
-        std::size_t at = 2 * i;
-        std::string_view pair = at < macText.size() ? macText.substr(at, 2) : std::string_view{};
-        mac[i] = static_cast<uint8_t>(LeadingHex(pair) & 0xFFu);
-    }
-    record.SetMac(mac);
+    record.SetMode(values.mode);
+    record.SetPort(values.port);
+    record.SetRemoteIp(values.remoteIp);
+    if (values.allowedMask) record.SetAllowedMask(*values.allowedMask);
+    record.SetBaud(values.baud);
+    record.SetDataBits(values.dataBits);
+    record.SetStopBits(values.stopBits);
+    record.SetParity(values.parity);
+    record.SetFlow(values.flow);
+    record.SetMac(mac.data());
     record.SetTypeCode(typeCode);
     record.SetChecksum(0);
     record.SetDigest(0);

@@ -20,8 +20,6 @@ inline constexpr uint16_t kPortFamily1 = 15556;
 
 // Family 1 selects 15556, any other value 30718.
 uint16_t FamilyPort(int family);
-// Column-14 text read as a leading decimal number: 1 gives family 1, anything else 0.
-int FamilyFromColumn(std::string_view column14);
 
 enum class ReceiveMode : int {
     None = 0,
@@ -34,15 +32,6 @@ enum class ReceiveMode : int {
     NetworkUpdate = 7,
 };
 
-enum class RowIcon : int {
-    Found = 0,
-    UnknownType = 1,
-    NoPassword = 2,
-    Locked = 3,
-    Unlocked = 4,
-    BadRecord = 5
-};
-
 // The bare 4-byte requests.
 enum class Request { Search, Identity, Network, Config };
 std::array<uint8_t, 4> RequestHeader(Request request, int family);
@@ -53,8 +42,6 @@ struct SearchReply {
     std::array<uint8_t, 6> mac{};
     uint8_t firmwareMajor = 0;
     uint8_t firmwareMinor = 0;
-    std::string MacText() const;       // "%02X-%02X-%02X-%02X-%02X-%02X"
-    std::string FirmwareText() const;  // "%X.%X"
 };
 std::optional<SearchReply> DecodeSearchReply(const uint8_t* data, std::size_t length);
 
@@ -77,25 +64,35 @@ struct NetworkReply {
     std::array<uint8_t, 4> gateway{};  // wire order, first octet first
 };
 std::optional<NetworkReply> DecodeNetworkReply(const uint8_t* data, std::size_t length);
-// Column 1: the source address, with " (DHCP)" for a family-0 gateway on DHCP.
-std::string NetworkAddressText(const NetworkReply& reply, std::string_view sourceAddress);
-// Column 8: "Host-Bits: %d" or "Host-Bits: %d / GW: %d.%d.%d.%d".
-std::string NetworkSubnetText(const NetworkReply& reply);
 
-// Configuration reply checks, in their fixed order.
+// The communication and serial values a configuration record carries, raw: a
+// byte no list knows keeps its value, so that writing it back changes nothing.
+inline constexpr uint8_t kRecordModeTcpClient = 1;  // its record carries no allowed-IP mask
+struct ConfigValues {
+    uint8_t mode = 0;
+    uint16_t port = 0;
+    uint32_t remoteIp = 0;                // host value, first octet on top
+    std::optional<uint32_t> allowedMask;  // none for a TCP-Client record
+    int32_t baud = 0;
+    uint8_t dataBits = 0;
+    uint8_t stopBits = 0;
+    uint8_t parity = 0;
+    uint8_t flow = 0;
+    bool operator==(const ConfigValues&) const = default;
+};
+
+// Configuration reply checks, in their fixed order, against the gateway's MAC
+// address and type code.
 struct ConfigCheck {
     enum class Result { NotThisReply, BadRecord, Locked, Accepted };
     Result result = Result::NotThisReply;
-    // Accepted: Unlocked for a matching digest; unset when the digest is 0 (the
-    // row keeps NoPassword). BadRecord / Locked for those results.
-    std::optional<RowIcon> icon;
-    // Row texts, only for Accepted.
-    int modeIndex = 0;  // record mode, values above 3 taken as 3
-    std::string port, remoteIp, baud, dataBits, stopBits, parity, flow;
-    std::optional<std::string> allowedMask;  // not written for TCP-Client
+    // Accepted with a non-zero digest that the password matches.
+    bool passwordMatched = false;
+    ConfigValues values;  // Accepted only
 };
-ConfigCheck CheckConfigReply(const uint8_t* data, std::size_t length, std::string_view macColumn,
-                             uint32_t itemData, bool passwordProtection, std::string_view password);
+ConfigCheck CheckConfigReply(const uint8_t* data, std::size_t length,
+                             const std::array<uint8_t, 6>& mac, uint32_t typeCode,
+                             bool passwordProtection, std::string_view password);
 
 // IP-SETUP: family 0 20 bytes "IP-SETUP", family 1 10 bytes.
 std::vector<uint8_t> BuildIpSetup(int family, uint32_t newAddress, uint16_t macTail);
@@ -118,28 +115,13 @@ bool IsNetworkUpdateAck(const uint8_t* data, std::size_t length);
 // OEM write: header, type code LE at 4, OEM text and zero from 8, zeros after.
 std::array<uint8_t, kRecordSize> BuildOemWrite(int family, uint32_t typeCode,
                                                std::string_view oemText);
-// "%02x %02x %02x %02x (%s)" for the OEM type list.
-std::string OemTypeEntryText(uint32_t typeCode, std::string_view typeName);
-// Blanks removed, read as hex up to the first non-hex character.
-uint32_t TypeCodeFromOemEntry(std::string_view entryText);
-
-// Configuration write from the form's values.
-struct ConfigFormValues {
-    int modeIndex = -1;       // combo 1001 selection, -1 none
-    std::string port;         // edit 1107
-    std::string remoteIp;     // edit 1109
-    std::string allowedMask;  // edit 1110
-    std::string baud;         // combo 1015 text
-    std::string dataBits;     // combo 1018 text
-    std::string stopBits;     // combo 1022 text
-    int parityIndex = -1;     // combo 1026 selection
-    int flowIndex = -1;       // combo 1024 selection
-};
 using RandomByteSource = std::function<uint8_t()>;
 // A pseudo-random source seeded like the original: with the current time.
 RandomByteSource TimeSeededRandom();
-std::array<uint8_t, kRecordSize> BuildConfigWrite(int family, std::string_view macText,
-                                                  uint32_t typeCode, const ConfigFormValues& form,
+// Configuration write of the values; without an allowed-IP mask its bytes keep
+// the filler.
+std::array<uint8_t, kRecordSize> BuildConfigWrite(int family, const std::array<uint8_t, 6>& mac,
+                                                  uint32_t typeCode, const ConfigValues& values,
                                                   bool passwordProtection,
                                                   std::string_view password,
                                                   const RandomByteSource& random);

@@ -224,7 +224,15 @@ constexpr Entry kTable[] = {
      "\n"
      "Rückgabewert: 0 erledigt (und geprüft), 1 ein Gateway hat abgelehnt, ist\n"
      "fehlgeschlagen oder hat die Prüfung nicht bestanden, 2 Aufruf- oder\n"
-     "Eingabefehler (nichts gesendet), 3 das Netzwerk ist nicht nutzbar.\n"
+     "Eingabefehler oder von den Regeln der Edition oder des Typs abgelehnt (nichts\n"
+     "gesendet), 3 das Netzwerk ist nicht nutzbar (auch: das System verweigert das\n"
+     "Senden), 4 search und export: Liste bei 1000 Zeilen abgeschnitten, 130, 143,\n"
+     "129 durch SIGINT, SIGTERM, SIGHUP angehalten (das Telegramm unterwegs wird\n"
+     "fertig, kein weiteres beginnt; ein zweites Signal beendet sofort).\n"
+     "\n"
+     "Jeder Schreibvorgang von set, apply und reset-ip kommt als JSON-Zeile in das\n"
+     "Schreibjournal $XDG_STATE_HOME/lanvero/journal.jsonl (sonst\n"
+     "~/.local/state/lanvero/journal.jsonl), ohne Passwort; --no-journal lässt es aus.\n"
      "\n"
      "LANVERO_SIMLAN=demo läuft auf dem eingebauten Demo-Netz simulierter Gateways.\n"
      "\n"
@@ -263,7 +271,15 @@ constexpr Entry kTable[] = {
      "or an IPv4 address. A password is never taken from the command line.\n"
      "\n"
      "Exit status: 0 done (and verified), 1 a gateway refused, failed or did not\n"
-     "verify, 2 usage error or bad input (nothing sent), 3 the network cannot be used.\n"
+     "verify, 2 usage error, bad input or a refusal by the edition's or the type's\n"
+     "rules (nothing sent), 3 the network cannot be used (a send the system refused\n"
+     "too), 4 search and export: the list was cut at 1000 rows, 130, 143, 129\n"
+     "stopped by SIGINT, SIGTERM, SIGHUP (the telegram in flight is finished, none\n"
+     "starts after it; a second signal ends at once).\n"
+     "\n"
+     "Every write of set, apply and reset-ip leaves a JSON line in the write journal\n"
+     "$XDG_STATE_HOME/lanvero/journal.jsonl (else ~/.local/state/lanvero/\n"
+     "journal.jsonl), without any password; --no-journal leaves it out.\n"
      "\n"
      "LANVERO_SIMLAN=demo runs on the built-in demo LAN of simulated gateways.\n"
      "\n"
@@ -364,6 +380,7 @@ constexpr Entry kTable[] = {
      "                        vor wie der Haken im Fenster\n"
      "  --no-verify           das Gateway nicht zurücklesen\n"
      "  --dry-run             die Telegramme hexadezimal zeigen und nichts senden\n"
+     "  --no-journal          die Schreibvorgänge nicht ins Schreibjournal eintragen\n"
      "\n"
      "Die Listen nehmen auch die Position eines Eintrags, ab 0 (--parity 2 ist odd).\n"
      "\n"
@@ -399,6 +416,7 @@ constexpr Entry kTable[] = {
      "                        the window's check box does\n"
      "  --no-verify           do not read the gateway back\n"
      "  --dry-run             print the telegrams in hex and send nothing\n"
+     "  --no-journal          leave the writes out of the write journal\n"
      "\n"
      "The lists also take an entry's position, from 0 (--parity 2 is odd).\n"
      "\n"
@@ -407,7 +425,7 @@ constexpr Entry kTable[] = {
      "  lanvero set 192.168.10.21 --mode udp-active --port 10002\n"
      "  lanvero set 02-4C-56-00-01-05 --baud 115200 --parity even --dry-run\n"},
     {3154,
-     "Aufruf: lanvero reset-ip MAC ADR|dhcp [gemeinsame Optionen]\n"
+     "Aufruf: lanvero reset-ip MAC ADR|dhcp [--no-journal] [gemeinsame Optionen]\n"
      "\n"
      "Die Aufgabe des Dialogs \"IP Adresse zurücksetzen\": sendet das\n"
      "IP-SETUP-Telegramm beider Familien, adressiert über die letzten beiden Bytes\n"
@@ -418,7 +436,7 @@ constexpr Entry kTable[] = {
      "Beispiele:\n"
      "  lanvero reset-ip 02-4C-56-00-09-0A 192.168.10.60\n"
      "  lanvero reset-ip 024C5600090A dhcp\n",
-     "Usage: lanvero reset-ip MAC ADDR|dhcp [common options]\n"
+     "Usage: lanvero reset-ip MAC ADDR|dhcp [--no-journal] [common options]\n"
      "\n"
      "The reset IP dialog's job: sends the IP-SETUP telegram of both families, by the\n"
      "last two bytes of MAC, to every adapter's broadcast address, waits 5 seconds,\n"
@@ -457,7 +475,8 @@ constexpr Entry kTable[] = {
      "  lanvero export gateways.txt\n"
      "  lanvero export plant.json --format json\n"},
     {3156,
-     "Aufruf: lanvero apply DATEI [--dry-run] [--no-verify] [gemeinsame Optionen]\n"
+     "Aufruf: lanvero apply DATEI [--dry-run] [--no-verify] [--no-journal]\n"
+     "       [gemeinsame Optionen]\n"
      "\n"
      "Setzt jedes Gateway der DATEI wie set, meldet jedes in einer Zeile (in der\n"
      "Reihenfolge der DATEI), macht nach einem Fehlschlag weiter und endet mit\n"
@@ -469,13 +488,15 @@ constexpr Entry kTable[] = {
      "und Flußsteuerung als Name oder Position. Eine Datei mit einer unbekannten\n"
      "Spalte oder einem unbekannten Schlüssel, einem fehlerhaften Wert oder einer\n"
      "doppelt genannten MAC-Adresse wird als Ganzes abgelehnt, mit Zeile und Feld,\n"
-     "bevor irgendetwas gesendet wird.\n"
+     "bevor irgendetwas gesendet wird; ebenso eine Datei über 16 MiB, mit mehr als\n"
+     "1000 Gateways oder mehr als 64 Werten je Gateway (Status 2).\n"
      "\n"
      "Beispiele:\n"
      "  lanvero export anlage.json --format json     (eine Sicherung)\n"
      "  lanvero apply anlage.json                    (stellt sie wieder her)\n"
      "  lanvero apply neue-anlage.csv --dry-run\n",
-     "Usage: lanvero apply FILE [--dry-run] [--no-verify] [common options]\n"
+     "Usage: lanvero apply FILE [--dry-run] [--no-verify] [--no-journal]\n"
+     "       [common options]\n"
      "\n"
      "Sets each gateway of FILE as set does, reports each in a line (in the file's\n"
      "order), goes on after a failure and ends with \"N applied, M failed\". FILE is\n"
@@ -485,7 +506,8 @@ constexpr Entry kTable[] = {
      "value. Baud rate, data bits and stop bits are given by value, mode, parity and\n"
      "flow by name or position. A file with an unknown column or key, a bad value or\n"
      "a MAC address named twice is refused as a whole, naming the line and the field,\n"
-     "before anything is sent.\n"
+     "before anything is sent; so is a file over 16 MiB, with more than 1000\n"
+     "gateways or more than 64 values per gateway (status 2).\n"
      "\n"
      "Examples:\n"
      "  lanvero export plant.json --format json     (a backup)\n"
@@ -502,6 +524,7 @@ constexpr Entry kTable[] = {
     {3214, "Passwort passt", "password matches"},
     {3215, "fehlerhafter Inhalt", "bad record"},
     {3216, "doppelte Adresse", "duplicate address"},
+    {3217, "nicht gelesen", "not read"},
     {3220, "keine", "none"},
     {3221, "gerade", "even"},
     {3222, "ungerade", "odd"},
@@ -555,6 +578,7 @@ constexpr Entry kTable[] = {
     {3332, "Netzwerkparameter", "network parameters"},
     {3333, "Konfiguration", "configuration write"},
     {3334, "nichts zu ändern, nichts gesendet", "nothing to change, nothing sent"},
+    {3335, "beim Export nicht ganz gelesen, übergangen", "not fully read when exported, skipped"},
     {3380, "Warnung: die MAC-Adresse %1 meldet sich von %2; eine davon ist nicht das Gateway",
      "warning: MAC address %1 answers from %2; one of them is not the gateway"},
     {3381, "Warnung: das Lesen endete nach 6 s; %1 Gateways wurden nicht gelesen",
@@ -1013,6 +1037,27 @@ constexpr Entry kTable[] = {
      "watching since %1, every %2 s; Ctrl+C ends"},
 
     // (end of the reach texts)
+
+    // Addresses that cannot hurt the plant, 4700 to 4799: %1 the gateway the line
+    // names, %2 the address asked for, but in 4700.
+    {4700,
+     "%1: IP-SETUP nennt das Gateway nur über das MAC-Ende %2, das auch %3 (Familie %4) hat: "
+     "beide nähmen die Adresse an; eines ändern, während das andere abgetrennt ist",
+     "%1: IP-SETUP names the gateway by its MAC tail %2 only, which %3 (family %4) has too: "
+     "both would take the address; change one while the other is disconnected"},
+    {4701, "%1: %2 ist die Adresse von %3", "%1: %2 is the address of %3"},
+    {4702, "%1: %2 ist eine Adresse dieses Rechners", "%1: %2 is an address of this computer"},
+    {4703, "%1: %2 ist eine Loopback-Adresse", "%1: %2 is a loopback address"},
+    {4704, "%1: %2 ist die Netzadresse von %3", "%1: %2 is the network address of %3"},
+    {4705, "%1: %2 ist die Broadcast-Adresse von %3", "%1: %2 is the broadcast address of %3"},
+    {4706, "%1: %2 kann nicht die Adresse eines Gateways sein",
+     "%1: %2 cannot be the address of a gateway"},
+    {4707, "%1: %2 bekommt auch %3 (Zeile %4)", "%1: %2 is given to %3 too (line %4)"},
+    {4708, "%1: die Adresse %2 und dhcp true zugleich; eines davon angeben",
+     "%1: both the address %2 and dhcp true; give one of them"},
+    {4709, "Adressen abgelehnt, nichts gesendet", "addresses refused, nothing sent"},
+
+    // (end of the address check texts)
 };
 
 constexpr bool IsSortedUnique() {

@@ -117,7 +117,8 @@ protected:
 // focus, so that the focus shows; the selection stays visible either way.
 class FocusShowingDelegate : public QStyledItemDelegate {
 public:
-    FocusShowingDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+    explicit FocusShowingDelegate(QAbstractItemView* view)
+        : QStyledItemDelegate(view), view_(view) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {

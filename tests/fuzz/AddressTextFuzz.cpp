@@ -73,9 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(NormaliseMac(normal) == normal);
         FUZZ_CHECK(RemoveBlanks(text).find(' ') == std::string::npos);
         FUZZ_CHECK(StripMacSeparators(RemoveBlanks(text)) == stripped);
-        FUZZ_CHECK(FamilyFromColumn(text) == (LeadingInt(text) == 1 ? 1 : 0));
         FUZZ_CHECK(MacTailFromText(normal) <= 0xFFFFu);
-        FUZZ_CHECK(TypeCodeFromOemEntry(text) == LeadingHex(RemoveBlanks(text)));
 
         // Column 8 texts: a mask that is a mask (or 0.0.0.0) for any host-bits count.
         const HostBitsTexts split = SplitHostBitsText(text);

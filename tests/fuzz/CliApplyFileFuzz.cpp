@@ -71,15 +71,14 @@ void AppendRead(GatewayTable& table, Reader& in, int index) {
     const std::vector<uint8_t> search = gateway.BuildSearchReply();
     const auto reply = DecodeSearchReply(search.data(), search.size());
     if (!reply) return;
-    const std::string source = FormatDotted(s.ip);
-    const int row = AppendSearchRow(table, source, *reply);
+    const int row = AppendSearchRow(table, s.ip, *reply);
     const uint8_t steps = in.Byte() % 4;  // how far the read came
     const std::vector<uint8_t> identity = gateway.BuildIdentityReply();
     if (steps < 1 || ApplyIdentityReply(table, row, 0, identity.data(), identity.size()) !=
                          StepOutcome::Accepted)
         return;
     const std::vector<uint8_t> network = gateway.BuildNetworkReply();
-    if (steps < 2 || ApplyNetworkReply(table, row, source, network.data(), network.size()) !=
+    if (steps < 2 || ApplyNetworkReply(table, row, s.ip, network.data(), network.size()) !=
                          StepOutcome::Accepted)
         return;
     const std::vector<uint8_t> config = gateway.BuildConfigReply();
@@ -105,7 +104,7 @@ void CheckExport(Reader& in, int edition) {
         FUZZ_CHECK(entries->size() == static_cast<std::size_t>(table.RowCount()));
         for (int row = 0; row < table.RowCount(); ++row) {
             const cli::ApplyEntry& entry = (*entries)[static_cast<std::size_t>(row)];
-            FUZZ_CHECK(entry.target.mac == StripMacSeparators(table.Text(row, col::kMac)));
+            FUZZ_CHECK(entry.target.mac == MacDigits(table.At(row).mac));
         }
     }
 }

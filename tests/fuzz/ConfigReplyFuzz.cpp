@@ -3,6 +3,8 @@
 // checksum and, when locked, the digest of the program's password; what it
 // accepts reads back to the record's fields. The input can repair the checksum,
 // the MAC, the type and the digest so that every later check is reached.
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -12,29 +14,19 @@
 
 using namespace lanvero;
 
-namespace {
-
-std::string MacColumn(const uint8_t* mac) {
-    char buf[18];
-    std::snprintf(buf, sizeof buf, "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3],
-                  mac[4], mac[5]);
-    return buf;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::Reader in(data, size);
     const uint8_t repair = in.Byte();
     const bool protection = (repair & 0x10) != 0;
     const std::string password = in.Text(40);
-    std::string macColumn = in.Text(40);
+    std::array<uint8_t, 6> mac{};
+    for (auto& b : mac) b = in.Byte();
     uint32_t itemData = in.U32();
     std::vector<uint8_t> reply = in.Rest();
 
     if (reply.size() == kRecordSize) {
         ConfigRecord record(reply.data());
-        if (repair & 0x01) macColumn = MacColumn(record.Mac());
+        if (repair & 0x01) std::copy(record.Mac(), record.Mac() + 6, mac.begin());
         if (repair & 0x02) itemData = record.TypeCode();
         if (repair & 0x04) record.SetMarker(1);
         if (repair & 0x08) {
@@ -51,15 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const uint8_t* d = datagram.get();
     const std::size_t n = reply.size();
 
-    const ConfigCheck check = CheckConfigReply(d, n, macColumn, itemData, protection, password);
+    const ConfigCheck check = CheckConfigReply(d, n, mac, itemData, protection, password);
     const bool header = n == kRecordSize && (std::memcmp(d, "\x00\x00\x00\xD6", 4) == 0 ||
                                              std::memcmp(d, "\x00\x01\x01\xBE", 4) == 0);
     FUZZ_CHECK((check.result == ConfigCheck::Result::NotThisReply) == !header);
     if (!header) return 0;
 
     const ConfigRecord record(d);
-    const bool sound = record.Marker() == 1 &&
-                       NormaliseMac(macColumn) == NormaliseMac(MacColumn(record.Mac())) &&
+    const bool sound = record.Marker() == 1 && std::equal(mac.begin(), mac.end(), record.Mac()) &&
                        record.TypeCode() == itemData && record.Checksum() == RecordChecksum(d);
     const bool opens =
         record.Digest() == 0 || (protection && PasswordDigest(d, password) == record.Digest());
@@ -67,11 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         case ConfigCheck::Result::NotThisReply:
             break;
         case ConfigCheck::Result::BadRecord:
-            FUZZ_CHECK(check.icon == RowIcon::BadRecord);
             FUZZ_CHECK(!sound);
             break;
         case ConfigCheck::Result::Locked:
-            FUZZ_CHECK(check.icon == RowIcon::Locked);
             FUZZ_CHECK(record.Marker() == 1 && record.TypeCode() == itemData &&
                        record.Checksum() == RecordChecksum(d));
             FUZZ_CHECK(!opens);
@@ -80,22 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             FUZZ_CHECK(record.Marker() == 1 && record.TypeCode() == itemData &&
                        record.Checksum() == RecordChecksum(d));
             FUZZ_CHECK(opens);
-            FUZZ_CHECK(check.icon == (record.Digest() != 0
-                                          ? std::optional<RowIcon>(RowIcon::Unlocked)
-                                          : std::optional<RowIcon>()));
-            FUZZ_CHECK(check.modeIndex == std::min<int>(record.Mode(), 3));
-            FUZZ_CHECK(LeadingInt(check.port) == record.Port());
-            FUZZ_CHECK(ParseDottedIPv4(check.remoteIp) == record.RemoteIp());
-            FUZZ_CHECK(check.allowedMask.has_value() == (check.modeIndex != 1));
-            if (check.allowedMask)
-                FUZZ_CHECK(ParseDottedIPv4(*check.allowedMask) == record.AllowedMask());
-            FUZZ_CHECK(LeadingInt(check.baud) == record.Baud());
-            FUZZ_CHECK(LeadingInt(check.dataBits) == record.DataBits());
-            FUZZ_CHECK(LeadingInt(check.stopBits) == record.StopBits());
-            FUZZ_CHECK(LeadingInt(check.parity) == record.Parity());
-            FUZZ_CHECK(LeadingInt(check.flow) == record.Flow());
+            FUZZ_CHECK(check.passwordMatched == (record.Digest() != 0));
+            FUZZ_CHECK(check.values.mode == record.Mode());
+            FUZZ_CHECK(check.values.port == record.Port());
+            FUZZ_CHECK(check.values.remoteIp == record.RemoteIp());
+            FUZZ_CHECK(check.values.allowedMask.has_value() == (record.Mode() != 1));
+            if (check.values.allowedMask)
+                FUZZ_CHECK(*check.values.allowedMask == record.AllowedMask());
+            FUZZ_CHECK(check.values.baud == record.Baud());
+            FUZZ_CHECK(check.values.dataBits == record.DataBits());
+            FUZZ_CHECK(check.values.stopBits == record.StopBits());
+            FUZZ_CHECK(check.values.parity == record.Parity());
+            FUZZ_CHECK(check.values.flow == record.Flow());
             // The same reply without protection opens only when it carries no digest.
-            FUZZ_CHECK((CheckConfigReply(d, n, macColumn, itemData, false, password).result ==
+            FUZZ_CHECK((CheckConfigReply(d, n, mac, itemData, false, password).result ==
                         ConfigCheck::Result::Accepted) == (record.Digest() == 0));
             break;
     }

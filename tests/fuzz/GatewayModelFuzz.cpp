@@ -25,8 +25,8 @@ std::vector<uint8_t> Template(Telegram kind, int family) {
             return {h.begin(), h.end()};
         }
         case Telegram::ConfigWrite: {
-            ConfigFormValues form;
-            const auto w = BuildConfigWrite(family, "001122334455", 1, form, false, "", nullptr);
+            const auto w = BuildConfigWrite(family, {0x00, 0x11, 0x22, 0x33, 0x44, 0x55}, 1, {},
+                                            false, "", nullptr);
             return {w.begin(), w.end()};
         }
         case Telegram::OemWrite: {
@@ -82,7 +82,7 @@ void CheckReply(const sim::SimGateway& gw, Telegram t, const std::vector<uint8_t
             const auto& f = gw.Faults();
             const bool spoilt = f.badMarker || f.wrongMac || f.wrongType || f.badChecksum;
             const ConfigCheck c =
-                CheckConfigReply(r.data(), r.size(), gw.MacText(), gw.TypeCode(), false, "");
+                CheckConfigReply(r.data(), r.size(), gw.Mac(), gw.TypeCode(), false, "");
             if (spoilt) {
                 FUZZ_CHECK(c.result == ConfigCheck::Result::BadRecord);
             } else {

@@ -79,7 +79,7 @@ bool IsAReply(const std::vector<uint8_t>& d) {
     const std::size_t n = d.size();
     return DecodeSearchReply(p, n) || DecodeIdentityReply(p, n) || DecodeNetworkReply(p, n) ||
            IsNetworkUpdateAck(p, n) ||
-           CheckConfigReply(p, n, "", 0, false, "").result != ConfigCheck::Result::NotThisReply;
+           CheckConfigReply(p, n, {}, 0, false, "").result != ConfigCheck::Result::NotThisReply;
 }
 
 struct World {

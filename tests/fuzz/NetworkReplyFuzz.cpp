@@ -64,15 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     if (!reply) return 0;
 
-    // Column texts: the source address, and host bits that read back as a mask.
-    const std::string address = NetworkAddressText(*reply, "10.0.0.1");
-    FUZZ_CHECK(address == (reply->family == 0 && reply->dhcp ? "10.0.0.1 (DHCP)" : "10.0.0.1"));
-    FUZZ_CHECK(ParseDottedIPv4(address) == 0x0A000001u);
-    const std::string subnet = NetworkSubnetText(*reply);
-    const HostBitsTexts split = SplitHostBitsText(subnet);
-    const bool hasGateway = reply->gateway != std::array<uint8_t, 4>{};
-    FUZZ_CHECK(split.gateway == (hasGateway ? FormatDottedBytes(reply->gateway.data()) : ""));
-    FUZZ_CHECK(LeadingInt(subnet.substr(subnet.find(':') + 1)) == reply->hostBits);
     if (reply->family == 0) FUZZ_CHECK(reply->dhcp == (ReadLe32(data + 4) == 0));
     if (reply->family == 1) FUZZ_CHECK(reply->hostBits == MaskToHostBits(ReadBe32(data + 8)));
     return 0;

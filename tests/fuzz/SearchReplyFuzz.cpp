@@ -23,15 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(reply->firmwareMajor == (family1 ? data[10] : data[7]));
     FUZZ_CHECK(reply->firmwareMinor == (family1 ? data[11] : data[6]));
 
-    // The row texts: six upper-case hex pairs, and the firmware as hex major.minor.
-    const std::string macText = reply->MacText();
-    FUZZ_CHECK(macText.size() == 17);
-    std::array<uint8_t, 6> parsed{};
-    FUZZ_CHECK(sim::ParseMacText(macText, parsed) && parsed == reply->mac);
-    const std::string firmware = reply->FirmwareText();
-    FUZZ_CHECK(firmware.size() >= 3 && firmware.size() <= 5 &&
-               firmware.find('.') != std::string::npos);
-
     sim::GatewaySettings settings;
     settings.family = reply->family;
     settings.mac = reply->mac;
@@ -40,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<uint8_t> again = sim::SimGateway(settings).BuildSearchReply();
     const auto decoded = DecodeSearchReply(again.data(), again.size());
     FUZZ_CHECK(decoded && decoded->family == reply->family && decoded->mac == reply->mac &&
-               decoded->MacText() == macText && decoded->FirmwareText() == firmware);
+               decoded->firmwareMajor == reply->firmwareMajor &&
+               decoded->firmwareMinor == reply->firmwareMinor);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/FormChecks.h"
+#include "core/FormRules.h"
 #include "platform/UiThread.h"
 #include "platform/dialog/DialogView.h"
 #include "platform/dialog/UiServices.h"
@@ -72,17 +73,6 @@ constexpr const char* kCopyRowsKeys = "Ctrl+C";
 // window mentions the fast refresh.
 constexpr int kManyGateways = 20;
 
-constexpr int kModeTcpServer = 0;
-constexpr int kModeTcpClient = 1;
-constexpr int kModeUdpActive = 2;
-constexpr int kModeUdpPassive = 3;
-
-constexpr uint32_t kSerialGatewayType = 0x00030002;
-constexpr uint32_t kUdpActiveOemType = 0x00030001;
-
-// The edition that only re-reads one gateway and keeps its mode fixed.
-constexpr int kEditionFixedMode = 5;
-
 struct Column {
     int header;
     int width;  // pixels; 0 keeps the column out of sight
@@ -125,8 +115,6 @@ constexpr std::array<int, 11> kSerialGroup{
     idc::kBaud,        idc::kDataBits,  idc::kStopBits,      idc::kParity,
     idc::kFlow,        idc::kBaudLabel, idc::kDataBitsLabel, idc::kStopBitsLabel,
     idc::kParityLabel, idc::kFlowLabel, idc::kSerialLine};
-
-bool OffersOneMode(int edition) { return edition == 1 || edition == 7; }
 
 // Runs `fn` once, after the first paint of the window or of the canvas that
 // holds its controls (which may cover the window whole) has been handled.
@@ -410,28 +398,18 @@ void CTavrixLanveroDlg::OnGatewayItemChanged() {
                    idc::kAllowedMask, idc::kRemoteIp}) {
         m.SetEnabled(id, true);
     }
-    m.SetText(idc::kIp, table.Text(row, col::kIp));
-    m.SetText(idc::kMac, table.Text(row, col::kMac));
-    HostBitsTexts network = SplitHostBitsText(table.Text(row, col::kSubnet));
-    m.SetText(idc::kSubnetMask, std::move(network.mask));
-    m.SetText(idc::kDefaultGateway, std::move(network.gateway));
+    const GatewayForm form = FormOfGateway(table.At(row), Edition());
+    m.SetText(idc::kIp, form.ip);
+    m.SetText(idc::kMac, form.mac);
+    m.SetText(idc::kSubnetMask, form.subnetMask);
+    m.SetText(idc::kDefaultGateway, form.defaultGateway);
 
-    const int port = LeadingInt(table.Text(row, col::kPort));
-    const uint32_t type = table.ItemData(row);
-
-    if (type != 0 || (Edition() == 2 && port != 0)) {
-        // A configuration that was never read leaves these fields empty, so that
-        // nothing looks as if the gateway had reported it.
-        const bool read = ReadingOfRow(table, row) == RowReading::Read;
-        if (!read) {
-            m.SetSelection(idc::kMode, -1);
-        } else if (m.SelectNoCase(idc::kMode, table.Text(row, col::kMode)) < 0) {
-            m.SetSelection(idc::kMode, 0);
-        }
-        m.SetText(idc::kPort, read ? table.Text(row, col::kPort) : std::string());
-        m.SetText(idc::kRemoteIp, read ? table.Text(row, col::kRemoteIp) : std::string());
-        m.SetText(idc::kAllowedMask, read ? table.Text(row, col::kMask) : std::string());
-        if (Edition() == 0 || type == kSerialGatewayType) FillSerialGroup(row, read);
+    if (form.modeOffered) {
+        m.SetSelection(idc::kMode, form.mode);
+        m.SetText(idc::kPort, form.port);
+        m.SetText(idc::kRemoteIp, form.remoteIp);
+        m.SetText(idc::kAllowedMask, form.allowedMask);
+        if (form.serialOffered) FillSerialGroup(form);
         ApplyModeRules();
         return;
     }
@@ -446,43 +424,21 @@ void CTavrixLanveroDlg::OnGatewayItemChanged() {
     SetSerialGroupVisible(false);
 }
 
-void CTavrixLanveroDlg::FillSerialGroup(int row, bool read) {
+void CTavrixLanveroDlg::FillSerialGroup(const GatewayForm& form) {
     ControlModel& m = Model();
-    const GatewayTable& table = Table();
     SetSerialGroupVisible(true);
     for (int id : kSerialLists) m.SetEnabled(id, true);
     DropOwnBaudRate();
-    if (!read) {
-        for (int id : kSerialLists) m.SetSelection(id, -1);
-        return;
-    }
-
-    const std::pair<int, int> byText[] = {{idc::kBaud, col::kBaud},
-                                          {idc::kDataBits, col::kDataBits},
-                                          {idc::kStopBits, col::kStopBits}};
-    for (const auto& [list, column] : byText) {
-        if (m.SelectExact(list, table.Text(row, column)) >= 0) continue;
-        if (list == idc::kBaud && SelectOwnBaudRate(table.Text(row, column))) continue;
-        m.SetSelection(list, 0);
-    }
-    // An index beyond the list's end leaves it without a selection.
-    const std::pair<int, int> byIndex[] = {{idc::kParity, col::kParity}, {idc::kFlow, col::kFlow}};
-    for (const auto& [list, column] : byIndex) {
-        const int index = LeadingInt(table.Text(row, column));
-        m.SetSelection(list, index < 0 ? 0 : index);
-    }
-}
-
-bool CTavrixLanveroDlg::SelectOwnBaudRate(const std::string& text) {
     // A rate the list does not offer is kept, so that a write leaves it as it is.
-    if (text.empty() || text.size() > 10 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return false;
+    if (form.ownBaud) {
+        m.SetSelection(idc::kBaud, m.AddEntry(idc::kBaud, std::to_string(*form.ownBaud)));
+    } else {
+        m.SetSelection(idc::kBaud, form.baud);
     }
-    const long long rate = std::stoll(text);
-    if (rate < 1 || rate > std::numeric_limits<std::int32_t>::max()) return false;
-    Model().SetSelection(idc::kBaud, Model().AddEntry(idc::kBaud, std::to_string(rate)));
-    return true;
+    m.SetSelection(idc::kDataBits, form.dataBits);
+    m.SetSelection(idc::kStopBits, form.stopBits);
+    m.SetSelection(idc::kParity, form.parity);
+    m.SetSelection(idc::kFlow, form.flow);
 }
 
 void CTavrixLanveroDlg::DropOwnBaudRate() {
@@ -519,17 +475,19 @@ void CTavrixLanveroDlg::ApplyModeRules() {
 void CTavrixLanveroDlg::OnOemCheckClicked() {
     ControlModel& m = Model();
     if (!m.Checked(idc::kOemCheck)) return;
-    m.SetSelection(idc::kMode, kModeTcpServer);
+    const OemPreset preset;  // the box's own; the chosen type may then change the mode
+    m.SetSelection(idc::kMode, preset.mode);
     ApplyModeRules();
-    m.SetText(idc::kPort, std::to_string(10001));
-    m.SetText(idc::kAllowedMask, "0.0.0.0");
-    m.SetText(idc::kRemoteIp, "0.0.0.0");
+    m.SetText(idc::kPort, preset.port);
+    m.SetText(idc::kAllowedMask, preset.allowedMask);
+    m.SetText(idc::kRemoteIp, preset.remoteIp);
     ApplyOemTypeRule();
 }
 
 void CTavrixLanveroDlg::ApplyOemTypeRule() {
-    if (TypeCodeFromOemEntry(Model().CurText(idc::kOemType)) != kUdpActiveOemType) return;
-    Model().SetSelection(idc::kMode, kModeUdpActive);
+    const int mode = OemPresetOf(TypeCodeFromOemEntry(Model().CurText(idc::kOemType))).mode;
+    if (mode == OemPreset{}.mode) return;
+    Model().SetSelection(idc::kMode, mode);
     ApplyModeRules();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Startup.h"
+#include "core/FormRules.h"
 #include "core/MainWindowCore.h"
 #include "platform/dialog/CButtonST.h"
 #include "platform/dialog/DialogCore.h"
@@ -147,11 +148,8 @@ private:
     void DropView();
     void ShowGatewayCount();
     ViewResources Resources();
-    // Shows the serial group; `read`: select the row's values, else leave each list empty.
-    void FillSerialGroup(int row, bool read);
-    // The baud list shows a gateway's rate that it does not offer as an entry of its
-    // own, selected; false when the text is no rate (1 to 2^31-1).
-    bool SelectOwnBaudRate(const std::string& text);
+    // Shows the serial group with the form's selections (none for a row never read).
+    void FillSerialGroup(const GatewayForm& form);
     // Back to the list's own thirteen rates.
     void DropOwnBaudRate();
     void SetSerialGroupVisible(bool visible);

@@ -30,14 +30,6 @@ bool IsAddressColumn(int column) {
     return column == col::kIp || column == col::kRemoteIp || column == col::kMask;
 }
 
-// A cell's value for sorting, when it holds one ("???" and empty cells do not).
-std::optional<uint32_t> SortValue(int column, const std::string& text) {
-    if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
-    if (IsAddressColumn(column)) return ParseDottedIPv4(text);
-    if (column == col::kPort) return static_cast<uint32_t>(LeadingInt(text));
-    return std::nullopt;
-}
-
 }  // namespace
 
 GatewayTableProxy::GatewayTableProxy(const GatewayTable& table, QObject* parent)
@@ -103,8 +95,8 @@ bool GatewayTableProxy::lessThan(const QModelIndex& left, const QModelIndex& rig
     const bool ascending = sortOrder() == Qt::AscendingOrder;
     const bool byValue = IsAddressColumn(column) || column == col::kPort;
     if (byValue) {
-        const std::optional<uint32_t> va = SortValue(column, a);
-        const std::optional<uint32_t> vb = SortValue(column, b);
+        const std::optional<uint32_t> va = CellSortValue(table_.At(left.row()), column);
+        const std::optional<uint32_t> vb = CellSortValue(table_.At(right.row()), column);
         if (va.has_value() != vb.has_value()) return va.has_value() == ascending;
         if (va && *va != *vb) return *va < *vb;
     } else if (a.empty() != b.empty()) {
@@ -127,7 +119,8 @@ GatewayTableView::GatewayTableView(DialogView& view, const ControlModel& model, 
     header->setSortIndicator(-1, Qt::AscendingOrder);
     list_->setSortingEnabled(true);
     list_->installEventFilter(this);
-    list_->viewport()->installEventFilter(this);
+    viewport_ = list_->viewport();
+    viewport_->installEventFilter(this);
 }
 
 int GatewayTableView::Room() const {
@@ -208,7 +201,8 @@ int GatewayTableView::TipWidth() const { return std::max(200, list_->window()->w
 bool GatewayTableView::eventFilter(QObject* watched, QEvent* event) {
     // A long hint, one line as wide as the screen, is shown in lines as wide as
     // the window at most.
-    if (watched == list_->viewport() && event->type() == QEvent::ToolTip) {
+    // (The viewport as kept: the list may be on its way out when an event comes.)
+    if (watched == viewport_ && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = list_->indexAt(help->pos());
         const QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();

@@ -90,6 +90,7 @@ private:
     const ControlModel& model_;
     int listId_;
     QTreeView* list_ = nullptr;
+    QWidget* viewport_ = nullptr;  // list_'s, whose tooltips are wrapped
     GatewayTableProxy* proxy_ = nullptr;
     std::vector<int> fitted_;  // per column at the template size; 0 = hidden
     int fittedRoom_ = 0;

@@ -98,9 +98,9 @@ bool CTavrixLanveroDlg::ConfirmSharedAddress() {
     if (others.empty()) return true;
     std::string macs;
     for (const std::string& mac : others) macs += (macs.empty() ? "" : ", ") + mac;
-    const std::string question = StrWith(kStringSharedAddressQuestion,
-                                         {FormatDotted(ParseDottedIPv4(table.Text(row, col::kIp))),
-                                          table.Text(row, col::kMac), macs});
+    const std::string question =
+        StrWith(kStringSharedAddressQuestion,
+                {UnicastAddressText(table.At(row)), MacText(table.At(row).mac), macs});
     return CurrentUiServices().AskYesNo(question, MessageCaption());
 }
 

@@ -194,7 +194,7 @@ TEST(DialogCore, ListControlReportsEveryTableChangeAsItemChanged) {
 
     table.AppendRow("???", RowIcon::Found, 0);
     table.AppendRow("???", RowIcon::Found, 0);
-    table.SetText(1, col::kIp, "10.0.0.2");
+    table.Update(1, [](Gateway& g) { g.address = 0x0A000002u; });
     EXPECT_EQ(selectedAtNotification, (std::vector<int>{-1, -1, -1}));
 
     selectedAtNotification.clear();

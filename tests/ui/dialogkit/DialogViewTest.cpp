@@ -238,11 +238,11 @@ TEST_F(DialogViewTest, ListShowsTheGatewayTableAndAClickSelects) {
     ASSERT_NE(list, nullptr);
     QAbstractItemModel* rows = list->model();
 
-    table.AppendRow("???", RowIcon::Found, 0);
-    table.SetText(0, col::kIp, "10.0.0.1");
-    table.AppendRow("???", RowIcon::Found, 0);
-    table.SetText(1, col::kIp, "10.0.0.2");
-    table.SetText(1, col::kType, "IP-GW 1");
+    table.Append(Gateway{});
+    table.Update(0, [](Gateway& g) { g.address = 0x0A000001u; });
+    table.Append(Gateway{});
+    table.Update(1, [](Gateway& g) { g.address = 0x0A000002u; });
+    table.Update(1, [](Gateway& g) { g.typeName = "IP-GW 1"; });
     ASSERT_EQ(rows->rowCount(), 2);
     EXPECT_EQ(rows->columnCount(), 3);
     EXPECT_EQ(rows->index(1, 0).data().toString(), "IP-GW 1");

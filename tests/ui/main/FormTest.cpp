@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, SerialListsPickByTextOrIndexWithTheirFallbacks) {
     r.dataBits = "9";  // likewise
     r.stopBits = "1";
     r.parity = "3";  // beyond the end: no entry
-    r.flow = "-1";   // negative: the first
+    r.flow = "0";    // a record byte is never negative: the first by index
     AddRow(r);
     Select(0);
     EXPECT_EQ(M().CurText(idc::kBaud), "300");

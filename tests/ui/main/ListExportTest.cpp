@@ -132,8 +132,10 @@ TEST_F(ListExportTest, EnglishHeaderAndPasswordLabel) {
     AddRow(RowSpec{});
     EXPECT_EQ(ExportTo(PathOf("list.txt")),
               "Configuration password: [********]\r\n"
-              "Type\tGW IP address\tGW MAC address\tMode\tPort\tRemote IP\tIP Mask\r\n" +
-                  kArvelLine);
+              "Type\tGW IP address\tGW MAC address\tMode\tPort\tRemote IP\tIP Mask\r\n"
+              // The mode as an English window lists it.
+              "Arvel Gateway\t192.168.10.11\t02-4C-56-00-01-01\tUDP Active\t10001\t192.168.10.1\t"
+              "255.255.255.0\t\r\n");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "The list has been exported successfully!");
     EXPECT_EQ(ui.messages[0].caption, "Export IP-GW list");

@@ -3,13 +3,16 @@
 // no real time. Form tests fill the gateway table by hand.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
+#include "protocol/AddressText.h"
 #include "resources/Dialog102.h"
 #include "resources/Strings.h"
 #include "sim/SimulatedLan.h"
@@ -71,27 +74,51 @@ protected:
     }
     ControlModel& M() { return window->Model(); }
 
+    // The row's values as the replies that list those texts leave them.
     int AddRow(const RowSpec& r) {
-        GatewayTable& t = window->Table();
-        const int row = t.AppendRow(r.type, r.image, r.typeCode);
-        const std::pair<int, const std::string*> cells[] = {
-            {col::kIp, &r.ip},
-            {col::kMac, &r.mac},
-            {col::kMode, &r.mode},
-            {col::kPort, &r.port},
-            {col::kRemoteIp, &r.remote},
-            {col::kMask, &r.mask},
-            {col::kSubnet, &r.subnet},
-            {col::kBaud, &r.baud},
-            {col::kDataBits, &r.dataBits},
-            {col::kStopBits, &r.stopBits},
-            {col::kParity, &r.parity},
-            {col::kFlow, &r.flow},
-        };
-        for (const auto& [column, text] : cells) t.SetText(row, column, *text);
-        t.SetText(row, col::kFirmware, "2.A");
-        t.SetText(row, col::kFamily, "0");
-        return row;
+        Gateway g;
+        g.typeName = r.type == "???" ? "" : r.type;
+        g.typeCode = r.typeCode;
+        g.state = r.image;
+        if (!r.ip.empty()) g.address = ParseDottedIPv4(r.ip);
+        g.dhcpMark = r.ip.find("(DHCP)") != std::string::npos;
+        g.mac = MacFromDigits(NormaliseMac(r.mac)).value_or(MacAddress{});
+        g.firmware = Firmware{2, 0xA};
+        if (!r.mode.empty()) {
+            ConfigValues c;
+            for (uint8_t mode = 0; mode < 4; ++mode) {
+                for (Language language : {Language::German, Language::English}) {
+                    if (Lowered(LoadString(kStringFirstMode + mode, language)) == Lowered(r.mode))
+                        c.mode = mode;
+                }
+            }
+            c.port = static_cast<uint16_t>(LeadingInt(r.port));
+            c.remoteIp = ParseDottedIPv4(r.remote);
+            if (!r.mask.empty()) c.allowedMask = ParseDottedIPv4(r.mask);
+            // The record's four bytes: a rate above the signed range reads negative.
+            c.baud = static_cast<int32_t>(
+                static_cast<uint32_t>(std::strtoll(r.baud.c_str(), nullptr, 10)));
+            c.dataBits = static_cast<uint8_t>(LeadingInt(r.dataBits));
+            c.stopBits = static_cast<uint8_t>(LeadingInt(r.stopBits));
+            c.parity = static_cast<uint8_t>(LeadingInt(r.parity));
+            c.flow = static_cast<uint8_t>(LeadingInt(r.flow));
+            g.comm = c;
+            g.listedMask = c.allowedMask;
+        }
+        const std::string_view subnet = r.subnet;
+        if (subnet.starts_with("Host-Bits: ")) {
+            NetworkSettings n;
+            n.hostBits = LeadingInt(subnet.substr(11));
+            const std::size_t gw = subnet.find("GW: ");
+            if (gw != std::string_view::npos)
+                n.defaultGateway = ParseDottedIPv4(subnet.substr(gw + 4));
+            g.network = n;
+        }
+        return window->Table().Append(g);
+    }
+    static std::string Lowered(std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
     }
     // Selects a row as a click in the list does.
     void Select(int row) { M().SelectRow(idc::kTable, row); }

@@ -195,7 +195,7 @@ TEST_F(TableViewTest, RowImagesExplainThemselvesAndSharedAddressesAreMarked) {
     // Another gateway answers at the address of the first.
     const int first = table.FindFirstByMac("024C56000101");
     const int other = table.FindFirstByMac("024C56000201");
-    table.SetText(other, col::kIp, table.Text(first, col::kIp));
+    table.Update(other, [&](Gateway& g) { g.address = table.At(first).address; });
     for (int row : {first, other}) {
         const QModelIndex ip = rows->index(row, col::kIp);
         EXPECT_FALSE(ip.data(Qt::DecorationRole).isNull()) << row;
@@ -218,7 +218,7 @@ TEST_F(TableViewTest, AMacFromTwoAddressesIsMarked) {
         EXPECT_TRUE(rows->index(row, col::kMac).data(Qt::DecorationRole).isNull()) << row;
     const int first = table.FindFirstByMac("024C56000101");
     const int other = table.FindFirstByMac("024C56000201");
-    table.SetText(other, col::kMac, table.Text(first, col::kMac));
+    table.Update(other, [&](Gateway& g) { g.mac = table.At(first).mac; });
     for (int row : {first, other}) {
         const QModelIndex mac = rows->index(row, col::kMac);
         EXPECT_FALSE(mac.data(Qt::DecorationRole).isNull()) << row;

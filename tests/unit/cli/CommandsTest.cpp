@@ -348,6 +348,46 @@ TEST_F(Commands, FieldsNotGivenKeepWhatTheFormHolds) {
     EXPECT_EQ(Writes(kArvel), (Telegrams{kConfigWrite}));  // no address or network write
 }
 
+// A field the command does not name goes back exactly as read, whatever the form's
+// lists can show and whatever the edition offers: a rate and bytes no list holds.
+TEST_F(Commands, FieldsNotNamedKeepValuesNoListHolds) {
+    const struct {
+        const char* edition;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"tavrixgwadmin", {"--port", "10002"}},
+        {"tavrixgwconfig", {"--port", "10002"}},  // no serial lists offered there
+        {"tavrixgwadmin", {"--parity", "none"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.edition) + " " + c.options.front());
+        sim::GatewayConfig odd = Gw(kArvel).Config();
+        odd.baud = 14400;
+        odd.dataBits = 0xFF;
+        odd.stopBits = 7;
+        odd.parity = 2;
+        odd.flow = 0xFE;
+        lan.Gateway(kArvel).SetConfig(odd);
+        std::vector<std::string> args = {"set", kMacs[kArvel], "--edition", c.edition};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliRun run = Cli(args);
+        ASSERT_EQ(run.rc, 0) << run.err;
+        sim::GatewayConfig expected = odd;
+        if (c.options.front() == "--port") expected.port = 10002;
+        if (c.options.front() == "--parity") expected.parity = 0;
+        EXPECT_EQ(Gw(kArvel).Config(), expected);
+    }
+}
+
+TEST_F(Commands, AnyRateTheRecordCarriesCanBeSet) {
+    CliRun run = Cli({"set", kMacs[kArvel], "--baud", "14400"});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(Gw(kArvel).Config().baud, 14400);
+    run = Cli({"set", kMacs[kArvel], "--baud", "2147483647"});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(Gw(kArvel).Config().baud, 2147483647);
+}
+
 TEST_F(Commands, APasswordFromTheEnvironmentOrAFileOpensALockedGateway) {
     variables["LANVERO_PASSWORD"] = kLockPassword;
     CliRun run = Cli({"show", kMacs[kLocked], "--format", "json"});
@@ -689,6 +729,10 @@ TEST_F(Commands, AFileNamesAMissingValueByItsKey) {
 
 TEST_F(Commands, ApplyRestoresAnEarlierExport) {
     const std::vector<int> written = {kArvel, kFeldo, kDhcp};
+    lan.Gateway(kFeldo).SetDefaultGateway(0);  // none is a value a backup restores
+    sim::GatewayConfig odd = Gw(kArvel).Config();
+    odd.baud = 14400;  // a rate the lists do not hold
+    lan.Gateway(kArvel).SetConfig(odd);
     std::vector<sim::GatewayConfig> before;
     for (int g : written) before.push_back(Gw(g).Config());
     for (const char* format : {"json", "csv"}) {
@@ -701,12 +745,15 @@ TEST_F(Commands, ApplyRestoresAnEarlierExport) {
                        "tcp-client"})
                       .rc,
                   0);
-        ASSERT_EQ(Cli({"set", kMacs[kFeldo], "--baud", "300", "--flow", "none"}).rc, 0);
+        ASSERT_EQ(Cli({"set", kMacs[kFeldo], "--baud", "300", "--flow", "none", "--gateway",
+                       "192.168.1.99"})
+                      .rc,
+                  0);
+        ASSERT_EQ(Gw(kFeldo).DefaultGateway(), Ip(192, 168, 1, 99));
         ASSERT_EQ(Cli({"set", kMacs[kDhcp], "--remote", "10.1.1.1"}).rc, 0);
         ASSERT_NE(Gw(kArvel).Config(), before[0]);
 
-        // ... and the backup puts it back, address included. The locked and the
-        // unknown gateway are refused as the window refuses them; nothing is lost.
+        // ... and the backup puts it back, address included.
         const CliRun run = Cli({"apply", backup});
         for (std::size_t i = 0; i < written.size(); ++i) {
             sim::GatewayConfig after = Gw(written[i]).Config();
@@ -714,7 +761,13 @@ TEST_F(Commands, ApplyRestoresAnEarlierExport) {
             EXPECT_EQ(after, before[i]) << written[i];
         }
         EXPECT_EQ(Gw(kArvel).Ip(), Ip(192, 168, 1, 20));
-        EXPECT_TRUE(Contains(run.out, "applied, ")) << run.out;
+        EXPECT_EQ(Gw(kFeldo).DefaultGateway(), 0u);
+        // The locked and the unknown gateway were not read fully: passed over, no failure.
+        EXPECT_EQ(run.rc, 0) << run.out << run.err;
+        EXPECT_TRUE(Contains(
+            run.out, std::string(kMacs[kLocked]) + ": not fully read when exported, skipped"))
+            << run.out;
+        EXPECT_TRUE(Contains(run.out, "3 applied, 0 failed")) << run.out;
         EXPECT_TRUE(Contains(run.out, "00-11-22-33-44-01 (192.168.1.45): set and verified"))
             << run.out;
     }

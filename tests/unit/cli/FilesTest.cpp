@@ -190,25 +190,20 @@ TEST_F(ApplyFileTest, CsvAndJsonGiveTheSameRequests) {
 TEST_F(ApplyFileTest, WhatAnExportWritesReadsBack) {
     GatewayTable table;
     const int row = table.AppendRow("Dorval IP Gateway", RowIcon::NoPassword, 0x00010001);
-    const std::pair<int, const char*> cells[] = {
-        {col::kIp, "192.168.10.50 (DHCP)"},
-        {col::kMac, "02-4C-56-00-01-03"},
-        {col::kMode, "UDP Aktiv"},
-        {col::kPort, "4001"},
-        {col::kRemoteIp, "192.168.10.1"},
-        {col::kMask, "255.255.0.0"},
-        {col::kFirmware, "2.1"},
-        {col::kSubnet, "Host-Bits: 8 / GW: 192.168.10.254"},
-        {col::kBaud, "38400"},
-        {col::kDataBits, "8"},
-        {col::kStopBits, "2"},
-        {col::kParity, "2"},
-        {col::kFlow, "1"},
-        {col::kFamily, "0"}};
-    for (const auto& [column, text] : cells) table.SetText(row, column, text);
-    table.AppendRow("???", RowIcon::UnknownType, 0);
-    table.SetText(1, col::kIp, "192.168.10.30");
-    table.SetText(1, col::kMac, "02-4C-56-00-03-01");
+    table.Update(row, [](Gateway& g) {
+        g.address = 0xC0A80A32u;  // 192.168.10.50, on DHCP
+        g.dhcpMark = true;
+        g.mac = {0x02, 0x4C, 0x56, 0x00, 0x01, 0x03};
+        g.firmware = Firmware{2, 1};
+        g.network = NetworkSettings{true, 8, 0xC0A80AFEu};
+        g.comm = ConfigValues{2, 4001, 0xC0A80A01u, 0xFFFF0000u, 38400, 8, 2, 2, 1};
+        g.listedMask = g.comm->allowedMask;
+    });
+    Gateway unknown;
+    unknown.state = RowIcon::UnknownType;
+    unknown.address = 0xC0A80A1Eu;  // 192.168.10.30
+    unknown.mac = {0x02, 0x4C, 0x56, 0x00, 0x03, 0x01};
+    table.Append(unknown);
 
     for (const std::string& text : {GatewaysCsv(table), GatewaysJson(table)}) {
         const auto entries = Read(text);
@@ -227,7 +222,9 @@ TEST_F(ApplyFileTest, WhatAnExportWritesReadsBack) {
         EXPECT_EQ(r.stopBits, 1);
         EXPECT_EQ(r.parity, 2);
         EXPECT_EQ(r.flow, 1);
-        // The unidentified gateway: only its address.
+        EXPECT_FALSE((*entries)[0].notRead);
+        // The unidentified gateway: only its address, and marked as not read.
+        EXPECT_TRUE((*entries)[1].notRead);
         const SetRequest& unknown = (*entries)[1].request;
         EXPECT_EQ(unknown.ip, "192.168.10.30");
         EXPECT_FALSE(unknown.mode || unknown.port || unknown.HasSerial());

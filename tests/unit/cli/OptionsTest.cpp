@@ -80,6 +80,12 @@ TEST_F(OptionsTest, AcceptedCommandLines) {
         {{"set", "192.168.10.11", "--baud", "5"},
          [](const Invocation& in) { return in.set.baud == 5; },
          "baud by index"},
+        {{"set", "192.168.10.11", "--baud", "14400"},
+         [](const Invocation& in) { return !in.set.baud && in.set.ownBaud == 14400; },
+         "a rate the list does not hold"},
+        {{"set", "192.168.10.11", "--baud", "2147483647"},
+         [](const Invocation& in) { return in.set.ownBaud == 2147483647; },
+         "the largest rate the record carries"},
         // An entry's text wins over an index: 1 stop bit, not the second entry.
         {{"set", "192.168.10.11", "--stop-bits", "1"},
          [](const Invocation& in) { return in.set.stopBits == 0; },
@@ -189,8 +195,9 @@ TEST_F(OptionsTest, EachMistakeIsOneMessageNamingIt) {
         // Editions 1 and 7 offer TCP-Server only, wherever --edition stands.
         {{"set", "1.2.3.4", "--mode", "udp-active", "--edition", "dorvalconfig"},
          "--mode: udp-active is not one of tcp-server"},
-        {{"set", "1.2.3.4", "--baud", "9601"},
-         "--baud: 9601 is not one of "
+        // Beyond the most the record carries (2^31-1); a rate below it is taken.
+        {{"set", "1.2.3.4", "--baud", "2147483648"},
+         "--baud: 2147483648 is not one of "
          "300|600|1200|2400|4800|9600|19200|38400|57600|115200|230400|460800|921600"},
         {{"set", "1.2.3.4", "--data-bits", "9"}, "--data-bits: 9 is not one of 7|8"},
         {{"set", "1.2.3.4", "--parity", "mark"}, "--parity: mark is not one of none|even|odd"},

@@ -25,11 +25,14 @@ TEST(CanonicalMac, UsualSpellingsAndWhatIsNoMac) {
 
 TEST_F(NetTest, RowsByMacAndByAddressWithDuplicatesAndTheDhcpMark) {
     GatewayTable& t = owner.Table();
-    for (const char* ip : {"192.168.1.20", "192.168.1.21 (DHCP)", "192.168.1.20", "DHCP"}) {
-        const int row = t.AppendRow("???", RowIcon::Found, 0);
-        t.SetText(row, col::kIp, ip);
-        t.SetText(row, col::kMac,
-                  row == 3 ? "00-11-22-33-44-01" : "00-11-22-33-44-0" + std::to_string(row));
+    const std::optional<uint32_t> addresses[] = {Ip(192, 168, 1, 20), Ip(192, 168, 1, 21),
+                                                 Ip(192, 168, 1, 20), std::nullopt};
+    for (int row = 0; row < 4; ++row) {
+        lanvero::Gateway g;
+        g.address = addresses[row];
+        g.dhcpMark = row == 1;
+        g.mac = {0x00, 0x11, 0x22, 0x33, 0x44, static_cast<uint8_t>(row == 3 ? 1 : row)};
+        t.Append(g);
     }
     EXPECT_EQ(RowsWithAddress(t, Ip(192, 168, 1, 20)), (std::vector<int>{0, 2}));
     EXPECT_EQ(RowsWithAddress(t, Ip(192, 168, 1, 21)), (std::vector<int>{1}));
@@ -50,7 +53,7 @@ TEST_F(NetTest, ReadGatewayAtAnAddressTheTableDoesNotKnow) {
 
     ReadAnswer answer{};
     const int64_t took = Elapsed([&] {
-        EXPECT_EQ(ReadGatewayAt(owner, "00:11:22:33:44:20", 0, "192.168.1.40", &answer), 0);
+        EXPECT_EQ(ReadGatewayAt(owner, "00:11:22:33:44:20", 0, Ip(192, 168, 1, 40), &answer), 0);
     });
     EXPECT_EQ(answer, ReadAnswer::Complete);
     EXPECT_LE(took, 1000);
@@ -62,14 +65,15 @@ TEST_F(NetTest, ReadGatewayAtAnAddressTheTableDoesNotKnow) {
     EXPECT_EQ(t.ItemData(0), 0x00000001u);
 
     // Read again at the same row: the first row of the MAC is reused.
-    EXPECT_EQ(ReadGatewayAt(owner, "001122334420", 0, "192.168.1.40", &answer), 0);
+    EXPECT_EQ(ReadGatewayAt(owner, "001122334420", 0, Ip(192, 168, 1, 40), &answer), 0);
     EXPECT_EQ(t.RowCount(), 1);
 
-    EXPECT_EQ(ReadGatewayAt(owner, "00-11-22-33-44-21", 0, "192.168.1.21", &answer), 1);
+    EXPECT_EQ(ReadGatewayAt(owner, "00-11-22-33-44-21", 0, Ip(192, 168, 1, 21), &answer), 1);
     EXPECT_EQ(answer, ReadAnswer::Locked);
     EXPECT_EQ(Elapsed([&] {
-                  EXPECT_EQ(ReadGatewayAt(owner, "00-11-22-33-44-22", 1, "192.168.1.22", &answer),
-                            2);
+                  EXPECT_EQ(
+                      ReadGatewayAt(owner, "00-11-22-33-44-22", 1, Ip(192, 168, 1, 22), &answer),
+                      2);
               }),
               1000);
     EXPECT_EQ(answer, ReadAnswer::NoIdentity);

@@ -86,12 +86,11 @@ protected:
 
     // A row as the search reply of this gateway leaves it.
     int AddRowFor(const sim::SimGateway& gw) {
-        GatewayTable& t = owner.Table();
-        int row = t.AppendRow("???", RowIcon::Found, 0);
-        t.SetText(row, col::kIp, FormatDotted(gw.Ip()));
-        t.SetText(row, col::kMac, gw.MacText());
-        t.SetText(row, col::kFamily, std::to_string(gw.Family()));
-        return row;
+        lanvero::Gateway g;
+        g.address = gw.Ip();
+        g.mac = gw.Mac();
+        g.family = gw.Family();
+        return owner.Table().Append(g);
     }
 
     void Refresh() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/RowStates.h"
+#include "protocol/AddressText.h"
 #include "resources/Strings.h"
 
 namespace lanvero {
@@ -19,9 +20,15 @@ struct Listed {
 GatewayTable TableOf(const std::vector<Listed>& rows) {
     GatewayTable table;
     for (const Listed& r : rows) {
-        const int row = table.AppendRow("Arvel Gateway", RowIcon::NoPassword, 1);
-        table.SetText(row, col::kIp, r.ip);
-        table.SetText(row, col::kMac, r.mac);
+        Gateway g;
+        g.typeName = "Arvel Gateway";
+        g.state = RowIcon::NoPassword;
+        g.typeCode = 1;
+        const std::string_view ip = r.ip;
+        if (!ip.empty()) g.address = ParseDottedIPv4(ip);
+        g.dhcpMark = ip.ends_with("(DHCP)");
+        g.mac = *MacFromDigits(NormaliseMac(r.mac));
+        table.Append(g);
     }
     return table;
 }
@@ -109,7 +116,7 @@ TEST(RowStates, EveryRowImageHasAHint) {
     GatewayTable table;
     for (int image = 0; image <= 5; ++image) {
         const int row = table.AppendRow("x", static_cast<RowIcon>(image), 1);
-        table.SetText(row, col::kMode, "TCP-Server");
+        table.Update(row, [](Gateway& g) { g.comm = ConfigValues{}; });  // its record was read
         EXPECT_EQ(RowStateHint(table, row), 3820 + image) << image;
         EXPECT_FALSE(Str(RowStateHint(table, row)).empty()) << image;
     }

@@ -5,6 +5,7 @@
 
 #include "NetFixture.h"
 #include "core/BroadcastIpSetup.h"
+#include "core/FormRules.h"
 
 namespace lanvero::test {
 namespace {
@@ -83,14 +84,15 @@ TEST_P(ConfigWrite, GatewayReceivesTheFormAsARecordAndReadsItBack) {
 
     // The gateway took it (its checksum holds), and a read shows what was written.
     const int row = AddRowFor(gw(g));
-    owner.Table().SetText(row, col::kMask, "earlier");  // TCP-Client leaves the mask column alone
+    // TCP-Client leaves the mask the list shows alone.
+    owner.Table().Update(row, [](lanvero::Gateway& listed) { listed.listedMask = 0xFF000000u; });
     owner.ReadGatewayRow(row);
     const GatewayTable& t = owner.Table();
     EXPECT_EQ(t.Image(row), c.protection ? RowIcon::Unlocked : RowIcon::NoPassword);
     EXPECT_EQ(t.Text(row, col::kMode), Str(104 + c.mode));
     EXPECT_EQ(t.Text(row, col::kPort), "4001");
     EXPECT_EQ(t.Text(row, col::kRemoteIp), "192.168.1.10");
-    EXPECT_EQ(t.Text(row, col::kMask), c.mode == 1 ? "earlier" : "255.255.0.0");
+    EXPECT_EQ(t.Text(row, col::kMask), c.mode == 1 ? "255.0.0.0" : "255.255.0.0");
     EXPECT_EQ(t.Text(row, col::kBaud), "115200");
     EXPECT_EQ(t.Text(row, col::kParity), "2");
 }
@@ -310,26 +312,30 @@ TEST_F(NetTest, NetworkUpdateTakesNoReplyOrAckFromAStranger) {
 
 struct ChangeCase {
     const char* name;
-    const char* column8;
+    std::optional<NetworkSettings> listed;
     const char* mask;
     const char* gateway;
     const char* mac;
     bool changed;
 };
 
+const NetworkSettings kEightWithGateway{false, 8, 0x0A000001u};
+const NetworkSettings kEight{false, 8, std::nullopt};
+
 class ParametersChanged : public NetTest, public ::testing::WithParamInterface<ChangeCase> {};
 
-TEST_P(ParametersChanged, ComparesTheFormWithTheListedNetworkText) {
+TEST_P(ParametersChanged, ComparesTheFormWithTheListedNetworkSettings) {
     const ChangeCase& c = GetParam();
     GatewayTable& t = owner.Table();
-    auto row = [&t](const char* mac, const char* subnet) {
-        const int r = t.AppendRow("x", RowIcon::NoPassword, 1);
-        t.SetText(r, col::kMac, mac);
-        t.SetText(r, col::kSubnet, subnet);
+    auto row = [&t](uint8_t last, std::optional<NetworkSettings> network) {
+        lanvero::Gateway g;
+        g.mac = {0x00, 0x11, 0x22, 0x33, 0x44, last};
+        g.network = network;
+        t.Append(g);
     };
-    row("00-11-22-33-44-55", c.column8);
-    row("00-11-22-33-44-55", "Host-Bits: 1 / GW: 1.1.1.1");  // only the first match counts
-    row("00-11-22-33-44-aa", "Host-Bits: 8");
+    row(0x55, c.listed);
+    row(0x55, NetworkSettings{false, 1, 0x01010101u});  // only the first match counts
+    row(0xAA, NetworkSettings{false, 8, std::nullopt});
     owner.texts = {{ctl::kSubnetMask, c.mask}, {ctl::kDefaultGateway, c.gateway}};
     EXPECT_EQ(owner.NetworkParametersChanged(c.mac), c.changed);
 }
@@ -337,26 +343,22 @@ TEST_P(ParametersChanged, ComparesTheFormWithTheListedNetworkText) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParametersChanged,
     ::testing::Values(
-        ChangeCase{"unchanged", "Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.0", "10.0.0.1",
-                   "001122334455", false},
-        ChangeCase{"gateway_emptied", "Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.0", "",
-                   "001122334455", true},
-        ChangeCase{"mask_changed", "Host-Bits: 8 / GW: 10.0.0.1", "255.255.0.0", "10.0.0.1",
-                   "001122334455", true},
-        ChangeCase{"mask_spelled_with_zeros", "Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.000",
-                   "10.0.0.1", "001122334455", true},
-        ChangeCase{"mask_empty", "Host-Bits: 8 / GW: 10.0.0.1", "", "10.0.0.2", "001122334455",
+        ChangeCase{"unchanged", kEightWithGateway, "255.255.255.0", "10.0.0.1", "001122334455",
                    false},
-        ChangeCase{"mask_not_one_run", "Host-Bits: 8 / GW: 10.0.0.1", "255.255.0.255", "10.0.0.2",
-                   "001122334455", false},
-        ChangeCase{"same_mask_without_gateway", "Host-Bits: 8", "255.255.255.0", "", "001122334455",
-                   false},
-        ChangeCase{"zero_host_bits_listed", "Host-Bits: 0", "255.255.255.0", "", "001122334455",
+        ChangeCase{"gateway_emptied", kEightWithGateway, "255.255.255.0", "", "001122334455", true},
+        ChangeCase{"mask_changed", kEightWithGateway, "255.255.0.0", "10.0.0.1", "001122334455",
                    true},
-        ChangeCase{"nothing_listed", "", "255.255.0.0", "", "001122334455", false},
-        ChangeCase{"mac_not_listed", "Host-Bits: 8", "255.255.0.0", "", "001122334466", false},
-        // Rows match by exact case: "aa" in the table is not "AA".
-        ChangeCase{"mac_case_differs", "Host-Bits: 8", "255.255.0.0", "", "0011223344AA", false}),
+        ChangeCase{"mask_spelled_with_zeros", kEightWithGateway, "255.255.255.000", "10.0.0.1",
+                   "001122334455", true},
+        ChangeCase{"mask_empty", kEightWithGateway, "", "10.0.0.2", "001122334455", false},
+        ChangeCase{"mask_not_one_run", kEightWithGateway, "255.255.0.255", "10.0.0.2",
+                   "001122334455", false},
+        ChangeCase{"same_mask_without_gateway", kEight, "255.255.255.0", "", "001122334455", false},
+        ChangeCase{"zero_host_bits_listed", NetworkSettings{}, "255.255.255.0", "", "001122334455",
+                   true},
+        ChangeCase{"nothing_listed", std::nullopt, "255.255.0.0", "", "001122334455", false},
+        ChangeCase{"mac_not_listed", kEight, "255.255.0.0", "", "001122334466", false},
+        ChangeCase{"other_row", kEight, "255.255.0.0", "", "0011223344AA", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Replies in the modes without a parser change nothing and complete nothing.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ using test::Hex;
 using Result = ConfigCheck::Result;
 
 constexpr uint32_t kType = 0x01100200u;
-constexpr const char* kMacColumn = "00-11-22-33-AA-BB";
+using Mac = std::array<uint8_t, 6>;
+constexpr Mac kMac = {0x00, 0x11, 0x22, 0x33, 0xAA, 0xBB};
 
 // A configuration reply that passes every check: TCP-Server on port 65535,
 // remote 192.168.1.10, mask 255.255.255.0, 115200 baud, 8 data bits, 1 stop bit,
@@ -39,61 +41,61 @@ protected:
         std::copy(r.Bytes().begin(), r.Bytes().end(), bytes_.begin());
         FixChecksum();
     }
-    ConfigCheck Check(std::string_view mac = kMacColumn, uint32_t item = kType,
-                      bool protection = false, std::string_view password = "") const {
+    ConfigCheck Check(const Mac& mac = kMac, uint32_t item = kType, bool protection = false,
+                      std::string_view password = "") const {
         return CheckConfigReply(bytes_.data(), bytes_.size(), mac, item, protection, password);
     }
     std::vector<uint8_t> bytes_;
 };
 
-TEST_F(ConfigReply, AcceptedGivesRowTexts) {
+TEST_F(ConfigReply, AcceptedGivesTheRecordValues) {
     ConfigCheck c = Check();
     ASSERT_EQ(c.result, Result::Accepted);
-    EXPECT_FALSE(c.icon);  // no digest: the row keeps NoPassword
-    EXPECT_EQ(c.modeIndex, 0);
-    EXPECT_EQ(c.port, "65535");
-    EXPECT_EQ(c.remoteIp, "192.168.1.10");
-    EXPECT_EQ(c.allowedMask, "255.255.255.0");
-    EXPECT_EQ(c.baud, "115200");
-    EXPECT_EQ(c.dataBits, "8");
-    EXPECT_EQ(c.stopBits, "1");
-    EXPECT_EQ(c.parity, "2");
-    EXPECT_EQ(c.flow, "1");
+    EXPECT_FALSE(c.passwordMatched);  // no digest
+    const ConfigValues& v = c.values;
+    EXPECT_EQ(v.mode, 0);
+    EXPECT_EQ(v.port, 65535);
+    EXPECT_EQ(v.remoteIp, 0xC0A8010Au);  // 192.168.1.10
+    EXPECT_EQ(v.allowedMask, 0xFFFFFF00u);
+    EXPECT_EQ(v.baud, 115200);
+    EXPECT_EQ(v.dataBits, 8);
+    EXPECT_EQ(v.stopBits, 1);
+    EXPECT_EQ(v.parity, 2);
+    EXPECT_EQ(v.flow, 1);
 
     Put(0, "00 01 01 BE");  // family 1 header, same record
     EXPECT_EQ(Check().result, Result::Accepted);
 }
 
-TEST_F(ConfigReply, ModeByteAndMaskColumn) {
-    const struct {
-        uint8_t mode;
-        int index;
-        bool mask;
-    } cases[] = {
-        {0, 0, true}, {1, 1, false}, {2, 2, true},   {3, 3, true}, {4, 3, true},
-        {5, 3, true}, {7, 3, true},  {0xFF, 3, true}};  // 4 and 5 tell "above 3" from "mode & 3"
-    for (const auto& c : cases) {
-        bytes_[5] = c.mode;
+TEST_F(ConfigReply, ModeByteKeptAndMaskOnlyOutsideTcpClient) {
+    // 4 and 5 tell a byte kept from one taken as mode & 3.
+    for (uint8_t mode : {0, 1, 2, 3, 4, 5, 7, 0xFF}) {
+        bytes_[5] = mode;
         FixChecksum();
         ConfigCheck r = Check();
         ASSERT_EQ(r.result, Result::Accepted);
-        EXPECT_EQ(r.modeIndex, c.index) << int(c.mode);
-        EXPECT_EQ(r.allowedMask.has_value(), c.mask) << int(c.mode);
+        EXPECT_EQ(r.values.mode, mode);
+        EXPECT_EQ(r.values.allowedMask.has_value(), mode != 1) << int(mode);
     }
 }
 
-TEST_F(ConfigReply, SignedBaud) {
-    Put(63, "FF FF FF FF");
+TEST_F(ConfigReply, BaudIsSignedAndOddBytesAreKept) {
+    Put(63, "FF FF FF FF 00 FF 07 FF");
     FixChecksum();
-    EXPECT_EQ(Check().baud, "-1");
+    const ConfigValues v = Check().values;
+    EXPECT_EQ(v.baud, -1);
+    EXPECT_EQ(v.dataBits, 0);
+    EXPECT_EQ(v.stopBits, 0xFF);
+    EXPECT_EQ(v.parity, 7);
+    EXPECT_EQ(v.flow, 0xFF);
 }
 
 TEST_F(ConfigReply, NotThisReply) {
     std::vector<uint8_t> longer = bytes_;
     longer.push_back(0);
-    EXPECT_EQ(CheckConfigReply(longer.data(), longer.size(), kMacColumn, kType, false, "").result,
+    EXPECT_EQ(CheckConfigReply(longer.data(), longer.size(), kMac, kType, false, "").result,
               Result::NotThisReply);
-    EXPECT_EQ(CheckConfigReply(bytes_.data(), 129, kMacColumn, kType, false, "").result,
+    EXPECT_EQ(CheckConfigReply(bytes_.data(), 129, kMac, kType, false, "").result,
               Result::NotThisReply);
     for (const char* header : {"00 00 00 C6", "00 01 00 CE", "00 01 01 D6", "00 00 00 BE"}) {
         Put(0, header);
@@ -101,41 +103,20 @@ TEST_F(ConfigReply, NotThisReply) {
     }
 }
 
-TEST_F(ConfigReply, MacColumnForms) {
-    const struct {
-        const char* column;
-        Result result;
-    } cases[] = {
-        {"00-11-22-33-AA-BB", Result::Accepted},
-        {"00-11-22-33-aa-bb", Result::Accepted},
-        {"00 11 22 33 AA BB", Result::Accepted},
-        {"001122-33AABB", Result::Accepted},
-        {"00-11-22-33-AA-BC", Result::BadRecord},  // last byte differs
-        {"00-11-22-33-AA", Result::BadRecord},     // missing pair
-        {"00-11-22-33-AA-B", Result::BadRecord},   // half a pair
-        {"00-11-22-33-AA-BG", Result::BadRecord},  // not hex
-        {"", Result::BadRecord},
-    };
-    for (const auto& c : cases) {
-        ConfigCheck r = Check(c.column);
-        EXPECT_EQ(r.result, c.result) << c.column;
-        if (c.result == Result::BadRecord) {
-            EXPECT_EQ(r.icon, RowIcon::BadRecord) << c.column;
-        }
+TEST_F(ConfigReply, EveryMacByteCounts) {
+    for (std::size_t i = 0; i < 6; ++i) {
+        Mac other = kMac;
+        other[i] ^= 0x01;
+        EXPECT_EQ(Check(other).result, Result::BadRecord) << i;
     }
-}
-
-TEST_F(ConfigReply, MissingPairIsADifferenceEvenForZeroMac) {
     Put(17, "00 00 00 00 00 00");
     FixChecksum();
-    EXPECT_EQ(Check("00-00-00-00-00-00").result, Result::Accepted);
-    EXPECT_EQ(Check("00-00-00-00-00").result, Result::BadRecord);
-    EXPECT_EQ(Check("").result, Result::BadRecord);
+    EXPECT_EQ(Check(Mac{}).result, Result::Accepted);
 }
 
 TEST_F(ConfigReply, EachCheckRejects) {
-    EXPECT_EQ(Check(kMacColumn, 0).result, Result::BadRecord);  // unidentified row
-    EXPECT_EQ(Check(kMacColumn, 0x01100100u).result, Result::BadRecord);
+    EXPECT_EQ(Check(kMac, 0).result, Result::BadRecord);  // unidentified row
+    EXPECT_EQ(Check(kMac, 0x01100100u).result, Result::BadRecord);
     bytes_[16] ^= 1;
     EXPECT_EQ(Check().result, Result::BadRecord);
     bytes_[16] ^= 1;
@@ -145,26 +126,25 @@ TEST_F(ConfigReply, EachCheckRejects) {
 }
 
 TEST_F(ConfigReply, PasswordStates) {
-    EXPECT_EQ(Check(kMacColumn, kType, true, "any").result,
+    EXPECT_EQ(Check(kMac, kType, true, "any").result,
               Result::Accepted);  // digest 0: not protected
     Lock("geheim");
     const struct {
         bool protection;
         const char* password;
         Result result;
-        RowIcon icon;
     } cases[] = {
-        {true, "geheim", Result::Accepted, RowIcon::Unlocked},
-        {true, "Geheim", Result::Locked, RowIcon::Locked},
-        {true, "", Result::Locked, RowIcon::Locked},
-        {false, "geheim", Result::Locked, RowIcon::Locked},  // protection off never opens a lock
+        {true, "geheim", Result::Accepted},
+        {true, "Geheim", Result::Locked},
+        {true, "", Result::Locked},
+        {false, "geheim", Result::Locked},  // protection off never opens a lock
     };
     for (const auto& c : cases) {
-        ConfigCheck r = Check(kMacColumn, kType, c.protection, c.password);
+        ConfigCheck r = Check(kMac, kType, c.protection, c.password);
         EXPECT_EQ(r.result, c.result) << c.password << c.protection;
-        EXPECT_EQ(r.icon, c.icon) << c.password << c.protection;
+        EXPECT_EQ(r.passwordMatched, c.result == Result::Accepted) << c.password;
         if (c.result == Result::Locked) {
-            EXPECT_TRUE(r.port.empty());
+            EXPECT_EQ(r.values, ConfigValues{});
         }
     }
 }
@@ -172,16 +152,17 @@ TEST_F(ConfigReply, PasswordStates) {
 TEST_F(ConfigReply, ChecksRunInOrder) {
     // A locked record that also fails an earlier check is a bad record.
     Lock("geheim");
-    EXPECT_EQ(Check(kMacColumn, kType, false, "").result, Result::Locked);
-    EXPECT_EQ(Check("00-11-22-33-AA-00", kType, false, "").result, Result::BadRecord);
-    EXPECT_EQ(Check(kMacColumn, 1, false, "").result, Result::BadRecord);
+    EXPECT_EQ(Check(kMac, kType, false, "").result, Result::Locked);
+    EXPECT_EQ(Check(Mac{0x00, 0x11, 0x22, 0x33, 0xAA, 0x00}, kType, false, "").result,
+              Result::BadRecord);
+    EXPECT_EQ(Check(kMac, 1, false, "").result, Result::BadRecord);
     bytes_[16] ^= 0x80;
-    EXPECT_EQ(Check(kMacColumn, kType, false, "").result, Result::BadRecord);
-    EXPECT_EQ(Check(kMacColumn, kType, true, "geheim").result, Result::BadRecord);
+    EXPECT_EQ(Check(kMac, kType, false, "").result, Result::BadRecord);
+    EXPECT_EQ(Check(kMac, kType, true, "geheim").result, Result::BadRecord);
     bytes_[16] ^= 0x80;
     bytes_[4] = 0;
     FixChecksum();
-    EXPECT_EQ(Check(kMacColumn, kType, true, "geheim").result, Result::BadRecord);
+    EXPECT_EQ(Check(kMac, kType, true, "geheim").result, Result::BadRecord);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace lanvero {
 namespace {
 
 constexpr std::size_t kMaxDatagram = 32000;
-constexpr const char* kMac = "00-11-22-33-44-55";
+constexpr std::array<uint8_t, 6> kMac = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
 constexpr uint32_t kType = 0x01100200u;
 
 bool Header(const uint8_t* d, std::size_t n, uint8_t b1, uint8_t b2, uint8_t b3) {
@@ -130,8 +130,8 @@ TEST(DecoderRobustness, ConfigRecordsThatPassTheFirstChecks) {
             << round;
         if (c.result == ConfigCheck::Result::Accepted) {
             ++accepted;
-            EXPECT_EQ(ParseDottedIPv4(c.remoteIp), r.RemoteIp());
-            EXPECT_LE(c.modeIndex, 3);
+            EXPECT_EQ(c.values.remoteIp, r.RemoteIp());
+            EXPECT_EQ(c.values.mode, r.Mode());
         } else {
             ++locked;
         }

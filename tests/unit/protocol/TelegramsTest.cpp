@@ -19,16 +19,10 @@ Bytes ToBytes(const std::array<uint8_t, N>& a) {
     return Bytes(a.begin(), a.end());
 }
 
-TEST(Family, PortsAndColumnText) {
+TEST(Family, Ports) {
     EXPECT_EQ(FamilyPort(0), 30718);
     EXPECT_EQ(FamilyPort(1), 15556);
     EXPECT_EQ(FamilyPort(2), 30718);
-    const struct {
-        const char* text;
-        int family;
-    } cases[] = {{"", 0}, {"0", 0}, {"1", 1}, {" 1", 1}, {"1x", 1}, {"2", 0}, {"-1", 0}, {"x", 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(FamilyFromColumn(c.text), c.family) << '"' << c.text << '"';
 }
 
 TEST(Requests, Headers) {
@@ -53,8 +47,9 @@ TEST(SearchReply, Family1) {
     auto r = DecodeSearchReply(b.data(), b.size());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->family, 1);
-    EXPECT_EQ(r->MacText(), "00-0A-0B-0C-0D-0E");
-    EXPECT_EQ(r->FirmwareText(), "2.A");
+    EXPECT_EQ(ToBytes(r->mac), Hex("00 0A 0B 0C 0D 0E"));
+    EXPECT_EQ(r->firmwareMajor, 2);
+    EXPECT_EQ(r->firmwareMinor, 0x0A);
 }
 
 TEST(SearchReply, Family0) {
@@ -64,8 +59,9 @@ TEST(SearchReply, Family0) {
     auto r = DecodeSearchReply(b.data(), b.size());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->family, 0);
-    EXPECT_EQ(r->MacText(), "00-1B-2C-3D-4E-FF");
-    EXPECT_EQ(r->FirmwareText(), "1.A");
+    EXPECT_EQ(ToBytes(r->mac), Hex("00 1B 2C 3D 4E FF"));
+    EXPECT_EQ(r->firmwareMajor, 1);  // minor first on the wire
+    EXPECT_EQ(r->firmwareMinor, 0x0A);
 }
 
 TEST(SearchReply, WrongLengthOrHeaderIsNotAReply) {
@@ -133,29 +129,31 @@ Bytes Family0Network(const char* setting, uint8_t hostBits, const char* gateway)
     return b;
 }
 
-TEST(NetworkReply, ColumnTexts) {
+TEST(NetworkReply, Values) {
     const struct {
         Bytes bytes;
-        const char* address;
-        const char* subnet;
+        int family;
+        bool dhcp;
+        int hostBits;
+        const char* gateway;
     } cases[] = {
-        {Family0Network("00 00 00 00", 8, "00 00 00 00"), "10.1.2.3 (DHCP)", "Host-Bits: 0"},
-        {Family0Network("0A 01 02 03", 8, "C0 A8 01 01"), "10.1.2.3",
-         "Host-Bits: 8 / GW: 192.168.1.1"},
-        {Family0Network("00 00 00 01", 16, "00 00 00 00"), "10.1.2.3", "Host-Bits: 16"},
-        {Hex("00 01 01 BD 00 00 00 00 FF FF FF 00 00 00 00 00"), "10.1.2.3", "Host-Bits: 8"},
-        {Hex("00 01 01 BD 00 00 00 00 FF 00 FF 00 00 00 00 00"), "10.1.2.3", "Host-Bits: -1"},
+        {Family0Network("00 00 00 00", 8, "00 00 00 00"), 0, true, 0, "00 00 00 00"},
+        {Family0Network("0A 01 02 03", 8, "C0 A8 01 01"), 0, false, 8, "C0 A8 01 01"},
+        {Family0Network("00 00 00 01", 16, "00 00 00 00"), 0, false, 16, "00 00 00 00"},
+        {Hex("00 01 01 BD 00 00 00 00 FF FF FF 00 00 00 00 00"), 1, false, 8, "00 00 00 00"},
+        {Hex("00 01 01 BD 00 00 00 00 FF 00 FF 00 00 00 00 00"), 1, false, -1, "00 00 00 00"},
         // The mask is big-endian: read the other way round these two swap their host bits.
-        {Hex("00 01 01 BD 00 00 00 00 FF FF FF C0 00 00 00 00"), "10.1.2.3", "Host-Bits: 6"},
-        {Hex("00 01 01 BD 00 00 00 00 C0 FF FF FF 00 00 00 00"), "10.1.2.3", "Host-Bits: -1"},
-        {Hex("00 01 01 BD 00 00 00 00 00 00 00 00 0A 00 00 01"), "10.1.2.3",
-         "Host-Bits: 32 / GW: 10.0.0.1"},
+        {Hex("00 01 01 BD 00 00 00 00 FF FF FF C0 00 00 00 00"), 1, false, 6, "00 00 00 00"},
+        {Hex("00 01 01 BD 00 00 00 00 C0 FF FF FF 00 00 00 00"), 1, false, -1, "00 00 00 00"},
+        {Hex("00 01 01 BD 00 00 00 00 00 00 00 00 0A 00 00 01"), 1, false, 32, "0A 00 00 01"},
     };
     for (const auto& c : cases) {
         auto r = DecodeNetworkReply(c.bytes.data(), c.bytes.size());
-        ASSERT_TRUE(r) << c.subnet;
-        EXPECT_EQ(NetworkAddressText(*r, "10.1.2.3"), c.address);
-        EXPECT_EQ(NetworkSubnetText(*r), c.subnet);
+        ASSERT_TRUE(r) << c.hostBits;
+        EXPECT_EQ(r->family, c.family);
+        EXPECT_EQ(r->dhcp, c.dhcp);
+        EXPECT_EQ(r->hostBits, c.hostBits);
+        EXPECT_EQ(ToBytes(r->gateway), Hex(c.gateway));
     }
     Bytes f1short = Hex("00 01 01 BD 00 00 00 00 FF FF FF 00 00 00 00");
     EXPECT_FALSE(DecodeNetworkReply(f1short.data(), f1short.size()));
@@ -262,13 +260,8 @@ TEST(OemWrite, OverlongTextKeepsItsTerminator) {
     EXPECT_EQ(t[129], 0);
 }
 
-TEST(OemWrite, TypeListEntry) {
-    EXPECT_EQ(OemTypeEntryText(0x01100200u, "Garno Gateway"), "01 10 02 00 (Garno Gateway)");
-    EXPECT_EQ(OemTypeEntryText(0x0000000Au, "X"), "00 00 00 0a (X)");
-    for (const GatewayType& type : kGatewayTypes) {
-        EXPECT_EQ(TypeCodeFromOemEntry(OemTypeEntryText(type.code, "Cendo")), type.code);
-    }
-    auto t = BuildOemWrite(0, TypeCodeFromOemEntry("01 10 02 00 (Garno Gateway)"), "");
+TEST(OemWrite, TypeCodeLeastSignificantByteFirst) {
+    auto t = BuildOemWrite(0, 0x01100200u, "");
     EXPECT_EQ(Slice(t.data(), 4, 4), Hex("00 02 10 01"));
 }
 
@@ -278,17 +271,19 @@ RandomByteSource Counter(uint8_t start = 0) {
     return [next]() { return (*next)++; };
 }
 
-ConfigFormValues Form() {
-    ConfigFormValues f;
-    f.modeIndex = 0;
-    f.port = "10001";
-    f.remoteIp = "192.168.1.10";
-    f.allowedMask = "255.255.255.0";
-    f.baud = "115200";
-    f.dataBits = "8";
-    f.stopBits = "1";
-    f.parityIndex = 2;
-    f.flowIndex = 1;
+constexpr std::array<uint8_t, 6> kMac = {0x00, 0x11, 0x22, 0x33, 0xAA, 0xBB};
+
+ConfigValues Form() {
+    ConfigValues f;
+    f.mode = 0;
+    f.port = 10001;
+    f.remoteIp = 0xC0A8010Au;
+    f.allowedMask = 0xFFFFFF00u;
+    f.baud = 115200;
+    f.dataBits = 8;
+    f.stopBits = 1;
+    f.parity = 2;
+    f.flow = 1;
     return f;
 }
 
@@ -299,7 +294,7 @@ Bytes Filler(uint8_t from, std::size_t n) {
 }
 
 TEST(ConfigWrite, FieldsOverFiller) {
-    auto t = BuildConfigWrite(0, "00112233AABB", 0x01100200u, Form(), false, "", Counter());
+    auto t = BuildConfigWrite(0, kMac, 0x01100200u, Form(), false, "", Counter());
     EXPECT_EQ(Slice(t.data(), 0, 16), Hex("00 00 00 C6 01 00 11 27 0A 01 A8 C0 00 FF FF FF"));
     EXPECT_EQ(t[16], RecordChecksum(t.data()));
     EXPECT_EQ(Slice(t.data(), 17, 14), Hex("00 11 22 33 AA BB 00 02 10 01 00 00 00 00"));
@@ -307,35 +302,39 @@ TEST(ConfigWrite, FieldsOverFiller) {
     EXPECT_EQ(Slice(t.data(), 63, 8), Hex("00 C2 01 00 08 01 02 01"));
     EXPECT_EQ(Slice(t.data(), 71, 59), Filler(71, 59));
 
-    auto f1 = BuildConfigWrite(1, "00112233AABB", 0x01100200u, Form(), false, "", Counter());
+    auto f1 = BuildConfigWrite(1, kMac, 0x01100200u, Form(), false, "", Counter());
     EXPECT_EQ(Slice(f1.data(), 0, 4), Hex("00 01 00 CE"));
     EXPECT_EQ(Slice(f1.data(), 4, 126), Slice(t.data(), 4, 126));
 }
 
-TEST(ConfigWrite, TcpClientLeavesMaskAsFiller) {
-    ConfigFormValues f = Form();
-    f.modeIndex = 1;
-    auto t = BuildConfigWrite(0, "00112233AABB", 1, f, false, "", Counter());
+TEST(ConfigWrite, WithoutMaskItsBytesKeepTheFiller) {
+    ConfigValues f = Form();
+    f.mode = 1;
+    f.allowedMask.reset();
+    auto t = BuildConfigWrite(0, kMac, 1, f, false, "", Counter());
     EXPECT_EQ(t[5], 1);
     EXPECT_EQ(Slice(t.data(), 12, 4), Hex("0C 0D 0E 0F"));
 }
 
-TEST(ConfigWrite, NoSelectionAndNonNumbers) {
-    ConfigFormValues f;  // nothing selected, every text empty
-    f.port = "abc";
-    f.dataBits = "264";  // low byte only
-    auto t = BuildConfigWrite(0, "0011223344GG", 1, f, false, "", Counter());
+TEST(ConfigWrite, AnyByteValueGoesOutAsGiven) {
+    ConfigValues f;
+    f.mode = 0xFF;
+    f.baud = -1;
+    f.dataBits = 0xFF;
+    f.stopBits = 7;
+    f.parity = 0xFF;
+    f.flow = 0xFE;
+    auto t = BuildConfigWrite(0, kMac, 1, f, false, "", Counter());
     EXPECT_EQ(t[5], 0xFF);
-    EXPECT_EQ(Slice(t.data(), 6, 10), Hex("00 00 00 00 00 00 00 00 00 00"));
-    EXPECT_EQ(Slice(t.data(), 63, 8), Hex("00 00 00 00 08 00 FF FF"));
-    EXPECT_EQ(Slice(t.data(), 17, 6), Hex("00 11 22 33 44 00"));
+    EXPECT_EQ(Slice(t.data(), 6, 6), Hex("00 00 00 00 00 00"));
+    EXPECT_EQ(Slice(t.data(), 63, 8), Hex("FF FF FF FF FF 07 FF FE"));
 }
 
 TEST(ConfigWrite, DigestOnlyWithProtection) {
-    auto off = BuildConfigWrite(0, "00112233AABB", 1, Form(), false, "pw", Counter());
+    auto off = BuildConfigWrite(0, kMac, 1, Form(), false, "pw", Counter());
     EXPECT_EQ(Slice(off.data(), 27, 4), Hex("00 00 00 00"));
 
-    auto on = BuildConfigWrite(0, "00112233AABB", 1, Form(), true, "", Counter());
+    auto on = BuildConfigWrite(0, kMac, 1, Form(), true, "", Counter());
     ConfigRecord r(on.data());
     auto zeroed = on;
     std::fill(zeroed.begin() + 27, zeroed.begin() + 31, 0);
@@ -347,24 +346,23 @@ TEST(ConfigWrite, DigestOnlyWithProtection) {
 
 TEST(ConfigWrite, ReadBackOpensOnlyWithTheSamePassword) {
     for (int family : {0, 1}) {
-        auto t = BuildConfigWrite(family, "00112233AABB", 0x01100200u, Form(), true, "geheim",
-                                  Counter(7));
+        auto t = BuildConfigWrite(family, kMac, 0x01100200u, Form(), true, "geheim", Counter(7));
         auto reply = t;  // as the gateway sends the record back
         const Bytes head = family == 1 ? Hex("00 01 01 BE") : Hex("00 00 00 D6");
         std::copy(head.begin(), head.end(), reply.begin());
-        auto ok = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-AA-BB", 0x01100200u,
-                                   true, "geheim");
+        auto ok = CheckConfigReply(reply.data(), reply.size(), kMac, 0x01100200u, true, "geheim");
         EXPECT_EQ(ok.result, ConfigCheck::Result::Accepted) << family;
-        EXPECT_EQ(ok.icon, RowIcon::Unlocked);
-        auto wrong = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-AA-BB", 0x01100200u,
-                                      true, "geheiM");
+        EXPECT_TRUE(ok.passwordMatched);
+        EXPECT_EQ(ok.values, Form());
+        auto wrong =
+            CheckConfigReply(reply.data(), reply.size(), kMac, 0x01100200u, true, "geheiM");
         EXPECT_EQ(wrong.result, ConfigCheck::Result::Locked) << family;
     }
 }
 
 TEST(ConfigWrite, DifferentFillerGivesDifferentDigest) {
-    auto a = BuildConfigWrite(0, "00112233AABB", 1, Form(), true, "pw", Counter(0));
-    auto b = BuildConfigWrite(0, "00112233AABB", 1, Form(), true, "pw", Counter(1));
+    auto a = BuildConfigWrite(0, kMac, 1, Form(), true, "pw", Counter(0));
+    auto b = BuildConfigWrite(0, kMac, 1, Form(), true, "pw", Counter(1));
     EXPECT_NE(Slice(a.data(), 31, 32), Slice(b.data(), 31, 32));
     EXPECT_NE(ConfigRecord(a.data()).Digest(), ConfigRecord(b.data()).Digest());
 }

@@ -2,6 +2,8 @@
 // must give every row state the demo promises.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -20,16 +22,25 @@ namespace {
 using test::HostSocket;
 using test::PostQueue;
 
+// A row's state as the window's row image tells it.
+enum class RowIcon { Found, UnknownType, NoPassword, Locked, Unlocked, BadRecord };
+
 struct Row {
     std::string name;  // of the simulated gateway, for messages
     int family = 0;
     std::string address;
-    std::string macText;
+    std::array<uint8_t, 6> mac{};
     uint32_t type = 0;
     RowIcon icon = RowIcon::Found;
-    std::string ipText;
-    std::string subnet;
+    bool dhcp = false;
 };
+
+std::string MacOf(const std::array<uint8_t, 6>& mac) {
+    char buf[18];
+    std::snprintf(buf, sizeof buf, "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2], mac[3],
+                  mac[4], mac[5]);
+    return buf;
+}
 
 class DemoRefresh {
 public:
@@ -68,8 +79,8 @@ public:
                 Row row;
                 row.family = reply->family;
                 row.address = InetNtoa(r.address);
-                row.macText = reply->MacText();
-                row.name = lan.FindGateway(row.macText)->Name();
+                row.mac = reply->mac;
+                row.name = lan.FindGateway(MacOf(row.mac))->Name();
                 rows.push_back(row);
             }
         }
@@ -100,16 +111,25 @@ public:
             return;
         }
         for (const auto& r : Exchange(s, request(Request::Network), address, port)) {
-            if (auto net = DecodeNetworkReply(r.bytes.data(), r.bytes.size())) {
-                row.ipText = NetworkAddressText(*net, row.address);
-                row.subnet = NetworkSubnetText(*net);
-            }
+            if (auto net = DecodeNetworkReply(r.bytes.data(), r.bytes.size()))
+                row.dhcp = net->family == 0 && net->dhcp;
         }
         for (const auto& r : Exchange(s, request(Request::Config), address, port)) {
-            auto check = CheckConfigReply(r.bytes.data(), r.bytes.size(), row.macText, row.type,
+            auto check = CheckConfigReply(r.bytes.data(), r.bytes.size(), row.mac, row.type,
                                           protection, password);
-            if (check.result != ConfigCheck::Result::NotThisReply)
-                row.icon = check.icon.value_or(RowIcon::NoPassword);
+            switch (check.result) {
+                case ConfigCheck::Result::NotThisReply:
+                    break;
+                case ConfigCheck::Result::BadRecord:
+                    row.icon = RowIcon::BadRecord;
+                    break;
+                case ConfigCheck::Result::Locked:
+                    row.icon = RowIcon::Locked;
+                    break;
+                case ConfigCheck::Result::Accepted:
+                    row.icon = check.passwordMatched ? RowIcon::Unlocked : RowIcon::NoPassword;
+                    break;
+            }
         }
     }
 
@@ -146,7 +166,7 @@ TEST(DemoLan, RefreshGivesEveryRowState) {
     for (const auto& r : rows) {
         families.insert(r.family);
         if (r.name == "Dorval DHCP") {
-            EXPECT_EQ(r.ipText, r.address + " (DHCP)");
+            EXPECT_TRUE(r.dhcp);
         }
         if (r.name == "Feldo serial") {
             EXPECT_EQ(r.type, 0x00030002u);

@@ -13,6 +13,8 @@ using test::Hex;
 using test::Ip;
 using test::Padded;
 
+constexpr std::array<uint8_t, 6> kMac = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+
 GatewaySettings Settings(int family) {
     GatewaySettings s;
     s.family = family;
@@ -99,11 +101,10 @@ TEST(GatewayModel, ConfigReplyPassesTheProgramsChecks) {
     for (int family : {0, 1}) {
         SimGateway gw(Settings(family));
         auto reply = gw.BuildConfigReply();
-        auto check = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002,
-                                      false, "");
+        auto check = CheckConfigReply(reply.data(), reply.size(), kMac, 0x00030002, false, "");
         EXPECT_EQ(check.result, ConfigCheck::Result::Accepted) << "family " << family;
-        EXPECT_EQ(check.baud, "115200");
-        EXPECT_EQ(check.remoteIp, "192.168.1.10");
+        EXPECT_EQ(check.values.baud, 115200);
+        EXPECT_EQ(check.values.remoteIp, Ip(192, 168, 1, 10));
     }
 }
 
@@ -143,17 +144,17 @@ TEST(GatewayModel, ClassifyTellsFamilyOneIpSetupFromNetworkUpdateByLength) {
     EXPECT_TRUE(IsIpSetup(f0.data(), f0.size()));
 }
 
-ConfigFormValues Form() {
-    ConfigFormValues f;
-    f.modeIndex = 0;
-    f.port = "4001";
-    f.remoteIp = "10.0.0.7";
-    f.allowedMask = "255.255.0.0";
-    f.baud = "9600";
-    f.dataBits = "7";
-    f.stopBits = "2";
-    f.parityIndex = 1;
-    f.flowIndex = 0;
+ConfigValues Form() {
+    ConfigValues f;
+    f.mode = 0;
+    f.port = 4001;
+    f.remoteIp = Ip(10, 0, 0, 7);
+    f.allowedMask = Ip(255, 255, 0, 0);
+    f.baud = 9600;
+    f.dataBits = 7;
+    f.stopBits = 2;
+    f.parity = 1;
+    f.flow = 0;
     return f;
 }
 
@@ -165,8 +166,7 @@ RandomByteSource Counter() {
 TEST(GatewayModel, GoodConfigWriteIsStoredAndReadsBackUnlockedWithThatPassword) {
     for (int family : {0, 1}) {
         SimGateway gw(Settings(family));
-        auto write =
-            BuildConfigWrite(family, "001122334455", 0x00030002, Form(), true, "s3cret", Counter());
+        auto write = BuildConfigWrite(family, kMac, 0x00030002, Form(), true, "s3cret", Counter());
         EXPECT_TRUE(gw.Handle(write.data(), write.size(), false).empty());  // no reply to a write
         EXPECT_TRUE(gw.LastChanged());
         GatewayConfig c = gw.Config();
@@ -184,12 +184,10 @@ TEST(GatewayModel, GoodConfigWriteIsStoredAndReadsBackUnlockedWithThatPassword) 
 
         // The filler the digest covers comes back, so the program's password opens it.
         auto reply = gw.BuildConfigReply();
-        auto right = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002,
-                                      true, "s3cret");
+        auto right = CheckConfigReply(reply.data(), reply.size(), kMac, 0x00030002, true, "s3cret");
         EXPECT_EQ(right.result, ConfigCheck::Result::Accepted);
-        EXPECT_EQ(right.icon, RowIcon::Unlocked);
-        auto wrong = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002,
-                                      true, "other");
+        EXPECT_TRUE(right.passwordMatched);
+        auto wrong = CheckConfigReply(reply.data(), reply.size(), kMac, 0x00030002, true, "other");
         EXPECT_EQ(wrong.result, ConfigCheck::Result::Locked);
     }
 }
@@ -197,15 +195,14 @@ TEST(GatewayModel, GoodConfigWriteIsStoredAndReadsBackUnlockedWithThatPassword) 
 TEST(GatewayModel, RejectedConfigWritesChangeNothing) {
     SimGateway gw(Settings(0));
     const GatewayConfig before = gw.Config();
-    auto good = BuildConfigWrite(0, "001122334455", 0x00030002, Form(), false, "", Counter());
+    auto good = BuildConfigWrite(0, kMac, 0x00030002, Form(), false, "", Counter());
 
     auto badSum = good;
     badSum[16] ^= 0xFF;
     EXPECT_TRUE(gw.Handle(badSum.data(), badSum.size(), false).empty());
     EXPECT_FALSE(gw.LastChanged());
 
-    auto otherFamily =
-        BuildConfigWrite(1, "001122334455", 0x00030002, Form(), false, "", Counter());
+    auto otherFamily = BuildConfigWrite(1, kMac, 0x00030002, Form(), false, "", Counter());
     gw.Handle(otherFamily.data(), otherFamily.size(), false);
 
     gw.Handle(good.data(), good.size() - 1, false);
@@ -319,8 +316,7 @@ TEST(GatewayModel, RecordFaultsEachMakeABadRecordWithAnOtherwiseConsistentReply)
         auto reply = Only(gw, Hex("00 00 00 E6"));
         ASSERT_EQ(reply.size(), 130u) << c.name;
         EXPECT_NE(reply[c.offset], good[c.offset]) << c.name;
-        auto check = CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002,
-                                      false, "");
+        auto check = CheckConfigReply(reply.data(), reply.size(), kMac, 0x00030002, false, "");
         EXPECT_EQ(check.result, ConfigCheck::Result::BadRecord) << c.name;
         if (c.offset != 16) {
             EXPECT_EQ(reply[16], RecordChecksum(reply.data())) << c.name;
@@ -361,8 +357,7 @@ TEST(GatewayModel, SilenceDuplicatesAndMutedTelegrams) {
 TEST(GatewayModel, LostAndIgnoredWritesLeaveTheGatewayAsItWas) {
     for (int family : {0, 1}) {
         SCOPED_TRACE(family);
-        const auto write =
-            BuildConfigWrite(family, "001122334455", 0x00030002, Form(), false, "", Counter());
+        const auto write = BuildConfigWrite(family, kMac, 0x00030002, Form(), false, "", Counter());
         const uint16_t port = 4001;  // the port the write carries
         {
             SimGateway gw(Settings(family));
@@ -407,12 +402,10 @@ TEST(GatewayModel, LockWithPasswordMatchesTheProgramsDigest) {
     gw.LockWithPassword("demo");
     auto reply = gw.BuildConfigReply();
     EXPECT_EQ(gw.Config().digest, PasswordDigest(reply.data(), "demo"));
-    auto off =
-        CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002, false, "");
+    auto off = CheckConfigReply(reply.data(), reply.size(), kMac, 0x00030002, false, "");
     EXPECT_EQ(off.result, ConfigCheck::Result::Locked);
-    auto on =
-        CheckConfigReply(reply.data(), reply.size(), "00-11-22-33-44-55", 0x00030002, true, "demo");
-    EXPECT_EQ(on.icon, RowIcon::Unlocked);
+    auto on = CheckConfigReply(reply.data(), reply.size(), kMac, 0x00030002, true, "demo");
+    EXPECT_TRUE(on.passwordMatched);
 }
 
 TEST(GatewayModel, MacTextParsing) {

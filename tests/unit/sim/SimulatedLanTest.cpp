@@ -349,11 +349,11 @@ TEST_F(Lan, LogsStayBoundedAndKeepTheNewest) {
 
 TEST_F(Lan, GatewayLogHoldsTheBytesOfWrites) {
     HostSocket s(lan, 30718);
-    ConfigFormValues form;
-    form.modeIndex = 0;
-    form.port = "1234";
-    auto write =
-        BuildConfigWrite(0, "020000000020", 1, form, false, "", [] { return uint8_t{0x5A}; });
+    ConfigValues form;
+    form.port = 1234;
+    form.allowedMask = 0;
+    auto write = BuildConfigWrite(0, {0x02, 0, 0, 0, 0, 0x20}, 1, form, false, "",
+                                  [] { return uint8_t{0x5A}; });
     s.Send(std::vector<uint8_t>(write.begin(), write.end()), Ip(192, 168, 1, 20), 30718);
     ASSERT_EQ(lan.GatewayLog().size(), 1u);
     EXPECT_EQ(lan.GatewayLog()[0].bytes, std::vector<uint8_t>(write.begin(), write.end()));
