@@ -261,9 +261,6 @@ public:
         : env_(env), in_(in), progress_(*env.err, env.errIsTerminal), readProgress_(progress_) {
         reads_.SetReadReport(&readProgress_);
     }
-    ~Session() {
-        if (reachSet_) UseSearchReach(nullptr);
-    }
 
     // One line; `prefixed` false: lines that already carry the program's name.
     void Error(const std::string& text, bool prefixed = true) {
@@ -299,6 +296,8 @@ public:
 
     const GatewayTable& Table() const { return reads_.Table(); }
     const SessionState& State() const { return reads_.State(); }
+    // What the fast reads search beyond the broadcast domain; nullptr for nothing.
+    const SearchReach* Reach() const { return reachSet_ ? &reach_ : nullptr; }
     // The list the read left is cut at the row limit.
     bool ListCut() const { return reads_.ListCut(); }
     Progress& ProgressLine() { return progress_; }
@@ -327,7 +326,7 @@ private:
     MainWindowCore reads_;
     int ruleRefusals_ = 0;
     Journal* journal_ = nullptr;
-    SearchReach reach_;  // the fast read's, while this session runs
+    SearchReach reach_;  // the fast reads', when reachSet_
     bool reachSet_ = false;
 };
 
@@ -377,7 +376,7 @@ int Session::Start(bool needAdapters) {
             Error(*problem);
             return kExitUsage;
         }
-        UseSearchReach(&reach_);
+        reads_.SetSearchReach(&reach_);
         reachSet_ = true;
     }
 
@@ -983,7 +982,7 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
             // The read-back's polls and the write they follow share the family's port.
             SharedPortNetwork ports(ActiveNetwork());
             const ScopedNetwork onPorts(ports);
-            FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows);
+            FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows, Reach());
             StepEngine engine(ActiveClock(), refresh);
             engine.Add(job, table, "");
             engine.RunAll();
@@ -1030,7 +1029,7 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
         // Every telegram leaves from its family's port, whichever gateway it is for.
         SharedPortNetwork ports(ActiveNetwork());
         const ScopedNetwork onPorts(ports);
-        FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows);
+        FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows, Reach());
         StepEngine engine(ActiveClock(), refresh);
         std::vector<std::unique_ptr<GatewayJob>> jobs;
         for (const auto& group : groups) {
