@@ -32,7 +32,8 @@ struct RawEntry {
 bool KnownKey(const std::string& key) {
     // Built from a gateway object, once: the names are the same in every language.
     static const std::vector<std::string> names = GatewayFieldNames();
-    return std::find(names.begin(), names.end(), key) != names.end();
+    // "lock" is asked for by hand; an export says the state in "state".
+    return key == "lock" || std::find(names.begin(), names.end(), key) != names.end();
 }
 
 // Gateways and values a text names, counted before it is parsed: JSON objects
@@ -246,7 +247,8 @@ std::optional<std::string> ReadApplyText(const std::string& path, std::string& e
 }
 
 std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, const std::string& name,
-                                                     int edition, std::string& error) {
+                                                     int edition, std::string& error,
+                                                     std::optional<bool> lockOption) {
     std::string_view start = text;
     if (start.starts_with("\xEF\xBB\xBF")) start.remove_prefix(3);
     const bool json = LooksLikeJson(start);
@@ -264,13 +266,21 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
             const std::string label = Place(name, f.line) + ": " + f.key;
             if (f.key == "mac") {
                 mac = &f;
-            } else if (f.key == "dhcp" || f.key == "read") {
+            } else if (f.key == "dhcp" || f.key == "read" || f.key == "lock") {
                 if (f.value != "true" && f.value != "false") {
                     error = Msg(txt::kBadBool, {label, f.value});
                     return std::nullopt;
                 }
                 if (f.key == "dhcp") dhcp = f.value == "true";
                 if (f.key == "read") entry.notRead = f.value == "false";
+                if (f.key == "lock") {
+                    entry.lock = f.value == "true";
+                    if (lockOption && *lockOption != *entry.lock) {
+                        error = Msg(txt::kLockAgainstOption,
+                                    {label, f.value, *lockOption ? "--lock" : "--unlock"});
+                        return std::nullopt;
+                    }
+                }
             }
             // The fields of `set` by their keys, but for the OEM type (only `set --oem`
             // writes it); every other field an export writes describes the gateway.

@@ -27,6 +27,9 @@ struct ApplyEntry {
     // An export's row of a gateway it could not read fully ("read": false): its
     // values describe nothing to restore, and apply passes over it.
     bool notRead = false;
+    // "lock": true locks the gateway with the password, false lifts its lock;
+    // unset keeps the lock it has (or takes --lock / --unlock).
+    std::optional<bool> lock;
 };
 
 // What an apply file may hold: so many bytes, and no more gateways than the list
@@ -45,7 +48,10 @@ std::optional<std::string> ReadApplyText(const std::string& path, std::string& e
 
 // Entries in file order, or nullopt with the message ("plant.csv:3: port: ...").
 // `name` stands for the file in messages; the edition decides which modes exist.
+// `lockOption` is what --lock / --unlock ask: a row's "lock" that says otherwise
+// refuses the file.
 std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, const std::string& name,
-                                                     int edition, std::string& error);
+                                                     int edition, std::string& error,
+                                                     std::optional<bool> lockOption = std::nullopt);
 
 }  // namespace lanvero::cli

@@ -250,6 +250,7 @@ struct SetLine {
     const SetRequest* request = nullptr;
     std::string where;  // "file:line: ", or empty
     bool fileFields = false;
+    std::optional<bool> lock;  // the row's "lock", before --lock / --unlock
 };
 
 // A run of the command line: its options, the state the writes use (from the
@@ -283,6 +284,8 @@ public:
     // The state from the options and the edition's profile, then a look at the
     // network. 0, or the exit status to end with.
     int Start(bool needAdapters);
+    // An apply file's row at `place` asks for a lock: Start wants a password then.
+    void LockAskedAt(std::string place) { lockAskedAt_ = std::move(place); }
     // The table filled by the chosen read; duplicate addresses are warned about.
     void Read();
     // --expect N not met by the read: the message.
@@ -328,6 +331,7 @@ private:
     Journal* journal_ = nullptr;
     SearchReach reach_;  // the fast reads', when reachSet_
     bool reachSet_ = false;
+    std::string lockAskedAt_;
 };
 
 void Session::Journaled(JournalRecord record) {
@@ -354,6 +358,10 @@ int Session::Start(bool needAdapters) {
 
     if (in_.lock == true && (!password || password->empty())) {
         Error(Msg(txt::kLockWithoutPassword));
+        return kExitUsage;
+    }
+    if (!lockAskedAt_.empty() && (!password || password->empty())) {
+        Error(Msg(txt::kRowLockWithoutPassword, {lockAskedAt_}));
         return kExitUsage;
     }
 
@@ -639,7 +647,7 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     const Gateway& listedGateway = table_.At(found.row);
     // A lock changes only when asked: an unlocked gateway is written without the
     // password's digest, a gateway the password opens with it.
-    lockRecord_ = s_.In().lock;
+    lockRecord_ = line.lock ? line.lock : s_.In().lock;
     if (!lockRecord_ && listedGateway.state == RowIcon::NoPassword) lockRecord_ = false;
     if (!lockRecord_ && listedGateway.state == RowIcon::Unlocked) lockRecord_ = true;
     if (form.modeOffered && listedGateway.comm && listedGateway.state != RowIcon::Locked) {
@@ -1114,7 +1122,7 @@ int Show(Session& s) {
 int Set(Session& s) {
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
-    const std::vector<SetLine> lines = {{&*s.In().target, &s.In().set, "", false}};
+    const std::vector<SetLine> lines = {{&*s.In().target, &s.In().set, "", false, std::nullopt}};
     if (!AddressesSafe(s, lines)) return kExitUsage;
     const std::vector<bool> done = s.SetAll(lines, false);
     if (done.front()) return kExitOk;
@@ -1222,10 +1230,17 @@ int Apply(Session& s) {
     const Invocation& in = s.In();
     std::string error;
     const auto text = ReadApplyText(in.file, error);
-    const auto entries = text ? ReadApplyFile(*text, in.file, in.edition, error) : std::nullopt;
+    const auto entries =
+        text ? ReadApplyFile(*text, in.file, in.edition, error, in.lock) : std::nullopt;
     if (!entries) {
         s.Error(error);
         return kExitUsage;
+    }
+    for (const ApplyEntry& entry : *entries) {
+        if (entry.lock == true && !entry.notRead) {
+            s.LockAskedAt(in.file + ":" + std::to_string(entry.line));
+            break;
+        }
     }
 
     if (const int rc = s.Start(!in.broadcast)) return rc;
@@ -1246,7 +1261,7 @@ int Apply(Session& s) {
             s.Result(where + entry.target.Text() + ": " + Msg(txt::kSkippedNotRead));
             continue;
         }
-        lines.push_back({&entry.target, &entry.request, where, true});
+        lines.push_back({&entry.target, &entry.request, where, true, entry.lock});
     }
     if (!AddressesSafe(s, lines, *entries)) return kExitUsage;
     const bool atOnce = !in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1;

@@ -183,4 +183,8 @@ inline constexpr int kAddrSameInFile = 4707;  // %3 the other gateway, %4 its li
 inline constexpr int kAddrAndDhcp = 4708;
 inline constexpr int kAddrNothingSent = 4709;
 
+// Locks and changes nobody named (4800-4899).
+inline constexpr int kLockAgainstOption = 4800;       // %1 place, %2 the row's value, %3 the option
+inline constexpr int kRowLockWithoutPassword = 4801;  // %1 the row's place
+
 }  // namespace lanvero::cli::txt

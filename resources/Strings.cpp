@@ -493,7 +493,11 @@ constexpr Entry kTable[] = {
      "Kopfzeile oder je Objekt eines JSON-Arrays, benannt über \"mac\"; ein\n"
      "weggelassenes Feld (leere Zelle, null) behält den jetzigen Wert des Gateways.\n"
      "Baudrate, Datenbits und Stoppbits werden als Wert angegeben, Modus, Parität\n"
-     "und Flußsteuerung als Name oder Position. Eine Datei mit einer unbekannten\n"
+     "und Flußsteuerung als Name oder Position. Eine Spalte oder ein Schlüssel\n"
+     "\"lock\" mit true sperrt das Gateway mit dem Passwort (das nicht leer sein\n"
+     "darf), false hebt die Sperre auf, leer oder fehlend behält sie (oder folgt\n"
+     "--lock/--unlock; sagt eine Zeile das Gegenteil der Option, wird die Datei\n"
+     "abgelehnt). Eine Datei mit einer unbekannten\n"
      "Spalte oder einem unbekannten Schlüssel, einem fehlerhaften Wert oder einer\n"
      "doppelt genannten MAC-Adresse wird als Ganzes abgelehnt, mit Zeile und Feld,\n"
      "bevor irgendetwas gesendet wird; ebenso eine Datei über 16 MiB, mit mehr als\n"
@@ -512,7 +516,10 @@ constexpr Entry kTable[] = {
      "per CSV line after the header line, or per object of a JSON array, named by\n"
      "\"mac\"; a field left out (an empty cell, null) keeps the gateway's present\n"
      "value. Baud rate, data bits and stop bits are given by value, mode, parity and\n"
-     "flow by name or position. A file with an unknown column or key, a bad value or\n"
+     "flow by name or position. A column or key \"lock\" of true locks the gateway\n"
+     "with the password (which must not be empty), false lifts the lock, empty or\n"
+     "absent keeps it (or follows --lock/--unlock; a row that says the opposite of\n"
+     "the option refuses the file). A file with an unknown column or key, a bad value or\n"
      "a MAC address named twice is refused as a whole, naming the line and the field,\n"
      "before anything is sent; so is a file over 16 MiB, with more than 1000\n"
      "gateways or more than 64 values per gateway (status 2).\n"
@@ -1066,6 +1073,14 @@ constexpr Entry kTable[] = {
     {4709, "Adressen abgelehnt, nichts gesendet", "addresses refused, nothing sent"},
 
     // (end of the address check texts)
+
+    // Locks and changes a row or the edition's rules ask for (4800-4899).
+    {4800, "%1: %2 widerspricht %3", "%1: %2 disagrees with %3"},
+    {4801,
+     "%1: lock true braucht ein Passwort (--password-file oder LANVERO_PASSWORD); ein leeres "
+     "ist keines",
+     "%1: lock true needs a password (--password-file or LANVERO_PASSWORD); an empty one is "
+     "none"},
 };
 
 constexpr bool IsSortedUnique() {

@@ -428,6 +428,40 @@ TEST_F(Commands, LocksChangeOnlyWhenAsked) {
     EXPECT_EQ(Gw(kArvel).Config(), before);  // nothing sent
 }
 
+// An apply file's "lock" locks or unlocks its row; a row without one keeps its lock.
+TEST_F(Commands, ApplyLocksOnlyTheRowsThatAskForIt) {
+    variables["LANVERO_PASSWORD"] = kLockPassword;
+    const std::string file = File("locks.csv",
+                                  "mac,port,lock\r\n"
+                                  "00-11-22-33-44-01,7001,true\r\n"
+                                  "00-11-22-33-44-02,7002,\r\n");
+    const CliRun run = Cli({"apply", file});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_NE(Gw(kArvel).Config().digest, 0u);
+    EXPECT_EQ(Gw(kFeldo).Config().digest, 0u);
+    EXPECT_EQ(Gw(kFeldo).Config().port, 7002);
+
+    const std::string unlock =
+        File("unlock.json", "[{\"mac\": \"00-11-22-33-44-01\", \"lock\": false}]");
+    const CliRun lifted = Cli({"apply", unlock});
+    ASSERT_EQ(lifted.rc, 0) << lifted.err;
+    EXPECT_EQ(Gw(kArvel).Config().digest, 0u);
+
+    // Refused before anything is sent: the option says otherwise, or no password.
+    const auto before = Gw(kArvel).Config();
+    const std::size_t feldoWrites = Writes(kFeldo).size();
+    const CliRun against = Cli({"apply", file, "--unlock"});
+    EXPECT_EQ(against.rc, 2);
+    EXPECT_TRUE(Contains(against.err, file + ":2: lock: true disagrees with --unlock"))
+        << against.err;
+    variables.erase("LANVERO_PASSWORD");
+    const CliRun none = Cli({"apply", file});
+    EXPECT_EQ(none.rc, 2);
+    EXPECT_TRUE(Contains(none.err, file + ":2: lock true needs a password")) << none.err;
+    EXPECT_EQ(Gw(kArvel).Config(), before);
+    EXPECT_EQ(Writes(kFeldo).size(), feldoWrites);
+}
+
 TEST_F(Commands, APasswordFromTheEnvironmentOrAFileOpensALockedGateway) {
     variables["LANVERO_PASSWORD"] = kLockPassword;
     CliRun run = Cli({"show", kMacs[kLocked], "--format", "json"});

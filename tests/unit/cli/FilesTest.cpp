@@ -231,6 +231,16 @@ TEST_F(ApplyFileTest, WhatAnExportWritesReadsBack) {
     }
 }
 
+TEST_F(ApplyFileTest, ALockColumnLocksUnlocksOrKeeps) {
+    const auto entries = Read(
+        "mac,lock\r\n02-4C-56-00-01-01,true\r\n02-4C-56-00-01-02,false\r\n"
+        "02-4C-56-00-01-03,\r\n");
+    ASSERT_TRUE(entries) << error;
+    EXPECT_EQ((*entries)[0].lock, true);
+    EXPECT_EQ((*entries)[1].lock, false);
+    EXPECT_EQ((*entries)[2].lock, std::nullopt);
+}
+
 TEST_F(ApplyFileTest, AnyProblemRefusesTheWholeFileNamingLineAndField) {
     const std::pair<std::string, const char*> cases[] = {
         {"mac,colour\r\n02-4C-56-00-01-01,red\r\n", "plant:1: colour: unknown field"},
@@ -246,6 +256,9 @@ TEST_F(ApplyFileTest, AnyProblemRefusesTheWholeFileNamingLineAndField) {
         {"mac,remoteIp\r\n02-4C-56-00-01-01,10.0.0\r\n",
          "plant:2: remoteIp: 10.0.0 is not an IPv4 address like 192.168.1.20"},
         {"mac,dhcp\r\n02-4C-56-00-01-01,yes\r\n", "plant:2: dhcp: yes is neither true nor false"},
+        {"mac,lock\r\n02-4C-56-00-01-01,1\r\n", "plant:2: lock: 1 is neither true nor false"},
+        {"[\n  {\"mac\": \"02-4C-56-00-01-01\",\n   \"lock\": \"yes\"}\n]",
+         "plant:3: lock: yes is neither true nor false"},
         {"mac,port\r\n\"02-4C-56-00-01-01,1\r\n",
          "plant:2: not valid CSV: unterminated quoted field"},
         {"mac\r\n", "plant: no gateway in the file"},
@@ -270,6 +283,27 @@ TEST_F(ApplyFileTest, AnyProblemRefusesTheWholeFileNamingLineAndField) {
     for (const auto& [text, message] : cases) {
         EXPECT_FALSE(Read(text)) << text;
         EXPECT_EQ(error, message) << text;
+    }
+    // A row's lock that --lock or --unlock contradicts refuses the file.
+    const struct {
+        const char* text;
+        std::optional<bool> option;
+        const char* message;  // nullptr: read
+    } locks[] = {
+        {"mac,lock\r\n02-4C-56-00-01-01,false\r\n", true,
+         "plant:2: lock: false disagrees with --lock"},
+        {"[{\"mac\": \"02-4C-56-00-01-01\", \"lock\": true}]", false,
+         "plant:1: lock: true disagrees with --unlock"},
+        {"mac,lock\r\n02-4C-56-00-01-01,true\r\n", true, nullptr},
+        {"mac,lock\r\n02-4C-56-00-01-01,\r\n", false, nullptr},
+    };
+    for (const auto& c : locks) {
+        error.clear();
+        const auto entries = ReadApplyFile(c.text, "plant", 0, error, c.option);
+        EXPECT_EQ(entries.has_value(), c.message == nullptr) << c.text;
+        if (c.message) {
+            EXPECT_EQ(error, c.message) << c.text;
+        }
     }
     // The edition decides which modes a file may name.
     EXPECT_FALSE(Read("mac,mode\r\n02-4C-56-00-01-01,udp-active\r\n", 1));
