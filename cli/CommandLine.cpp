@@ -573,6 +573,7 @@ private:
     // The polls of the configuration write's wait.
     bool pollWrites_ = false;         // this line's writes are polled
     std::optional<bool> lockRecord_;  // the configuration write's lock, unset: as protected
+    std::string forced_;              // the fields the rules change unasked, comma-separated
     bool polling_ = false;            // a configuration write's wait is under way
     GatewayTable pollTable_;
     TableOwner pollOwner_;
@@ -650,10 +651,18 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     lockRecord_ = line.lock ? line.lock : s_.In().lock;
     if (!lockRecord_ && listedGateway.state == RowIcon::NoPassword) lockRecord_ = false;
     if (!lockRecord_ && listedGateway.state == RowIcon::Unlocked) lockRecord_ = true;
+    forced_.clear();
     if (form.modeOffered && listedGateway.comm && listedGateway.state != RowIcon::Locked) {
         const WritePlan plan =
             PlanWrite(*listedGateway.comm, ConfigValuesOfForm(values_), NamedFields(*line.request));
         static_cast<FormTexts&>(values_) = TextsOfValues(plan.values);
+        // Said before anything is sent, and again in the result line.
+        for (const ForcedChange& f :
+             ForcedChanges(*listedGateway.comm, plan, *line.request, edition)) {
+            Error(name_ + ": " +
+                  Msg(txt::kForcedChange, {KeyName(f.field), f.from, f.to, Msg(f.reasonId)}));
+            forced_ += (forced_.empty() ? "" : ", ") + std::string(KeyName(f.field));
+        }
     }
     before_.reset();
     if (s_.Journaling()) before_ = GatewayObject(table_.At(found.row), false);
@@ -849,7 +858,10 @@ bool GatewayJob::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
     std::vector<std::string> texts;
     for (const Difference& d : differences) texts.push_back(d.text);
     for (const std::string& text : texts) Error(name_ + ": " + text);
-    if (differences.empty()) Result(name_ + ": " + Msg(txt::kSetVerified));
+    if (differences.empty())
+        Result(
+            name_ + ": " +
+            (forced_.empty() ? Msg(txt::kSetVerified) : Msg(txt::kSetVerifiedForced, {forced_})));
     Record(differences.empty() ? "verified" : "not-verified", texts, &read, row);
     EndLine(differences.empty());
     return true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "cli/Texts.h"
+#include "cli/Values.h"
+#include "protocol/AddressText.h"
 #include "protocol/TypeCatalogue.h"
 
 namespace lanvero::cli {
@@ -130,6 +132,58 @@ std::vector<Field> NamedFields(const SetRequest& request) {
     add(request.flow.has_value(), Field::Flow);
     add(oem, Field::Oem);
     return named;
+}
+
+namespace {
+
+std::string ValueText(Field field, const ConfigValues& v) {
+    auto named = [](uint8_t value, std::string (*name)(int)) {
+        const std::string text = name(value);
+        return text.empty() ? std::to_string(value) : text;
+    };
+    switch (field) {
+        case Field::Mode:
+            return named(v.mode, ModeName);
+        case Field::Port:
+            return std::to_string(v.port);
+        case Field::RemoteIp:
+            return FormatDotted(v.remoteIp);
+        case Field::AllowedMask:
+            return v.allowedMask ? FormatDotted(*v.allowedMask) : "none";
+        case Field::Baud:
+            return std::to_string(v.baud);
+        case Field::DataBits:
+            return std::to_string(v.dataBits);
+        case Field::StopBits:
+            return std::to_string(v.stopBits);
+        case Field::Parity:
+            return named(v.parity, ParityName);
+        case Field::Flow:
+            return named(v.flow, FlowName);
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+std::vector<ForcedChange> ForcedChanges(const ConfigValues& read, const WritePlan& plan,
+                                        const SetRequest& request, int edition) {
+    SetRequest own = request;
+    own.oemType.reset();
+    const std::vector<Field> asked = NamedFields(own);
+    std::vector<ForcedChange> forced;
+    for (const Field field : plan.changed) {
+        if (std::find(asked.begin(), asked.end(), field) != asked.end()) continue;
+        int reason = txt::kForcedMaskOfMode;
+        if (request.oemType && (field == Field::Mode || field == Field::Port ||
+                                field == Field::RemoteIp || field == Field::AllowedMask))
+            reason = txt::kForcedByOemType;
+        else if (field == Field::Mode)
+            reason = OffersOneMode(edition) ? txt::kForcedOneMode : txt::kForcedModeByte;
+        forced.push_back({field, ValueText(field, read), ValueText(field, plan.values), reason});
+    }
+    return forced;
 }
 
 }  // namespace lanvero::cli

@@ -35,4 +35,16 @@ std::optional<RequestRefusal> ApplyRequest(FormState& form, const SetRequest& re
 // The fields a request names: its own and, for the OEM write, those its presets fill.
 std::vector<Field> NamedFields(const SetRequest& request);
 
+// A field the planned write changes although the request does not name it: the
+// OEM type's presets, a mode byte the edition's list cannot hold (the edition
+// with one mode: that mode), or the allowed-IP mask a new mode carries where a
+// TCP-Client record had none. Values as the command line names them.
+struct ForcedChange {
+    Field field;
+    std::string from, to;
+    int reasonId;  // why, in the chosen language
+};
+std::vector<ForcedChange> ForcedChanges(const ConfigValues& read, const WritePlan& plan,
+                                        const SetRequest& request, int edition);
+
 }  // namespace lanvero::cli

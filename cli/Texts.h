@@ -186,5 +186,11 @@ inline constexpr int kAddrNothingSent = 4709;
 // Locks and changes nobody named (4800-4899).
 inline constexpr int kLockAgainstOption = 4800;       // %1 place, %2 the row's value, %3 the option
 inline constexpr int kRowLockWithoutPassword = 4801;  // %1 the row's place
+inline constexpr int kForcedChange = 4802;  // %1 field, %2 the gateway's, %3 the planned, %4 why
+inline constexpr int kForcedByOemType = 4803;
+inline constexpr int kForcedOneMode = 4804;
+inline constexpr int kForcedModeByte = 4805;
+inline constexpr int kForcedMaskOfMode = 4806;
+inline constexpr int kSetVerifiedForced = 4807;  // %1 the fields
 
 }  // namespace lanvero::cli::txt

@@ -1081,6 +1081,15 @@ constexpr Entry kTable[] = {
      "ist keines",
      "%1: lock true needs a password (--password-file or LANVERO_PASSWORD); an empty one is "
      "none"},
+    {4802, "%1 wird von %2 zu %3 geändert: %4", "%1 will change from %2 to %3: %4"},
+    {4803, "die Voreinstellungen des OEM-Typs setzen es", "the OEM type's presets set it"},
+    {4804, "die Edition erlaubt nur diesen Modus", "the edition allows only this mode"},
+    {4805, "das Modus-Byte des Gateways ist keiner der Modi der Liste",
+     "the gateway's mode byte is none of the list's modes"},
+    {4806, "der neue Modus trägt eine Maske der erlaubten IP-Adressen",
+     "the new mode carries an allowed-IP mask"},
+    {4807, "gesetzt und geprüft (von den Regeln geändert, nicht verlangt: %1)",
+     "set and verified (changed by the rules, not asked for: %1)"},
 };
 
 constexpr bool IsSortedUnique() {

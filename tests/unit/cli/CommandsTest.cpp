@@ -462,6 +462,61 @@ TEST_F(Commands, ApplyLocksOnlyTheRowsThatAskForIt) {
     EXPECT_EQ(Writes(kFeldo).size(), feldoWrites);
 }
 
+// A field the rules change although nobody named it is said before the write, and
+// the result line says so instead of a plain "verified".
+TEST_F(Commands, ChangesNobodyAskedForAreSaidAndNotCalledVerified) {
+    const struct {
+        int gateway;
+        std::optional<uint8_t> modeByte;  // the gateway's, before
+        std::vector<std::string> args;
+        const char* said;    // on standard error before the write; nullptr: nothing
+        const char* result;  // the end of the result line
+        uint8_t modeAfter;
+    } cases[] = {
+        {kArvel,
+         5,
+         {"--port", "7001"},
+         "mode will change from 5 to udp-passive: the gateway's mode byte is none of the list's "
+         "modes",
+         "set and verified (changed by the rules, not asked for: mode)",
+         3},
+        {kDhcp,
+         5,
+         {"--port", "7003", "--edition", "dorvalconfig"},
+         "mode will change from 5 to tcp-server: the edition allows only this mode",
+         "set and verified (changed by the rules, not asked for: mode)",
+         0},
+        {kArvel,
+         std::nullopt,
+         {"--oem", "0x00000001"},
+         "mode will change from udp-active to tcp-server: the OEM type's presets set it",
+         "set and verified (changed by the rules, not asked for: mode, remoteIp, allowedMask)",
+         0},
+        {kArvel, 5, {"--mode", "tcp-client"}, nullptr, "set and verified", 1},
+        {kArvel, std::nullopt, {"--port", "7001"}, nullptr, "set and verified", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        auto config = LanGatewaySettings(c.gateway).config;
+        if (c.modeByte) config.mode = *c.modeByte;
+        lan.Gateway(c.gateway).SetConfig(config);
+        std::vector<std::string> args = {"set", kMacs[c.gateway]};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = Cli(args);
+        ASSERT_EQ(run.rc, 0) << run.err;
+        if (c.said) {
+            // Named with its address; a gateway on DHCP says so there too.
+            EXPECT_TRUE(Contains(run.err, std::string(kMacs[c.gateway]) + " (" + kIps[c.gateway]))
+                << run.err;
+            EXPECT_TRUE(Contains(run.err, std::string("): ") + c.said + "\n")) << run.err;
+        } else {
+            EXPECT_FALSE(Contains(run.err, "will change")) << run.err;
+        }
+        EXPECT_TRUE(run.out.ends_with(std::string(c.result) + "\n")) << run.out;
+        EXPECT_EQ(Gw(c.gateway).Config().mode, c.modeAfter);
+    }
+}
+
 TEST_F(Commands, APasswordFromTheEnvironmentOrAFileOpensALockedGateway) {
     variables["LANVERO_PASSWORD"] = kLockPassword;
     CliRun run = Cli({"show", kMacs[kLocked], "--format", "json"});
