@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/GatewayView.h"
 #include "cli/Options.h"
 #include "cli/Texts.h"
 #include "cli/Values.h"
@@ -78,6 +77,18 @@ std::vector<AddressedGateway> AddressedGateways(const GatewayTable& table,
         listed.push_back(std::move(g));
     }
     return listed;
+}
+
+AddressRequest AddressRequestOf(const SetRequest& request, int gateway) {
+    AddressRequest r;
+    r.gateway = gateway;
+    if (request.ip == "DHCP") {
+        r.dhcp = true;
+    } else if (request.ip) {
+        r.address = ParseStrictIPv4(*request.ip);
+    }
+    if (request.mask) r.mask = ParseStrictIPv4(*request.mask);
+    return r;
 }
 
 bool SendsIpSetup(const AddressedGateway& gateway, const AddressRequest& request) {

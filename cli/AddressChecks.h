@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/Options.h"
 #include "core/GatewayTable.h"
 
 namespace lanvero::cli {
@@ -42,6 +43,9 @@ struct AddressRequest {
     // An address the line gave beside "dhcp": true.
     std::optional<uint32_t> besideDhcp;
 };
+
+// The request of a `set` or a line for the listed gateway `gateway` (-1: none).
+AddressRequest AddressRequestOf(const SetRequest& request, int gateway);
 
 enum class AddressProblem {
     SharedMacTail,     // `other`: a gateway of the family with the same MAC tail

@@ -299,7 +299,10 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
             return std::nullopt;
         }
         // An export marks a gateway on DHCP beside the address it has now.
-        if (dhcp && *dhcp) entry.request.ip = "DHCP";
+        if (dhcp && *dhcp) {
+            if (entry.request.ip != "DHCP") entry.addressBesideDhcp = entry.request.ip;
+            entry.request.ip = "DHCP";
+        }
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -19,6 +19,9 @@ namespace lanvero::cli {
 
 struct ApplyEntry {
     int line = 1;  // where the gateway's record or object starts
+    // An address the line gave beside "dhcp": true, which asks for DHCP: an export's
+    // gateway on DHCP, or a line that asks for both.
+    std::optional<std::string> addressBesideDhcp;
     Target target;
     SetRequest request;
     // An export's row of a gateway it could not read fully ("read": false): its

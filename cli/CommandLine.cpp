@@ -16,6 +16,7 @@
 #include "app/Editions.h"
 #include "app/LanguageSwitch.h"
 #include "app/SecretFiles.h"
+#include "cli/AddressChecks.h"
 #include "cli/ApplyFile.h"
 #include "cli/Diff.h"
 #include "cli/Form.h"
@@ -306,9 +307,6 @@ public:
         : env_(env), in_(in), progress_(*env.err, env.errIsTerminal), readProgress_(progress_) {
         reads_.SetReadReport(&readProgress_);
     }
-    ~Session() {
-        if (reachSet_) UseSearchReach(nullptr);
-    }
 
     // One line; `prefixed` false: lines that already carry the program's name.
     void Error(const std::string& text, bool prefixed = true) {
@@ -344,6 +342,8 @@ public:
 
     const GatewayTable& Table() const { return reads_.Table(); }
     const SessionState& State() const { return reads_.State(); }
+    // What the fast reads search beyond the broadcast domain; nullptr for nothing.
+    const SearchReach* Reach() const { return reachSet_ ? &reach_ : nullptr; }
     // The list the read left is cut at the row limit.
     bool ListCut() const { return reads_.ListCut(); }
     Progress& ProgressLine() { return progress_; }
@@ -372,7 +372,7 @@ private:
     MainWindowCore reads_;
     int ruleRefusals_ = 0;
     Journal* journal_ = nullptr;
-    SearchReach reach_;  // the fast read's, while this session runs
+    SearchReach reach_;  // the fast reads', when reachSet_
     bool reachSet_ = false;
 };
 
@@ -398,6 +398,11 @@ int Session::Start(bool needAdapters) {
         if (auto value = env_.getenv(kPasswordVariable); value && !value->empty()) password = value;
     }
 
+    if (in_.lock == true && (!password || password->empty())) {
+        Error(Msg(txt::kLockWithoutPassword));
+        return kExitUsage;
+    }
+
     ProfileValues profile;
     if ((!password || !in_.broadcast || !in_.targets) && env_.readProfile)
         profile = env_.readProfile(in_.edition, in_.editionName);
@@ -417,7 +422,7 @@ int Session::Start(bool needAdapters) {
             Error(*problem);
             return kExitUsage;
         }
-        UseSearchReach(&reach_);
+        reads_.SetSearchReach(&reach_);
         reachSet_ = true;
     }
 
@@ -607,8 +612,9 @@ private:
     int verifyRow_ = -1;
     ReadRetries verifyRetries_;
     // The polls of the configuration write's wait.
-    bool pollWrites_ = false;  // this line's writes are polled
-    bool polling_ = false;     // a configuration write's wait is under way
+    bool pollWrites_ = false;         // this line's writes are polled
+    std::optional<bool> lockRecord_;  // the configuration write's lock, unset: as protected
+    bool polling_ = false;            // a configuration write's wait is under way
     GatewayTable pollTable_;
     TableOwner pollOwner_;
     std::unique_ptr<ExchangeSocket> pollSocket_;
@@ -681,6 +687,11 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     // The configuration write carries what the gateway reported for every field the
     // request does not name, whatever the form's lists can show.
     const Gateway& listedGateway = table_.At(found.row);
+    // A lock changes only when asked: an unlocked gateway is written without the
+    // password's digest, a gateway the password opens with it.
+    lockRecord_ = s_.In().lock;
+    if (!lockRecord_ && listedGateway.state == RowIcon::NoPassword) lockRecord_ = false;
+    if (!lockRecord_ && listedGateway.state == RowIcon::Unlocked) lockRecord_ = true;
     if (form.modeOffered && listedGateway.comm && listedGateway.state != RowIcon::Locked) {
         const WritePlan plan =
             PlanWrite(*listedGateway.comm, ConfigValuesOfForm(values_), NamedFields(*line.request));
@@ -697,6 +708,7 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     SetConfigOptions options;
     options.dryRun = s_.In().dryRun;
     options.listAgain = !pollWrites_;
+    options.lockRecord = lockRecord_;
     options.stopRequested = [] { return Interrupted(); };
     lastPoll_.reset();
     run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
@@ -878,6 +890,7 @@ bool GatewayJob::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
                 table_.Update(listed, [&](Gateway& g) { g = read.At(row); });
             SetConfigOptions options;
             options.configWrite = config;
+            options.lockRecord = lockRecord_;
             options.listAgain = !pollWrites_;
             options.stopRequested = [] { return Interrupted(); };
             lastPoll_.reset();  // the polls of the writes sent again decide
@@ -960,10 +973,16 @@ std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& 
         differ(Field::DataBits, cell(col::kDataBits), sent.dataBits);
     if (read.stopBits != expected.stopBits)
         differ(Field::StopBits, cell(col::kStopBits), sent.stopBits);
+    // Parity and flow by their names ("parity is none, not even"); a byte no list
+    // holds by its number.
+    auto named = [](uint8_t value, std::string (*name)(int)) {
+        const std::string text = name(value);
+        return text.empty() ? std::to_string(value) : text;
+    };
     if (read.parity != expected.parity)
-        differ(Field::Parity, cell(col::kParity), std::to_string(expected.parity));
+        differ(Field::Parity, named(read.parity, ParityName), named(expected.parity, ParityName));
     if (read.flow != expected.flow)
-        differ(Field::Flow, cell(col::kFlow), std::to_string(expected.flow));
+        differ(Field::Flow, named(read.flow, FlowName), named(expected.flow, FlowName));
     return differences;
 }
 
@@ -1024,7 +1043,7 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
             // The read-back's polls and the write they follow share the family's port.
             SharedPortNetwork ports(ActiveNetwork());
             const ScopedNetwork onPorts(ports);
-            FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows);
+            FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows, Reach());
             StepEngine engine(ActiveClock(), refresh);
             engine.Add(job, table, "");
             engine.RunAll();
@@ -1071,7 +1090,7 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
         // Every telegram leaves from its family's port, whichever gateway it is for.
         SharedPortNetwork ports(ActiveNetwork());
         const ScopedNetwork onPorts(ports);
-        FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows);
+        FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows, Reach());
         StepEngine engine(ActiveClock(), refresh);
         std::vector<std::unique_ptr<GatewayJob>> jobs;
         for (const auto& group : groups) {
@@ -1087,6 +1106,32 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
         if (!output.out.str().empty()) Output(output.out.str());
     }
     return results;
+}
+
+// Before anything is sent: the addresses the lines ask for, checked on the plant as
+// read; `entries`, the apply file's the lines come from. False when one would hurt
+// the plant, each refusal and a closing line said.
+bool AddressesSafe(Session& s, const std::vector<SetLine>& lines,
+                   const std::vector<ApplyEntry>& entries = {}) {
+    const GatewayTable& table = s.Table();
+    const auto listed = AddressedGateways(table, [&](int row) { return GatewayName(table, row); });
+    std::map<const Target*, const ApplyEntry*> entryOf;
+    for (const ApplyEntry& entry : entries) entryOf[&entry.target] = &entry;
+    std::vector<AddressRequest> requests;
+    for (const SetLine& line : lines) {
+        AddressRequest r = AddressRequestOf(*line.request, FindTarget(table, *line.target).row);
+        r.where = line.where;
+        if (const auto it = entryOf.find(line.target); it != entryOf.end()) {
+            r.line = it->second->line;
+            if (const auto& beside = it->second->addressBesideDhcp)
+                r.besideDhcp = ParseStrictIPv4(*beside);
+        }
+        requests.push_back(std::move(r));
+    }
+    const auto refusals = CheckAddresses(listed, AdapterSubnets(), requests);
+    for (const AddressRefusal& refusal : refusals) s.Error(RefusalLine(refusal, listed, requests));
+    if (!refusals.empty()) s.Error(Msg(txt::kAddrNothingSent));
+    return refusals.empty();
 }
 
 // --- The commands ------------------------------------------------------------------
@@ -1130,7 +1175,9 @@ int Show(Session& s) {
 int Set(Session& s) {
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
-    const std::vector<bool> done = s.SetAll({{&*s.In().target, &s.In().set, "", false}}, false);
+    const std::vector<SetLine> lines = {{&*s.In().target, &s.In().set, "", false}};
+    if (!AddressesSafe(s, lines)) return kExitUsage;
+    const std::vector<bool> done = s.SetAll(lines, false);
     if (done.front()) return kExitOk;
     return s.RuleRefusals() > 0 ? kExitUsage : kExitFailed;
 }
@@ -1262,6 +1309,7 @@ int Apply(Session& s) {
         }
         lines.push_back({&entry.target, &entry.request, where, true});
     }
+    if (!AddressesSafe(s, lines, *entries)) return kExitUsage;
     const bool atOnce = !in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1;
     int applied = 0;
     int failed = 0;

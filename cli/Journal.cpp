@@ -15,29 +15,6 @@ namespace lanvero::cli {
 
 namespace {
 
-std::string FieldText(const JsonField& field) {
-    switch (field.kind) {
-        case JsonField::Kind::Null:
-            return "null";
-        case JsonField::Kind::Bool:
-            return field.boolean ? "true" : "false";
-        case JsonField::Kind::Number:
-            return std::to_string(field.number);
-        case JsonField::Kind::String:
-            return JsonQuote(field.text);
-    }
-    return "null";
-}
-
-std::string CompactObject(const JsonObject& object) {
-    std::string text = "{";
-    for (const auto& [name, value] : object) {
-        if (text.size() > 1) text += ',';
-        text += JsonQuote(name) + ":" + FieldText(value);
-    }
-    return text + "}";
-}
-
 std::string UtcTime(std::chrono::system_clock::time_point time) {
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
@@ -90,7 +67,7 @@ std::string JournalLine(const JournalRecord& record, std::chrono::system_clock::
         sent += (sent.size() > 1 ? "," : "") + JsonQuote(step);
     sent += "]";
     auto fields = [](const std::optional<JsonObject>& object) {
-        return object ? CompactObject(*object) : std::string("null");
+        return object ? WriteJsonLine(*object) : std::string("null");
     };
     return "{\"time\":" + JsonQuote(UtcTime(time)) + ",\"command\":" + JsonQuote(record.command) +
            ",\"edition\":" + JsonQuote(record.edition) + ",\"mac\":" + JsonQuote(record.mac) +

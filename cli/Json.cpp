@@ -349,31 +349,44 @@ std::string JsonQuote(std::string_view text) {
     return out;
 }
 
+namespace {
+
+std::string FieldText(const JsonField& field) {
+    switch (field.kind) {
+        case JsonField::Kind::Null:
+            return "null";
+        case JsonField::Kind::Bool:
+            return field.boolean ? "true" : "false";
+        case JsonField::Kind::Number:
+            return std::to_string(field.number);
+        case JsonField::Kind::String:
+            return JsonQuote(field.text);
+    }
+    return "null";
+}
+
+}  // namespace
+
 std::string WriteJsonObject(const JsonObject& object, int indent) {
     std::string out = "{\n";
     for (std::size_t i = 0; i < object.size(); ++i) {
         const auto& [name, field] = object[i];
         Indent(out, indent + 2);
-        out += JsonQuote(name) + ": ";
-        switch (field.kind) {
-            case JsonField::Kind::Null:
-                out += "null";
-                break;
-            case JsonField::Kind::Bool:
-                out += field.boolean ? "true" : "false";
-                break;
-            case JsonField::Kind::Number:
-                out += std::to_string(field.number);
-                break;
-            case JsonField::Kind::String:
-                out += JsonQuote(field.text);
-                break;
-        }
+        out += JsonQuote(name) + ": " + FieldText(field);
         out += i + 1 < object.size() ? ",\n" : "\n";
     }
     Indent(out, indent);
     out += "}";
     return out;
+}
+
+std::string WriteJsonLine(const JsonObject& object) {
+    std::string text = "{";
+    for (const auto& [name, value] : object) {
+        if (text.size() > 1) text += ',';
+        text += JsonQuote(name) + ":" + FieldText(value);
+    }
+    return text + "}";
 }
 
 std::string WriteJsonArray(const std::vector<JsonObject>& objects) {

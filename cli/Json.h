@@ -73,6 +73,8 @@ using JsonObject = std::vector<std::pair<std::string, JsonField>>;
 
 // "{\n  \"a\": 1,\n ...}" with members indented by `indent` + 2 blanks.
 std::string WriteJsonObject(const JsonObject& object, int indent = 0);
+// "{"a":1,...}" on one line, without blanks: a line of a JSON-lines file.
+std::string WriteJsonLine(const JsonObject& object);
 // An array of objects, one per element, ending in a newline.
 std::string WriteJsonArray(const std::vector<JsonObject>& objects);
 

@@ -53,6 +53,8 @@ enum class Common {
     Format,
     NoVerify,
     DryRun,
+    Lock,
+    Unlock,
     Sequential,
     Wide,
     NoJournal,
@@ -82,6 +84,8 @@ const std::vector<OptionSpec>& Options() {
              Common::Format},
             {"--no-verify", false, kSet | kApply, std::nullopt, Common::NoVerify},
             {"--dry-run", false, kSet | kApply, std::nullopt, Common::DryRun},
+            {"--lock", false, kSet | kApply, std::nullopt, Common::Lock},
+            {"--unlock", false, kSet | kApply, std::nullopt, Common::Unlock},
             {"--sequential", false, kAll, std::nullopt, Common::Sequential},
             {"--wide", false, kSearch, std::nullopt, Common::Wide},
             {"--no-journal", false, kSet | kApply | kResetIp, std::nullopt, Common::NoJournal},
@@ -172,6 +176,13 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
         case Common::DryRun:
             in.dryRun = true;
             return std::nullopt;
+        case Common::Lock:
+        case Common::Unlock: {
+            const bool lock = which == Common::Lock;
+            if (in.lock && *in.lock != lock) return Error(txt::kLockAndUnlock, {});
+            in.lock = lock;
+            return std::nullopt;
+        }
         case Common::Sequential:
             in.read = ReadStrategy::Exact;
             return std::nullopt;

@@ -86,6 +86,9 @@ struct Invocation {
     Format format = Format::Default;
     bool dryRun = false;
     bool noVerify = false;
+    // --lock / --unlock: every gateway written gets the password's lock, or none;
+    // without either each keeps the lock it has.
+    std::optional<bool> lock;
     bool noJournal = false;  // --no-journal: the writes leave no line in the journal
     ReadStrategy read = ReadStrategy::Fast;  // --sequential: Exact
     bool wide = false;                       // search: every column on a terminal too

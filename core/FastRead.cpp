@@ -80,7 +80,7 @@ struct FastRead::Engine {
     double tokens = 0;
     int64_t tokensAt = 0;
     FastReadResult result;
-    std::optional<CTargetSearch> reach;        // the command line's, when it set one
+    std::optional<TargetSearch> reach;         // the command line's, when it set one
     int searchWindowMs = 0;                    // the timing's, or the reach's
     std::set<std::pair<int, int>> unfinished;  // (family, index) left out by an early end
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kReceiveBufferSize);
@@ -361,7 +361,7 @@ void FastRead::Start(std::string_view broadcastSetting,
     engine_ = std::make_unique<Engine>(owner_, timing_, progress_, filter_);
     destinations_ = ChooseDestinations(broadcastSetting, adapterBroadcasts);
     engine_->OpenSockets();
-    if (const SearchReach* reach = ActiveSearchReach()) engine_->reach.emplace(*reach);
+    if (reach_) engine_->reach.emplace(*reach_);
     engine_->searchWindowMs = engine_->reach
                                   ? engine_->reach->SearchWindowMs(timing_.searchWindowMs)
                                   : timing_.searchWindowMs;

@@ -36,6 +36,8 @@
 
 namespace lanvero {
 
+struct SearchReach;
+
 struct FastReadTiming {
     // Search replies are taken for this long from the first request: the exact
     // refresh's 1000 + 100 ms.
@@ -88,6 +90,9 @@ public:
     // are listed as found and left unread. Unset: every row.
     using RowFilter = std::function<bool(int family, const std::array<uint8_t, 6>& mac)>;
     void SetRowFilter(RowFilter filter) { filter_ = std::move(filter); }
+    // Searches beyond the broadcast domain too and may end early (core/TargetSearch.h);
+    // nullptr: none. The caller keeps it alive until the read is finished.
+    void SetReach(const SearchReach* reach) { reach_ = reach; }
 
     // Empties the owner's table, searches and reads, then fills the table. Runs on the
     // UI thread, pumping its messages, until the search's time is over and every row
@@ -112,6 +117,7 @@ private:
     FastReadTiming timing_;
     Progress progress_;
     RowFilter filter_;
+    const SearchReach* reach_ = nullptr;
     std::unique_ptr<Engine> engine_;  // between Start and Finish
     std::vector<std::string> destinations_;
     int64_t start_ = 0;

@@ -161,6 +161,7 @@ void MainWindowCore::RunFastRead() {
     FastReadTiming timing;
     timing.rowLimit = kMaxListRows;  // the same bound as the exact refresh
     FastRead read(*this, timing);
+    read.SetReach(reach_);
     read.SetProgress([this](int done, int found) {
         ShowRowsRead(done, found);
         if (report_) report_->RowsRead(done, found);

@@ -14,6 +14,8 @@
 
 namespace lanvero {
 
+struct SearchReach;
+
 // What the refresh and the reply wait report to a caller that shows progress
 // without the window's widgets (the command line). The defaults do nothing.
 class ReadReport {
@@ -131,6 +133,9 @@ public:
     // Progress of the refreshes and reply waits besides the window's hooks; nullptr
     // for none. Not owned.
     void SetReadReport(ReadReport* report) { report_ = report; }
+    // What the fast reads search beyond the broadcast domain (core/TargetSearch.h);
+    // nullptr, as in the window, for nothing. Not owned.
+    void SetSearchReach(const SearchReach* reach) { reach_ = reach; }
 
     // Window hooks; the defaults do nothing.
     virtual void SetBusy(bool /*busy*/) {}
@@ -159,6 +164,7 @@ private:
 
     SessionState state_;
     ReadReport* report_ = nullptr;
+    const SearchReach* reach_ = nullptr;
     bool completed_ = false;
     bool fastRefreshDefault_ = false;
     bool listCut_ = false;  // the fast read left gateways beyond the row limit out

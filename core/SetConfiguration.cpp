@@ -30,13 +30,16 @@ constexpr int kEditionRereadsOneRow = 5;
 // what the form holds, whoever holds the form.
 class FormOwner final : public NetOwner {
 public:
-    FormOwner(SetConfigHost& host, const SetConfigForm& form) : host_(host), form_(form) {}
+    FormOwner(SetConfigHost& host, const SetConfigForm& form, std::optional<bool> lock)
+        : host_(host), form_(form), lock_(lock) {}
 
     void SetPoster(std::function<void(uintptr_t)> post) { post_ = std::move(post); }
 
     GatewayTable& Table() override { return host_.Table(); }
     uint32_t TypeFilter() const override { return host_.State().typeFilter; }
-    int PasswordProtection() const override { return host_.State().passwordProtection; }
+    int PasswordProtection() const override {
+        return lock_ ? (*lock_ ? 1 : 0) : host_.State().passwordProtection;
+    }
     const std::string& ConfigPassword() const override { return host_.State().password; }
     void PostNetworkMessage(uintptr_t wparam) override {
         if (post_) post_(wparam);
@@ -82,6 +85,7 @@ public:
 private:
     SetConfigHost& host_;
     const SetConfigForm& form_;
+    std::optional<bool> lock_;
     std::function<void(uintptr_t)> post_;
 };
 
@@ -138,7 +142,7 @@ public:
     Impl(SetConfigHost& host, SetConfigForm& form, const SetConfigOptions& options)
         : host_(host),
           form_(form),
-          owner_(host, form),
+          owner_(host, form, options.lockRecord),
           dryRun_(options.dryRun),
           configWrite_(options.configWrite),
           listAgain_(options.listAgain),

@@ -248,6 +248,10 @@ struct SetConfigOptions {
     // the command there, Interrupted, once the one in flight is finished; with every
     // write sent, it ends as it would have but without the refresh (row -1).
     std::function<bool()> stopRequested = nullptr;
+    // Set: the configuration write carries the password's digest (true) or none
+    // (false), so that a gateway keeps its lock or gets the one asked for; unset: as
+    // the password protection says, as the window writes.
+    std::optional<bool> lockRecord;
 };
 
 // One run of the command on a table and a state, step by step: Advance runs up to

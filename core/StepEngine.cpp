@@ -27,13 +27,15 @@ std::string Normalised(const std::array<uint8_t, 6>& mac) {
 // The fast read on a table of its own, with the session's state.
 class FastStepRefresh::Reader {
 public:
-    Reader(const SessionState& state, int rowLimit) : owner_(table_, state), state_(state) {
+    Reader(const SessionState& state, int rowLimit, const SearchReach* reach)
+        : owner_(table_, state), state_(state), reach_(reach) {
         timing_.rowLimit = rowLimit;
     }
 
     void Begin(const std::set<std::string>& macs) {
         macs_ = macs;
         read_ = std::make_unique<FastRead>(owner_, timing_);
+        read_->SetReach(reach_);
         if (macs_.count("") == 0) {
             read_->SetRowFilter([this](int, const std::array<uint8_t, 6>& mac) {
                 return macs_.count(Normalised(mac)) > 0;
@@ -55,13 +57,14 @@ private:
     GatewayTable table_;
     TableOwner owner_;
     const SessionState& state_;
+    const SearchReach* reach_;
     FastReadTiming timing_;
     std::set<std::string> macs_;
     std::unique_ptr<FastRead> read_;
 };
 
-FastStepRefresh::FastStepRefresh(const SessionState& state, int rowLimit)
-    : reader_(std::make_unique<Reader>(state, rowLimit)) {}
+FastStepRefresh::FastStepRefresh(const SessionState& state, int rowLimit, const SearchReach* reach)
+    : reader_(std::make_unique<Reader>(state, rowLimit, reach)) {}
 FastStepRefresh::~FastStepRefresh() = default;
 void FastStepRefresh::Begin(const std::set<std::string>& macs) { reader_->Begin(macs); }
 bool FastStepRefresh::Step() { return reader_->Step(); }

@@ -45,7 +45,8 @@ public:
 // still under way.
 class FastStepRefresh final : public StepRefresh {
 public:
-    FastStepRefresh(const SessionState& state, int rowLimit);
+    // reach: what the read searches beyond the broadcast domain, or nullptr; not owned.
+    FastStepRefresh(const SessionState& state, int rowLimit, const SearchReach* reach = nullptr);
     ~FastStepRefresh() override;
     void Begin(const std::set<std::string>& macs) override;
     bool Step() override;

@@ -4,24 +4,16 @@
 
 namespace lanvero {
 
-namespace {
-const SearchReach* g_reach = nullptr;
-}  // namespace
-
-void UseSearchReach(const SearchReach* reach) { g_reach = reach; }
-
-const SearchReach* ActiveSearchReach() { return g_reach; }
-
 bool OnLocalSubnet(uint32_t address, const std::vector<std::pair<uint32_t, uint32_t>>& subnets) {
     return std::any_of(subnets.begin(), subnets.end(), [address](const auto& subnet) {
         return (address & subnet.second) == (subnet.first & subnet.second);
     });
 }
 
-CTargetSearch::CTargetSearch(const SearchReach& reach)
+TargetSearch::TargetSearch(const SearchReach& reach)
     : reach_(reach), asked_(reach.targets.begin(), reach.targets.end()) {}
 
-void CTargetSearch::QueueRound() {
+void TargetSearch::QueueRound() {
     for (uint32_t address : reach_.targets) {
         for (int family = 0; family < 2; ++family) {
             if (queued_.insert({family, address}).second) queue_.emplace_back(family, address);
@@ -29,7 +21,7 @@ void CTargetSearch::QueueRound() {
     }
 }
 
-void CTargetSearch::Service(int64_t nowMs, const Send& send) {
+void TargetSearch::Service(int64_t nowMs, const Send& send) {
     // Two a millisecond since the last time; time not used is not saved up.
     const int64_t elapsed = lastServiceMs_ < 0 ? 1 : nowMs - lastServiceMs_;
     lastServiceMs_ = nowMs;
@@ -42,17 +34,17 @@ void CTargetSearch::Service(int64_t nowMs, const Send& send) {
     }
 }
 
-bool CTargetSearch::Accepts(uint32_t from) const {
+bool TargetSearch::Accepts(uint32_t from) const {
     if (asked_.empty()) return true;
     return asked_.count(from) != 0 || OnLocalSubnet(from, reach_.localSubnets);
 }
 
-void CTargetSearch::RowFound(int family, const std::array<uint8_t, 6>& mac, uint32_t from) {
+void TargetSearch::RowFound(int family, const std::array<uint8_t, 6>& mac, uint32_t from) {
     if (reach_.endsWith && reach_.endsWith(family, mac, from)) ++wantedReading_;
 }
 
-void CTargetSearch::RowFinished(int family, const std::array<uint8_t, 6>& mac, uint32_t from,
-                                bool complete) {
+void TargetSearch::RowFinished(int family, const std::array<uint8_t, 6>& mac, uint32_t from,
+                               bool complete) {
     if (complete) ++complete_;
     if (reach_.expect > 0 && complete_ >= reach_.expect) ended_ = true;
     if (reach_.endsWith && reach_.endsWith(family, mac, from)) {

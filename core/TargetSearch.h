@@ -2,8 +2,8 @@
 // The fast read's reach beyond the broadcast domain: search requests by unicast
 // to addresses given (gateways behind routers, which no broadcast reaches), an
 // end as soon as the gateways wanted are read, and a search window of the
-// caller's length. Only the command line sets one; the window never does, so its
-// refresh stays as it is.
+// caller's length. A fast read gets one from its caller (FastRead::SetReach): only
+// the command line gives one; the window never does, so its refresh stays as it is.
 //
 // - Each target gets the search request of both families, family 0 first, in
 //   every search round of the fast read. The requests go out paced: two a
@@ -43,19 +43,15 @@ struct SearchReach {
     std::vector<std::pair<uint32_t, uint32_t>> localSubnets;
 };
 
-// The reach of the fast reads from now on (nullptr: none); the caller keeps it alive.
-void UseSearchReach(const SearchReach* reach);
-const SearchReach* ActiveSearchReach();
-
 // True when address lies in one of the subnets.
 bool OnLocalSubnet(uint32_t address, const std::vector<std::pair<uint32_t, uint32_t>>& subnets);
 
 // One fast read's unicast search and early end.
-class CTargetSearch {
+class TargetSearch {
 public:
     using Send = std::function<void(int family, uint32_t address)>;
 
-    explicit CTargetSearch(const SearchReach& reach);
+    explicit TargetSearch(const SearchReach& reach);
 
     bool Broadcast() const { return reach_.broadcast; }
     int SearchWindowMs(int otherwise) const {

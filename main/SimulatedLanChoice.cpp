@@ -5,13 +5,15 @@
 #include <string>
 
 #include "platform/Clock.h"
-#include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
 #include "sim/LanJson.h"
 
 namespace lanvero {
 
-bool ChooseNetwork(std::unique_ptr<sim::SimulatedLan>& lan) {
+SimulatedNetwork::SimulatedNetwork(const sim::LanDescription& description)
+    : lan(ActiveClock(), PostToUiThread, description) {}
+
+bool ChooseNetwork(std::unique_ptr<SimulatedNetwork>& chosen) {
     const char* simLan = std::getenv("LANVERO_SIMLAN");
     if (!simLan || !*simLan) return true;
     sim::LanDescription description;
@@ -24,8 +26,7 @@ bool ChooseNetwork(std::unique_ptr<sim::SimulatedLan>& lan) {
             return false;
         }
     }
-    lan = std::make_unique<sim::SimulatedLan>(ActiveClock(), PostToUiThread, description);
-    UseNetwork(lan.get());
+    chosen = std::make_unique<SimulatedNetwork>(description);
     return true;
 }
 

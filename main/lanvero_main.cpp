@@ -16,7 +16,6 @@
 
 #include "cli/CommandLine.h"
 #include "main/SimulatedLanChoice.h"
-#include "platform/DatagramNetwork.h"
 #include "platform/DebugOutput.h"
 
 namespace {
@@ -39,10 +38,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     QCoreApplication application(argc, argv);
     lanvero::TraceRecordsToDebugChannel();
-    std::unique_ptr<lanvero::sim::SimulatedLan> lan;
+    std::unique_ptr<lanvero::SimulatedNetwork> lan;
     if (!lanvero::ChooseNetwork(lan)) return lanvero::cli::kExitUsage;
     lanvero::cli::Environment env = lanvero::cli::ProcessEnvironment(lan != nullptr);
-    const int status = lanvero::cli::RunCommandLine(args, env);
-    lanvero::UseNetwork(nullptr);
-    return status;
+    return lanvero::cli::RunCommandLine(args, env);
 }

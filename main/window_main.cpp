@@ -13,7 +13,6 @@
 #include "app/Editions.h"
 #include "app/Startup.h"
 #include "main/SimulatedLanChoice.h"
-#include "platform/DatagramNetwork.h"
 #include "platform/DebugOutput.h"
 #include "platform/dialog/QtUiServices.h"
 #include "resources/Strings.h"
@@ -54,7 +53,7 @@ int main(int argc, char** argv) {
     lanvero::QtUiServices services;
     lanvero::SetUiServices(&services);
 
-    std::unique_ptr<lanvero::sim::SimulatedLan> lan;
+    std::unique_ptr<lanvero::SimulatedNetwork> lan;
     if (!lanvero::ChooseNetwork(lan)) return 2;
 
     lanvero::StartupHooks hooks;
@@ -78,7 +77,6 @@ int main(int argc, char** argv) {
     lanvero::CTavrixLanveroApp theApp(argv0, std::move(hooks));
     theApp.InitInstance();
 
-    lanvero::UseNetwork(nullptr);
     lanvero::SetUiServices(nullptr);
     return 0;
 }

@@ -180,6 +180,10 @@ constexpr Entry kTable[] = {
     {3123, "%1 ist mehrfach angegeben", "%1 is given more than once"},
     {3124, "--password-file: %1 kann nicht gelesen werden: %2",
      "--password-file: cannot read %1: %2"},
+    {3125, "--lock und --unlock schließen einander aus", "--lock and --unlock exclude each other"},
+    {3126,
+     "--lock braucht ein Passwort (--password-file oder LANVERO_PASSWORD); ein leeres ist keines",
+     "--lock needs a password (--password-file or LANVERO_PASSWORD); an empty one is none"},
     {3140, "ist ein symbolischer Link", "it is a symbolic link"},
     {3141, "keine gewöhnliche Datei", "not a regular file"},
     {3142, "die Datei gehört einem anderen Benutzer", "the file belongs to another user"},
@@ -381,6 +385,8 @@ constexpr Entry kTable[] = {
      "  --no-verify           das Gateway nicht zurücklesen\n"
      "  --dry-run             die Telegramme hexadezimal zeigen und nichts senden\n"
      "  --no-journal          die Schreibvorgänge nicht ins Schreibjournal eintragen\n"
+     "  --lock, --unlock      mit dem Passwort sperren oder die Sperre aufheben; ohne\n"
+     "                        beide behält jedes Gateway seine Sperre\n"
      "\n"
      "Die Listen nehmen auch die Position eines Eintrags, ab 0 (--parity 2 ist odd).\n"
      "\n"
@@ -392,7 +398,7 @@ constexpr Entry kTable[] = {
      "\n"
      "Runs the window's set-configuration command for one gateway: the same checks,\n"
      "refusals, telegrams, order and waits. Settings not given keep the values the\n"
-     "form holds for the gateway. Then the gateway is read again (at its new\n"
+     "gateway reported, whatever they are. Then the gateway is read again (at its new\n"
      "address) and every field written is compared: already during the wait after\n"
      "the configuration write, which ends once the gateway reports what was written\n"
      "(whole, as in the window, with --sequential). A write that did not take is\n"
@@ -417,6 +423,8 @@ constexpr Entry kTable[] = {
      "  --no-verify           do not read the gateway back\n"
      "  --dry-run             print the telegrams in hex and send nothing\n"
      "  --no-journal          leave the writes out of the write journal\n"
+     "  --lock, --unlock      lock with the password, or lift the lock; without\n"
+     "                        either each gateway keeps the lock it has\n"
      "\n"
      "The lists also take an entry's position, from 0 (--parity 2 is odd).\n"
      "\n"
@@ -476,7 +484,7 @@ constexpr Entry kTable[] = {
      "  lanvero export plant.json --format json\n"},
     {3156,
      "Aufruf: lanvero apply DATEI [--dry-run] [--no-verify] [--no-journal]\n"
-     "       [gemeinsame Optionen]\n"
+     "       [--lock|--unlock] [gemeinsame Optionen]\n"
      "\n"
      "Setzt jedes Gateway der DATEI wie set, meldet jedes in einer Zeile (in der\n"
      "Reihenfolge der DATEI), macht nach einem Fehlschlag weiter und endet mit\n"
@@ -496,7 +504,7 @@ constexpr Entry kTable[] = {
      "  lanvero apply anlage.json                    (stellt sie wieder her)\n"
      "  lanvero apply neue-anlage.csv --dry-run\n",
      "Usage: lanvero apply FILE [--dry-run] [--no-verify] [--no-journal]\n"
-     "       [common options]\n"
+     "       [--lock|--unlock] [common options]\n"
      "\n"
      "Sets each gateway of FILE as set does, reports each in a line (in the file's\n"
      "order), goes on after a failure and ends with \"N applied, M failed\". FILE is\n"

@@ -68,10 +68,10 @@ _lanvero() {
         show) options+=" --format" ;;
         set)
             options+=" --ip --mask --gateway --mode --port --remote --allowed-mask --baud
-                --data-bits --stop-bits --parity --flow --oem --no-verify --dry-run --no-journal" ;;
+                --data-bits --stop-bits --parity --flow --oem --no-verify --dry-run --no-journal --lock --unlock" ;;
         reset-ip) options+=" --no-journal" ;;
         export) options+=" --format" ;;
-        apply) options+=" --dry-run --no-verify --no-journal" ;;
+        apply) options+=" --dry-run --no-verify --no-journal --lock --unlock" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -388,6 +388,46 @@ TEST_F(Commands, AnyRateTheRecordCarriesCanBeSet) {
     EXPECT_EQ(Gw(kArvel).Config().baud, 2147483647);
 }
 
+// A write keeps each gateway's lock unless --lock or --unlock asks otherwise.
+TEST_F(Commands, LocksChangeOnlyWhenAsked) {
+    variables["LANVERO_PASSWORD"] = kLockPassword;
+    const struct {
+        int gateway;
+        const char* edition;
+        std::vector<std::string> options;
+        bool lockedAfter;
+    } cases[] = {
+        {kArvel, "tavrixgwadmin", {}, false},  // a password given does not lock it
+        {kLocked, "eskarconfig", {}, true},    // nor does a write lift a lock
+        {kArvel, "tavrixgwadmin", {"--lock"}, true},
+        {kLocked, "eskarconfig", {"--unlock"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gateway);
+        std::vector<std::string> args = {"set",  kMacs[c.gateway], "--port",
+                                         "7001", "--edition",      c.edition};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliRun run = Cli(args);
+        ASSERT_EQ(run.rc, 0) << run.err;
+        EXPECT_EQ(Gw(c.gateway).Config().digest != 0, c.lockedAfter);
+        if (c.lockedAfter) {
+            // Locked with the password given: it opens the gateway again.
+            const CliRun show = Cli({"show", kMacs[c.gateway], "--format", "json"});
+            EXPECT_TRUE(Contains(show.out, "\"state\": \"password-matches\"")) << show.out;
+        }
+    }
+
+    const CliRun both = Cli({"set", kMacs[kArvel], "--port", "1", "--lock", "--unlock"});
+    EXPECT_EQ(both.rc, 2);
+    EXPECT_TRUE(Contains(both.err, "--lock and --unlock exclude each other")) << both.err;
+    variables.erase("LANVERO_PASSWORD");
+    const auto before = Gw(kArvel).Config();
+    const CliRun none = Cli({"set", kMacs[kArvel], "--port", "1", "--lock"});
+    EXPECT_EQ(none.rc, 2);
+    EXPECT_TRUE(Contains(none.err, "--lock needs a password")) << none.err;
+    EXPECT_EQ(Gw(kArvel).Config(), before);  // nothing sent
+}
+
 TEST_F(Commands, APasswordFromTheEnvironmentOrAFileOpensALockedGateway) {
     variables["LANVERO_PASSWORD"] = kLockPassword;
     CliRun run = Cli({"show", kMacs[kLocked], "--format", "json"});

@@ -4,6 +4,7 @@
 // twice, before the command fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,36 @@ TEST_F(ReadBack, AGatewayThatNeverReportsTheWriteCostsTheWholeWaitThenFails) {
     EXPECT_EQ(run.rc, 1);
     EXPECT_GE(clock.NowMs() - start, 1100 + 8000);
     EXPECT_EQ(Writes(kDhcp), (Telegrams{sim::Telegram::ConfigWrite}));
+}
+
+// A gateway that acknowledges and keeps nothing: the read-back names the one field
+// asked for, by name, with what the gateway has and what was planned, and fails.
+TEST_F(ReadBack, NamesEachFieldThatDidNotTake) {
+    const struct {
+        std::vector<std::string> options;
+        const char* difference;
+    } cases[] = {
+        {{"--mode", "tcp-server"}, "read back: mode is UDP Active, not TCP-Server"},
+        {{"--port", "4003"}, "read back: port is 10001, not 4003"},
+        {{"--allowed-mask", "255.0.0.0"}, "read back: allowedMask is 255.255.255.0, not 255.0.0.0"},
+        {{"--remote", "10.9.9.9"}, "read back: remoteIp is 192.168.1.5, not 10.9.9.9"},
+        {{"--baud", "14400"}, "read back: baud is 19200, not 14400"},
+        {{"--data-bits", "8"}, "read back: dataBits is 7, not 8"},
+        {{"--stop-bits", "1"}, "read back: stopBits is 2, not 1"},
+        {{"--parity", "odd"}, "read back: parity is even, not odd"},
+        {{"--flow", "none"}, "read back: flow is hardware, not none"},
+    };
+    lan.Gateway(kArvel).Faults().ignoreWrites = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.front());
+        std::vector<std::string> args = {"set", kMacs[kArvel], "--lang", "en"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.rc, 1) << run.err;
+        EXPECT_NE(run.err.find(c.difference), std::string::npos) << run.err;
+        // Only the field asked for differs: the others were planned as read.
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ protected:
     }
     ~Reach() override {
         PumpMessages();
-        UseSearchReach(nullptr);
         UseNetwork(nullptr);
         UseClock(nullptr);
     }
@@ -53,12 +52,11 @@ protected:
     }
 
     FastReadResult Read() {
-        UseSearchReach(&reach);
         FastRead read(owner);
+        read.SetReach(&reach);
         const int64_t start = clock.NowMs();
         const FastReadResult result = read.Run(owner.BroadcastSetting(), owner.AdapterBroadcasts());
         elapsedMs = clock.NowMs() - start;
-        UseSearchReach(nullptr);
         return result;
     }
 
