@@ -1,8 +1,9 @@
 #pragma once
-// The gateway table as the command line prints it: every column the window holds,
-// the row's state in words, and a mark on addresses that more than one MAC answers
-// from. JSON and CSV use language-free names and numbers as numbers; the plain
-// table uses the chosen language.
+// The gateways as the command line prints them, views of their typed values
+// (core/Gateway.h): every column the window holds, the state in words, and a mark
+// on addresses that more than one MAC answers from. JSON and CSV use
+// language-free names and numbers as numbers; the plain table uses the chosen
+// language.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

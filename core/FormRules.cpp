@@ -68,6 +68,17 @@ std::optional<FormField> FieldOfKey(std::string_view key) {
     return std::nullopt;
 }
 
+bool ModeAllowed(uint32_t typeCode, int modeIndex, const std::string& firmware) {
+    constexpr uint32_t kAnyModeBeforeV2Type = 0x00020001;
+    const uint32_t bit = ModeBit(modeIndex);
+    for (const GatewayType& type : kGatewayTypes) {
+        if (type.code != typeCode || (type.modeMask & bit) != 0) continue;
+        if (type.code == kAnyModeBeforeV2Type && firmware.starts_with("1.")) continue;
+        return false;
+    }
+    return true;
+}
+
 bool OffersOneMode(int edition) { return edition == 1 || edition == 7; }
 
 int InitialMode(int edition) {

@@ -54,6 +54,10 @@ inline constexpr int kEditionFixedMode = 5;  // UDP active, not to be changed
 inline constexpr uint32_t kSerialGatewayType = 0x00030002;  // shows the serial lists
 inline constexpr uint32_t kUdpActiveOemType = 0x00030001;   // its OEM preset runs UDP active
 
+// Whether the catalogue lets a type with this firmware text ("%X.%X") run the
+// mode; type 00 02 00 01 with a 1.x firmware takes every mode.
+bool ModeAllowed(uint32_t typeCode, int modeIndex, const std::string& firmware);
+
 // Editions 1 and 7 offer TCP-Server only.
 bool OffersOneMode(int edition);
 // The mode the form starts with: UDP active in edition 5, else TCP-Server.

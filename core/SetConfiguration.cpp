@@ -19,9 +19,6 @@ using namespace setconfig;
 
 namespace {
 
-// Type 00 02 00 01 with a 1.x firmware takes every mode, whatever the catalogue says.
-constexpr uint32_t kAnyModeBeforeV2Type = 0x00020001;
-
 // Only the write edition that keeps its mode fixed re-reads a single gateway.
 constexpr int kEditionRereadsOneRow = 5;
 
@@ -606,16 +603,6 @@ int FindGatewayRow(const GatewayTable& table, std::optional<std::string_view> ip
     if (listed.find("DHCP") != std::string::npos && ipText->find("DHCP") != std::string_view::npos)
         return row;
     return -1;
-}
-
-bool ModeAllowed(uint32_t typeCode, int modeIndex, const std::string& firmware) {
-    const uint32_t bit = ModeBit(modeIndex);
-    for (const GatewayType& type : kGatewayTypes) {
-        if (type.code != typeCode || (type.modeMask & bit) != 0) continue;
-        if (type.code == kAnyModeBeforeV2Type && firmware.starts_with("1.")) continue;
-        return false;
-    }
-    return true;
 }
 
 std::string WriteAddressText(std::string_view typed) {

@@ -292,10 +292,9 @@ GatewayState CheckGatewayState(const GatewayTable& table, int edition, std::stri
 // (or both are DHCP). -1 when there is none.
 int FindGatewayRow(const GatewayTable& table, std::optional<std::string_view> ipText,
                    std::string_view macText);
-// Whether the catalogue lets a type with this firmware text run the mode.
-bool ModeAllowed(uint32_t typeCode, int modeIndex, const std::string& firmware);
+// Whether the catalogue lets a type with this firmware run the mode: core/FormRules.h.
 // True when maskText is a mask and it or gatewayText differs from what the gateway
-// with this normalised MAC text reported (column 8).
+// with this normalised MAC text reported (its typed network settings).
 bool NetworkParametersChanged(const GatewayTable& table, std::string_view macText,
                               std::string_view maskText, std::string_view gatewayText);
 // The address text the writes use for a typed one: the dotted value or "DHCP",

@@ -96,30 +96,6 @@ uint32_t ParseDottedIPv4(std::string_view text) {
     return result;
 }
 
-HostBitsTexts SplitHostBitsText(std::string_view text) {
-    HostBitsTexts out;
-    std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return out;
-    std::string_view rest = text.substr(colon + 1);
-    int32_t n = LeadingInt(rest);
-    if (n != 0) {
-        // Clearing n bits from bit 0 upward with wrap-around: 1..31 clear the low
-        // bits, 32 and more clear everything, a negative count clears nothing.
-        uint32_t mask = 0xFFFFFFFFu;
-        if (n >= 32) {
-            mask = 0;
-        } else if (n > 0) {
-            mask = ~((uint32_t{1} << n) - 1u);
-        }
-        out.mask = FormatDotted(mask);
-    }
-    std::size_t second = rest.find(':');
-    if (second != std::string_view::npos && second + 2 <= rest.size()) {
-        out.gateway = std::string(rest.substr(second + 2));
-    }
-    return out;
-}
-
 bool IsSubnetMask(uint32_t value) {
     if (value == 0) return false;
     uint32_t inverted = ~value;

@@ -1,6 +1,6 @@
 #pragma once
-// Conversions between the address texts of the gateway table / configuration form
-// and 32-bit values. Values are host order, first dotted field in the top byte.
+// Conversions between address texts and 32-bit values. Values are host order, first dotted field in
+// the top byte.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,13 +11,6 @@ namespace lanvero {
 // (a field above 255 spills into its neighbours), missing fields count as 0, text
 // after a field's number is ignored, so "10.0.0.1 (DHCP)" gives 10.0.0.1.
 uint32_t ParseDottedIPv4(std::string_view text);
-
-struct HostBitsTexts {
-    std::string mask;     // empty when the host bits are 0 or there is no ':'
-    std::string gateway;  // empty when the text has no "GW:" part
-};
-// Splits a column-8 text "Host-Bits: %d" / "Host-Bits: %d / GW: a.b.c.d".
-HostBitsTexts SplitHostBitsText(std::string_view text);
 
 // True for a non-zero value whose one bits are one unbroken run from bit 31.
 bool IsSubnetMask(uint32_t value);

@@ -75,15 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(StripMacSeparators(RemoveBlanks(text)) == stripped);
         FUZZ_CHECK(MacTailFromText(normal) <= 0xFFFFu);
 
-        // Column 8 texts: a mask that is a mask (or 0.0.0.0) for any host-bits count.
-        const HostBitsTexts split = SplitHostBitsText(text);
-        if (!split.mask.empty()) {
-            const uint32_t mask = ParseDottedIPv4(split.mask);
-            FUZZ_CHECK(FormatDotted(mask) == split.mask);
-            FUZZ_CHECK(mask == 0 || IsSubnetMask(mask));
-        }
-        if (text.find(':') == std::string::npos)
-            FUZZ_CHECK(split.mask.empty() && split.gateway.empty());
         ParseDottedIPv4(text);
     }
 
@@ -100,12 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool unbroken = (run & (run + 1u)) == 0;
     FUZZ_CHECK(hostBits == (unbroken ? 32 - __builtin_popcount(value) : -1));
     FUZZ_CHECK(IsSubnetMask(value) == (value != 0 && unbroken && (value >> 31) == 1));
-    if (IsSubnetMask(value)) {
-        FUZZ_CHECK(hostBits == HostBitsOfMask(value));
-        // The text the table shows for these host bits reads back as this mask.
-        const HostBitsTexts split = SplitHostBitsText("Host-Bits: " + std::to_string(hostBits));
-        FUZZ_CHECK(hostBits == 0 ? split.mask.empty() : split.mask == FormatDotted(value));
-    }
+    if (IsSubnetMask(value)) FUZZ_CHECK(hostBits == HostBitsOfMask(value));
 
     // Destinations: the setting's one address, or every adapter broadcast in order.
     std::vector<AdapterAddress> adapters = {

@@ -293,5 +293,24 @@ TEST_F(FormRules, PlanOfModeAndMask) {
     EXPECT_EQ(PlanWrite(read, asked, {}).values.mode, kModeTcpServer);
 }
 
+TEST_F(FormRules, ModesATypeAndFirmwareTake) {
+    const struct {
+        uint32_t type;
+        int mode;
+        const char* firmware;
+        bool allowed;
+    } cases[] = {
+        {0x00030001, kModeUdpActive, "2.0", true},  // UDP active only
+        {0x00030001, kModeTcpServer, "2.0", false},
+        {0x00030002, kModeTcpServer, "2.0", true},  // TCP-Server or UDP active
+        {0x00030002, kModeTcpClient, "2.0", false},
+        {0x00020001, kModeUdpPassive, "2.1", false},
+        {0x00020001, kModeUdpPassive, "1.9", true},  // before 2.x every mode
+        {0x12345678, kModeTcpClient, "2.0", true},   // a type the catalogue lacks
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ModeAllowed(c.type, c.mode, c.firmware), c.allowed) << std::hex << c.type;
+}
+
 }  // namespace
 }  // namespace lanvero

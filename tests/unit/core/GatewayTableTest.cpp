@@ -212,6 +212,16 @@ TEST(Cells, AddressAndSubnet) {
     }
 }
 
+TEST(Cells, SubnetMaskOfHostBits) {
+    // Clearing the host bits from bit 0 up: 32 and more clear all, a negative count none.
+    const std::pair<int, const char*> cases[] = {
+        {0, ""},           {1, "255.255.255.254"}, {8, "255.255.255.0"},
+        {24, "255.0.0.0"}, {31, "128.0.0.0"},      {32, "0.0.0.0"},
+        {40, "0.0.0.0"},   {255, "0.0.0.0"},       {-1, "255.255.255.255"},
+    };
+    for (const auto& [bits, mask] : cases) EXPECT_EQ(SubnetMaskText(bits), mask) << bits;
+}
+
 TEST(Cells, ModeByteAboveThreeListsAsTheLastMode) {
     // 4 and 5 tell "above 3 taken as 3" from "mode & 3".
     const struct {

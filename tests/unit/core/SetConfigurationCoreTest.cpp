@@ -19,24 +19,23 @@ using sim::Telegram;
 using Outcome = SetConfigOutcome;
 using Step = SetConfigStep;
 
-// The form as it holds a listed row: texts from the table, the mode as given.
+// The form as it holds a listed gateway: its values' texts, the mode as given.
 SetConfigValues ValuesOfRow(const GatewayTable& t, int row, int modeIndex) {
+    const lanvero::Gateway& g = t.At(row);
     SetConfigValues v;
-    v.mac = t.Text(row, col::kMac);
-    v.ip = t.Text(row, col::kIp);
-    const HostBitsTexts network = SplitHostBitsText(t.Text(row, col::kSubnet));
-    v.subnetMask = network.mask;
-    v.defaultGateway = network.gateway;
-    v.modeOffered = t.ItemData(row) != 0;
+    v.parityIndex = v.flowIndex = 0;
+    if (g.comm) static_cast<FormTexts&>(v) = TextsOfValues(*g.comm);
+    v.mac = MacText(g.mac);
+    v.ip = AddressText(g);
+    if (g.network) {
+        v.subnetMask = SubnetMaskText(g.network->hostBits);
+        v.defaultGateway = DefaultGatewayText(*g.network);
+    }
+    v.modeOffered = g.typeCode != 0;
     v.modeIndex = modeIndex;
-    v.port = t.Text(row, col::kPort);
-    v.remoteIp = t.Text(row, col::kRemoteIp);
-    v.allowedMask = t.Text(row, col::kMask);
-    v.baud = t.Text(row, col::kBaud);
-    v.dataBits = t.Text(row, col::kDataBits);
-    v.stopBits = t.Text(row, col::kStopBits);
-    v.parityIndex = LeadingInt(t.Text(row, col::kParity));
-    v.flowIndex = LeadingInt(t.Text(row, col::kFlow));
+    v.port = PortText(g);
+    v.remoteIp = RemoteIpText(g);
+    v.allowedMask = g.listedMask ? FormatDotted(*g.listedMask) : "";
     return v;
 }
 

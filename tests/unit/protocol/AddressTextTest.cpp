@@ -32,37 +32,6 @@ TEST(ParseDottedIPv4, Cases) {
     for (const auto& c : cases) EXPECT_EQ(ParseDottedIPv4(c.text), c.value) << '"' << c.text << '"';
 }
 
-struct SplitCase {
-    const char* text;
-    const char* mask;
-    const char* gateway;
-};
-
-TEST(SplitHostBitsText, Cases) {
-    const SplitCase cases[] = {
-        {"Host-Bits: 8 / GW: 10.0.0.1", "255.255.255.0", "10.0.0.1"},
-        {"Host-Bits: 24", "255.0.0.0", ""},
-        {"Host-Bits: 0", "", ""},
-        {"Host-Bits: 0 / GW: 192.168.1.1", "", "192.168.1.1"},
-        {"Host-Bits: 1", "255.255.255.254", ""},
-        {"Host-Bits: 31", "128.0.0.0", ""},
-        {"Host-Bits: 32", "0.0.0.0", ""},
-        {"Host-Bits: 40", "0.0.0.0", ""},
-        {"Host-Bits: 2147483648", "0.0.0.0", ""},
-        {"Host-Bits: -1", "255.255.255.255", ""},
-        {"Host-Bits: -1 / GW: 1.2.3.4", "255.255.255.255", "1.2.3.4"},
-        {"", "", ""},
-        {"Host-Bits 8", "", ""},
-        {"Host-Bits: 8 / GW:", "255.255.255.0", ""},
-        {"Host-Bits: 8 / GW:x", "255.255.255.0", ""},
-    };
-    for (const auto& c : cases) {
-        HostBitsTexts r = SplitHostBitsText(c.text);
-        EXPECT_EQ(r.mask, c.mask) << '"' << c.text << '"';
-        EXPECT_EQ(r.gateway, c.gateway) << '"' << c.text << '"';
-    }
-}
-
 struct MaskCase {
     uint32_t value;
     bool isMask;
