@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CliRunner.h"
 #include "LabGateways.h"
 #include "LabTest.h"
 #include "NetLab.h"
@@ -25,19 +26,6 @@ namespace lanvero::e2e {
 namespace {
 
 constexpr int kCommandTimeoutMs = 100000;
-
-struct CliRun {
-    int rc = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 const cli::JsonValue* Member(const cli::JsonValue& object, const std::string& name) {
     return object.Find(name);
@@ -63,47 +51,12 @@ protected:
     // lanvero with the given arguments, in the program's host, with an empty profile
     // and no display; standard output and standard error apart.
     CliRun Lanvero(const std::vector<std::string>& args) {
-        const std::string errFile = (dir / "stderr").string();
-        std::vector<std::string> argv = {"env",
-                                         "-u",
-                                         "DISPLAY",
-                                         "-u",
-                                         "WAYLAND_DISPLAY",
-                                         "-u",
-                                         "QT_QPA_PLATFORM",
-                                         "-u",
-                                         "LANVERO_SIMLAN",
-                                         "-u",
-                                         "LANVERO_PASSWORD",
-                                         "LANG=C",
-                                         "LC_ALL=C",
-                                         "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                         "XDG_STATE_HOME=" + (dir / "state").string(),
-                                         "sh",
-                                         "-c",
-                                         "exec \"$0\" \"$@\" 2>\"" + errFile + "\"",
-                                         LANVERO_E2E_CLI};
-        argv.insert(argv.end(), args.begin(), args.end());
-        CliRun run;
-        run.rc = RunProgram(argv, kCommandTimeoutMs, &run.out);
-        run.err = ReadText(errFile);
-        return run;
+        return RunLanvero(dir, args, kCommandTimeoutMs);
     }
 
     // The search's JSON, by MAC address.
     std::map<std::string, cli::JsonValue> Search(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"search", "--format", "json"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        const CliRun run = Lanvero(args);
-        EXPECT_EQ(run.rc, 0) << run.err;
-        cli::JsonError error;
-        const auto json = cli::ParseJson(run.out, error);
-        EXPECT_TRUE(json) << error.what << "\n" << run.out;
-        std::map<std::string, cli::JsonValue> byMac;
-        if (json) {
-            for (const cli::JsonValue& g : json->items) byMac[Member(g, "mac")->text] = g;
-        }
-        return byMac;
+        return SearchByMac(dir, extra, kCommandTimeoutMs);
     }
 
     // What the program sent the host after the first `skip` log entries.
