@@ -262,6 +262,7 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
         entry.line = r.line;
         const RawField* mac = nullptr;
         std::optional<bool> dhcp;
+        bool exported = false;  // only an export says whether the row was read
         for (const RawField& f : r.fields) {
             const std::string label = Place(name, f.line) + ": " + f.key;
             if (f.key == "mac") {
@@ -273,6 +274,7 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
                 }
                 if (f.key == "dhcp") dhcp = f.value == "true";
                 if (f.key == "read") entry.notRead = f.value == "false";
+                exported = exported || f.key == "read";
                 if (f.key == "lock") {
                     entry.lock = f.value == "true";
                     if (lockOption && *lockOption != *entry.lock) {
@@ -308,9 +310,10 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
                         {macLabel, entry.target.Text(), std::to_string(it->second)});
             return std::nullopt;
         }
-        // An export marks a gateway on DHCP beside the address it has now.
+        // An export marks a gateway on DHCP beside the address it had then, which
+        // restores DHCP wherever the gateway is now; another line asks for both.
         if (dhcp && *dhcp) {
-            if (entry.request.ip != "DHCP") entry.addressBesideDhcp = entry.request.ip;
+            if (entry.request.ip != "DHCP" && !exported) entry.addressBesideDhcp = entry.request.ip;
             entry.request.ip = "DHCP";
         }
         entries.push_back(std::move(entry));

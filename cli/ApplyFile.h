@@ -19,8 +19,8 @@ namespace lanvero::cli {
 
 struct ApplyEntry {
     int line = 1;  // where the gateway's record or object starts
-    // An address the line gave beside "dhcp": true, which asks for DHCP: an export's
-    // gateway on DHCP, or a line that asks for both.
+    // An address a line not from an export gave beside "dhcp": true, which asks for
+    // DHCP: the gateway's address then, or a line that asks for both.
     std::optional<std::string> addressBesideDhcp;
     Target target;
     SetRequest request;

@@ -32,6 +32,7 @@
 #include "cli/Texts.h"
 #include "cli/Watch.h"
 #include "core/BroadcastIpSetup.h"
+#include "core/FastRead.h"
 #include "core/FormChecks.h"
 #include "core/FormRules.h"
 #include "core/GatewayLookup.h"
@@ -202,6 +203,51 @@ SetConfigValues ValuesOf(const FormState& form, int edition) {
 constexpr int kFirstPollMs = 100;
 constexpr int kPollEveryMs = 250;
 constexpr int kWaitStepMs = 10;
+
+// A read-back's read sequence: a request without its reply goes again, as the fast
+// read's requests do, within the read's wait.
+class ReadRetries {
+public:
+    void Begin(int step) {
+        mode_ = ReceiveMode::Identity;
+        sends_ = 1;
+        sentAt_ = step;
+    }
+    void Step(ExchangeSocket& socket, const GatewayTable& read, int row, int step) {
+        if (socket.Mode() != mode_) {  // a reply moved the read on
+            mode_ = socket.Mode();
+            sends_ = 1;
+            sentAt_ = step;
+            return;
+        }
+        if (sends_ >= kTiming.maxSends || (step - sentAt_) * kWaitStepMs < kTiming.retryAfterMs)
+            return;
+        // Answered, if refused: a request again would only be refused again.
+        const Gateway& g = read.At(row);
+        if (!g.rereading || g.state == RowIcon::Locked || g.state == RowIcon::BadRecord) return;
+        switch (mode_) {
+            case ReceiveMode::Identity:
+                socket.SendIdentityRequest();
+                break;
+            case ReceiveMode::Network:
+                socket.SendNetworkRequest();
+                break;
+            case ReceiveMode::Configuration:
+                socket.SendConfigRequest();
+                break;
+            default:
+                return;
+        }
+        ++sends_;
+        sentAt_ = step;
+    }
+
+private:
+    static inline const FastReadTiming kTiming{};
+    ReceiveMode mode_ = ReceiveMode::None;
+    int sends_ = 0;
+    int sentAt_ = 0;
+};
 
 // The fields the configuration write carries.
 bool IsConfigWriteField(Field field) {
@@ -465,6 +511,8 @@ public:
     StepNeed Advance() override;
     void WaitProgress(int step, int steps) override {
         if (polling_) Poll(step);
+        if (verifySocket_ && !Interrupted())
+            verifyRetries_.Step(*verifySocket_, verifyTable_, verifyRow_, step);
         if (buffered_) return;
         if (step == 0) {
             s_.ProgressLine().WaitBegins(steps);
@@ -570,6 +618,7 @@ private:
     TableOwner verifyOwner_;
     std::unique_ptr<ExchangeSocket> verifySocket_;
     int verifyRow_ = -1;
+    ReadRetries verifyRetries_;
     // The polls of the configuration write's wait.
     bool pollWrites_ = false;         // this line's writes are polled
     std::optional<bool> lockRecord_;  // the configuration write's lock, unset: as protected
@@ -579,6 +628,7 @@ private:
     TableOwner pollOwner_;
     std::unique_ptr<ExchangeSocket> pollSocket_;
     int pollRow_ = -1;
+    ReadRetries pollRetries_;
     int pollSentAt_ = 0;  // wait step of the read in flight
     int nextPollAt_ = 0;  // wait step
     bool pollMatched_ = false;
@@ -753,11 +803,14 @@ std::optional<StepNeed> GatewayJob::AfterWrites() {
 
 void GatewayJob::Poll(int step) {
     if (Interrupted()) return;  // no new telegram once a signal asked to stop
-    if (pollSocket_ && (step - pollSentAt_) * kWaitStepMs < MainWindowCore::kReadRowWaitMs)
+    if (pollSocket_ && (step - pollSentAt_) * kWaitStepMs < MainWindowCore::kReadRowWaitMs) {
+        pollRetries_.Step(*pollSocket_, pollTable_, pollRow_, step);
         return;  // a read is under way, within its time
+    }
     if (!pollSocket_ && step < nextPollAt_) return;
     if (pollSocket_) pollSocket_->Close();
     pollSocket_ = StartRead(run_->Result(), pollTable_, pollOwner_, pollRow_);
+    pollRetries_.Begin(step);
     pollSentAt_ = step;
     nextPollAt_ = step + kPollEveryMs / kWaitStepMs;
 }
@@ -798,7 +851,14 @@ std::optional<StepNeed> GatewayJob::BeginVerify() {
         return std::nullopt;
     }
 
+    // The list refresh that closed the writes read the gateway already.
+    if (!pollWrites_ && result.row >= 0 && table_.At(result.row).comm &&
+        AnswerOfRead(table_, result.row) == ReadAnswer::Complete) {
+        if (!Conclude(table_, result.row, ReadAnswer::Complete)) phase_ = Phase::Writing;
+        return std::nullopt;
+    }
     verifySocket_ = StartRead(result, verifyTable_, verifyOwner_, verifyRow_);
+    verifyRetries_.Begin(0);
     return StepNeed::Wait(MainWindowCore::kReadRowWaitMs, verifySocket_.get());
 }
 
@@ -843,7 +903,8 @@ bool GatewayJob::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
             ++resends_;
             // The command goes on from what the gateway now reports.
             const int listed = table_.FindFirstByMac(done_.macText);
-            if (listed >= 0) table_.Update(listed, [&](Gateway& g) { g = read.At(row); });
+            if (listed >= 0 && &read != &table_)
+                table_.Update(listed, [&](Gateway& g) { g = read.At(row); });
             SetConfigOptions options;
             options.configWrite = config;
             options.lockRecord = lockRecord_;

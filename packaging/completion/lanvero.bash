@@ -4,8 +4,9 @@ _lanvero() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="search show set reset-ip export apply"
-    local common="--broadcast --edition --password-file --lang --sequential --help"
+    local commands="search show set reset-ip export apply diff watch"
+    local common="--broadcast --edition --password-file --lang --sequential --targets --no-broadcast
+        --search-ms --expect --help"
     local editions="tavrixgwadmin dorvalconfig tavrixgwconfig brisaconfig cendoconfig
         eskarconfig feldoconfig garnoconfig"
 
@@ -27,12 +28,15 @@ _lanvero() {
             local formats="table json csv"
             [[ " ${words[*]} " == *" show "* ]] && formats="table json"
             [[ " ${words[*]} " == *" export "* ]] && formats="tsv csv json"
+            [[ " ${words[*]} " == *" diff "* || " ${words[*]} " == *" watch "* ]] &&
+                formats="table json"
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return ;;
         --password-file)
             _filedir
             return ;;
-        --broadcast | --mask | --port | --remote | --allowed-mask | --oem)
+        --broadcast | --mask | --port | --remote | --allowed-mask | --oem | --targets | \
+            --search-ms | --expect | --period)
             return ;;
     esac
     if [[ -n ${values[$prev]+set} ]]; then
@@ -46,7 +50,8 @@ _lanvero() {
         case ${words[i]} in
             --broadcast | --edition | --password-file | --lang | --format | --mode | --parity | \
                 --flow | --data-bits | --stop-bits | --baud | --ip | --mask | --gateway | \
-                --port | --remote | --allowed-mask | --oem)
+                --port | --remote | --allowed-mask | --oem | --targets | --search-ms | --expect | \
+                --period)
                 ((i++)) ;;
             -*) ;;
             *) command=${words[i]}; break ;;
@@ -72,10 +77,12 @@ _lanvero() {
         reset-ip) options+=" --no-journal" ;;
         export) options+=" --format" ;;
         apply) options+=" --dry-run --no-verify --no-journal --lock --unlock" ;;
+        diff) options+=" --format" ;;
+        watch) options+=" --format --period" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
-    elif [[ $command == export || $command == apply ]]; then
+    elif [[ $command == export || $command == apply || $command == diff ]]; then
         _filedir
     fi
 } &&

@@ -1,6 +1,6 @@
 # fish completion for lanvero(1)
 
-set -l commands search show set reset-ip export apply
+set -l commands search show set reset-ip export apply diff watch
 set -l editions tavrixgwadmin dorvalconfig tavrixgwconfig brisaconfig cendoconfig eskarconfig feldoconfig garnoconfig
 
 complete -c lanvero -f
@@ -10,6 +10,8 @@ complete -c lanvero -n "not __fish_seen_subcommand_from $commands" -a set -d "ch
 complete -c lanvero -n "not __fish_seen_subcommand_from $commands" -a reset-ip -d "a new address by MAC"
 complete -c lanvero -n "not __fish_seen_subcommand_from $commands" -a export -d "write the gateway list to a file"
 complete -c lanvero -n "not __fish_seen_subcommand_from $commands" -a apply -d "set every gateway of a file"
+complete -c lanvero -n "not __fish_seen_subcommand_from $commands" -a diff -d "compare the plant with an export"
+complete -c lanvero -n "not __fish_seen_subcommand_from $commands" -a watch -d "watch the plant for changes"
 complete -c lanvero -n "not __fish_seen_subcommand_from $commands" -l version -d "print the version"
 
 complete -c lanvero -l help -d "usage"
@@ -18,11 +20,17 @@ complete -c lanvero -l edition -x -a "$editions" -d "whose profile, type filter 
 complete -c lanvero -l password-file -r -F -d "the configuration password from a file"
 complete -c lanvero -l lang -x -a "de en" -d "language of messages and tables"
 complete -c lanvero -l sequential -d "read the gateways one after the other"
+complete -c lanvero -l targets -x -d "also ask these addresses or ranges by unicast"
+complete -c lanvero -l no-broadcast -d "ask the targets only"
+complete -c lanvero -l search-ms -x -d "take search replies for this many milliseconds"
+complete -c lanvero -l expect -x -d "end once this many gateways are read"
 
 complete -c lanvero -n "__fish_seen_subcommand_from search" -l format -x -a "table json csv"
 complete -c lanvero -n "__fish_seen_subcommand_from show" -l format -x -a "table json"
 complete -c lanvero -n "__fish_seen_subcommand_from export" -l format -x -a "tsv csv json"
-complete -c lanvero -n "__fish_seen_subcommand_from export apply" -F
+complete -c lanvero -n "__fish_seen_subcommand_from diff watch" -l format -x -a "table json"
+complete -c lanvero -n "__fish_seen_subcommand_from watch" -l period -x -d "seconds between searches"
+complete -c lanvero -n "__fish_seen_subcommand_from export apply diff" -F
 
 set -l s "__fish_seen_subcommand_from set"
 complete -c lanvero -n $s -l ip -x -a dhcp -d "new address, or dhcp"

@@ -23,15 +23,18 @@ expect() {
     fi
 }
 
-expect "lanvero " "apply export reset-ip search set show"
+expect "lanvero " "apply diff export reset-ip search set show watch"
 expect "lanvero se" "search set"
 expect "lanvero search --format j" "json"
 expect "lanvero export out.tsv --format " "csv json tsv"
 expect "lanvero set 02-4C-56-00-01-01 --mode udp-" "udp-active udp-passive"
 expect "lanvero --edition tavrixgw" "tavrixgwadmin tavrixgwconfig"
-expect "lanvero search --edition feldoconfig --se" "--sequential"
+expect "lanvero search --edition feldoconfig --seq" "--sequential"
 expect "lanvero apply --dr" "--dry-run"
-expect "lanvero reset-ip --no" "--no-journal"
+expect "lanvero reset-ip --no-j" "--no-journal"
 expect "lanvero search --w" "--wide"
+expect "lanvero watch --p" "--password-file --period"
+expect "lanvero diff plant.json --format " "json table"
+expect "lanvero show --targets 10.0.0.0/28 --no-b" "--no-broadcast"
 [ "$status" -eq 0 ] && echo "bash completion: every offer as expected"
 exit "$status"

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CliRunner.h"
 #include "LabGateways.h"
 #include "LabTest.h"
 #include "NetLab.h"
@@ -24,19 +26,6 @@ namespace lanvero::e2e {
 namespace {
 
 constexpr int kCommandTimeoutMs = 100000;
-
-struct CliRun {
-    int rc = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 const cli::JsonValue* Member(const cli::JsonValue& object, const std::string& name) {
     return object.Find(name);
@@ -62,47 +51,12 @@ protected:
     // lanvero with the given arguments, in the program's host, with an empty profile
     // and no display; standard output and standard error apart.
     CliRun Lanvero(const std::vector<std::string>& args) {
-        const std::string errFile = (dir / "stderr").string();
-        std::vector<std::string> argv = {"env",
-                                         "-u",
-                                         "DISPLAY",
-                                         "-u",
-                                         "WAYLAND_DISPLAY",
-                                         "-u",
-                                         "QT_QPA_PLATFORM",
-                                         "-u",
-                                         "LANVERO_SIMLAN",
-                                         "-u",
-                                         "LANVERO_PASSWORD",
-                                         "LANG=C",
-                                         "LC_ALL=C",
-                                         "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                         "XDG_STATE_HOME=" + (dir / "state").string(),
-                                         "sh",
-                                         "-c",
-                                         "exec \"$0\" \"$@\" 2>\"" + errFile + "\"",
-                                         LANVERO_E2E_CLI};
-        argv.insert(argv.end(), args.begin(), args.end());
-        CliRun run;
-        run.rc = RunProgram(argv, kCommandTimeoutMs, &run.out);
-        run.err = ReadText(errFile);
-        return run;
+        return RunLanvero(dir, args, kCommandTimeoutMs);
     }
 
     // The search's JSON, by MAC address.
     std::map<std::string, cli::JsonValue> Search(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"search", "--format", "json"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        const CliRun run = Lanvero(args);
-        EXPECT_EQ(run.rc, 0) << run.err;
-        cli::JsonError error;
-        const auto json = cli::ParseJson(run.out, error);
-        EXPECT_TRUE(json) << error.what << "\n" << run.out;
-        std::map<std::string, cli::JsonValue> byMac;
-        if (json) {
-            for (const cli::JsonValue& g : json->items) byMac[Member(g, "mac")->text] = g;
-        }
-        return byMac;
+        return SearchByMac(dir, extra, kCommandTimeoutMs);
     }
 
     // What the program sent the host after the first `skip` log entries.
@@ -292,6 +246,86 @@ TEST_F(CommandLine, ApplySetsThreeGatewaysFromOneCsvAndAnExportRestoresThem) {
     EXPECT_EQ(Text(gateways[kMacG2], "remoteIp"), "10.77.0.99");
     EXPECT_TRUE(Member(gateways[kMacG2], "dhcp")->boolean);
     EXPECT_EQ(Number(gateways[kMacGx], "port"), 30001);
+}
+
+// What a value is, in one text: type and spelling.
+std::string Shown(const cli::JsonValue* value) {
+    if (!value) return "(absent)";
+    switch (value->type) {
+        case cli::JsonValue::Type::Null:
+            return "null";
+        case cli::JsonValue::Type::Bool:
+            return value->boolean ? "true" : "false";
+        case cli::JsonValue::Type::String:
+            return '"' + value->text + '"';
+        default:
+            return value->text;
+    }
+}
+
+// The lab with g1 at a rate the window's list lacks: beside g1's missing default
+// gateway and g2's lock and DHCP, every kind of value a restore has to give back.
+class Restore : public CommandLine {
+protected:
+    std::map<std::string, sim::LanDescription> Gateways() const override {
+        auto hosts = LabGateways();
+        hosts["g1"].gateways.front().gateway.config.baud = 14400;
+        return hosts;
+    }
+};
+
+TEST_F(Restore, AChangedPlantComesBackFromItsExportFieldByField) {
+    const std::string backup = (dir / "backup.json").string();
+    CliRun run = Lanvero({"export", backup, "--format", "json", "--password-file", passwordFile});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    cli::JsonError error;
+    const auto exported = cli::ParseJson(ReadText(backup), error);
+    ASSERT_TRUE(exported) << error.what;
+    ASSERT_EQ(exported->items.size(), 4u);
+    std::map<std::string, cli::JsonValue> before;
+    for (const cli::JsonValue& g : exported->items) before[Member(g, "mac")->text] = g;
+    EXPECT_EQ(Text(before[kMacG1], "defaultGateway"), "none");
+    EXPECT_EQ(Number(before[kMacG1], "baud"), 14400);
+    EXPECT_EQ(Text(before[kMacG2], "state"), "password-matches");
+    EXPECT_TRUE(Member(before[kMacG2], "dhcp")->boolean);
+
+    const struct {
+        const char* mac;
+        std::vector<std::string> options;
+    } changes[] = {
+        {kMacG0, {"--gateway", "none", "--port", "11001", "--baud", "115200", "--parity", "even"}},
+        {kMacG1, {"--gateway", "192.168.77.1", "--baud", "9600", "--stop-bits", "1"}},
+        {kMacG2,
+         {"--ip", "10.77.0.50", "--port", "11003", "--remote", "10.77.0.103", "--flow",
+          "hardware"}},
+        {kMacGx, {"--port", "31001", "--data-bits", "7"}},
+    };
+    for (const auto& change : changes) {
+        std::vector<std::string> args = {"set", change.mac, "--password-file", passwordFile};
+        args.insert(args.end(), change.options.begin(), change.options.end());
+        run = Lanvero(args);
+        EXPECT_EQ(run.rc, 0) << change.mac << ": " << run.err;
+    }
+    auto changed = Search({"--password-file", passwordFile});
+    EXPECT_EQ(Text(changed[kMacG0], "defaultGateway"), "none");
+    EXPECT_EQ(Number(changed[kMacG1], "baud"), 9600);
+    EXPECT_EQ(Number(changed[kMacG2], "port"), 11003);
+    EXPECT_FALSE(Member(changed[kMacG2], "dhcp")->boolean);
+    EXPECT_EQ(Number(changed[kMacGx], "dataBits"), 7);
+
+    run = Lanvero({"apply", backup, "--password-file", passwordFile});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_NE(run.out.find("4 applied, 0 failed\n"), std::string::npos) << run.out;
+    auto restored = Search({"--password-file", passwordFile});
+    for (const auto& [mac, gateway] : before) {
+        ASSERT_TRUE(restored.count(mac)) << mac;
+        for (const cli::JsonMember& member : gateway.members) {
+            // A gateway on DHCP takes the address its DHCP server gives it.
+            if (member.first == "ip" && Member(gateway, "dhcp")->boolean) continue;
+            EXPECT_EQ(Shown(Member(restored[mac], member.first)), Shown(&member.second))
+                << mac << " " << member.first;
+        }
+    }
 }
 
 TEST_F(CommandLine, RefusedGatewaysGetNothing) {

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         std::string error;
         bool skip = false;
-        if (lab.Up(LabGateways(), error, skip)) return;
+        if (lab.Up(Gateways(), error, skip)) return;
         if (skip) GTEST_SKIP() << error;
         FAIL() << error;
     }
@@ -32,6 +32,9 @@ protected:
         if (this->HasFailure()) std::cout << "Telegrams the gateways received:\n" << lab.Report();
         EXPECT_EQ(lab.Down(), "");
     }
+
+    // The lab's hosts; a fixture may change a gateway of them.
+    virtual std::map<std::string, sim::LanDescription> Gateways() const { return LabGateways(); }
 
     bool LabIsUp() const { return !this->IsSkipped() && !this->HasFatalFailure(); }
     std::size_t LogSize(const char* host) { return lab.Received(host).size(); }

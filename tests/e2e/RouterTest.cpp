@@ -11,24 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "CliRunner.h"
 #include "RouterLab.h"
 #include "cli/Json.h"
 #include "platform/UiThread.h"
 #include "sim/GatewayModel.h"
 
-#ifndef LANVERO_E2E_CLI
-#error "LANVERO_E2E_CLI must name the lanvero command line"
-#endif
-
 namespace lanvero::e2e {
 namespace {
 
 constexpr int kCommandTimeoutMs = 60000;
-
-struct CliRun {
-    int rc = -1;
-    std::string out, err;
-};
 
 class AcrossARouter : public ::testing::Test {
 protected:
@@ -52,46 +44,12 @@ protected:
 
     // lanvero in the program's host, with an empty profile and no display.
     CliRun Lanvero(const std::vector<std::string>& args) {
-        const std::string errFile = (dir / "stderr").string();
-        std::vector<std::string> argv = {"env",
-                                         "-u",
-                                         "DISPLAY",
-                                         "-u",
-                                         "QT_QPA_PLATFORM",
-                                         "-u",
-                                         "LANVERO_SIMLAN",
-                                         "LANG=C",
-                                         "LC_ALL=C",
-                                         "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                         "sh",
-                                         "-c",
-                                         "exec \"$0\" \"$@\" 2>\"" + errFile + "\"",
-                                         LANVERO_E2E_CLI};
-        argv.insert(argv.end(), args.begin(), args.end());
-        CliRun run;
-        run.rc = RunProgram(argv, kCommandTimeoutMs, &run.out);
-        std::ifstream in(errFile);
-        std::ostringstream text;
-        text << in.rdbuf();
-        run.err = text.str();
-        return run;
+        return RunLanvero(dir, args, kCommandTimeoutMs);
     }
 
     // search --format json, by MAC address.
     std::map<std::string, cli::JsonValue> Search(const std::vector<std::string>& extra) {
-        std::vector<std::string> args = {"search", "--format", "json"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        const CliRun run = Lanvero(args);
-        EXPECT_EQ(run.rc, 0) << run.err;
-        cli::JsonError error;
-        const auto json = cli::ParseJson(run.out, error);
-        std::map<std::string, cli::JsonValue> byMac;
-        if (!json) {
-            ADD_FAILURE() << error.what << "\n" << run.out;
-            return byMac;
-        }
-        for (const cli::JsonValue& g : json->items) byMac[g.Find("mac")->text] = g;
-        return byMac;
+        return SearchByMac(dir, extra, kCommandTimeoutMs);
     }
 
     RouterLab lab;

@@ -114,6 +114,17 @@ TEST_F(AddressRefusal, AnExportedGatewayOnDhcpIsApplied) {
                                           "00-11-22-33-44-04,192.168.1.23,true,10020\n")});
     EXPECT_EQ(run.rc, 0) << run.err;
     EXPECT_EQ(Gw(kDhcp).Config().port, 10020);
+
+    // The export's row ("read" says it is one) restores DHCP to a gateway that has
+    // since taken a fixed address; the address beside it is the one it had then.
+    lan.Gateway(kDhcp).SetDhcp(false);
+    lan.Gateway(kDhcp).SetIp(ParseDottedIPv4("192.168.1.50"));
+    const CliRun restore = Cli({"apply", File("backup.csv",
+                                              "mac,ip,dhcp,read,port\n"
+                                              "00-11-22-33-44-04,192.168.1.23,true,true,10021\n")});
+    EXPECT_EQ(restore.rc, 0) << restore.err;
+    EXPECT_TRUE(Gw(kDhcp).Dhcp());
+    EXPECT_EQ(Gw(kDhcp).Config().port, 10021);
 }
 
 }  // namespace

@@ -17,11 +17,11 @@ namespace {
 using Telegrams = std::vector<sim::Telegram>;
 
 // The LAN of the fixture, but the first `drops` telegrams of one kind the host sends
-// are lost on the way.
+// (from its first configuration write on, when `afterTheWrite`) are lost on the way.
 class LosingNetwork final : public DatagramNetwork {
 public:
-    LosingNetwork(DatagramNetwork& base, sim::Telegram kind, int drops)
-        : base_(base), kind_(kind), drops_(drops) {}
+    LosingNetwork(DatagramNetwork& base, sim::Telegram kind, int drops, bool afterTheWrite = false)
+        : base_(base), kind_(kind), drops_(drops), armed_(!afterTheWrite) {}
     int Open(uint16_t localPort, DatagramSink* sink) override {
         return base_.Open(localPort, sink);
     }
@@ -31,7 +31,9 @@ public:
     bool SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
                 uint16_t port) override {
         const int family = port == kPortFamily1 ? 1 : 0;
-        if (drops_ > 0 && sim::Classify(data, length, family) == kind_) {
+        const sim::Telegram telegram = sim::Classify(data, length, family);
+        armed_ = armed_ || telegram == sim::Telegram::ConfigWrite;
+        if (armed_ && drops_ > 0 && telegram == kind_) {
             --drops_;
             return true;
         }
@@ -48,6 +50,7 @@ private:
     DatagramNetwork& base_;
     sim::Telegram kind_;
     int drops_;
+    bool armed_;
 };
 
 struct LossCase {
@@ -149,10 +152,53 @@ TEST_F(ReadBack, EndsTheWaitOnceTheGatewayReportsTheWriteAndReadsItOnlyOnce) {
         EXPECT_EQ(RequestsAfterTheWrite(gateway, sim::Telegram::Config), 1);
         EXPECT_EQ(Gw(gateway).Config().port, 4100);
     }
-    // --sequential keeps the window's waits: 8000 ms after the family-0 write.
+    // --sequential keeps the window's waits: 8000 ms after the family-0 write. The
+    // list refresh that closes them holds the gateway's values: no read of its own.
+    lan.ClearLogs();
     const int64_t start = clock.NowMs();
     ASSERT_EQ(Cli({"set", kMacs[kArvel], "--port", "4101", "--sequential"}).rc, 0);
     EXPECT_GT(clock.NowMs() - start, 8000);
+    EXPECT_EQ(RequestsAfterTheWrite(kArvel, sim::Telegram::Identity), 1);
+    EXPECT_EQ(RequestsAfterTheWrite(kArvel, sim::Telegram::Config), 1);
+}
+
+// The gateway stored the write; the read-back's requests get lost. They go again
+// as the fast read's do, within each read's wait, and the command ends verified.
+TEST_F(ReadBack, ARequestLostOnTheWayGoesAgainAndTheWriteIsVerified) {
+    const auto identity = sim::Telegram::Identity;
+    const auto config = sim::Telegram::Config;
+    const struct {
+        const char* what;
+        int gateway;
+        sim::Telegram lost;
+        int drops;
+        bool sequential = false;
+    } cases[] = {
+        // Family 1's write is answered within 500 ms: one poll, then one read.
+        {"family 1, two identity requests", kFeldo, identity, 2},
+        {"family 1, two configuration requests", kFeldo, config, 2},
+        // More than one request of every poll the 8000 ms can hold, and of the read.
+        {"family 0, nine identity requests", kArvel, identity, 9},
+        {"--sequential, the refresh's and the read's", kArvel, config, 2, true},
+    };
+    int port = 4200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lan.ClearLogs();
+        LosingNetwork losing(lan, c.lost, c.drops, true);
+        UseNetwork(&losing);
+        std::vector<std::string> args = {"set", kMacs[c.gateway], "--port", std::to_string(++port)};
+        if (c.sequential) args.push_back("--sequential");
+        const CliRun run = Cli(args);
+        UseNetwork(&lan);
+
+        EXPECT_EQ(run.rc, 0) << run.err;
+        EXPECT_EQ(run.out,
+                  std::string(kMacs[c.gateway]) + " (" + kIps[c.gateway] + "): set and verified\n");
+        EXPECT_EQ(Gw(c.gateway).Config().port, port);
+        // Nothing was written twice: the write had taken.
+        EXPECT_EQ(Writes(c.gateway), (Telegrams{sim::Telegram::ConfigWrite}));
+    }
 }
 
 TEST_F(ReadBack, AGatewayThatNeverReportsTheWriteCostsTheWholeWaitThenFails) {
