@@ -264,11 +264,7 @@ std::string GatewaysTable(const GatewayTable& table, std::size_t width) {
             cells.push_back(s.value);
         lines.push_back(cells);
     }
-    std::vector<std::size_t> widths(header.size(), 0);
-    for (const auto& line : lines) {
-        for (std::size_t i = 0; i < line.size(); ++i)
-            widths[i] = std::max(widths[i], Width(line[i]));
-    }
+    const std::vector<std::size_t> widths = ColumnWidths(lines);
     std::vector<bool> shown(header.size(), width == 0);
     if (width > 0) {
         for (std::size_t column : kTerminalColumns) shown[column] = true;
@@ -277,16 +273,31 @@ std::string GatewaysTable(const GatewayTable& table, std::size_t width) {
             shown[column] = false;
         }
     }
+    return TextColumns(lines, widths, shown);
+}
+
+std::vector<std::size_t> ColumnWidths(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows) {
+        if (widths.size() < row.size()) widths.resize(row.size(), 0);
+        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
+    }
+    return widths;
+}
+
+std::string TextColumns(const std::vector<std::vector<std::string>>& rows,
+                        const std::vector<std::size_t>& widths, const std::vector<bool>& shown) {
+    auto isShown = [&](std::size_t i) { return shown.empty() || shown[i]; };
     std::size_t last = 0;
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        if (shown[i]) last = i;
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        if (isShown(i)) last = i;
     std::string out;
-    for (const auto& line : lines) {
+    for (const auto& row : rows) {
         std::string text;
-        for (std::size_t i = 0; i <= last; ++i) {
-            if (!shown[i]) continue;
-            text += line[i];
-            if (i < last) text.append(widths[i] - Width(line[i]) + 2, ' ');
+        for (std::size_t i = 0; i <= last && i < row.size(); ++i) {
+            if (!isShown(i)) continue;
+            text += row[i];
+            if (i < last) text.append(widths[i] - Width(row[i]) + 2, ' ');
         }
         out += text + "\n";
     }

@@ -48,6 +48,14 @@ std::string GatewaysCsv(const GatewayTable& table);
 // technician reads first (type, address, MAC, family, mode, port, state), the
 // least needed of them left out until the lines fit into `width`.
 std::string GatewaysTable(const GatewayTable& table, std::size_t width = 0);
+
+// Text in columns: each column as wide as its widest cell, in characters (so that
+// German texts line up), two blanks apart; the columns `shown` leaves out (empty:
+// none) are not written. One line per row, each ending in a newline.
+std::vector<std::size_t> ColumnWidths(const std::vector<std::vector<std::string>>& rows);
+std::string TextColumns(const std::vector<std::vector<std::string>>& rows,
+                        const std::vector<std::size_t>& widths,
+                        const std::vector<bool>& shown = {});
 std::string GatewayJson(const GatewayTable& table, int row);
 std::string GatewayDetails(const GatewayTable& table, int row);
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "cli/Diff.h"
+#include "cli/GatewayView.h"
 #include "cli/Json.h"
 #include "cli/Options.h"
 #include "cli/Texts.h"
@@ -48,12 +49,6 @@ const char* KindName(WatchEvent::Kind kind) {
     return "changed";
 }
 
-// Characters, not bytes, so that German headers line up.
-std::size_t Width(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 class TableView {
 public:
     TableView(std::ostream& out, bool inPlace, int periodMs)
@@ -69,20 +64,8 @@ public:
         for (const WatchedGateway& g : now)
             rows.push_back({g.mac, g.ip, std::to_string(g.family), g.typeName, g.mode, g.state,
                             lastChange_[KeyOf(g)]});
-        std::vector<std::size_t> widths(rows.front().size(), 0);
-        for (const auto& row : rows) {
-            for (std::size_t c = 0; c < row.size(); ++c)
-                widths[c] = std::max(widths[c], Width(row[c]));
-        }
-        std::string text = Msg(txt::kWatchSince, {since_, std::to_string(periodMs_ / 1000)}) + "\n";
-        for (const auto& row : rows) {
-            std::string line;
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                line += row[c];
-                if (c + 1 < row.size()) line += std::string(widths[c] - Width(row[c]) + 2, ' ');
-            }
-            text += line + "\n";
-        }
+        const std::string text = Msg(txt::kWatchSince, {since_, std::to_string(periodMs_ / 1000)}) +
+                                 "\n" + TextColumns(rows, ColumnWidths(rows));
         // Back over the table drawn before, and everything below it cleared.
         if (inPlace_ && linesShown_ > 0) out_ << "\x1b[" << linesShown_ << "F\x1b[J";
         out_ << text << std::flush;
