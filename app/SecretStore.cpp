@@ -1,16 +1,13 @@
 #include "app/SecretStore.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 #include "app/SecretFiles.h"
+#include "platform/Files.h"
 
 namespace lanvero {
 namespace {
@@ -27,17 +24,6 @@ bool SodiumReady() {
 std::string ParentOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-    std::size_t put = 0;
-    while (put < size) {
-        ssize_t n = ::write(fd, data + put, size - put);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        put += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 using KeyProblem = SecretStore::KeyProblem;
@@ -80,46 +66,20 @@ KeyStatus ReadKeyFile(const std::string& path, unsigned char* key) {
     return result;
 }
 
-// A fresh random key, written to a private temporary file and moved into
-// place. When another process got there first, its key wins; `replace` is for
-// a key file of the wrong size, which nothing could open anyway.
+// A fresh random key, written to a private file beside it and moved into place. When
+// another process got there first, its key wins; `replace` is for a key file of the
+// wrong size, which nothing could open anyway.
 KeyStatus CreateKeyFile(const std::string& path, unsigned char* key, bool replace) {
     MakePrivateFolders(ParentOf(path));
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());  // mode 0600
-    if (fd < 0) return Problem(KeyProblem::CannotCreate, errno);
     randombytes_buf(key, kFileKeyBytes);
-    bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, key, kFileKeyBytes) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        err = errno;
-    }
-    if (!written) {
-        ::unlink(tmp.c_str());
-        return Problem(KeyProblem::CannotCreate, err);
-    }
-    if (replace) {
-        if (::rename(tmp.c_str(), path.c_str()) == 0) return {};
-        err = errno;
-        ::unlink(tmp.c_str());
-        return Problem(KeyProblem::CannotCreate, err);
-    }
-    // link() never replaces an existing file, unlike rename().
-    if (::link(tmp.c_str(), path.c_str()) == 0) {
-        ::unlink(tmp.c_str());
-        return {};
-    }
-    err = errno;
-    if (err == EEXIST) {
-        ::unlink(tmp.c_str());
-        return ReadKeyFile(path, key);
-    }
-    // File systems without hard links.
-    if (::rename(tmp.c_str(), path.c_str()) == 0) return {};
-    err = errno;
-    ::unlink(tmp.c_str());
-    return Problem(KeyProblem::CannotCreate, err);
+    ReplaceRules rules;
+    rules.mode = NewFileMode::Private;
+    rules.onlyWhenMissing = !replace;
+    const Result<void> written = WriteFileWhole(
+        path, std::string_view(reinterpret_cast<const char*>(key), kFileKeyBytes), rules);
+    if (written) return {};
+    if (written.error().Is(FileProblem::Exists)) return ReadKeyFile(path, key);
+    return Problem(KeyProblem::CannotCreate, written.error().sysError);
 }
 
 std::string ReadMachineId(const std::vector<std::string>& files) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/SecretFiles.h"
+#include "platform/Files.h"
 #include "resources/Strings.h"
 
 namespace lanvero {
@@ -99,16 +100,8 @@ int FolderWriteError(const QString& fileName) {
     if (fd < 0) return errno;
     const std::size_t size =
         static_cast<std::size_t>(std::max<qint64>(QFileInfo(fileName).size(), 0)) + 4096;
-    const std::vector<char> zeros(size, 0);
-    int error = 0;
-    for (std::size_t put = 0; error == 0 && put < size;) {
-        const ssize_t n = ::write(fd, zeros.data() + put, size - put);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            error = n < 0 ? errno : EIO;
-        else
-            put += static_cast<std::size_t>(n);
-    }
+    const Result<void> put = WriteAll(fd, std::string(size, '\0'));
+    int error = put ? 0 : put.error().sysError;
     if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
     ::close(fd);
     ::unlink(probe.c_str());
@@ -270,21 +263,11 @@ void PutLineBack(const QString& fileName, const char* key, const QByteArray& ori
     if (last < 0) return;
     lines[last] = original;
     const QByteArray text = lines.join('\n');
-    const std::string path = fileName.toStdString();
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());  // 0600
-    if (fd < 0) return;
-    bool written = true;
-    for (qsizetype put = 0; written && put < text.size();) {
-        const ssize_t n =
-            ::write(fd, text.constData() + put, static_cast<std::size_t>(text.size() - put));
-        if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        if (written) put += n;
-    }
-    written = written && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(tmp.c_str(), path.c_str()) != 0) ::unlink(tmp.c_str());
+    ReplaceRules rules;
+    rules.mode = NewFileMode::Private;  // as the profile is kept
+    (void)WriteFileWhole(fileName.toStdString(),
+                         std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                         rules);
 }
 
 class Profile {

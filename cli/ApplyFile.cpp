@@ -1,8 +1,5 @@
 #include "cli/ApplyFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +10,7 @@
 #include "cli/Json.h"
 #include "cli/Texts.h"
 #include "core/GatewayLookup.h"
+#include "platform/Files.h"
 
 namespace lanvero::cli {
 
@@ -202,37 +200,25 @@ std::optional<std::vector<RawEntry>> ReadJsonEntries(std::string_view text, cons
 }  // namespace
 
 std::optional<std::string> ReadApplyText(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = Msg(txt::kFileUnreadable, {path, std::strerror(errno)});
+    // A file the user names: a link to it is followed. Anything but a regular file is
+    // refused before it is opened or waited on (a FIFO without a writer, a device).
+    ReadRules rules;
+    rules.maxBytes = kApplyFileMaxBytes;
+    rules.followLink = true;
+    rules.ownedOnly = false;
+    Result<std::string> read = ReadBoundedFile(path, rules);
+    if (!read) {
+        const Error& why = read.error();
+        if (why.Is(FileProblem::TooLarge))
+            error = Msg(txt::kFileTooLarge, {path, std::to_string(kApplyFileMaxBytes >> 20)});
+        else if (why.Is(FileProblem::NotRegular) && why.sysError == 0)
+            // A FIFO, a device or a socket: the password file's words fit any file.
+            error = Msg(txt::kFileUnreadable, {path, Msg(txt::kPasswordFileNotRegular)});
+        else
+            error = Msg(txt::kFileUnreadable, {path, std::strerror(why.sysError)});
         return std::nullopt;
     }
-    std::string text;
-    char chunk[64 * 1024];
-    int readError = 0;
-    bool tooLarge = false;
-    for (;;) {
-        // One byte beyond the limit is enough to know; nothing further is read.
-        const std::size_t room = kApplyFileMaxBytes + 1 - text.size();
-        const ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, room));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) readError = errno;
-        if (got <= 0) break;
-        text.append(chunk, static_cast<std::size_t>(got));
-        if (text.size() > kApplyFileMaxBytes) {
-            tooLarge = true;
-            break;
-        }
-    }
-    ::close(fd);
-    if (readError != 0) {
-        error = Msg(txt::kFileUnreadable, {path, std::strerror(readError)});
-        return std::nullopt;
-    }
-    if (tooLarge) {
-        error = Msg(txt::kFileTooLarge, {path, std::to_string(kApplyFileMaxBytes >> 20)});
-        return std::nullopt;
-    }
+    const std::string& text = *read;
     const TextSize size = SizeOfText(text, LooksLikeJson(text));
     if (size.targets > kApplyFileMaxTargets) {
         error = Msg(txt::kTooManyTargets,
@@ -243,7 +229,7 @@ std::optional<std::string> ReadApplyText(const std::string& path, std::string& e
         error = Msg(txt::kTooManyValues, {path, std::to_string(kApplyFileMaxValuesPerTarget)});
         return std::nullopt;
     }
-    return text;
+    return std::move(*read);
 }
 
 std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, const std::string& name,

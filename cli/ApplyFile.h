@@ -40,9 +40,9 @@ inline constexpr std::size_t kApplyFileMaxTargets = MainWindowCore::kMaxListRows
 // fields: so the parsed file stays small, whatever the bytes say.
 inline constexpr std::size_t kApplyFileMaxValuesPerTarget = 64;
 
-// The file's bytes, read up to the byte limit and not one byte further (a device
-// or a pipe that never ends is cut there, so memory stays bounded); nullopt with
-// the message when it cannot be read, is larger, or names more gateways or values
+// The file's bytes, read up to the byte limit and not one byte further; nullopt with
+// the message when it cannot be read, is no regular file (a FIFO, a device, a folder:
+// refused before anything waits on it), is larger, or names more gateways or values
 // than the limits (counted over the text before anything is parsed).
 std::optional<std::string> ReadApplyText(const std::string& path, std::string& error);
 

@@ -384,8 +384,7 @@ void Session::Journaled(JournalRecord record) {
     if (!journal_) return;
     record.command = std::string(CommandName(in_.command));
     record.edition = in_.editionName;
-    if (!journal_->Append(record))
-        Error(Msg(txt::kJournalWriteFailed, {journal_->Path(), std::strerror(errno)}));
+    if (const auto written = journal_->Append(record); !written) Error(written.error().text);
 }
 
 int Session::Start(bool needAdapters) {
@@ -1419,9 +1418,8 @@ int OpenJournal(Session& s, Journal& journal) {
     const bool writes = in.command == Command::Set || in.command == Command::Apply ||
                         in.command == Command::ResetIp;
     if (!writes || in.dryRun || in.noJournal) return kExitOk;
-    std::string error;
-    if (!journal.Open(Journal::StateHome(s.Getenv()), error)) {
-        s.Error(error);
+    if (const auto opened = journal.Open(Journal::StateHome(s.Getenv())); !opened) {
+        s.Error(opened.error().text);
         return kExitUsage;
     }
     s.SetJournal(&journal);

@@ -1,9 +1,5 @@
 #include "cli/Journal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -26,20 +22,6 @@ std::string UtcTime(std::chrono::system_clock::time_point time) {
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
                   static_cast<int>(ms % 1000));
     return text;
-}
-
-// Makes each missing folder of an absolute path, 0700 as the state folder wants.
-bool MakeFolders(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) return true;
-    }
-}
-
-bool OwnedBy(int fd, mode_t type) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == type && st.st_uid == ::geteuid();
 }
 
 }  // namespace
@@ -77,10 +59,6 @@ std::string JournalLine(const JournalRecord& record, std::chrono::system_clock::
            ",\"before\":" + fields(record.before) + ",\"after\":" + fields(record.after) + "}";
 }
 
-Journal::~Journal() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 std::string Journal::StateHome(
     const std::function<std::optional<std::string>(const std::string&)>& getenv) {
     if (!getenv) return "";
@@ -90,56 +68,42 @@ std::string Journal::StateHome(
     return "";
 }
 
-bool Journal::Open(const std::string& stateHome, std::string& error) {
-    if (stateHome.empty()) {
-        error = Msg(txt::kJournalNoStateFolder);
-        return false;
-    }
+Result<void> Journal::Open(const std::string& stateHome) {
+    if (stateHome.empty()) return Error(FileProblem::Missing, 0, Msg(txt::kJournalNoStateFolder));
     const std::string folder = stateHome + "/" + kFolder;
     path_ = folder + "/" + kFileName;
-    auto fail = [&](int code) {
-        error = Msg(txt::kJournalUnusable, {path_, std::strerror(code)});
-        return false;
+    auto unusable = [&](const Error& error) {
+        const int why = error.Is(FileProblem::Link) ? ENOTDIR : error.sysError;
+        return Error(error.As<FileProblem>(), why,
+                     Msg(txt::kJournalUnusable, {path_, std::strerror(why)}));
     };
-    if (!MakeFolders(stateHome)) return fail(errno);
-    const int home = ::open(stateHome.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (home < 0) return fail(errno);
-    if (::mkdirat(home, kFolder, 0700) != 0 && errno != EEXIST) {
-        const int code = errno;
-        ::close(home);
-        return fail(code);
+    if (const Result<void> made = MakeFolders(stateHome); !made) return unusable(made.error());
+    Result<FileHandle> dir = OpenPrivateFolder(stateHome, kFolder);
+    if (!dir) {
+        if (dir.error().Is(FileProblem::NotOwned))
+            return Error(FileProblem::NotOwned, 0, Msg(txt::kJournalNotOwn, {folder}));
+        return unusable(dir.error());
     }
-    const int dir = ::openat(home, kFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int code = errno;
-    ::close(home);
-    if (dir < 0) return fail(code == ELOOP ? ENOTDIR : code);
-    if (!OwnedBy(dir, S_IFDIR)) {
-        ::close(dir);
-        error = Msg(txt::kJournalNotOwn, {folder});
-        return false;
+    Result<FileHandle> file = OpenPrivateFileForAppend(*dir, kFileName);
+    if (!file) {
+        if (file.error().Is(FileProblem::NotOwned) || file.error().Is(FileProblem::NotRegular))
+            return Error(file.error().As<FileProblem>(), 0, Msg(txt::kJournalNotOwn, {path_}));
+        return unusable(file.error());
     }
-    const int fd = ::openat(
-        dir, kFileName, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    const int fileCode = errno;
-    ::close(dir);
-    if (fd < 0) return fail(fileCode);
-    if (!OwnedBy(fd, S_IFREG)) {
-        ::close(fd);
-        error = Msg(txt::kJournalNotOwn, {path_});
-        return false;
-    }
-    fd_ = fd;
-    return true;
+    file_ = std::move(*file);
+    return Ok();
 }
 
-bool Journal::Append(const JournalRecord& record) {
-    if (fd_ < 0) return false;
+Result<void> Journal::Append(const JournalRecord& record) {
+    if (!file_.IsOpen()) return Error(FileProblem::Missing, EBADF);
+    // One write for the line, so runs side by side do not mix theirs; what the system
+    // did not take is written after it, so a full disk says why.
     const std::string line = JournalLine(record, std::chrono::system_clock::now()) + "\n";
-    for (;;) {
-        const ssize_t written = ::write(fd_, line.data(), line.size());
-        if (written < 0 && errno == EINTR) continue;
-        return written == static_cast<ssize_t>(line.size());
-    }
+    Result<void> written = WriteAll(file_.Fd(), line);
+    if (!written)
+        written.error().text =
+            Msg(txt::kJournalWriteFailed, {path_, std::strerror(written.error().sysError)});
+    return written;
 }
 
 }  // namespace lanvero::cli

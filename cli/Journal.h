@@ -6,9 +6,10 @@
 // telegrams that went out, the outcome and the gateway's fields as read before
 // and after; never a password or a digest (the fields carry none).
 //
-// The folder is made 0700 and the file 0600; neither is opened through a
-// symbolic link, and both must belong to the user. Lines are only ever appended,
-// each with one write, so runs side by side do not mix their lines.
+// The folder is made 0700 and the file 0600, and either is tightened so when it is
+// looser; neither is opened through a symbolic link, and both must belong to the
+// user. Lines are only ever appended, each with one write, so runs side by side do
+// not mix their lines.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 
 #include "cli/Json.h"
 #include "core/SetConfiguration.h"
+#include "platform/Files.h"
 
 namespace lanvero::cli {
 
@@ -46,7 +48,6 @@ public:
     static constexpr const char* kFileName = "journal.jsonl";
 
     Journal() = default;
-    ~Journal();
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
@@ -56,16 +57,17 @@ public:
         const std::function<std::optional<std::string>(const std::string&)>& getenv);
 
     // Opens the journal under the state folder for appending, making what is
-    // missing. False with the reason (in the chosen language) when it cannot.
-    bool Open(const std::string& stateHome, std::string& error);
-    bool IsOpen() const { return fd_ >= 0; }
+    // missing and tightening a folder others may enter. The reason, in the chosen
+    // language, when it cannot.
+    Result<void> Open(const std::string& stateHome);
+    bool IsOpen() const { return file_.IsOpen(); }
     const std::string& Path() const { return path_; }
 
-    // Appends the record's line, stamped now. False when it was not written whole.
-    bool Append(const JournalRecord& record);
+    // Appends the record's line, stamped now; the reason when it was not written whole.
+    Result<void> Append(const JournalRecord& record);
 
 private:
-    int fd_ = -1;
+    FileHandle file_;
     std::string path_;
 };
 

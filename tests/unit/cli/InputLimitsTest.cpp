@@ -1,13 +1,17 @@
 // What the command line takes in is bounded: an apply file larger than its limit,
 // or naming more gateways than the list holds, is refused whole with status 2
-// before anything is sent, and reading stops at the limit whatever the input is.
+// before anything is sent, and reading stops at the limit; what is no regular file
+// is not read at all.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
-#include <csignal>
+#include <condition_variable>
 #include <cstdio>
+#include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "cli/ApplyFile.h"
@@ -61,8 +65,6 @@ TEST_F(InputLimits, AnApplyFileBeyondALimitIsRefusedWholeWithStatus2) {
          "lanvero: " + zeros + " has more than 64 values per gateway: refused, nothing sent\n"},
         {values,
          "lanvero: " + values + " has more than 64 values per gateway: refused, nothing sent\n"},
-        // A device that never ends is cut at the limit.
-        {"/dev/zero", "lanvero: /dev/zero is larger than 16 MiB: refused, nothing sent\n"},
     };
     for (const Case& c : cases) {
         const CliRun run = Cli({"apply", c.file});
@@ -80,36 +82,77 @@ TEST_F(InputLimits, AnApplyFileBeyondALimitIsRefusedWholeWithStatus2) {
     EXPECT_EQ(Gw(kArvel).Config().port, 5001);
 }
 
-TEST_F(InputLimits, AnEndlessPipeIsReadNoFurtherThanTheLimit) {
+// Opens the write side of a FIFO when a reader has waited on it far longer than any
+// open takes, so that a reader that blocks is released and the test can fail.
+class FifoRelease {
+public:
+    explicit FifoRelease(std::string path) : path_(std::move(path)) {
+        thread_ = std::thread([this] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            while (!stop_.wait_for(lock, std::chrono::seconds(10), [this] { return stopping_; })) {
+                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    released_ = true;
+                    ::close(fd);
+                }
+            }
+        });
+    }
+    ~FifoRelease() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        stop_.notify_all();
+        thread_.join();
+    }
+    bool Released() const { return released_; }
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable stop_;
+    bool stopping_ = false;
+    std::atomic<bool> released_{false};
+    std::thread thread_;
+};
+
+// A FIFO with no writer, a device, a folder: refused with the reason before anything
+// waits on them or reads a byte; a link to a file the user names is followed.
+TEST_F(InputLimits, WhatIsNoRegularFileIsRefusedBeforeAnythingWaitsOnIt) {
     const std::string fifo = (dir / "endless").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::size_t written = 0;
-    // The writer stops when the reader has gone (EPIPE) or after twice the limit;
-    // it waits for the reader at most a few seconds.
-    std::thread writer([&] {
-        int fd = -1;
-        for (int i = 0; i < 5000 && fd < 0; ++i) {
-            fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string folder = (dir / "plant.d").string();
+    std::filesystem::create_directory(folder);
+    const std::string link = (dir / "plant-link.csv").string();
+    std::filesystem::create_symlink(File("plant.csv", "mac,port\r\n00-11-22-33-44-01,5001\r\n"),
+                                    link);
+    const std::string fifoLink = (dir / "fifo-link.csv").string();
+    std::filesystem::create_symlink(fifo, fifoLink);
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {fifo, "lanvero: cannot read " + fifo + ": not a regular file\n"},
+        {fifoLink, "lanvero: cannot read " + fifoLink + ": not a regular file\n"},
+        {"/dev/zero", "lanvero: cannot read /dev/zero: not a regular file\n"},
+        {folder, "lanvero: cannot read " + folder + ": Is a directory\n"},
+    };
+    FifoRelease release(fifo);
+    for (const auto& c : cases) {
+        for (const char* command : {"apply", "diff"}) {
+            const CliRun run = Cli({command, c.file});
+            EXPECT_EQ(run.rc, 2) << command << " " << c.file;
+            EXPECT_EQ(run.err, c.message) << command;
+            EXPECT_EQ(run.out, "");
         }
-        if (fd < 0) return;
-        ::fcntl(fd, F_SETFL, 0);  // blocking from here on
-        const std::string chunk(64 * 1024, '\n');
-        while (written < 2 * cli::kApplyFileMaxBytes) {
-            const ssize_t n = ::write(fd, chunk.data(), chunk.size());
-            if (n <= 0) break;
-            written += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-    });
-    const sighandler_t previous = std::signal(SIGPIPE, SIG_IGN);
-    const CliRun run = Cli({"apply", fifo});
-    writer.join();
-    std::signal(SIGPIPE, previous);
-    EXPECT_EQ(run.rc, 2);
-    EXPECT_EQ(run.err, "lanvero: " + fifo + " is larger than 16 MiB: refused, nothing sent\n");
-    EXPECT_LT(written, 2 * cli::kApplyFileMaxBytes);
+    }
+    EXPECT_FALSE(release.Released()) << "a reader waited on the FIFO";
     EXPECT_TRUE(lan.HostLog().empty());
+
+    const CliRun linked = Cli({"apply", link});
+    EXPECT_EQ(linked.rc, 0) << linked.err;
+    EXPECT_EQ(Gw(kArvel).Config().port, 5001);
 }
 
 }  // namespace
