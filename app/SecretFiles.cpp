@@ -9,14 +9,7 @@
 namespace lanvero {
 namespace {
 
-SecretFileRead Problem(SecretFileProblem problem, int error = 0) {
-    SecretFileRead read;
-    read.problem = problem;
-    read.error = error;
-    return read;
-}
-
-SecretFileProblem ProblemOf(const Error& error) {
+SecretFileProblem SecretProblemOf(const Error& error) {
     switch (error.As<FileProblem>()) {
         case FileProblem::Missing:
             return SecretFileProblem::Missing;
@@ -36,34 +29,36 @@ SecretFileProblem ProblemOf(const Error& error) {
 
 }  // namespace
 
-SecretFileRead ReadSecretFile(const std::string& path, std::size_t maxBytes, bool makePrivate) {
+Result<std::string> ReadSecretFile(const std::string& path, std::size_t maxBytes,
+                                   bool makePrivate) {
     ReadRules rules;
     rules.maxBytes = maxBytes;
     rules.makePrivate = makePrivate;
-    Result<std::string> bytes = ReadBoundedFile(path, rules);
-    if (!bytes) {
-        const SecretFileProblem problem = ProblemOf(bytes.error());
-        return Problem(problem,
-                       problem == SecretFileProblem::Unreadable ? bytes.error().sysError : 0);
+    Result<std::string> read = ReadBoundedFile(path, rules);
+    if (!read) {
+        const SecretFileProblem problem = SecretProblemOf(read.error());
+        return Error(problem, problem == SecretFileProblem::Unreadable ? read.error().sysError : 0);
     }
-    if (bytes->empty()) return Problem(SecretFileProblem::Empty);
-    SecretFileRead read;
-    read.bytes = std::move(*bytes);
+    if (read->empty()) return Error(SecretFileProblem::Empty);
     return read;
 }
 
-SecretFileRead ReadPasswordFile(const std::string& path) {
+SecretFileProblem ProblemOf(const Result<std::string>& read) {
+    return read ? SecretFileProblem::None : read.error().As<SecretFileProblem>();
+}
+
+Result<std::string> ReadPasswordFile(const std::string& path) {
     KeepSecretsOutOfCoreDumps();
-    SecretFileRead read = ReadSecretFile(path, kMaxPasswordFileBytes);
-    if (read.problem != SecretFileProblem::None) return read;
-    std::string& text = read.bytes;
+    Result<std::string> read = ReadSecretFile(path, kMaxPasswordFileBytes);
+    if (!read) return read;
+    std::string& text = *read;
     const std::size_t end = text.find('\n');
     if (end != std::string::npos) {
         std::fill(text.begin() + static_cast<std::ptrdiff_t>(end), text.end(), '\0');
         text.resize(end);
         if (!text.empty() && text.back() == '\r') text.pop_back();
     }
-    if (text.empty()) return Problem(SecretFileProblem::Empty);
+    if (text.empty()) return Error(SecretFileProblem::Empty);
     return read;
 }
 

@@ -34,15 +34,16 @@ KeyStatus Problem(KeyProblem problem, int error = 0) { return KeyStatus{problem,
 // Only a regular file of the user's own is read, never through a link, and only
 // such a file is made private (0600) when others may read it.
 KeyStatus ReadKeyFile(const std::string& path, unsigned char* key) {
-    SecretFileRead read = ReadSecretFile(path, kFileKeyBytes, true);
+    Result<std::string> read = ReadSecretFile(path, kFileKeyBytes, true);
     KeyStatus result;
-    switch (read.problem) {
+    switch (ProblemOf(read)) {
         case SecretFileProblem::None:
-            if (read.bytes.size() == kFileKeyBytes) {
-                std::memcpy(key, read.bytes.data(), kFileKeyBytes);
+            if (read->size() == kFileKeyBytes) {
+                std::memcpy(key, read->data(), kFileKeyBytes);
             } else {
                 result = Problem(KeyProblem::WrongSize);
             }
+            sodium_memzero(read->data(), read->size());
             break;
         case SecretFileProblem::Missing:
             result = Problem(KeyProblem::Missing);
@@ -59,10 +60,9 @@ KeyStatus ReadKeyFile(const std::string& path, unsigned char* key) {
             result = Problem(KeyProblem::WrongSize);
             break;
         case SecretFileProblem::Unreadable:
-            result = Problem(KeyProblem::Unreadable, read.error);
+            result = Problem(KeyProblem::Unreadable, read.error().sysError);
             break;
     }
-    sodium_memzero(read.bytes.data(), read.bytes.size());
     return result;
 }
 

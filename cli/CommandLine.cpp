@@ -391,12 +391,12 @@ int Session::Start(bool needAdapters) {
     KeepSecretsOutOfCoreDumps();
     std::optional<std::string> password;
     if (in_.passwordFile) {
-        PasswordFromFile file = ReadPasswordOption(*in_.passwordFile);
-        if (!file.password) {
-            Error(file.error);
+        auto file = ReadPasswordOption(*in_.passwordFile);
+        if (!file) {
+            Error(file.error().text);
             return kExitUsage;
         }
-        password = std::move(file.password);
+        password = std::move(*file);
     } else if (env_.getenv) {
         if (auto value = env_.getenv(kPasswordVariable); value && !value->empty()) password = value;
     }

@@ -17,8 +17,8 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-std::string ProblemText(const SecretFileRead& read) {
-    switch (read.problem) {
+std::string ProblemText(const Error& error) {
+    switch (error.As<SecretFileProblem>()) {
         case SecretFileProblem::Missing:
             return std::strerror(ENOENT);
         case SecretFileProblem::Link:
@@ -32,7 +32,7 @@ std::string ProblemText(const SecretFileRead& read) {
         case SecretFileProblem::Empty:
             return Msg(txt::kPasswordFileEmpty);
         case SecretFileProblem::Unreadable:
-            return std::strerror(read.error);
+            return std::strerror(error.sysError);
         case SecretFileProblem::None:
             break;
     }
@@ -41,10 +41,11 @@ std::string ProblemText(const SecretFileRead& read) {
 
 }  // namespace
 
-PasswordFromFile ReadPasswordOption(const std::string& path) {
-    SecretFileRead read = ReadPasswordFile(path);
-    if (read.problem == SecretFileProblem::None) return {std::move(read.bytes), {}};
-    return {std::nullopt, Msg(txt::kPasswordFileUnreadable, {path, ProblemText(read)})};
+Result<std::string> ReadPasswordOption(const std::string& path) {
+    Result<std::string> read = ReadPasswordFile(path);
+    if (!read)
+        read.error().text = Msg(txt::kPasswordFileUnreadable, {path, ProblemText(read.error())});
+    return read;
 }
 
 std::optional<std::string> UnopenedPasswordError(const ProfileValues& profile) {

@@ -6,15 +6,13 @@
 #include <string>
 
 #include "app/Settings.h"
+#include "platform/Result.h"
 
 namespace lanvero::cli {
 
-// The password of a --password-file, or the error line that says why there is none.
-struct PasswordFromFile {
-    std::optional<std::string> password;
-    std::string error;
-};
-PasswordFromFile ReadPasswordOption(const std::string& path);
+// The password of a --password-file, or the error whose text is the line that says why
+// there is none.
+Result<std::string> ReadPasswordOption(const std::string& path);
 
 // With the profile's password protection on and its password not opening, the error
 // line that names the key file and what is wrong with it; nullopt otherwise.

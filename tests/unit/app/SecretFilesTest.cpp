@@ -48,9 +48,9 @@ TEST_F(SecretFilesTest, APasswordFileIsItsFirstLineAsBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::WriteFile(Path("pw"), c.text);
-        const SecretFileRead read = ReadPasswordFile(Path("pw"));
-        EXPECT_EQ(read.problem, SecretFileProblem::None);
-        EXPECT_EQ(read.bytes, c.password);
+        const Result<std::string> read = ReadPasswordFile(Path("pw"));
+        EXPECT_EQ(ProblemOf(read), SecretFileProblem::None);
+        EXPECT_EQ(read ? *read : "", c.password);
     }
 }
 
@@ -78,16 +78,16 @@ TEST_F(SecretFilesTest, WhatIsNoPasswordFileSaysWhy) {
         SCOPED_TRACE(c.name);
         if (!c.text.empty() || std::string(c.name) == "empty")
             test::WriteFile(Path(c.name), c.text);
-        const SecretFileRead read = ReadPasswordFile(Path(c.name));
-        EXPECT_EQ(read.problem, c.problem);
-        EXPECT_EQ(read.bytes, "");
+        const Result<std::string> read = ReadPasswordFile(Path(c.name));
+        EXPECT_EQ(ProblemOf(read), c.problem);
+        EXPECT_FALSE(read);
     }
     test::FifoGuard fifo(Path("fifo"));
-    EXPECT_EQ(ReadPasswordFile(Path("fifo")).problem, P::NotRegular);
+    EXPECT_EQ(ProblemOf(ReadPasswordFile(Path("fifo"))), P::NotRegular);
     EXPECT_FALSE(fifo.Released()) << "opening the FIFO blocked";
     // A link is never made private: what it names is left as it was.
     ::chmod(Path("target").c_str(), 0644);
-    EXPECT_EQ(ReadSecretFile(Path("link"), 100, true).problem, P::Link);
+    EXPECT_EQ(ProblemOf(ReadSecretFile(Path("link"), 100, true)), P::Link);
     EXPECT_EQ(ModeOf(Path("target")), 0644u);
 }
 
@@ -98,15 +98,15 @@ TEST_F(SecretFilesTest, AnotherUsersFileIsNeitherReadNorChanged) {
     ASSERT_EQ(::chown(Path("theirs").c_str(), kOtherUser, kOtherUser), 0);
     ::chmod(Path("theirs").c_str(), 0644);
     fs::create_symlink(Path("theirs"), Path("link"));
-    EXPECT_EQ(ReadSecretFile(Path("theirs"), 32, true).problem, SecretFileProblem::NotOwned);
-    EXPECT_EQ(ReadSecretFile(Path("link"), 32, true).problem, SecretFileProblem::Link);
-    EXPECT_EQ(ReadPasswordFile(Path("theirs")).problem, SecretFileProblem::NotOwned);
+    EXPECT_EQ(ProblemOf(ReadSecretFile(Path("theirs"), 32, true)), SecretFileProblem::NotOwned);
+    EXPECT_EQ(ProblemOf(ReadSecretFile(Path("link"), 32, true)), SecretFileProblem::Link);
+    EXPECT_EQ(ProblemOf(ReadPasswordFile(Path("theirs"))), SecretFileProblem::NotOwned);
     EXPECT_EQ(ModeOf(Path("theirs")), 0644u);
 
     // The user's own file that others may read is made private.
     test::WriteFile(Path("mine"), std::string(32, 'k'));
     ::chmod(Path("mine").c_str(), 0644);
-    EXPECT_EQ(ReadSecretFile(Path("mine"), 32, true).problem, SecretFileProblem::None);
+    EXPECT_EQ(ProblemOf(ReadSecretFile(Path("mine"), 32, true)), SecretFileProblem::None);
     EXPECT_EQ(ModeOf(Path("mine")), 0600u);
 }
 
@@ -115,7 +115,10 @@ TEST_F(SecretFilesTest, AnotherUsersFileIsNeitherReadNorChanged) {
 TEST_F(SecretFilesTest, ReadingAPasswordMakesTheProcessNonDumpable) {
     test::WriteFile(Path("pw"), "geheim\n");
     const std::function<bool()> reads[] = {
-        [&] { return ReadPasswordFile(Path("pw")).bytes == "geheim"; },
+        [&] {
+            const Result<std::string> read = ReadPasswordFile(Path("pw"));
+            return read && *read == "geheim";
+        },
         [] {
             Settings(0, "tavrixgwadmin").Read();
             return true;
