@@ -229,7 +229,15 @@ Result<FileHandle> OpenPrivateFolder(const std::string& parent, const std::strin
         return Problem(FileProblem::Create, errno);
     FileHandle folder(
         ::openat(home.Fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.IsOpen()) return OpenError(errno);
+    if (!folder.IsOpen()) {
+        // A link to a folder is "not a folder" to O_DIRECTORY | O_NOFOLLOW.
+        const int error = errno;
+        struct stat named {};
+        if (::fstatat(home.Fd(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(named.st_mode))
+            return Problem(FileProblem::Link, ELOOP);
+        return OpenError(error);
+    }
     struct stat st {};
     if (::fstat(folder.Fd(), &st) != 0) return Problem(FileProblem::Unreadable, errno);
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return Problem(FileProblem::NotOwned);

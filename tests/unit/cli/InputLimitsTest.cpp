@@ -2,19 +2,14 @@
 // or naming more gateways than the list holds, is refused whole with status 2
 // before anything is sent, and reading stops at the limit; what is no regular file
 // is not read at all.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 
 #include "cli/ApplyFile.h"
+#include "tests/support/FifoRelease.h"
 #include "tests/unit/cli/CliFixture.h"
 
 namespace lanvero::test {
@@ -81,41 +76,6 @@ TEST_F(InputLimits, AnApplyFileBeyondALimitIsRefusedWholeWithStatus2) {
     EXPECT_EQ(Cli({"apply", full}).err, "");
     EXPECT_EQ(Gw(kArvel).Config().port, 5001);
 }
-
-// Opens the write side of a FIFO when a reader has waited on it far longer than any
-// open takes, so that a reader that blocks is released and the test can fail.
-class FifoRelease {
-public:
-    explicit FifoRelease(std::string path) : path_(std::move(path)) {
-        thread_ = std::thread([this] {
-            std::unique_lock<std::mutex> lock(mutex_);
-            while (!stop_.wait_for(lock, std::chrono::seconds(10), [this] { return stopping_; })) {
-                const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    released_ = true;
-                    ::close(fd);
-                }
-            }
-        });
-    }
-    ~FifoRelease() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        stop_.notify_all();
-        thread_.join();
-    }
-    bool Released() const { return released_; }
-
-private:
-    std::string path_;
-    std::mutex mutex_;
-    std::condition_variable stop_;
-    bool stopping_ = false;
-    std::atomic<bool> released_{false};
-    std::thread thread_;
-};
 
 // A FIFO with no writer, a device, a folder: refused with the reason before anything
 // waits on them or reads a byte; a link to a file the user names is followed.

@@ -1,6 +1,10 @@
 // The write journal: one JSON line per gateway and command that wrote, appended to
 // the user's state folder; no password in it; never through a link.
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
 
 #include "cli/Journal.h"
 #include "cli/Json.h"
@@ -156,6 +160,106 @@ TEST_F(JournalTest, AFolderOrFileBehindALinkIsRefusedWithStatus2) {
         EXPECT_TRUE(lan.HostLog().empty());
     }
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+
+// A folder or journal another user owns is not written into: status 2 before anything
+// is sent, naming what is not the user's, and it is left as it was.
+TEST_F(JournalTest, AFolderOrFileOfAnotherUserIsRefusedWithStatus2) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+    constexpr uid_t kOtherUser = 65534;
+    struct Case {
+        const char* what;
+        std::filesystem::path owned;  // given to the other user
+    };
+    const Case cases[] = {{"folder", Folder()}, {"file", Path()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Folder());
+        std::filesystem::create_directories(Folder());
+        std::ofstream(Path()) << "";
+        ASSERT_EQ(::chmod(c.owned.c_str(), 0777), 0);
+        ASSERT_EQ(::chown(c.owned.c_str(), kOtherUser, kOtherUser), 0);
+        const CliRun run = Cli({"set", kMacs[kArvel], "--port", "5001"});
+        EXPECT_EQ(run.rc, 2);
+        EXPECT_EQ(run.err, "lanvero: " + c.owned.string() +
+                               " is not a folder or file of this user: the write journal is not "
+                               "kept there\n");
+        EXPECT_TRUE(lan.HostLog().empty());
+        struct stat st {};
+        ASSERT_EQ(::stat(c.owned.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOtherUser);
+        EXPECT_EQ(st.st_mode & 0777, 0777u);
+        EXPECT_EQ(Read(Path().string()), "");
+    }
+}
+
+// A folder or file the user left open to others is closed before a line goes in; one
+// the user made narrower stays so.
+TEST_F(JournalTest, ALooserFolderOrFileIsTightenedFirst) {
+    const struct {
+        mode_t folder, file;
+        mode_t folderAfter, fileAfter;
+    } cases[] = {
+        {0777, 0666, 0700, 0600},
+        {0755, 0644, 0700, 0600},
+        {0700, 0400, 0700, 0400},  // made read-only by the user: not loosened
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::filesystem::remove_all(Folder());
+        std::filesystem::create_directories(Folder());
+        std::ofstream(Path()) << "";
+        ::chmod(Folder().c_str(), c.folder);
+        ::chmod(Path().c_str(), c.file);
+        const CliRun run = Cli({"set", kMacs[kArvel], "--port", "5001", "--no-verify"});
+        struct stat folder {};
+        struct stat file {};
+        ASSERT_EQ(::stat(Folder().c_str(), &folder), 0);
+        ASSERT_EQ(::stat(Path().c_str(), &file), 0);
+        EXPECT_EQ(folder.st_mode & 0777, c.folderAfter);
+        EXPECT_EQ(file.st_mode & 0777, c.fileAfter);
+        if (c.fileAfter == 0600) {
+            EXPECT_EQ(run.rc, 0) << run.err;
+            EXPECT_EQ(Lines().size(), 1u);
+        }
+    }
+}
+
+// The base directory rule: a relative XDG_STATE_HOME is no state folder and is
+// ignored; the journal goes to HOME's, never to one below the current folder.
+TEST_F(JournalTest, ARelativeStateHomeIsIgnored) {
+    variables["XDG_STATE_HOME"] = "relative-state";
+    variables["HOME"] = (dir / "home").string();
+    ASSERT_EQ(Cli({"set", kMacs[kArvel], "--port", "5001"}).rc, 0);
+    EXPECT_FALSE(std::filesystem::exists("relative-state"));
+    EXPECT_EQ(Read((dir / "home/.local/state/lanvero/journal.jsonl").string()).empty(), false);
+    // Neither set to a usable folder: refused before anything is sent.
+    variables["HOME"] = "relative-home";
+    const std::size_t sent = lan.HostLog().size();
+    const CliRun run = Cli({"set", kMacs[kArvel], "--port", "5002"});
+    EXPECT_EQ(run.rc, 2);
+    EXPECT_NE(run.err.find("--no-journal"), std::string::npos) << run.err;
+    EXPECT_EQ(lan.HostLog().size(), sent);
+}
+
+// A line the disk does not take whole is said, with the system's reason.
+TEST_F(JournalTest, AShortWriteIsReportedWithItsReason) {
+    std::filesystem::create_directories(Folder());
+    std::ofstream(Path()) << "";
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;  // far less than a line
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const CliRun run = Cli({"set", kMacs[kArvel], "--port", "5001"});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_NE(run.err.find("lanvero: the write journal " + Path().string() +
+                           " could not be written: " + std::strerror(EFBIG) + "\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Gw(kArvel).Config().port, 5001);  // the write itself went out
 }
 
 }  // namespace
