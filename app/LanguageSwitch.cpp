@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "app/Settings.h"
+
 namespace lanvero {
 namespace {
 
@@ -22,11 +24,13 @@ std::unique_ptr<QSettings> OpenSwitch(const std::optional<std::string>& file,
                                       QSettings::Scope scope, const char* organisation,
                                       const char* application) {
     std::unique_ptr<QSettings> settings;
-    if (file)
+    if (file) {
         settings = std::make_unique<QSettings>(QString::fromStdString(*file), QSettings::IniFormat);
-    else
+    } else {
+        IgnoreRelativeConfigHome();
         settings =
             std::make_unique<QSettings>(QSettings::IniFormat, scope, organisation, application);
+    }
     settings->setFallbacksEnabled(false);
     if (!QFileInfo::exists(settings->fileName())) return nullptr;
     return settings;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
@@ -270,11 +271,18 @@ void PutLineBack(const QString& fileName, const char* key, const QByteArray& ori
                          rules);
 }
 
+// The profile's format, once the folder it is looked for in follows the base
+// directory rule.
+QSettings::Format ProfileFormat() {
+    IgnoreRelativeConfigHome();
+    return QSettings::IniFormat;
+}
+
 class Profile {
 public:
     Profile(const std::string& organisation, const std::string& application)
-        : settings_(QSettings::IniFormat, QSettings::UserScope,
-                    QString::fromStdString(organisation), QString::fromStdString(application)) {
+        : settings_(ProfileFormat(), QSettings::UserScope, QString::fromStdString(organisation),
+                    QString::fromStdString(application)) {
         settings_.setFallbacksEnabled(false);  // this user's profile only
         settings_.beginGroup(kGroup);
     }
@@ -338,6 +346,13 @@ private:
 };
 
 }  // namespace
+
+void IgnoreRelativeConfigHome() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] != '\0' && xdg[0] != '/')
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QString::fromStdString(UserConfigHome()));
+}
 
 Settings::Settings(std::int32_t edition, std::string appName, SecretStore secrets)
     : organisation_(ProfileKey(edition)),

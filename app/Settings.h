@@ -11,6 +11,12 @@ namespace lanvero {
 inline constexpr const char* kDefaultBroadcast = "255.255.255.255";
 
 // What start-up reads into the main window.
+// The base directory rule for the per-user profiles: a relative XDG_CONFIG_HOME is no
+// folder and is ignored, so the profile and the language switch stay in the folder
+// the key file uses (UserConfigHome) instead of moving with the current folder.
+// Called before a per-user QSettings is opened.
+void IgnoreRelativeConfigHome();
+
 struct ProfileValues {
     int usePw = 0;         // password protection flag as stored; non-zero counts as on
     std::string password;  // the configuration password, opened

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QSettings>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -347,6 +349,36 @@ TEST_F(SettingsTest, EachEditionHasItsOwnProfile) {
     EXPECT_EQ(Settings(2, "brisaconfig").Read().broadcast, "255.255.255.255");
     EXPECT_EQ(Settings(3, "brisaconfig").Read().broadcast, "10.1.255.255");
     EXPECT_TRUE(fs::exists(ProfileFile("TVXCNFG0003", "brisaconfig")));
+}
+
+// The base directory rule: a relative XDG_CONFIG_HOME names no folder and is ignored.
+// The profile and the key file both stay below HOME/.config, wherever the program was
+// started, never below the current folder.
+TEST_F(SettingsTest, ARelativeConfigHomeIsIgnored) {
+    struct Restore {
+        std::string xdg = std::getenv("XDG_CONFIG_HOME");
+        std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+        ~Restore() {
+            ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+            ::setenv("HOME", home.c_str(), 1);
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                               QString::fromStdString(xdg));
+        }
+    } restore;
+    const fs::path home = test::TestRoot() / "home";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", "relative-config", 1);
+    const fs::path config = home / ".config";
+    Settings settings(2, "tavrixgwconfig", SecretStore::ForCurrentUser());
+    EXPECT_EQ(settings.FileName(), (config / "TVXCNFG0002" / "tavrixgwconfig.ini").string());
+    EXPECT_EQ(SecretStore::ForCurrentUser().KeyFile(),
+              (config / "lanvero" / "secret.key").string());
+    std::string why;
+    EXPECT_TRUE(settings.WritePasswordSettings(1, "geheim", &why)) << why;
+    EXPECT_TRUE(fs::exists(config / "TVXCNFG0002" / "tavrixgwconfig.ini"));
+    EXPECT_TRUE(fs::exists(config / "lanvero" / "secret.key"));
+    EXPECT_EQ(settings.Read().password, "geheim");
+    EXPECT_FALSE(fs::exists("relative-config"));
 }
 
 }  // namespace
