@@ -9,7 +9,6 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t g_signal = 0;
-struct sigaction g_previous[3];
 
 void OnSignal(int signo) {
     if (g_signal != 0) {
@@ -29,11 +28,11 @@ InterruptScope::InterruptScope() {
     ::sigemptyset(&action.sa_mask);
     // Restarted calls: a send or a read goes on, the flag is looked at afterwards.
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &action, &g_previous[i]);
+    for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
 }
 
 InterruptScope::~InterruptScope() {
-    for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
 }
 
 int InterruptSignal() { return g_signal; }

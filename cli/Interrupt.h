@@ -8,15 +8,21 @@
 // The handler only sets a flag (async-signal-safe); the writes look at it before
 // each new telegram (SetConfigOptions::stopRequested) and the commands before each
 // gateway.
+#include <signal.h>
+
 namespace lanvero::cli {
 
-// Catches the three signals while it lives; the dispositions before are restored.
+// Catches the three signals while it lives; the dispositions it found are restored,
+// each scope its own, so one inside another puts back what the outer one found.
 class InterruptScope {
 public:
     InterruptScope();
     ~InterruptScope();
     InterruptScope(const InterruptScope&) = delete;
     InterruptScope& operator=(const InterruptScope&) = delete;
+
+private:
+    struct sigaction previous_[3];
 };
 
 // The signal that asked the run to stop, 0 while none has.

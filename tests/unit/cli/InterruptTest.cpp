@@ -2,8 +2,11 @@
 // is finished, none starts after it, every gateway says how far it got, the
 // summary still comes and the status is 128 + the signal. The signal is raised in
 // this process from the virtual clock, as soon as the LAN has carried a telegram.
+#include <signal.h>
+
 #include <csignal>
 
+#include "cli/Interrupt.h"
 #include "tests/unit/cli/CliFixture.h"
 
 namespace lanvero::test {
@@ -113,6 +116,49 @@ TEST_F(Interrupt, ResetIpSendsItsTelegramButDoesNotSearchAfterIt) {
                                   "lanvero: 00-11-22-33-44-09: IP-SETUP sent, interrupted: the "
                                   "new address was not checked",
                                   "lanvero: stopped by SIGINT"}));
+}
+
+volatile sig_atomic_t g_marked = 0;
+void Mark(int signo) { g_marked = signo; }
+
+// A scope puts back every disposition it found when it ends, handler, mask and flags,
+// a scope inside another too; inside, the first signal only asks the run to stop.
+TEST(InterruptScope, PutsBackTheHandlersItFound) {
+    constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction saved[3];
+    struct sigaction mine {};
+    mine.sa_handler = Mark;
+    ::sigemptyset(&mine.sa_mask);
+    ::sigaddset(&mine.sa_mask, SIGUSR1);
+    mine.sa_flags = SA_NODEFER;
+    for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &mine, &saved[i]);
+    auto handler = [](int signo) {
+        struct sigaction now {};
+        ::sigaction(signo, nullptr, &now);
+        return now;
+    };
+    cli::ClearInterrupt();
+    {
+        cli::InterruptScope outer;
+        { cli::InterruptScope inner; }
+        for (int signo : kSignals) EXPECT_NE(handler(signo).sa_handler, Mark) << signo;
+        std::raise(SIGHUP);
+        EXPECT_EQ(cli::InterruptSignal(), SIGHUP);
+        EXPECT_EQ(g_marked, 0);
+    }
+    cli::ClearInterrupt();
+    for (int signo : kSignals) {
+        const struct sigaction now = handler(signo);
+        EXPECT_EQ(now.sa_handler, Mark) << signo;
+        EXPECT_EQ(now.sa_flags & SA_NODEFER, SA_NODEFER) << signo;
+        EXPECT_EQ(::sigismember(&now.sa_mask, SIGUSR1), 1) << signo;
+        if (now.sa_handler != Mark) continue;  // raising it would end the test program
+        g_marked = 0;
+        std::raise(signo);
+        EXPECT_EQ(g_marked, signo);
+        EXPECT_FALSE(cli::Interrupted());
+    }
+    for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &saved[i], nullptr);
 }
 
 }  // namespace
