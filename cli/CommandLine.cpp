@@ -38,6 +38,7 @@
 #include "core/GatewayLookup.h"
 #include "core/ListExport.h"
 #include "core/RowStates.h"
+#include "core/SearchAdmission.h"
 #include "core/SetConfiguration.h"
 #include "core/SharedPorts.h"
 #include "core/StepEngine.h"
@@ -453,6 +454,9 @@ void Session::Read() {
             list += (list.empty() ? "" : ", ") + address;
         Error(Msg(txt::kDuplicateMacWarning, {shared.mac, list}));
     }
+    for (const uint32_t sender : reads_.HeldBackSenders())
+        Error(Msg(txt::kSenderHeldBack,
+                  {FormatDotted(sender), std::to_string(SearchAdmission::kRowsPerSender)}));
     if (reads_.UnreadRows() > 0)
         Error(Msg(txt::kReadDeadline, {std::to_string(reads_.UnreadRows())}));
     if (reads_.ListCut())

@@ -103,6 +103,8 @@ inline constexpr int kSkippedNotRead = 3335;  // an apply file's row marked "rea
 inline constexpr int kDuplicateMacWarning = 3380;
 // %1 the number of gateways the read's deadline left unread.
 inline constexpr int kReadDeadline = 3381;
+// %1 a sender that answered for more gateways than one sender is listed with, %2 that share.
+inline constexpr int kSenderHeldBack = 5211;
 inline constexpr int kNoAnswerFirewall = 3382;
 // A value the writes need that neither the options nor the gateway give: %1 the
 // option (or key); for a gateway never read, and one whose password is missing

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ReadSteps.h"
+#include "SearchAdmission.h"
 #include "core/FormRules.h"
 #include "protocol/AddressText.h"
 #include "protocol/Destinations.h"
@@ -140,7 +141,7 @@ void CTavrix_NetSocket::OnReceive(int error) {
         if (fromPeer) {
             switch (m_receiveMode) {
                 case ReceiveMode::Search:
-                    OnSearchReply(from, buffer.get(), length);
+                    OnSearchReply(from, fromPort, buffer.get(), length);
                     break;
                 case ReceiveMode::Identity:
                     OnIdentityReply(from, buffer.get(), length);
@@ -165,9 +166,14 @@ void CTavrix_NetSocket::OnReceive(int error) {
     CAsyncSocket::OnReceive(error);
 }
 
-void CTavrix_NetSocket::OnSearchReply(uint32_t source, const uint8_t* data, std::size_t length) {
+void CTavrix_NetSocket::OnSearchReply(uint32_t source, uint16_t sourcePort, const uint8_t* data,
+                                      std::size_t length) {
     const auto reply = DecodeSearchReply(data, length);
     if (!reply || m_owner == nullptr) return;
+    if (SearchAdmission* admission = m_owner->SearchRowAdmission()) {
+        if (!admission->FromGateway(source, sourcePort, reply->family)) return;
+        if (!admission->TakeRow(source, reply->family)) return;
+    }
     AppendSearchRow(m_owner->Table(), source, *reply);
 }
 

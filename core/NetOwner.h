@@ -9,6 +9,8 @@
 
 namespace lanvero {
 
+class SearchAdmission;
+
 // The main window's private message: wparam 0 runs the list refresh, 1 sets the
 // completion flag, anything else does nothing.
 inline constexpr unsigned kMsgNetwork = 0x10C6;  // 4294
@@ -45,6 +47,8 @@ public:
     // Non-zero: password protection is on.
     virtual int PasswordProtection() const = 0;
     virtual const std::string& ConfigPassword() const = 0;
+    // Which search replies become rows (core/SearchAdmission.h); nullptr: every one.
+    virtual SearchAdmission* SearchRowAdmission() { return nullptr; }
 
     // Text of an edit, or the current text of a combo box (1015, 1018, 1022, 1012).
     virtual std::string ControlText(int id) const = 0;

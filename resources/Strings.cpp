@@ -1090,6 +1090,15 @@ constexpr Entry kTable[] = {
      "the new mode carries an allowed-IP mask"},
     {4807, "gesetzt und geprüft (von den Regeln geändert, nicht verlangt: %1)",
      "set and verified (changed by the rules, not asked for: %1)"},
+    // Search replies past a sender's share of rows: %1 the senders' addresses, %2 the
+    // share. The status line after a refresh, and the command line's warning per sender.
+    {5210, "Suchantworten von %1 für mehr als %2 Gateways wurden nicht aufgenommen.",
+     "Search replies from %1 for more than %2 gateways were not listed."},
+    {5211,
+     "Warnung: %1 antwortete auf die Suche für mehr als %2 Gateways; seine weiteren Antworten "
+     "wurden nicht aufgenommen",
+     "warning: %1 answered the search for more than %2 gateways; its further replies were not "
+     "listed"},
 };
 
 constexpr bool IsSortedUnique() {

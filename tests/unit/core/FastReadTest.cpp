@@ -8,6 +8,7 @@
 
 #include "NetFixture.h"
 #include "core/FastRead.h"
+#include "core/SearchAdmission.h"
 #include "sim/LanDescription.h"
 
 namespace lanvero::test {
@@ -282,7 +283,9 @@ TEST(FastReadRows, RowsAtAnAddressThatNeverAnswersEndAtTheDeadline) {
         int64_t elapsedMs;  // from the start of the read
         int unread;
     };
-    const FastReadTiming timing;
+    FastReadTiming timing;
+    // More rows than one sender makes by default, so that the deadline is reached.
+    timing.rowsPerSender = 64;
     const int afterFirst = timing.rowBudgetMs;
     const Case cases[] = {
         {1, timing.searchWindowMs, 0},  // within the search window
@@ -321,11 +324,12 @@ TEST(FastReadRows, RowsAtAnAddressThatNeverAnswersEndAtTheDeadline) {
 }
 
 // A flood of search replies with ever new MACs from one address, for ten seconds:
-// the window's fast refresh ends at the read's deadline with the real gateways read,
-// and says that gateways were left unread.
-TEST(FastRefresh, AFloodFromOneAddressEndsAtTheDeadlineWithTheGatewaysRead) {
+// the address makes its share of rows and no more, so the window's fast refresh reads
+// the real gateways and ends before the read's deadline, and the status line names
+// the address once.
+TEST(FastRefresh, AFloodFromOneAddressIsHeldToItsShareWithTheGatewaysRead) {
+    SetUiLanguage(Language::English);
     Plant plant(TwoGateways());
-    // Fewer in the search window than the list takes, so that no gateway is cut.
     constexpr int kEveryMs = 2;
     constexpr int kForMs = 10000;
     sim::GatewaySettings fake;
@@ -339,24 +343,19 @@ TEST(FastRefresh, AFloodFromOneAddressEndsAtTheDeadlineWithTheGatewaysRead) {
     const int64_t start = plant.clock.NowMs();
     plant.owner.FastRefresh();
     const FastReadTiming timing;
-    EXPECT_LE(plant.clock.NowMs() - start,
-              timing.searchWindowMs + timing.deadlineAfterSearchMs + 10);
+    EXPECT_LT(plant.clock.NowMs() - start, timing.searchWindowMs + timing.deadlineAfterSearchMs);
     const GatewayTable& table = plant.owner.Table();
-    ASSERT_GT(table.RowCount(), 500);
+    ASSERT_EQ(table.RowCount(), 2 + SearchAdmission::kRowsPerSender);
     int read = 0;
     for (int row = 0; row < table.RowCount(); ++row) {
         if (table.Image(row) == RowIcon::NoPassword && !table.Text(row, col::kPort).empty()) ++read;
     }
     EXPECT_EQ(read, 2);
-    EXPECT_GT(plant.owner.UnreadRows(), 400);
-    int marked = 0;
-    for (int row = 0; row < table.RowCount(); ++row) {
-        if (!plant.owner.RowNotRead(row)) continue;
-        ++marked;
-        EXPECT_EQ(table.Text(row, col::kIp), "192.168.1.99") << row;
-    }
-    EXPECT_EQ(marked, plant.owner.UnreadRows());
-    EXPECT_EQ(plant.owner.events.at(4), "status 3622");
+    EXPECT_EQ(plant.owner.UnreadRows(), 0);
+    EXPECT_EQ(plant.owner.HeldBackSenders(), std::vector<uint32_t>{Ip(192, 168, 1, 99)});
+    ASSERT_FALSE(plant.owner.statusTexts.empty());
+    EXPECT_EQ(plant.owner.statusTexts.back(),
+              "Search replies from 192.168.1.99 for more than 16 gateways were not listed.");
 }
 
 TEST(FastReadRows, DuplicateRepliesChangeNothing) {
