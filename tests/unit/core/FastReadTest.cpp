@@ -462,6 +462,103 @@ TEST(FastReadRows, RowsAtOneAddressAreReadOneAfterTheOther) {
     EXPECT_EQ(commands, (std::vector<uint8_t>{0xE5, 0xF8, 0xE6, 0xE5, 0xF8, 0xE6}));
 }
 
+// Row requests (the search left out) the host sent, by virtual millisecond.
+std::map<int64_t, int> RowRequestsByMs(const sim::SimulatedLan& lan) {
+    std::map<int64_t, int> sent;
+    for (const auto& h : lan.HostLog()) {
+        const bool search = h.bytes.size() == 4 && (h.bytes[3] == 0xF6 || h.bytes[3] == 0xBB);
+        if (!search) ++sent[h.atMs];
+    }
+    return sent;
+}
+
+// A hundred gateways answer the search in the same millisecond: their requests leave
+// in the burst, then at the paced rate, never all at once.
+TEST(FastReadPacing, RequestsLeaveInTheBurstThenAtThePacedRate) {
+    sim::LanDescription d = LargePlant(100);
+    for (auto& g : d.gateways) g.gateway.latencyMs = 40;
+    Plant plant(d);
+    const FastReadTiming timing;
+    const FastReadResult r = plant.ReadFast(timing);
+    EXPECT_EQ(r.complete, 100);
+    const std::map<int64_t, int> sent = RowRequestsByMs(plant.lan);
+    ASSERT_FALSE(sent.empty());
+    // The rows came 40 ms after the first search: the tokens saved meanwhile are no
+    // more than one burst.
+    EXPECT_EQ(sent.begin()->second, timing.burst);
+    for (const auto& [ms, count] : sent) EXPECT_LE(count, timing.burst) << "at " << ms;
+    // Over any 20 ms no more than the burst and the rate allow.
+    for (auto from = sent.begin(); from != sent.end(); ++from) {
+        int total = 0;
+        for (auto it = from; it != sent.end() && it->first < from->first + 20; ++it)
+            total += it->second;
+        EXPECT_LE(total, timing.burst + 20 * timing.sendsPerMs) << "from " << from->first;
+    }
+}
+
+// A gateway that answers the search and nothing else is asked its identity as often
+// as the timing allows, and no more, within its row's budget.
+TEST(FastReadPacing, AnUnansweredRequestGoesAtMostMaxSendsTimes) {
+    for (int maxSends : {1, 3, 6}) {
+        SCOPED_TRACE(maxSends);
+        sim::LanDescription d = TwoGateways();
+        d.gateways[0].gateway.faults.muted = sim::MuteBit(Telegram::Identity);
+        Plant plant(d);
+        FastReadTiming timing;
+        timing.maxSends = maxSends;
+        const FastReadResult r = plant.ReadFast(timing);
+        EXPECT_EQ(r.complete, 1);
+        int identities = 0;
+        for (const auto& g : plant.lan.GatewayLog()) {
+            if (g.gateway == 0 &&
+                sim::Classify(g.bytes.data(), g.bytes.size(), 0) == Telegram::Identity)
+                ++identities;
+        }
+        EXPECT_EQ(identities, maxSends);
+        EXPECT_EQ(r.retries, maxSends - 1);
+    }
+}
+
+// One device that answers both families with one MAC from one address is two
+// gateways: one row per family, each read in its own family.
+TEST(FastReadRows, TheSameMacAndAddressInBothFamiliesAreTwoRows) {
+    sim::LanDescription d = TwoGateways();
+    d.gateways[1].gateway.ip = d.gateways[0].gateway.ip;
+    d.gateways[1].gateway.mac = d.gateways[0].gateway.mac;
+    Plant plant(d);
+    const FastReadResult r = plant.ReadFast();
+    EXPECT_EQ(r.found, 2);
+    EXPECT_EQ(r.complete, 2);
+    const GatewayTable& table = plant.owner.Table();
+    ASSERT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.Text(0, col::kFamily), "0");
+    EXPECT_EQ(table.Text(1, col::kFamily), "1");
+    EXPECT_EQ(table.Text(0, col::kMac), table.Text(1, col::kMac));
+}
+
+// A reply that comes after its row's budget has run out counts for nothing, even
+// when the read looks at it before it has finished the row: with 10 ms steps and a
+// budget that ends between two of them, the configuration reply (120 ms after the
+// identity request) completes the row only within the budget.
+TEST(FastReadRows, AReplyAfterTheRowsDeadlineCountsForNothing) {
+    struct Case {
+        int budgetMs;
+        int complete;
+    };
+    for (const Case c : {Case{115, 0}, Case{119, 0}, Case{120, 2}, Case{125, 2}}) {
+        SCOPED_TRACE(c.budgetMs);
+        Plant plant(TwoGateways());
+        FastReadTiming timing;
+        timing.stepMs = 10;
+        timing.rowBudgetMs = c.budgetMs;
+        const FastReadResult r = plant.ReadFast(timing);
+        EXPECT_EQ(r.found, 2);
+        EXPECT_EQ(r.complete, c.complete);
+        for (int row = 0; row < plant.owner.Table().RowCount(); ++row)
+            EXPECT_EQ(plant.owner.Table().At(row).comm.has_value(), c.complete > 0) << row;
+    }
+}
+
 // The window's refresh by the fast read: the list refresh's hooks in their order,
 // and rows read of rows found in the status line and on the progress bar.
 TEST(FastRefresh, RunsTheListRefreshHooksAndShowsRowsReadOfRowsFound) {
