@@ -708,8 +708,14 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     forced_.clear();
     if (form.modeOffered && listedGateway.comm && listedGateway.state != RowIcon::Locked) {
         const WritePlan plan =
-            PlanWrite(*listedGateway.comm, ConfigValuesOfForm(values_), NamedFields(*line.request));
+            PlanWrite(*listedGateway.comm, ConfigValuesOfForm(values_), NamedFields(*line.request),
+                      {line.request->modeByte, listedGateway.hiddenMask});
         static_cast<FormTexts&>(values_) = TextsOfValues(plan.values);
+        values_.hiddenAllowedMask = plan.hiddenMask;
+        if (const auto byte = line.request->modeByte; byte && *byte > kModeUdpPassive)
+            Error(
+                name_ + ": " +
+                Msg(txt::kModeByteWritten, {std::to_string(*byte), ModeName(ModeIndexOf(*byte))}));
         // Said before anything is sent, and again in the result line.
         for (const ForcedChange& f :
              ForcedChanges(*listedGateway.comm, plan, *line.request, edition)) {
@@ -972,6 +978,10 @@ std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& 
     if (networkAsked) {
         if (!got.dhcpMark && mask != sent.subnetMask)
             differ(Field::SubnetMask, mask, sent.subnetMask);
+        // On DHCP the mask asked for is the one the gateway keeps for a fixed address.
+        const std::string stored = got.storedHostBits ? SubnetMaskText(*got.storedHostBits) : "";
+        if (got.dhcpMark && request.mask && got.storedHostBits && stored != sent.subnetMask)
+            differ(Field::SubnetMask, stored, sent.subnetMask);
         if (gateway != sent.defaultGateway)
             differ(Field::DefaultGateway, gateway, sent.defaultGateway);
     }
@@ -985,8 +995,13 @@ std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& 
     const ConfigValues expected = ConfigValuesOfForm(sent);
     const ConfigValues& read = *got.comm;
     auto cell = [&got](int column) { return CellText(got, column); };
-    if (ModeIndexOf(read.mode) != sent.modeIndex)
-        differ(Field::Mode, cell(col::kMode), Str(kStringFirstMode + sent.modeIndex));
+    // By the byte: one no list holds is named by its number.
+    auto modeText = [](int mode, const std::string& listed) {
+        return mode > kModeUdpPassive ? std::to_string(mode) : listed;
+    };
+    if (read.mode != expected.mode)
+        differ(Field::Mode, modeText(read.mode, cell(col::kMode)),
+               modeText(expected.mode, Str(kStringFirstMode + ModeIndexOf(expected.mode))));
     if (read.port != expected.port) differ(Field::Port, cell(col::kPort), sent.port);
     if (read.remoteIp != expected.remoteIp)
         differ(Field::RemoteIp, cell(col::kRemoteIp), sent.remoteIp);

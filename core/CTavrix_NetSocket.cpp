@@ -89,10 +89,12 @@ int CTavrix_NetSocket::SendConfigWrite(std::string_view ipText, std::string_view
     form.parityIndex = m_owner->ControlSelection(ctl::kParity);
     form.flowIndex = m_owner->ControlSelection(ctl::kFlow);
 
-    const auto telegram =
-        BuildConfigWrite(family == 1 ? 1 : 0, MacFromDigits(macText).value_or(MacAddress{}),
-                         typeCode, ConfigValuesOfForm(form), m_owner->PasswordProtection() != 0,
-                         m_owner->ConfigPassword(), random);
+    ConfigValues values = ConfigValuesOfForm(form);
+    // TCP-Client: the mask bytes stay filler unless the owner keeps the gateway's.
+    if (values.mode == kRecordModeTcpClient) values.allowedMask = m_owner->HiddenAllowedMask();
+    const auto telegram = BuildConfigWrite(
+        family == 1 ? 1 : 0, MacFromDigits(macText).value_or(MacAddress{}), typeCode, values,
+        m_owner->PasswordProtection() != 0, m_owner->ConfigPassword(), random);
     return SendUnicast(telegram.data(), telegram.size(), port, ipText);
 }
 

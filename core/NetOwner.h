@@ -3,6 +3,7 @@
 // values it reads, the password state, message 4294 and the reply wait's feedback.
 // The main window implements it; protocol tests use a plain owner without widgets.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/GatewayTable.h"
@@ -47,6 +48,9 @@ public:
     // Non-zero: password protection is on.
     virtual int PasswordProtection() const = 0;
     virtual const std::string& ConfigPassword() const = 0;
+    // A TCP-Client configuration write's allowed-IP mask bytes; none: filler, as the
+    // window writes them.
+    virtual std::optional<uint32_t> HiddenAllowedMask() const { return std::nullopt; }
     // Which search replies become rows (core/SearchAdmission.h); nullptr: every one.
     virtual SearchAdmission* SearchRowAdmission() { return nullptr; }
 

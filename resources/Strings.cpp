@@ -1099,6 +1099,16 @@ constexpr Entry kTable[] = {
      "wurden nicht aufgenommen",
      "warning: %1 answered the search for more than %2 gateways; its further replies were not "
      "listed"},
+    // An apply file restores a mode byte that no mode list holds: %1 the byte, %2 its mode.
+    {5212, "Modus-Byte %1 (in der Liste %2) wird wie exportiert zurückgeschrieben",
+     "mode byte %1 (%2 in the list) is written back as exported"},
+    {5213, "%1: %2 ist kein Modus-Byte von 0 bis 255", "%1: %2 is not a mode byte from 0 to 255"},
+    {5214, "%1: %2 ist keine Zahl von Host-Bits von 0 bis 32",
+     "%1: %2 is not a number of host bits from 0 to 32"},
+    {5215, "%1: Modus-Byte %2 ist in der Liste %3, nicht %4",
+     "%1: mode byte %2 is %3 in the list, not %4"},
+    {5216, "%1: Modus-Byte %2 (%3) bietet diese Edition nicht an",
+     "%1: mode byte %2 (%3) is not offered in this edition"},
 };
 
 constexpr bool IsSortedUnique() {
