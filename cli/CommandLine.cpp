@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -1346,20 +1347,50 @@ int Apply(Session& s) {
         }
     }
     std::vector<SetLine> lines;
-    for (const ApplyEntry& entry : *entries) {
+    std::vector<std::size_t> entryOfLine;
+    std::deque<SetRequest> firstSteps;  // the lines below point into it
+    for (std::size_t e = 0; e < entries->size(); ++e) {
+        const ApplyEntry& entry = (*entries)[e];
         const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
         // What an export could not read it cannot restore: one line, and no failure.
         if (entry.notRead) {
             s.Result(where + entry.target.Text() + ": " + Msg(txt::kSkippedNotRead));
             continue;
         }
-        lines.push_back({&entry.target, &entry.request, where, true, entry.lock});
+        // A change to DHCP sends no network parameter write after it: a gateway on a
+        // fixed address now gets the mask and default gateway it keeps for DHCP first,
+        // at the address it has, then the rest.
+        const int row = FindTarget(s.Table(), entry.target).row;
+        const SetRequest* request = &entry.request;
+        if (entry.request.ip == "DHCP" && (entry.request.mask || entry.request.gateway) &&
+            row >= 0 && s.Table().At(row).family == 0 && !s.Table().At(row).dhcpMark) {
+            SetRequest network;
+            network.mask = entry.request.mask;
+            network.gateway = entry.request.gateway;
+            firstSteps.push_back(network);
+            lines.push_back({&entry.target, &firstSteps.back(), where, true, entry.lock});
+            entryOfLine.push_back(e);
+            SetRequest rest = entry.request;
+            rest.mask.reset();
+            rest.gateway.reset();
+            firstSteps.push_back(rest);
+            request = &firstSteps.back();
+        }
+        lines.push_back({&entry.target, request, where, true, entry.lock});
+        entryOfLine.push_back(e);
     }
     if (!AddressesSafe(s, lines, *entries)) return kExitUsage;
     const bool atOnce = !in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1;
     int applied = 0;
     int failed = 0;
-    for (bool done : s.SetAll(lines, atOnce)) ++(done ? applied : failed);
+    // A gateway counts once, set when each of its lines was.
+    std::map<std::size_t, bool> doneOf;
+    const std::vector<bool> results = s.SetAll(lines, atOnce);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const auto [it, added] = doneOf.emplace(entryOfLine[i], results[i]);
+        if (!added) it->second = it->second && results[i];
+    }
+    for (const auto& [entry, done] : doneOf) ++(done ? applied : failed);
     s.Result(Msg(in.dryRun ? txt::kApplyDrySummary : txt::kApplySummary,
                  {std::to_string(applied), std::to_string(failed)}));
     // Status 2 when the rules refused every gateway that was not set.

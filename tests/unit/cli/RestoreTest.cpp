@@ -42,8 +42,9 @@ protected:
         h.config = Gw(g).Config();
         h.locked = h.config.digest != 0;
         h.config.digest = 0;
-        h.ip = Gw(g).Ip();
         h.dhcp = Gw(g).Dhcp();
+        // A leased address is the DHCP server's to give.
+        h.ip = h.dhcp ? 0 : Gw(g).Ip();
         h.mask = Gw(g).Mask();
         h.defaultGateway = Gw(g).DefaultGateway();
         return h;
@@ -102,6 +103,19 @@ TEST_F(Restore, AnExportPutsBackEveryFieldItRead) {
          [this] {
              At(kDhcp).SetMask(0xFFFFFF00u);
              At(kDhcp).SetDefaultGateway(Ip(192, 168, 1, 99));
+         },
+         ""},
+        {"a DHCP gateway given a fixed address",
+         [this] {
+             At(kDhcp).SetMask(0xFFFFFE00u);
+             At(kDhcp).SetDefaultGateway(Ip(192, 168, 1, 1));
+         },
+         [this] {
+             ASSERT_EQ(Cli({"set", kMacs[kDhcp], "--ip", "192.168.1.60", "--mask", "255.255.255.0",
+                            "--gateway", "192.168.1.99"})
+                           .rc,
+                       0);
+             ASSERT_FALSE(Gw(kDhcp).Dhcp());
          },
          ""},
         {"a TCP-Client gateway's unused mask bytes",
