@@ -204,6 +204,25 @@ TEST_F(Restore, ALockedRowWithoutAPasswordRefusesTheFile) {
     EXPECT_TRUE(lan.HostLog().empty());
 }
 
+// --lock and --unlock ask for every gateway, whatever lock an export recorded; a
+// lock written by hand against them stays a mistake.
+TEST_F(Restore, TheLockOptionsOutweighAnExportsLock) {
+    variables["LANVERO_PASSWORD"] = kLockPassword;
+    const std::string backup = (dir / "backup.csv").string();
+    ASSERT_EQ(Cli({"export", backup, "--format", "csv"}).rc, 0);
+    CliRun run = Cli({"apply", backup, "--lock"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    for (int g : kRestored) EXPECT_NE(Gw(g).Config().digest, 0u) << kMacs[g];
+    run = Cli({"apply", backup, "--unlock"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    for (int g : kRestored) EXPECT_EQ(Gw(g).Config().digest, 0u) << kMacs[g];
+    lan.ClearLogs();
+    run = Cli(
+        {"apply", File("plant.csv", "mac,port,lock\n00-11-22-33-44-01,10001,true\n"), "--unlock"});
+    EXPECT_EQ(run.rc, 2);
+    EXPECT_EQ(AllWrites(), 0u);
+}
+
 // An export made before the restore fields existed still applies, as it did.
 TEST_F(Restore, AnOldExportWithoutTheNewColumnsStillApplies) {
     const std::string old =
