@@ -9,6 +9,8 @@
 #include "cli/GatewayView.h"
 #include "cli/Json.h"
 #include "cli/Texts.h"
+#include "cli/Values.h"
+#include "core/FormRules.h"
 #include "core/GatewayLookup.h"
 #include "platform/Files.h"
 
@@ -249,9 +251,28 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
         const RawField* mac = nullptr;
         std::optional<bool> dhcp;
         bool exported = false;  // only an export says whether the row was read
+        std::optional<bool> lock;
+        std::string lockLabel;
+        std::string modeByteLabel;
+        std::optional<int> storedHostBits;
         for (const RawField& f : r.fields) {
             const std::string label = Place(name, f.line) + ": " + f.key;
-            if (f.key == "mac") {
+            if (f.key == "modeByte") {
+                const auto byte = ParseNumber(f.value, 0, 255);
+                if (!byte) {
+                    error = Msg(txt::kBadModeByte, {label, f.value});
+                    return std::nullopt;
+                }
+                entry.request.modeByte = static_cast<uint8_t>(*byte);
+                modeByteLabel = label;
+            } else if (f.key == "storedHostBits") {
+                const auto bits = ParseNumber(f.value, 0, 32);
+                if (!bits) {
+                    error = Msg(txt::kBadHostBits, {label, f.value});
+                    return std::nullopt;
+                }
+                storedHostBits = static_cast<int>(*bits);
+            } else if (f.key == "mac") {
                 mac = &f;
             } else if (f.key == "dhcp" || f.key == "read" || f.key == "lock") {
                 if (f.value != "true" && f.value != "false") {
@@ -262,12 +283,8 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
                 if (f.key == "read") entry.notRead = f.value == "false";
                 exported = exported || f.key == "read";
                 if (f.key == "lock") {
-                    entry.lock = f.value == "true";
-                    if (lockOption && *lockOption != *entry.lock) {
-                        error = Msg(txt::kLockAgainstOption,
-                                    {label, f.value, *lockOption ? "--lock" : "--unlock"});
-                        return std::nullopt;
-                    }
+                    lock = f.value == "true";
+                    lockLabel = label;
                 }
             }
             // The fields of `set` by their keys, but for the OEM type (only `set --oem`
@@ -284,6 +301,41 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
             error = Msg(txt::kMissingMac, {Place(name, r.line)});
             return std::nullopt;
         }
+        // An export's lock says how the gateway was; --lock or --unlock asks otherwise
+        // for every gateway. A lock written by hand against the option is a mistake.
+        if (lock && lockOption && *lockOption != *lock) {
+            if (!exported) {
+                error = Msg(txt::kLockAgainstOption, {lockLabel, *lock ? "true" : "false",
+                                                      *lockOption ? "--lock" : "--unlock"});
+                return std::nullopt;
+            }
+            lock.reset();
+        }
+        entry.lock = lock;
+        // A mode byte beside the list's mode for it; alone, it names that mode too.
+        if (const auto byte = entry.request.modeByte) {
+            const int mode = ModeIndexOf(*byte);
+            const std::vector<std::string> modes = ListEntries(FormField::Mode, edition);
+            if (entry.request.mode && *entry.request.mode != mode) {
+                const std::size_t asked = static_cast<std::size_t>(*entry.request.mode);
+                error =
+                    Msg(txt::kModeByteAgainstMode,
+                        {modeByteLabel, std::to_string(*byte), ModeName(mode),
+                         asked < 4 ? ModeName(static_cast<int>(asked)) : std::to_string(asked)});
+                return std::nullopt;
+            }
+            if (mode >= static_cast<int>(modes.size())) {
+                error = Msg(txt::kModeByteNotOffered,
+                            {modeByteLabel, std::to_string(*byte), ModeName(mode)});
+                return std::nullopt;
+            }
+            entry.request.mode = mode;
+        }
+        // A gateway on DHCP keeps host bits for a fixed address; a restore writes them
+        // back with the default gateway, unless the line names a mask of its own.
+        if (dhcp == true && storedHostBits && !entry.request.mask && *storedHostBits > 0 &&
+            *storedHostBits < 32)
+            entry.request.mask = SubnetMaskText(*storedHostBits);
         const std::string macLabel = Place(name, mac->line) + ": mac";
         entry.target.mac = CanonicalMac(mac->value);
         if (entry.target.mac.empty()) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -38,6 +39,7 @@
 #include "core/GatewayLookup.h"
 #include "core/ListExport.h"
 #include "core/RowStates.h"
+#include "core/SearchAdmission.h"
 #include "core/SetConfiguration.h"
 #include "core/SharedPorts.h"
 #include "core/StepEngine.h"
@@ -452,6 +454,9 @@ void Session::Read() {
             list += (list.empty() ? "" : ", ") + address;
         Error(Msg(txt::kDuplicateMacWarning, {shared.mac, list}));
     }
+    for (const uint32_t sender : reads_.HeldBackSenders())
+        Error(Msg(txt::kSenderHeldBack,
+                  {FormatDotted(sender), std::to_string(SearchAdmission::kRowsPerSender)}));
     if (reads_.UnreadRows() > 0)
         Error(Msg(txt::kReadDeadline, {std::to_string(reads_.UnreadRows())}));
     if (reads_.ListCut())
@@ -703,8 +708,14 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     forced_.clear();
     if (form.modeOffered && listedGateway.comm && listedGateway.state != RowIcon::Locked) {
         const WritePlan plan =
-            PlanWrite(*listedGateway.comm, ConfigValuesOfForm(values_), NamedFields(*line.request));
+            PlanWrite(*listedGateway.comm, ConfigValuesOfForm(values_), NamedFields(*line.request),
+                      {line.request->modeByte, listedGateway.hiddenMask});
         static_cast<FormTexts&>(values_) = TextsOfValues(plan.values);
+        values_.hiddenAllowedMask = plan.hiddenMask;
+        if (const auto byte = line.request->modeByte; byte && *byte > kModeUdpPassive)
+            Error(
+                name_ + ": " +
+                Msg(txt::kModeByteWritten, {std::to_string(*byte), ModeName(ModeIndexOf(*byte))}));
         // Said before anything is sent, and again in the result line.
         for (const ForcedChange& f :
              ForcedChanges(*listedGateway.comm, plan, *line.request, edition)) {
@@ -967,6 +978,10 @@ std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& 
     if (networkAsked) {
         if (!got.dhcpMark && mask != sent.subnetMask)
             differ(Field::SubnetMask, mask, sent.subnetMask);
+        // On DHCP the mask asked for is the one the gateway keeps for a fixed address.
+        const std::string stored = got.storedHostBits ? SubnetMaskText(*got.storedHostBits) : "";
+        if (got.dhcpMark && request.mask && got.storedHostBits && stored != sent.subnetMask)
+            differ(Field::SubnetMask, stored, sent.subnetMask);
         if (gateway != sent.defaultGateway)
             differ(Field::DefaultGateway, gateway, sent.defaultGateway);
     }
@@ -980,8 +995,13 @@ std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& 
     const ConfigValues expected = ConfigValuesOfForm(sent);
     const ConfigValues& read = *got.comm;
     auto cell = [&got](int column) { return CellText(got, column); };
-    if (ModeIndexOf(read.mode) != sent.modeIndex)
-        differ(Field::Mode, cell(col::kMode), Str(kStringFirstMode + sent.modeIndex));
+    // By the byte: one no list holds is named by its number.
+    auto modeText = [](int mode, const std::string& listed) {
+        return mode > kModeUdpPassive ? std::to_string(mode) : listed;
+    };
+    if (read.mode != expected.mode)
+        differ(Field::Mode, modeText(read.mode, cell(col::kMode)),
+               modeText(expected.mode, Str(kStringFirstMode + ModeIndexOf(expected.mode))));
     if (read.port != expected.port) differ(Field::Port, cell(col::kPort), sent.port);
     if (read.remoteIp != expected.remoteIp)
         differ(Field::RemoteIp, cell(col::kRemoteIp), sent.remoteIp);
@@ -1326,20 +1346,50 @@ int Apply(Session& s) {
         }
     }
     std::vector<SetLine> lines;
-    for (const ApplyEntry& entry : *entries) {
+    std::vector<std::size_t> entryOfLine;
+    std::deque<SetRequest> firstSteps;  // the lines below point into it
+    for (std::size_t e = 0; e < entries->size(); ++e) {
+        const ApplyEntry& entry = (*entries)[e];
         const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
         // What an export could not read it cannot restore: one line, and no failure.
         if (entry.notRead) {
             s.Result(where + entry.target.Text() + ": " + Msg(txt::kSkippedNotRead));
             continue;
         }
-        lines.push_back({&entry.target, &entry.request, where, true, entry.lock});
+        // A change to DHCP sends no network parameter write after it: a gateway on a
+        // fixed address now gets the mask and default gateway it keeps for DHCP first,
+        // at the address it has, then the rest.
+        const int row = FindTarget(s.Table(), entry.target).row;
+        const SetRequest* request = &entry.request;
+        if (entry.request.ip == "DHCP" && (entry.request.mask || entry.request.gateway) &&
+            row >= 0 && s.Table().At(row).family == 0 && !s.Table().At(row).dhcpMark) {
+            SetRequest network;
+            network.mask = entry.request.mask;
+            network.gateway = entry.request.gateway;
+            firstSteps.push_back(network);
+            lines.push_back({&entry.target, &firstSteps.back(), where, true, entry.lock});
+            entryOfLine.push_back(e);
+            SetRequest rest = entry.request;
+            rest.mask.reset();
+            rest.gateway.reset();
+            firstSteps.push_back(rest);
+            request = &firstSteps.back();
+        }
+        lines.push_back({&entry.target, request, where, true, entry.lock});
+        entryOfLine.push_back(e);
     }
     if (!AddressesSafe(s, lines, *entries)) return kExitUsage;
     const bool atOnce = !in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1;
     int applied = 0;
     int failed = 0;
-    for (bool done : s.SetAll(lines, atOnce)) ++(done ? applied : failed);
+    // A gateway counts once, set when each of its lines was.
+    std::map<std::size_t, bool> doneOf;
+    const std::vector<bool> results = s.SetAll(lines, atOnce);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const auto [it, added] = doneOf.emplace(entryOfLine[i], results[i]);
+        if (!added) it->second = it->second && results[i];
+    }
+    for (const auto& [entry, done] : doneOf) ++(done ? applied : failed);
     s.Result(Msg(in.dryRun ? txt::kApplyDrySummary : txt::kApplySummary,
                  {std::to_string(applied), std::to_string(failed)}));
     // Status 2 when the rules refused every gateway that was not set.

@@ -30,6 +30,23 @@ JsonField AddressOrNull(const std::optional<uint32_t>& address) {
 
 JsonField TextOrNull(const std::string& text) { return JsonField::StringOrNull(text); }
 
+// Locked by a password digest (the password may be the wrong one), or open; null
+// where no record says.
+JsonField LockField(const Gateway& g) {
+    switch (g.state) {
+        case RowIcon::Locked:
+        case RowIcon::Unlocked:
+            return JsonField::Bool(true);
+        case RowIcon::NoPassword:
+            return g.comm ? JsonField::Bool(false) : JsonField::Null();
+        case RowIcon::Found:
+        case RowIcon::UnknownType:
+        case RowIcon::BadRecord:
+            break;
+    }
+    return JsonField::Null();
+}
+
 // A list's words for a record byte; a byte the list does not hold shows as its number.
 std::string ListWords(uint8_t index, int firstString, int count) {
     if (index < count) return Str(firstString + index);
@@ -201,6 +218,14 @@ JsonObject GatewayObject(const Gateway& g, bool duplicateAddress) {
         {"stopBits", number([](const ConfigValues& c) { return c.stopBits; })},
         {"parity", TextOrNull(comm ? ParityName(comm->parity) : "")},
         {"flow", TextOrNull(comm ? FlowName(comm->flow) : "")},
+        // What a restore needs beyond the list's words: a mode byte no list holds
+        // (its mode shows as udp-passive), the lock, and the host bits a gateway on
+        // DHCP keeps for a fixed address.
+        {"modeByte",
+         comm && comm->mode > kModeUdpPassive ? JsonField::Number(comm->mode) : JsonField::Null()},
+        {"lock", LockField(g)},
+        {"storedHostBits",
+         g.storedHostBits ? JsonField::Number(*g.storedHostBits) : JsonField::Null()},
     };
 }
 

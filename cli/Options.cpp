@@ -276,7 +276,7 @@ std::optional<Field> FieldOfKey(std::string_view key) { return lanvero::FieldOfK
 
 bool SetRequest::Empty() const {
     return !ip && !mask && !gateway && !mode && !port && !remote && !allowedMask && !HasSerial() &&
-           !oemType;
+           !oemType && !modeByte;
 }
 
 std::optional<UsageError> SetField(Field field, std::string_view value, const std::string& label,

@@ -45,6 +45,9 @@ struct SetRequest {
     // A baud rate the list does not hold (1 to 2^31-1), in place of `baud`.
     std::optional<int32_t> ownBaud;
     std::optional<uint32_t> oemType;  // edition 0: write the OEM information with this type
+    // An export's mode byte that no list holds (`modeByte`), written back as it is;
+    // `mode` is then the list's entry for it.
+    std::optional<uint8_t> modeByte;
 
     bool Empty() const;
     bool HasSerial() const { return baud || ownBaud || dataBits || stopBits || parity || flow; }

@@ -103,6 +103,14 @@ inline constexpr int kSkippedNotRead = 3335;  // an apply file's row marked "rea
 inline constexpr int kDuplicateMacWarning = 3380;
 // %1 the number of gateways the read's deadline left unread.
 inline constexpr int kReadDeadline = 3381;
+// %1 a sender that answered for more gateways than one sender is listed with, %2 that share.
+inline constexpr int kSenderHeldBack = 5211;
+// Apply files' restore fields: %1 the place, %2 the value.
+inline constexpr int kModeByteWritten = 5212;  // %1 the byte, %2 the list's mode for it
+inline constexpr int kBadModeByte = 5213;
+inline constexpr int kBadHostBits = 5214;
+inline constexpr int kModeByteAgainstMode = 5215;  // %3 the byte's mode, %4 the file's
+inline constexpr int kModeByteNotOffered = 5216;   // %3 the byte's mode
 inline constexpr int kNoAnswerFirewall = 3382;
 // A value the writes need that neither the options nor the gateway give: %1 the
 // option (or key); for a gateway never read, and one whose password is missing

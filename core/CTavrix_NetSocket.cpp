@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ReadSteps.h"
+#include "SearchAdmission.h"
 #include "core/FormRules.h"
 #include "protocol/AddressText.h"
 #include "protocol/Destinations.h"
@@ -88,10 +89,12 @@ int CTavrix_NetSocket::SendConfigWrite(std::string_view ipText, std::string_view
     form.parityIndex = m_owner->ControlSelection(ctl::kParity);
     form.flowIndex = m_owner->ControlSelection(ctl::kFlow);
 
-    const auto telegram =
-        BuildConfigWrite(family == 1 ? 1 : 0, MacFromDigits(macText).value_or(MacAddress{}),
-                         typeCode, ConfigValuesOfForm(form), m_owner->PasswordProtection() != 0,
-                         m_owner->ConfigPassword(), random);
+    ConfigValues values = ConfigValuesOfForm(form);
+    // TCP-Client: the mask bytes stay filler unless the owner keeps the gateway's.
+    if (values.mode == kRecordModeTcpClient) values.allowedMask = m_owner->HiddenAllowedMask();
+    const auto telegram = BuildConfigWrite(
+        family == 1 ? 1 : 0, MacFromDigits(macText).value_or(MacAddress{}), typeCode, values,
+        m_owner->PasswordProtection() != 0, m_owner->ConfigPassword(), random);
     return SendUnicast(telegram.data(), telegram.size(), port, ipText);
 }
 
@@ -140,7 +143,7 @@ void CTavrix_NetSocket::OnReceive(int error) {
         if (fromPeer) {
             switch (m_receiveMode) {
                 case ReceiveMode::Search:
-                    OnSearchReply(from, buffer.get(), length);
+                    OnSearchReply(from, fromPort, buffer.get(), length);
                     break;
                 case ReceiveMode::Identity:
                     OnIdentityReply(from, buffer.get(), length);
@@ -165,9 +168,14 @@ void CTavrix_NetSocket::OnReceive(int error) {
     CAsyncSocket::OnReceive(error);
 }
 
-void CTavrix_NetSocket::OnSearchReply(uint32_t source, const uint8_t* data, std::size_t length) {
+void CTavrix_NetSocket::OnSearchReply(uint32_t source, uint16_t sourcePort, const uint8_t* data,
+                                      std::size_t length) {
     const auto reply = DecodeSearchReply(data, length);
     if (!reply || m_owner == nullptr) return;
+    if (SearchAdmission* admission = m_owner->SearchRowAdmission()) {
+        if (!admission->FromGateway(source, sourcePort, reply->family)) return;
+        if (!admission->TakeRow(source, reply->family)) return;
+    }
     AppendSearchRow(m_owner->Table(), source, *reply);
 }
 

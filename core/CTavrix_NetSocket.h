@@ -54,7 +54,9 @@ public:
     void OnReceive(int error) override;
 
     // Parsers; OnReceive calls the one the receive mode selects with the sender.
-    void OnSearchReply(uint32_t source, const uint8_t* data, std::size_t length);
+    // The search also hears the sender's port: the owner's admission decides the row.
+    void OnSearchReply(uint32_t source, uint16_t sourcePort, const uint8_t* data,
+                       std::size_t length);
     void OnIdentityReply(uint32_t source, const uint8_t* data, std::size_t length);
     void OnNetworkReply(uint32_t source, const uint8_t* data, std::size_t length);
     void OnConfigReply(uint32_t source, const uint8_t* data, std::size_t length);

@@ -9,9 +9,11 @@
 #include <utility>
 
 #include "ReadSteps.h"
+#include "SearchAdmission.h"
 #include "TargetSearch.h"
 #include "platform/CAsyncSocket.h"
 #include "platform/Clock.h"
+#include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
 #include "protocol/Destinations.h"
@@ -56,13 +58,19 @@ struct FastRead::Row {
 
 struct FastRead::Engine {
     Engine(NetOwner& o, const FastReadTiming& t, const Progress& p, const RowFilter& f)
-        : owner(o), timing(t), progress(p), filter(f), clock(ActiveClock()) {}
+        : owner(o),
+          timing(t),
+          progress(p),
+          filter(f),
+          clock(ActiveClock()),
+          admission(ActiveNetwork().Adapters(), t.rowsPerSender) {}
 
     NetOwner& owner;
     const FastReadTiming& timing;
     const Progress& progress;
     const RowFilter& filter;
     Clock& clock;
+    SearchAdmission admission;
 
     std::unique_ptr<FamilySocket> sockets[2];
     GatewayTable scratch[2];  // each family's rows in the order they were found
@@ -126,10 +134,12 @@ struct FastRead::Engine {
     }
 
     // The search reply of a gateway not listed yet at this address makes its row.
-    void OnSearchReply(uint32_t from, const SearchReply& reply) {
+    void OnSearchReply(uint32_t from, uint16_t fromPort, const SearchReply& reply) {
         if (!searching || (reach && !reach->Accepts(from))) return;
+        if (!admission.FromGateway(from, fromPort, reply.family)) return;
         const auto key = std::make_tuple(reply.family, reply.mac, from);
         if (listed.count(key) != 0) return;
+        if (!admission.TakeRow(from, reply.family)) return;
         // Both families together: a gateway beyond the limit is never read.
         if (timing.rowLimit > 0 && rows.size() >= static_cast<std::size_t>(timing.rowLimit)) {
             result.cut = true;
@@ -253,9 +263,10 @@ struct FastRead::Engine {
         result.unread = static_cast<int>(rows.size()) - done;
     }
 
-    void OnDatagram(int family, uint32_t from, const uint8_t* data, std::size_t length) {
+    void OnDatagram(int family, uint32_t from, uint16_t fromPort, const uint8_t* data,
+                    std::size_t length) {
         if (const auto search = DecodeSearchReply(data, length)) {
-            OnSearchReply(from, *search);
+            OnSearchReply(from, fromPort, *search);
             return;
         }
         auto it = byAddress.find({family, from});
@@ -302,7 +313,7 @@ struct FastRead::Engine {
             uint16_t fromPort = 0;
             const int got = socket.ReceiveFrom(buffer.data(), buffer.size(), from, fromPort);
             if (got < 0) return;
-            OnDatagram(family, from, buffer.data(), static_cast<std::size_t>(got));
+            OnDatagram(family, from, fromPort, buffer.data(), static_cast<std::size_t>(got));
         }
     }
 
@@ -408,6 +419,7 @@ int FastRead::StepMs() const {
 FastReadResult FastRead::Finish() {
     engine_->CloseSockets();
     engine_->FillOwnerTable();
+    engine_->result.heldBack = engine_->admission.HeldBack();
     const FastReadResult result = engine_->result;
     engine_.reset();
     return result;

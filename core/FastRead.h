@@ -6,7 +6,8 @@
 //   again a few times over the search's time, so that a lost request or reply costs
 //   nothing. The first reply of each gateway (family, MAC and sender address) makes its
 //   row: a stranger answering with a listed gateway's MAC gets a row of its own and
-//   cannot take the gateway's.
+//   cannot take the gateway's. Which replies count, and how many rows one sender
+//   makes at most: core/SearchAdmission.h.
 // - Read: as soon as a row exists its identity, network and configuration requests go
 //   out, one after the other, with exactly the sequential read's telegrams and checks,
 //   on one socket per family bound to the family's port. A reply counts for a row only
@@ -60,6 +61,9 @@ struct FastReadTiming {
     int stepMs = 1;
     // Most rows the table takes (0: no limit); the rest are left out.
     int rowLimit = 0;
+    // Rows of a family one sender makes at most (core/SearchAdmission.h); never fewer
+    // than SearchAdmission::kRowsPerSender.
+    int rowsPerSender = 0;
 };
 
 struct FastReadResult {
@@ -72,6 +76,8 @@ struct FastReadResult {
     // Per row of the owner's table, in its order: the deadline ended the row's read.
     std::vector<bool> notRead;
     bool familyOpen[2] = {false, false};  // the family's socket could be bound
+    // Senders that answered for more gateways than one sender makes rows.
+    std::vector<uint32_t> heldBack;
 };
 
 class FastRead {

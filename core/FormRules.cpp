@@ -70,7 +70,7 @@ std::optional<FormField> FieldOfKey(std::string_view key) {
 
 bool ModeAllowed(uint32_t typeCode, int modeIndex, const std::string& firmware) {
     constexpr uint32_t kAnyModeBeforeV2Type = 0x00020001;
-    const uint32_t bit = ModeBit(modeIndex);
+    const uint32_t bit = ModeBit(modeIndex > kModeUdpPassive ? kModeUdpPassive : modeIndex);
     for (const GatewayType& type : kGatewayTypes) {
         if (type.code != typeCode || (type.modeMask & bit) != 0) continue;
         if (type.code == kAnyModeBeforeV2Type && firmware.starts_with("1.")) continue;
@@ -232,7 +232,7 @@ FormTexts TextsOfValues(const ConfigValues& v) {
 }
 
 WritePlan PlanWrite(const ConfigValues& read, const ConfigValues& asked,
-                    const std::vector<FormField>& named) {
+                    const std::vector<FormField>& named, const PlanExtras& extras) {
     auto isNamed = [&named](FormField field) {
         return std::find(named.begin(), named.end(), field) != named.end();
     };
@@ -243,6 +243,7 @@ WritePlan PlanWrite(const ConfigValues& read, const ConfigValues& asked,
         if (isNamed(field) && asked.*member != read.*member) plan.changed.push_back(field);
     };
     v.mode = isNamed(FormField::Mode) || read.mode > kModeUdpPassive ? asked.mode : read.mode;
+    if (extras.modeByte) v.mode = *extras.modeByte;
     if (v.mode != read.mode) plan.changed.push_back(FormField::Mode);
     take(FormField::Port, &ConfigValues::port);
     take(FormField::RemoteIp, &ConfigValues::remoteIp);
@@ -250,6 +251,9 @@ WritePlan PlanWrite(const ConfigValues& read, const ConfigValues& asked,
         v.allowedMask = isNamed(FormField::AllowedMask) || !read.allowedMask ? asked.allowedMask
                                                                              : read.allowedMask;
         if (v.allowedMask != read.allowedMask) plan.changed.push_back(FormField::AllowedMask);
+    } else {
+        // The bytes go back as the record held them, whichever mode it had.
+        plan.hiddenMask = read.allowedMask ? read.allowedMask : extras.hiddenMask;
     }
     take(FormField::Baud, &ConfigValues::baud);
     take(FormField::DataBits, &ConfigValues::dataBits);

@@ -55,7 +55,8 @@ inline constexpr uint32_t kSerialGatewayType = 0x00030002;  // shows the serial 
 inline constexpr uint32_t kUdpActiveOemType = 0x00030001;   // its OEM preset runs UDP active
 
 // Whether the catalogue lets a type with this firmware text ("%X.%X") run the
-// mode; type 00 02 00 01 with a 1.x firmware takes every mode.
+// mode; type 00 02 00 01 with a 1.x firmware takes every mode. A mode byte above
+// the list's last counts as UDP passive, as the list shows it.
 bool ModeAllowed(uint32_t typeCode, int modeIndex, const std::string& firmware);
 
 // Editions 1 and 7 offer TCP-Server only.
@@ -130,11 +131,22 @@ FormTexts TextsOfValues(const ConfigValues& values);
 // last takes the asked one, as no form can hold it. The allowed-IP mask follows
 // the planned mode: none for TCP-Client, else the asked one where the read record
 // carried none.
+//
+// Beside the form: a raw mode byte asked for (an export's mode byte that no list
+// holds) is written as it is; and a TCP-Client write keeps the record's allowed-IP
+// mask bytes as read, where the window's write leaves filler.
+struct PlanExtras {
+    std::optional<uint8_t> modeByte;
+    // The gateway's TCP-Client record's mask bytes (Gateway::hiddenMask).
+    std::optional<uint32_t> hiddenMask;
+};
 struct WritePlan {
     ConfigValues values;
     std::vector<FormField> changed;  // named fields whose planned value is not the read one
+    // TCP-Client: the mask bytes to write, as the gateway held them.
+    std::optional<uint32_t> hiddenMask;
 };
 WritePlan PlanWrite(const ConfigValues& read, const ConfigValues& asked,
-                    const std::vector<FormField>& named);
+                    const std::vector<FormField>& named, const PlanExtras& extras = {});
 
 }  // namespace lanvero

@@ -58,9 +58,15 @@ struct Gateway {
     uint32_t typeCode = 0;             // 0 until the identity is accepted
     std::string typeName;              // the catalogue name as listed; "" until identified
     std::optional<NetworkSettings> network;
+    // Family 0 on DHCP: the host bits the network reply keeps for a fixed address
+    // (network->hostBits reads 0 there).
+    std::optional<int> storedHostBits;
     std::optional<ConfigValues> comm;  // the last record accepted
     // The allowed-IP mask the list shows: the last one a record carried.
     std::optional<uint32_t> listedMask;
+    // The last record was TCP-Client's: its allowed-IP mask bytes, which that mode
+    // does not use and a planned write keeps.
+    std::optional<uint32_t> hiddenMask;
     RowIcon state = RowIcon::Found;
     // A read again is under way: port and remote address are not known until its
     // configuration reply.

@@ -4,6 +4,7 @@
 
 #include "CTavrix_NetSocket.h"
 #include "FastRead.h"
+#include "SearchAdmission.h"
 #include "SetConfiguration.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
@@ -23,6 +24,8 @@ constexpr int kStatusRowsRead = 3502;  // "%1 of %2 gateways read"
 // "List cut at 1000 rows": the text names the limit.
 constexpr int kStatusListCut = 3621;
 constexpr int kStatusReadCut = 3622;
+// "Search replies from %1 for more than %2 gateways were not listed."
+constexpr int kStatusHeldBack = 5210;
 static_assert(MainWindowCore::kMaxListRows == 1000, "string 3621 names the row limit");
 }  // namespace
 
@@ -79,6 +82,7 @@ void MainWindowCore::ListRefresh() {
     lastRefresh_ = {};
     notRead_.clear();
     listCut_ = false;
+    heldBack_.clear();
     if (fastRefreshDefault_) {
         FastRefresh();
         return;
@@ -90,6 +94,12 @@ void MainWindowCore::ListRefresh() {
 
     const int searchWaits[2] = {kSearchWaitFamily0Ms, kSearchWaitFamily1Ms};
     table_.SetRowLimit(kMaxListRows);  // for the search replies only
+    // A gateway answers once for each destination the search went to: all of those
+    // rows stay, however many there are.
+    const auto destinations =
+        ChooseDestinations(state_.broadcastSetting, state_.adapterBroadcasts).size();
+    admission_ = std::make_unique<SearchAdmission>(ActiveNetwork().Adapters(),
+                                                   static_cast<int>(destinations));
     for (int family = 0; family < 2; ++family) {
         auto socket = std::make_unique<CTavrix_NetSocket>();
         socket->SetOwner(this);
@@ -97,6 +107,8 @@ void MainWindowCore::ListRefresh() {
         WaitForReply(searchWaits[family]);
         socket->Close();
     }
+    heldBack_ = admission_->HeldBack();
+    admission_.reset();
     table_.SetRowLimit(-1);
 
     if (table_.RowCount() > 0) {
@@ -131,7 +143,20 @@ void MainWindowCore::ListRefresh() {
 
 void MainWindowCore::ShowRefreshEnd() {
     // Replies beyond the row limit were not listed: the status line says so.
-    Status(table_.RowsRefused() > 0 ? kStatusListCut : 0);
+    const bool cut = table_.RowsRefused() > 0;
+    Status(cut ? kStatusListCut : 0);
+    if (!cut && !heldBack_.empty()) SetStatusText(HeldBackNote());
+}
+
+std::string MainWindowCore::HeldBackNote() const {
+    if (heldBack_.empty()) return {};
+    std::string senders;
+    for (const uint32_t sender : heldBack_)
+        senders += (senders.empty() ? "" : ", ") + FormatDotted(sender);
+    return QString::fromStdString(Str(kStatusHeldBack))
+        .arg(QString::fromStdString(senders))
+        .arg(SearchAdmission::kRowsPerSender)
+        .toStdString();
 }
 
 void MainWindowCore::FastRefresh() {
@@ -147,12 +172,14 @@ void MainWindowCore::FastRefresh() {
 
     listCut_ = false;
     unreadRows_ = 0;
+    heldBack_.clear();
     RunFastRead();
 
     ShowProgress(false);
     EndWaitCursor();
     SetBusy(false);
     Status(listCut_ ? kStatusListCut : unreadRows_ > 0 ? kStatusReadCut : 0);
+    if (!listCut_ && !heldBack_.empty()) SetStatusText(HeldBackNote());
     FocusTable();
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
@@ -170,6 +197,7 @@ void MainWindowCore::RunFastRead() {
     listCut_ = result.cut;
     unreadRows_ = result.unread;
     notRead_ = result.notRead;  // what the deadline left unread is marked as such
+    heldBack_ = result.heldBack;
 }
 
 void MainWindowCore::Status(int stringNumber) {

@@ -15,6 +15,7 @@
 namespace lanvero {
 
 struct SearchReach;
+class SearchAdmission;
 
 // What the refresh and the reply wait report to a caller that shows progress
 // without the window's widgets (the command line). The defaults do nothing.
@@ -54,6 +55,8 @@ public:
     uint32_t TypeFilter() const override { return state_.typeFilter; }
     int PasswordProtection() const override { return state_.passwordProtection; }
     const std::string& ConfigPassword() const override { return state_.password; }
+    // The exact refresh's search rows pass core/SearchAdmission.h's rule.
+    SearchAdmission* SearchRowAdmission() override { return admission_.get(); }
     // Queued on the UI thread; dropped when this window is gone by then.
     void PostNetworkMessage(uintptr_t wparam) override;
 
@@ -98,6 +101,11 @@ public:
     int UnreadRows() const { return unreadRows_; }
     // The last refresh left gateways beyond kMaxListRows out.
     bool ListCut() const { return listCut_ || table_.RowsRefused() > 0; }
+    // Senders the last refresh listed no further gateways of (more than
+    // SearchAdmission::kRowsPerSender answered from one address), each once.
+    const std::vector<uint32_t>& HeldBackSenders() const { return heldBack_; }
+    // The status line's note on them; "" when there are none.
+    std::string HeldBackNote() const;
     // Makes FastRefresh the window's refresh (ListRefresh and message 4294).
     void SetFastRefreshDefault(bool on) { fastRefreshDefault_ = on; }
     bool FastRefreshDefault() const { return fastRefreshDefault_; }
@@ -153,7 +161,8 @@ public:
     // read and as each one ends. The default shows nothing.
     virtual void ShowRowsReadInTurn(int /*read*/, int /*found*/) {}
     // The status line once the list refresh has left the busy state: by default
-    // string 3621 when the list was cut at the row limit, else cleared.
+    // string 3621 when the list was cut at the row limit, else the note on senders
+    // held back, else cleared.
     virtual void ShowRefreshEnd();
     virtual void ShowExportButton(bool /*visible*/) {}
     virtual void FocusTable() {}
@@ -172,7 +181,9 @@ private:
     bool refreshCancelled_ = false;
     bool readingRows_ = false;  // the refresh's row reads, which a cancel stops
     RefreshSummary lastRefresh_;
-    std::vector<bool> notRead_;  // by row, from the last refresh
+    std::vector<bool> notRead_;                   // by row, from the last refresh
+    std::unique_ptr<SearchAdmission> admission_;  // during the exact refresh's search
+    std::vector<uint32_t> heldBack_;              // from the last refresh
     GatewayTable table_;
     // Posted messages hold a weak reference and run only while this lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

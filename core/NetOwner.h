@@ -3,11 +3,14 @@
 // values it reads, the password state, message 4294 and the reply wait's feedback.
 // The main window implements it; protocol tests use a plain owner without widgets.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/GatewayTable.h"
 
 namespace lanvero {
+
+class SearchAdmission;
 
 // The main window's private message: wparam 0 runs the list refresh, 1 sets the
 // completion flag, anything else does nothing.
@@ -45,6 +48,11 @@ public:
     // Non-zero: password protection is on.
     virtual int PasswordProtection() const = 0;
     virtual const std::string& ConfigPassword() const = 0;
+    // A TCP-Client configuration write's allowed-IP mask bytes; none: filler, as the
+    // window writes them.
+    virtual std::optional<uint32_t> HiddenAllowedMask() const { return std::nullopt; }
+    // Which search replies become rows (core/SearchAdmission.h); nullptr: every one.
+    virtual SearchAdmission* SearchRowAdmission() { return nullptr; }
 
     // Text of an edit, or the current text of a combo box (1015, 1018, 1022, 1012).
     virtual std::string ControlText(int id) const = 0;

@@ -45,6 +45,8 @@ StepOutcome ApplyNetworkReply(GatewayTable& table, int row, uint32_t source, con
                                  (uint32_t{gw[2]} << 8) | uint32_t{gw[3]};
         if (gateway != 0) network.defaultGateway = gateway;
         g.network = network;
+        g.storedHostBits.reset();
+        if (reply->family == 0 && reply->dhcp) g.storedHostBits = reply->storedHostBits;
         g.reads.network = true;
     });
     return StepOutcome::Accepted;
@@ -72,6 +74,7 @@ StepOutcome ApplyConfigReply(GatewayTable& table, int row, bool passwordProtecti
         if (check.passwordMatched) g.state = RowIcon::Unlocked;
         g.comm = check.values;
         if (check.values.allowedMask) g.listedMask = check.values.allowedMask;
+        g.hiddenMask = check.hiddenMask;
         g.rereading = false;
         g.reads.config = true;
     });

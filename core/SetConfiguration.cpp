@@ -38,6 +38,7 @@ public:
         return lock_ ? (*lock_ ? 1 : 0) : host_.State().passwordProtection;
     }
     const std::string& ConfigPassword() const override { return host_.State().password; }
+    std::optional<uint32_t> HiddenAllowedMask() const override { return form_.HiddenAllowedMask(); }
     void PostNetworkMessage(uintptr_t wparam) override {
         if (post_) post_(wparam);
     }

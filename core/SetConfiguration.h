@@ -106,6 +106,8 @@ public:
     // address while the mode is offered, the allowed-IP mask too unless the mode is
     // TCP-Client (whose write carries no mask); no serial list.
     virtual bool Offers(FormField field) const;
+    // A TCP-Client write's allowed-IP mask bytes; none (the window's form): filler.
+    virtual std::optional<uint32_t> HiddenAllowedMask() const { return std::nullopt; }
 
     // Presentation hooks; the defaults do nothing (a plain form follows no table).
     // A value was refused before anything was sent (SetConfigResult::refusal): a
@@ -140,6 +142,8 @@ struct SetConfigValues : FormTexts {
     bool oemChecked = false;
     std::string oemTypeEntry;
     bool serialOffered = false;  // the form shows the serial lists (checked as the window's)
+    // A planned write's TCP-Client mask bytes as the gateway held them (WritePlan).
+    std::optional<uint32_t> hiddenAllowedMask;
 };
 
 // SetConfigForm over a SetConfigValues the caller owns; write-backs land in it.
@@ -165,6 +169,7 @@ public:
     void SetOemChecked(bool checked) override { v_.oemChecked = checked; }
     std::string OemTypeEntry() const override { return v_.oemTypeEntry; }
     bool Offers(FormField field) const override;
+    std::optional<uint32_t> HiddenAllowedMask() const override { return v_.hiddenAllowedMask; }
 
 private:
     SetConfigValues& v_;

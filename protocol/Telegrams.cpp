@@ -96,12 +96,14 @@ std::optional<NetworkReply> DecodeNetworkReply(const uint8_t* data, std::size_t 
         reply.family = 0;
         reply.dhcp = ReadLe32(data + 4) == 0;
         reply.hostBits = reply.dhcp ? 0 : data[10];
+        reply.storedHostBits = data[10];
         std::copy(data + 16, data + 20, reply.gateway.begin());
         return reply;
     }
     if (length == 16 && HasHeader(data, 0x00, 0x01, 0x01, 0xBD)) {
         reply.family = 1;
         reply.hostBits = MaskToHostBits(ReadBe32(data + 8));
+        reply.storedHostBits = reply.hostBits;
         std::copy(data + 12, data + 16, reply.gateway.begin());
         return reply;
     }
@@ -136,7 +138,11 @@ ConfigCheck CheckConfigReply(const uint8_t* data, std::size_t length,
     v.mode = record.Mode();
     v.port = record.Port();
     v.remoteIp = record.RemoteIp();
-    if (v.mode != kRecordModeTcpClient) v.allowedMask = record.AllowedMask();
+    if (v.mode != kRecordModeTcpClient) {
+        v.allowedMask = record.AllowedMask();
+    } else {
+        check.hiddenMask = record.AllowedMask();
+    }
     v.baud = record.Baud();
     v.dataBits = record.DataBits();
     v.stopBits = record.StopBits();

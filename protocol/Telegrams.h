@@ -61,6 +61,9 @@ struct NetworkReply {
     int family = 0;
     bool dhcp = false;  // family 0 only: address setting at offset 4 is zero
     int hostBits = 0;
+    // Family 0: the host bits byte as the gateway keeps it, on DHCP too (where
+    // hostBits reads 0); family 1: hostBits.
+    int storedHostBits = 0;
     std::array<uint8_t, 4> gateway{};  // wire order, first octet first
 };
 std::optional<NetworkReply> DecodeNetworkReply(const uint8_t* data, std::size_t length);
@@ -89,6 +92,8 @@ struct ConfigCheck {
     // Accepted with a non-zero digest that the password matches.
     bool passwordMatched = false;
     ConfigValues values;  // Accepted only
+    // Accepted TCP-Client record: the allowed-IP mask bytes its mode does not use.
+    std::optional<uint32_t> hiddenMask;
 };
 ConfigCheck CheckConfigReply(const uint8_t* data, std::size_t length,
                              const std::array<uint8_t, 6>& mac, uint32_t typeCode,

@@ -1090,6 +1090,25 @@ constexpr Entry kTable[] = {
      "the new mode carries an allowed-IP mask"},
     {4807, "gesetzt und geprüft (von den Regeln geändert, nicht verlangt: %1)",
      "set and verified (changed by the rules, not asked for: %1)"},
+    // Search replies past a sender's share of rows: %1 the senders' addresses, %2 the
+    // share. The status line after a refresh, and the command line's warning per sender.
+    {5210, "Suchantworten von %1 für mehr als %2 Gateways wurden nicht aufgenommen.",
+     "Search replies from %1 for more than %2 gateways were not listed."},
+    {5211,
+     "Warnung: %1 antwortete auf die Suche für mehr als %2 Gateways; seine weiteren Antworten "
+     "wurden nicht aufgenommen",
+     "warning: %1 answered the search for more than %2 gateways; its further replies were not "
+     "listed"},
+    // An apply file restores a mode byte that no mode list holds: %1 the byte, %2 its mode.
+    {5212, "Modus-Byte %1 (in der Liste %2) wird wie exportiert zurückgeschrieben",
+     "mode byte %1 (%2 in the list) is written back as exported"},
+    {5213, "%1: %2 ist kein Modus-Byte von 0 bis 255", "%1: %2 is not a mode byte from 0 to 255"},
+    {5214, "%1: %2 ist keine Zahl von Host-Bits von 0 bis 32",
+     "%1: %2 is not a number of host bits from 0 to 32"},
+    {5215, "%1: Modus-Byte %2 ist in der Liste %3, nicht %4",
+     "%1: mode byte %2 is %3 in the list, not %4"},
+    {5216, "%1: Modus-Byte %2 (%3) bietet diese Edition nicht an",
+     "%1: mode byte %2 (%3) is not offered in this edition"},
 };
 
 constexpr bool IsSortedUnique() {

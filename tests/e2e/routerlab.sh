@@ -6,10 +6,10 @@
 #   routerlab.sh up LAB STATEDIR GWSIM   build it and start lanvero-gwsim on every
 #                                        gateway host with a STATEDIR/HOST.json, logging
 #                                        to STATEDIR/HOST.log and HOST.err, pid in HOST.pid
-#   routerlab.sh stranger LAB HEX        from the stranger's host, send the bytes HEX
-#                                        ("00 00 00 F7 ...") to the program's UDP port
-#                                        30718 ten times a second for 5 s, in the
-#                                        background
+#   routerlab.sh stranger LAB HEX        from the stranger's host and its UDP port
+#                                        30718, send the bytes HEX ("00 00 00 F7 ...")
+#                                        to the program's UDP port 30718 ten times a
+#                                        second for 5 s, in the background
 #   routerlab.sh down LAB [STATEDIR]     stop the simulators, remove every namespace
 #
 # Namespaces: LAB-sw (bridges brA, brB), LAB-pc, LAB-rt and LAB-HOST.
@@ -121,19 +121,23 @@ router_up() {
     router_namespaces "$lab"
 }
 
-# The bytes as printf escapes, then the sender in the background.
+# The bytes from the family-0 port, as a host that poses as a gateway sends them,
+# in the background.
 stranger() {
-    local lab=$1 hex=$2 escaped="" byte
+    local lab=$1 hex=$2 byte
     for byte in $hex; do
         [[ "$byte" =~ ^[0-9A-Fa-f]{2}$ ]] || die "not a byte: $byte"
-        escaped+="\\x$byte"
     done
     ns_exists "$lab-s0" || die "no stranger host in $lab"
-    ip netns exec "$lab-s0" bash -c '
-        for ((i = 0; i < $1 * 10; ++i)); do
-            printf "$2" >/dev/udp/$3/30718 || true
-            sleep 0.1
-        done' stranger "$STRANGER_SECONDS" "$escaped" "$ROUTER_PC" </dev/null >/dev/null 2>&1 &
+    ip netns exec "$lab-s0" perl -MIO::Socket::INET -e '
+        my ($seconds, $hex, $to) = @ARGV;
+        my $socket = IO::Socket::INET->new(Proto => "udp", LocalPort => 30718,
+                                           PeerAddr => $to, PeerPort => 30718) or exit 1;
+        (my $bytes = $hex) =~ s/\s+//g;
+        for (my $i = 0; $i < $seconds * 10; ++$i) {
+            $socket->send(pack("H*", $bytes));
+            select(undef, undef, undef, 0.1);
+        }' "$STRANGER_SECONDS" "$hex" "$ROUTER_PC" </dev/null >/dev/null 2>&1 &
 }
 
 case "${1:-}" in

@@ -52,6 +52,33 @@ TEST_F(FastRefreshWindow, TableMenuInBothLanguages) {
                                  {CTavrixLanveroDlg::kCopyRowsCommand, "Copy rows as text"}}));
 }
 
+// A host that floods the search with made-up gateways gets its share of rows in
+// both refreshes; the demo's gateways all stay, and the status line names the host.
+TEST_F(FastRefreshWindow, AFloodFromOneHostIsHeldToItsShareAndNamedOnTheStatusLine) {
+    auto flood = [this] {
+        for (int i = 0; i < 600; ++i) {
+            sim::GatewaySettings fake;
+            fake.mac = {0x02, 0xEE, 0, 0, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i)};
+            lan.InjectToHost(ParseDottedIPv4("192.168.10.99"), 30718, 30718,
+                             sim::SimGateway(fake).BuildSearchReply(), 5 + i / 2);
+        }
+    };
+    CTavrixLanveroDlg& w = Open(0);
+    flood();
+    PumpMessages();  // the first refresh: the exact one
+    EXPECT_EQ(w.Table().RowCount(), 10 + 16);
+    EXPECT_EQ(M().Text(idc::kStatus),
+              "Suchantworten von 192.168.10.99 für mehr als 16 Gateways wurden nicht "
+              "aufgenommen.");
+
+    SetUiLanguage(Language::English);
+    flood();
+    w.Dialog().Notify(CTavrixLanveroDlg::kFastRefreshCommand, Notification::Clicked);
+    EXPECT_EQ(w.Table().RowCount(), 10 + 16);
+    EXPECT_EQ(M().Text(idc::kStatus),
+              "Search replies from 192.168.10.99 for more than 16 gateways were not listed.");
+}
+
 TEST_F(FastRefreshWindow, FastRefreshFromTheMenuGivesTheTableOfTheRefreshButton) {
     CTavrixLanveroDlg& w = Open(0);
     PumpMessages();                     // the first refresh: the exact one

@@ -215,7 +215,7 @@ TEST_F(Commands, AStrangersReplyWithAGatewaysMacIsListedBesideItAndWarnedAbout) 
 
 // A flood of search replies from one address: the read ends at its deadline with the
 // gateways read, and says how many rows it left unread.
-TEST_F(Commands, AFloodFromOneAddressEndsAtTheDeadlineAndIsReported) {
+TEST_F(Commands, AFloodFromOneAddressIsHeldToItsShareAndReportedOnce) {
     sim::GatewaySettings fake = LanGatewaySettings(kArvel);
     for (int i = 0; i < 2000; ++i) {
         fake.mac[4] = static_cast<uint8_t>(0x80 + (i >> 8));
@@ -227,8 +227,11 @@ TEST_F(Commands, AFloodFromOneAddressEndsAtTheDeadlineAndIsReported) {
     const CliRun run = Cli({"search", "--format", "csv"});
     EXPECT_LE(clock.NowMs() - start, 6500);
     ASSERT_EQ(run.rc, 0) << run.err;
-    EXPECT_TRUE(Contains(run.err, "lanvero: warning: the read ended after 6 s; ")) << run.err;
-    EXPECT_TRUE(Contains(run.err, " gateways were not read\n")) << run.err;
+    const std::string warning =
+        "lanvero: warning: 192.168.1.99 answered the search for more than 16 gateways; its "
+        "further replies were not listed\n";
+    EXPECT_TRUE(Contains(run.err, warning)) << run.err;
+    EXPECT_EQ(run.err.find(warning), run.err.rfind(warning)) << run.err;  // once, not per MAC
     for (int g : {kArvel, kFeldo, kDhcp}) {
         EXPECT_TRUE(Contains(run.out, std::string(kMacs[g]) + "," + kIps[g])) << g;
     }

@@ -8,6 +8,7 @@
 
 #include "NetFixture.h"
 #include "core/FastRead.h"
+#include "core/SearchAdmission.h"
 #include "sim/LanDescription.h"
 
 namespace lanvero::test {
@@ -282,7 +283,9 @@ TEST(FastReadRows, RowsAtAnAddressThatNeverAnswersEndAtTheDeadline) {
         int64_t elapsedMs;  // from the start of the read
         int unread;
     };
-    const FastReadTiming timing;
+    FastReadTiming timing;
+    // More rows than one sender makes by default, so that the deadline is reached.
+    timing.rowsPerSender = 64;
     const int afterFirst = timing.rowBudgetMs;
     const Case cases[] = {
         {1, timing.searchWindowMs, 0},  // within the search window
@@ -321,11 +324,12 @@ TEST(FastReadRows, RowsAtAnAddressThatNeverAnswersEndAtTheDeadline) {
 }
 
 // A flood of search replies with ever new MACs from one address, for ten seconds:
-// the window's fast refresh ends at the read's deadline with the real gateways read,
-// and says that gateways were left unread.
-TEST(FastRefresh, AFloodFromOneAddressEndsAtTheDeadlineWithTheGatewaysRead) {
+// the address makes its share of rows and no more, so the window's fast refresh reads
+// the real gateways and ends before the read's deadline, and the status line names
+// the address once.
+TEST(FastRefresh, AFloodFromOneAddressIsHeldToItsShareWithTheGatewaysRead) {
+    SetUiLanguage(Language::English);
     Plant plant(TwoGateways());
-    // Fewer in the search window than the list takes, so that no gateway is cut.
     constexpr int kEveryMs = 2;
     constexpr int kForMs = 10000;
     sim::GatewaySettings fake;
@@ -339,24 +343,19 @@ TEST(FastRefresh, AFloodFromOneAddressEndsAtTheDeadlineWithTheGatewaysRead) {
     const int64_t start = plant.clock.NowMs();
     plant.owner.FastRefresh();
     const FastReadTiming timing;
-    EXPECT_LE(plant.clock.NowMs() - start,
-              timing.searchWindowMs + timing.deadlineAfterSearchMs + 10);
+    EXPECT_LT(plant.clock.NowMs() - start, timing.searchWindowMs + timing.deadlineAfterSearchMs);
     const GatewayTable& table = plant.owner.Table();
-    ASSERT_GT(table.RowCount(), 500);
+    ASSERT_EQ(table.RowCount(), 2 + SearchAdmission::kRowsPerSender);
     int read = 0;
     for (int row = 0; row < table.RowCount(); ++row) {
         if (table.Image(row) == RowIcon::NoPassword && !table.Text(row, col::kPort).empty()) ++read;
     }
     EXPECT_EQ(read, 2);
-    EXPECT_GT(plant.owner.UnreadRows(), 400);
-    int marked = 0;
-    for (int row = 0; row < table.RowCount(); ++row) {
-        if (!plant.owner.RowNotRead(row)) continue;
-        ++marked;
-        EXPECT_EQ(table.Text(row, col::kIp), "192.168.1.99") << row;
-    }
-    EXPECT_EQ(marked, plant.owner.UnreadRows());
-    EXPECT_EQ(plant.owner.events.at(4), "status 3622");
+    EXPECT_EQ(plant.owner.UnreadRows(), 0);
+    EXPECT_EQ(plant.owner.HeldBackSenders(), std::vector<uint32_t>{Ip(192, 168, 1, 99)});
+    ASSERT_FALSE(plant.owner.statusTexts.empty());
+    EXPECT_EQ(plant.owner.statusTexts.back(),
+              "Search replies from 192.168.1.99 for more than 16 gateways were not listed.");
 }
 
 TEST(FastReadRows, DuplicateRepliesChangeNothing) {
@@ -461,6 +460,103 @@ TEST(FastReadRows, RowsAtOneAddressAreReadOneAfterTheOther) {
         if (h.dstAddress == d.gateways[0].gateway.ip) commands.push_back(h.bytes[3]);
     }
     EXPECT_EQ(commands, (std::vector<uint8_t>{0xE5, 0xF8, 0xE6, 0xE5, 0xF8, 0xE6}));
+}
+
+// Row requests (the search left out) the host sent, by virtual millisecond.
+std::map<int64_t, int> RowRequestsByMs(const sim::SimulatedLan& lan) {
+    std::map<int64_t, int> sent;
+    for (const auto& h : lan.HostLog()) {
+        const bool search = h.bytes.size() == 4 && (h.bytes[3] == 0xF6 || h.bytes[3] == 0xBB);
+        if (!search) ++sent[h.atMs];
+    }
+    return sent;
+}
+
+// A hundred gateways answer the search in the same millisecond: their requests leave
+// in the burst, then at the paced rate, never all at once.
+TEST(FastReadPacing, RequestsLeaveInTheBurstThenAtThePacedRate) {
+    sim::LanDescription d = LargePlant(100);
+    for (auto& g : d.gateways) g.gateway.latencyMs = 40;
+    Plant plant(d);
+    const FastReadTiming timing;
+    const FastReadResult r = plant.ReadFast(timing);
+    EXPECT_EQ(r.complete, 100);
+    const std::map<int64_t, int> sent = RowRequestsByMs(plant.lan);
+    ASSERT_FALSE(sent.empty());
+    // The rows came 40 ms after the first search: the tokens saved meanwhile are no
+    // more than one burst.
+    EXPECT_EQ(sent.begin()->second, timing.burst);
+    for (const auto& [ms, count] : sent) EXPECT_LE(count, timing.burst) << "at " << ms;
+    // Over any 20 ms no more than the burst and the rate allow.
+    for (auto from = sent.begin(); from != sent.end(); ++from) {
+        int total = 0;
+        for (auto it = from; it != sent.end() && it->first < from->first + 20; ++it)
+            total += it->second;
+        EXPECT_LE(total, timing.burst + 20 * timing.sendsPerMs) << "from " << from->first;
+    }
+}
+
+// A gateway that answers the search and nothing else is asked its identity as often
+// as the timing allows, and no more, within its row's budget.
+TEST(FastReadPacing, AnUnansweredRequestGoesAtMostMaxSendsTimes) {
+    for (int maxSends : {1, 3, 6}) {
+        SCOPED_TRACE(maxSends);
+        sim::LanDescription d = TwoGateways();
+        d.gateways[0].gateway.faults.muted = sim::MuteBit(Telegram::Identity);
+        Plant plant(d);
+        FastReadTiming timing;
+        timing.maxSends = maxSends;
+        const FastReadResult r = plant.ReadFast(timing);
+        EXPECT_EQ(r.complete, 1);
+        int identities = 0;
+        for (const auto& g : plant.lan.GatewayLog()) {
+            if (g.gateway == 0 &&
+                sim::Classify(g.bytes.data(), g.bytes.size(), 0) == Telegram::Identity)
+                ++identities;
+        }
+        EXPECT_EQ(identities, maxSends);
+        EXPECT_EQ(r.retries, maxSends - 1);
+    }
+}
+
+// One device that answers both families with one MAC from one address is two
+// gateways: one row per family, each read in its own family.
+TEST(FastReadRows, TheSameMacAndAddressInBothFamiliesAreTwoRows) {
+    sim::LanDescription d = TwoGateways();
+    d.gateways[1].gateway.ip = d.gateways[0].gateway.ip;
+    d.gateways[1].gateway.mac = d.gateways[0].gateway.mac;
+    Plant plant(d);
+    const FastReadResult r = plant.ReadFast();
+    EXPECT_EQ(r.found, 2);
+    EXPECT_EQ(r.complete, 2);
+    const GatewayTable& table = plant.owner.Table();
+    ASSERT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.Text(0, col::kFamily), "0");
+    EXPECT_EQ(table.Text(1, col::kFamily), "1");
+    EXPECT_EQ(table.Text(0, col::kMac), table.Text(1, col::kMac));
+}
+
+// A reply that comes after its row's budget has run out counts for nothing, even
+// when the read looks at it before it has finished the row: with 10 ms steps and a
+// budget that ends between two of them, the configuration reply (120 ms after the
+// identity request) completes the row only within the budget.
+TEST(FastReadRows, AReplyAfterTheRowsDeadlineCountsForNothing) {
+    struct Case {
+        int budgetMs;
+        int complete;
+    };
+    for (const Case c : {Case{115, 0}, Case{119, 0}, Case{120, 2}, Case{125, 2}}) {
+        SCOPED_TRACE(c.budgetMs);
+        Plant plant(TwoGateways());
+        FastReadTiming timing;
+        timing.stepMs = 10;
+        timing.rowBudgetMs = c.budgetMs;
+        const FastReadResult r = plant.ReadFast(timing);
+        EXPECT_EQ(r.found, 2);
+        EXPECT_EQ(r.complete, c.complete);
+        for (int row = 0; row < plant.owner.Table().RowCount(); ++row)
+            EXPECT_EQ(plant.owner.Table().At(row).comm.has_value(), c.complete > 0) << row;
+    }
 }
 
 // The window's refresh by the fast read: the list refresh's hooks in their order,

@@ -3,6 +3,7 @@
 // form's texts become the configuration write's values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -291,6 +292,96 @@ TEST_F(FormRules, PlanOfModeAndMask) {
     // A mode byte no list holds cannot be kept by a form: the asked mode goes out.
     read.mode = 7;
     EXPECT_EQ(PlanWrite(read, asked, {}).values.mode, kModeTcpServer);
+}
+
+// What a plan takes beside the form: a raw mode byte asked for goes out as it is,
+// a TCP-Client write carries the record's mask bytes as read, and a mode the list
+// holds stays unless named (UDP passive, the list's last, among them).
+TEST_F(FormRules, PlanOfModeBytesAndHiddenMasks) {
+    const ConfigValues server{kModeTcpServer, 4001, 0, 0xFFFF0000u, 9600, 8, 1, 0, 0};
+    const ConfigValues client{kModeTcpClient, 4001, 0, std::nullopt, 9600, 8, 1, 0, 0};
+    ConfigValues passive = server;
+    passive.mode = kModeUdpPassive;
+    ConfigValues byte5 = server;
+    byte5.mode = 5;
+    const struct {
+        const char* what;
+        ConfigValues read, asked;
+        std::vector<FormField> named;
+        PlanExtras extras;
+        uint8_t mode;
+        std::optional<uint32_t> hiddenMask;
+        bool modeChanged;
+    } cases[] = {
+        {"udp passive kept on a port change",
+         passive,
+         server,
+         {FormField::Port},
+         {},
+         kModeUdpPassive,
+         std::nullopt,
+         false},
+        {"mode byte 5 asked back",
+         server,
+         passive,
+         {FormField::Mode},
+         {5, std::nullopt},
+         5,
+         std::nullopt,
+         true},
+        {"mode byte 5 kept as read",
+         byte5,
+         passive,
+         {FormField::Mode},
+         {5, std::nullopt},
+         5,
+         std::nullopt,
+         false},
+        {"mode byte 255",
+         passive,
+         passive,
+         {FormField::Mode},
+         {255, std::nullopt},
+         255,
+         std::nullopt,
+         true},
+        {"TCP-Client keeps its unused mask bytes",
+         client,
+         client,
+         {FormField::Port},
+         {std::nullopt, 0xFFFFFF00u},
+         kModeTcpClient,
+         0xFFFFFF00u,
+         false},
+        {"to TCP-Client the mask as read goes along",
+         server,
+         client,
+         {FormField::Mode},
+         {},
+         kModeTcpClient,
+         0xFFFF0000u,
+         true},
+        {"away from TCP-Client no hidden mask",
+         client,
+         server,
+         {FormField::Mode},
+         {std::nullopt, 0xFFFFFF00u},
+         kModeTcpServer,
+         std::nullopt,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WritePlan plan = PlanWrite(c.read, c.asked, c.named, c.extras);
+        EXPECT_EQ(plan.values.mode, c.mode);
+        EXPECT_EQ(plan.hiddenMask, c.hiddenMask);
+        const bool modeChanged = std::find(plan.changed.begin(), plan.changed.end(),
+                                           FormField::Mode) != plan.changed.end();
+        EXPECT_EQ(modeChanged, c.modeChanged);
+    }
+    // The type's modes judge a byte no list holds as the list shows it: UDP passive.
+    EXPECT_TRUE(ModeAllowed(0x00000001, 5, "2.1"));
+    EXPECT_FALSE(ModeAllowed(0x00010001, 5, "2.1"));
 }
 
 TEST_F(FormRules, ModesATypeAndFirmwareTake) {
