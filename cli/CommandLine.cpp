@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -349,6 +350,8 @@ public:
     const SearchReach* Reach() const { return reachSet_ ? &reach_ : nullptr; }
     // The list the read left is cut at the row limit.
     bool ListCut() const { return reads_.ListCut(); }
+    // The last read's sweep of the targets did not go out whole (said by Read).
+    bool SweepCut() const { return reads_.TargetsUnasked() > 0; }
     Progress& ProgressLine() { return progress_; }
     const Invocation& In() const { return in_; }
     Environment& Env() { return env_; }
@@ -457,6 +460,9 @@ void Session::Read() {
         Error(Msg(txt::kReadDeadline, {std::to_string(reads_.UnreadRows())}));
     if (reads_.ListCut())
         Error(Msg(txt::kListCutLine, {std::to_string(MainWindowCore::kMaxListRows)}));
+    if (SweepCut())
+        Error(Msg(txt::kSweepCut, {std::to_string(reads_.TargetsUnasked()),
+                                   std::to_string(2 * reach_.targets.size())}));
     // The gateways answer from their own addresses, which a stateful firewall does
     // not relate to the broadcast: then nothing at all comes back.
     if (reads_.Table().RowCount() == 0)
@@ -1175,6 +1181,7 @@ int Search(Session& s) {
         s.Error(*shortBy);
         return kExitFailed;
     }
+    if (s.SweepCut()) return kExitFailed;
     return s.ListCut() ? kExitListCut : kExitOk;
 }
 
@@ -1187,8 +1194,21 @@ int Show(Session& s) {
         s.Error(found.error);
         return kExitFailed;
     }
-    s.Output(s.In().format == Format::Json ? GatewayJson(table, found.row)
-                                           : GatewayDetails(table, found.row));
+    switch (s.In().format) {
+        case Format::Json:
+            s.Output(GatewayJson(table, found.row));
+            break;
+        case Format::Csv: {
+            // search's columns, for this one gateway.
+            GatewayTable one;
+            one.AppendCopy(table, found.row);
+            s.Output(GatewaysCsv(one));
+            break;
+        }
+        default:
+            s.Output(GatewayDetails(table, found.row));
+            break;
+    }
     return kExitOk;
 }
 
@@ -1210,9 +1230,12 @@ int ResetIp(Session& s) {
     const std::string macText = MacText(mac);
     const bool dhcp = in.resetAddress == "DHCP";
     const std::string addressText = dhcp ? std::string("0.0.0.0") : in.resetAddress;
+    // Targets behind a router are no way to it: said once, and nothing sent.
+    const auto subnets = AdapterSubnets();
     for (uint32_t target : in.targets.value_or(std::vector<uint32_t>{})) {
-        if (!OnLocalSubnet(target, AdapterSubnets()))
-            s.Error(Msg(txt::kResetNotLocal, {FormatDotted(target)}));
+        if (OnLocalSubnet(target, subnets)) continue;
+        s.Error(Msg(txt::kResetNotLocal, {FormatDotted(target)}));
+        return kExitUsage;
     }
     // The gateway lay outside the subnet: nothing was read of it before.
     auto journal = [&](const char* outcome, const std::string& detail,
@@ -1265,7 +1288,28 @@ int ResetIp(Session& s) {
     return kExitFailed;
 }
 
+// Why the export could not be written into the folder of `file`, found before the
+// plant is searched; nullopt when it can.
+std::optional<std::string> ExportFolderProblem(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : file.substr(0, slash);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return Msg(txt::kExportFolder, {file, folder, std::strerror(errno)});
+    if (!S_ISDIR(info.st_mode))
+        return Msg(txt::kExportFolder, {file, folder, std::strerror(ENOTDIR)});
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return Msg(txt::kExportFolder, {file, folder, std::strerror(errno)});
+    return std::nullopt;
+}
+
 int Export(Session& s) {
+    if (auto problem = ExportFolderProblem(s.In().file)) {
+        s.Error(*problem);
+        return kExitUsage;
+    }
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
     const GatewayTable& table = s.Table();
@@ -1344,7 +1388,7 @@ int Apply(Session& s) {
     s.Result(Msg(in.dryRun ? txt::kApplyDrySummary : txt::kApplySummary,
                  {std::to_string(applied), std::to_string(failed)}));
     // Status 2 when the rules refused every gateway that was not set.
-    if (failed == 0) return kExitOk;
+    if (failed == 0) return s.SweepCut() ? kExitFailed : kExitOk;
     return s.RuleRefusals() == failed ? kExitUsage : kExitFailed;
 }
 
@@ -1362,7 +1406,7 @@ int DiffWithFile(Session& s) {
     const PlantDiff diff = DiffPlant(*listed, PlantGateways(s.Table()));
     s.Output(in.format == Format::Json ? DiffJson(diff) : DiffTable(diff, in.file, listed->size()));
     if (const auto shortBy = s.ExpectShort()) s.Error(*shortBy);
-    return diff.Empty() ? kExitOk : kExitFailed;
+    return diff.Empty() && !s.SweepCut() ? kExitOk : kExitFailed;
 }
 
 int Watch(Session& s) {

@@ -194,8 +194,14 @@ PlantDiff DiffPlant(const std::vector<ListedGateway>& file,
             diff.changed.push_back({ref.mac, ref.ip, field, value, *now});
         }
     }
+    std::vector<std::string> fileMacs;
+    for (const ListedGateway& listed : file) fileMacs.push_back(KeyOf(listed).first);
     for (std::size_t p = 0; p < plant.size(); ++p) {
-        if (!matched[p]) diff.added.push_back(RefOf(plant[p]));
+        if (matched[p]) continue;
+        // Its MAC is in the file, and another gateway answered with it: a duplicate.
+        const bool known =
+            std::find(fileMacs.begin(), fileMacs.end(), KeyOf(plant[p]).first) != fileMacs.end();
+        (known ? diff.duplicates : diff.added).push_back(RefOf(plant[p]));
     }
     return diff;
 }
@@ -210,6 +216,8 @@ std::string DiffTable(const PlantDiff& diff, const std::string& fileName, std::s
         out += Msg(txt::kDiffMissing, {Name(g.mac, g.ip), fileName}) + "\n";
     for (const GatewayRef& g : diff.added)
         out += Msg(txt::kDiffNew, {Name(g.mac, g.ip), fileName}) + "\n";
+    for (const GatewayRef& g : diff.duplicates)
+        out += Msg(txt::kDiffDuplicate, {Name(g.mac, g.ip), fileName}) + "\n";
     if (diff.Empty()) return Msg(txt::kDiffNone, {std::to_string(compared), fileName}) + "\n";
     std::map<std::string, bool> changedGateways;
     for (const FieldChange& c : diff.changed) changedGateways[NormaliseMac(c.mac)] = true;
@@ -246,7 +254,8 @@ std::string DiffJson(const PlantDiff& diff) {
     };
     return "{\n  \"changed\": " + array(changed) +
            ",\n  \"missing\": " + array(refs(diff.missing)) +
-           ",\n  \"new\": " + array(refs(diff.added)) + "\n}\n";
+           ",\n  \"new\": " + array(refs(diff.added)) +
+           ",\n  \"duplicate\": " + array(refs(diff.duplicates)) + "\n}\n";
 }
 
 }  // namespace lanvero::cli

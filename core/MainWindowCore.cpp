@@ -147,6 +147,8 @@ void MainWindowCore::FastRefresh() {
 
     listCut_ = false;
     unreadRows_ = 0;
+    targetsUnasked_ = 0;
+    portsOpen_ = true;
     RunFastRead();
 
     ShowProgress(false);
@@ -170,6 +172,8 @@ void MainWindowCore::RunFastRead() {
     listCut_ = result.cut;
     unreadRows_ = result.unread;
     notRead_ = result.notRead;  // what the deadline left unread is marked as such
+    targetsUnasked_ = result.targetsUnasked;
+    portsOpen_ = result.familyOpen[0] && result.familyOpen[1];
 }
 
 void MainWindowCore::Status(int stringNumber) {

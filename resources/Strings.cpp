@@ -976,6 +976,19 @@ constexpr Entry kTable[] = {
      "                          the search with exit status 1\n"},
     {4610, "%1 passt nicht zu --sequential, das genau wie das Fenster liest",
      "%1 does not go with --sequential, which reads exactly as the window does"},
+    {4611, "%1: ein leerer Eintrag in der Liste: %2", "%1: an empty entry in the list: %2"},
+    {4612,
+     "%1 von %2 Suchanfragen an die Ziele gingen nicht hinaus: die Suche wurde abgeschnitten, "
+     "Gateways in ihrem Bereich können fehlen",
+     "%1 of %2 search requests to the targets did not go out: the sweep was cut, and "
+     "gateways in its range may be missing"},
+    {4613, "%1: in den Ordner %2 lässt sich nicht schreiben: %3; nichts gesucht",
+     "%1: the folder %2 cannot be written to: %3; nothing searched"},
+    {4614,
+     "%1: antwortet mit einer MAC-Adresse aus %2, mit der schon ein anderes Gateway "
+     "antwortet (doppelt)",
+     "%1: answered with a MAC address of %2 that another gateway answered with too "
+     "(duplicate)"},
 
     // diff: %1 the gateway, %2 the field, %3 in the file, %4 on the plant.
     {4620, "%1: %2: %3 → %4", "%1: %2: %3 → %4"},

@@ -36,9 +36,16 @@ TEST(TargetList, AddressesRangesAndTheirLimits) {
     };
     const Case cases[] = {
         {"10.20.0.7", {Ip(10, 20, 0, 7)}, nullptr},
-        {"10.20.0.7, 10.20.0.8,,10.20.0.7", {Ip(10, 20, 0, 7), Ip(10, 20, 0, 8)}, nullptr},
-        // A range names its hosts; a /31 and a /32 every address they hold.
-        {"10.30.0.5/30", {Ip(10, 30, 0, 5), Ip(10, 30, 0, 6)}, nullptr},
+        {"10.20.0.7, 10.20.0.8, 10.20.0.7", {Ip(10, 20, 0, 7), Ip(10, 20, 0, 8)}, nullptr},
+        // An empty entry is a typo, wherever it stands.
+        {"10.20.0.7,,10.20.0.8", {}, "--targets: an empty entry in the list"},
+        {"10.20.0.7,", {}, "an empty entry"},
+        {",10.20.0.7", {}, "an empty entry"},
+        // A range names every address it holds: its edges may be hosts of a wider
+        // subnet (BuildReach leaves out an adapter subnet's own).
+        {"10.30.0.5/30",
+         {Ip(10, 30, 0, 4), Ip(10, 30, 0, 5), Ip(10, 30, 0, 6), Ip(10, 30, 0, 7)},
+         nullptr},
         {"10.30.0.4/31", {Ip(10, 30, 0, 4), Ip(10, 30, 0, 5)}, nullptr},
         {"10.30.0.9/32", {Ip(10, 30, 0, 9)}, nullptr},
         {"10.30.0.0/19", {}, "--targets: the range 10.30.0.0/19 is wider than a /20 (4096"},
@@ -58,7 +65,44 @@ TEST(TargetList, AddressesRangesAndTheirLimits) {
             EXPECT_EQ(parsed.addresses, c.addresses) << c.text;
         }
     }
-    EXPECT_EQ(cli::ParseTargetsOption("10.40.0.0/20").addresses.size(), 4094u);
+    EXPECT_EQ(cli::ParseTargetsOption("10.40.0.0/20").addresses.size(), 4096u);
+}
+
+// Swept in small ranges inside an adapter's /16, no edge of a range is lost; only the
+// adapter subnets' own network and broadcast addresses are left out.
+TEST(TargetList, OnlyAnAdapterSubnetsOwnNetworkAndBroadcastAreLeftOut) {
+    const std::vector<std::pair<uint32_t, uint32_t>> subnets = {
+        {Ip(10, 95, 7, 1), Ip(255, 255, 0, 0)}, {Ip(192, 168, 1, 10), Ip(255, 255, 255, 0)}};
+    auto run = [](uint32_t first, uint32_t count) {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < count; ++i) out.push_back(first + i);
+        return out;
+    };
+    auto join = [](std::vector<uint32_t> a, const std::vector<uint32_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* targets;
+        std::vector<uint32_t> asked;
+    };
+    const Case cases[] = {
+        {"10.95.1.0/28,10.95.1.16/30", run(Ip(10, 95, 1, 0), 20)},
+        {"10.95.0.0/30", run(Ip(10, 95, 0, 1), 3)},
+        {"10.95.255.252/30", run(Ip(10, 95, 255, 252), 3)},
+        {"192.168.1.254/31,192.168.1.0/31", join({Ip(192, 168, 1, 254)}, {Ip(192, 168, 1, 1)})},
+        // Behind a router the subnet is not known: every address is asked.
+        {"10.40.0.0/30", run(Ip(10, 40, 0, 0), 4)},
+    };
+    SetUiLanguage(Language::English);
+    for (const Case& c : cases) {
+        cli::Invocation in;
+        in.command = cli::Command::Search;
+        in.targets = cli::ParseTargetsOption(c.targets).addresses;
+        SearchReach reach;
+        ASSERT_FALSE(cli::BuildReach(in, "", subnets, reach)) << c.targets;
+        EXPECT_EQ(reach.targets, c.asked) << c.targets;
+    }
 }
 
 class Reach : public CliTest {};
@@ -85,6 +129,33 @@ TEST_F(Reach, TargetsReachAGatewayNoBroadcastDoes) {
     const CliRun bad = Cli({"search"});
     EXPECT_EQ(bad.rc, 2);
     EXPECT_EQ(bad.err, "lanvero: Targets: not an IPv4 address or CIDR range: 10.9.9\n");
+}
+
+// A /20 at the pace of two datagrams a millisecond takes four seconds and more to ask,
+// far beyond the search window: the window stays open until its length after the
+// last request, so the gateway at the range's far end is found.
+TEST_F(Reach, TheSearchWindowCoversAWholeSweep) {
+    sim::GatewaySettings far = LanGatewaySettings(kOutside);
+    far.mac[5] = 0x70;
+    far.ip = Ip(10, 9, 15, 250);
+    lan.AddGateway(far, 0);
+    const int64_t start = clock.NowMs();
+    const CliRun run =
+        Cli({"search", "--targets", "10.9.0.0/20", "--no-broadcast", "--format", "json"});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(JsonMacs(run.out).size(), 2u) << run.out;
+    EXPECT_TRUE(Contains(run.out, "10.9.15.250")) << run.out;
+    int64_t lastRequest = -1;
+    int requests = 0;
+    for (const auto& d : lan.HostLog()) {
+        if (d.bytes.size() != 4 || d.dstAddress != Ip(10, 9, 15, 255)) continue;
+        ++requests;
+        lastRequest = d.atMs;
+    }
+    EXPECT_EQ(requests, 2);                // the last address of the range, both families
+    EXPECT_GE(lastRequest - start, 4000);  // 8192 requests, two a millisecond
+    EXPECT_GE(clock.NowMs() - lastRequest, 1100);
+    EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
 TEST_F(Reach, UsageErrorsSendNothing) {
