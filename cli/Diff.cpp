@@ -194,13 +194,14 @@ PlantDiff DiffPlant(const std::vector<ListedGateway>& file,
             diff.changed.push_back({ref.mac, ref.ip, field, value, *now});
         }
     }
-    std::vector<std::string> fileMacs;
-    for (const ListedGateway& listed : file) fileMacs.push_back(KeyOf(listed).first);
     for (std::size_t p = 0; p < plant.size(); ++p) {
         if (matched[p]) continue;
-        // Its MAC is in the file, and another gateway answered with it: a duplicate.
-        const bool known =
-            std::find(fileMacs.begin(), fileMacs.end(), KeyOf(plant[p]).first) != fileMacs.end();
+        // Its gateway is in the file, and another answer matched it: a duplicate.
+        const auto key = KeyOf(plant[p]);
+        const bool known = std::any_of(file.begin(), file.end(), [&key](const ListedGateway& l) {
+            const auto [mac, family] = KeyOf(l);
+            return mac == key.first && (family < 0 || family == key.second);
+        });
         (known ? diff.duplicates : diff.added).push_back(RefOf(plant[p]));
     }
     return diff;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CliFixture.h"
+#include "cli/Csv.h"
 #include "cli/Json.h"
 #include "cli/Targets.h"
 
@@ -181,6 +183,8 @@ TEST_F(Reach, UsageErrorsSendNothing) {
         {{"watch", "--period", "0"},
          "lanvero: --period: not a number of seconds from 1 to 3600: 0\n"},
         {{"diff"}, nullptr},
+        {{"search", "--targets", "10.95.1.1,,10.95.1.2"},
+         "lanvero: --targets: an empty entry in the list: 10.95.1.1,,10.95.1.2\n"},
     };
     for (const Case& c : cases) {
         const CliRun run = Cli(c.args);
@@ -205,6 +209,53 @@ TEST_F(Reach, ShowEndsAsSoonAsItsGatewayIsRead) {
     const CliRun outside = Cli({"show", kIps[kOutside]});
     EXPECT_EQ(outside.rc, 0) << outside.err;
     EXPECT_TRUE(Contains(outside.out, kMacs[kOutside]));
+}
+
+// The search reply carries the MAC: show and set ask no other gateway for its
+// identity, network or configuration; show --format csv prints search's columns.
+TEST_F(Reach, ShowAndSetReadOnlyTheirGateway) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* address;  // the only one read
+    };
+    const Case cases[] = {
+        {{"show", kMacs[kFeldo]}, kIps[kFeldo]},
+        {{"show", kIps[kArvel], "--format", "csv"}, kIps[kArvel]},
+        {{"set", kMacs[kArvel], "--port", "10007"}, kIps[kArvel]},
+    };
+    for (const Case& c : cases) {
+        lan.ClearLogs();
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.rc, 0) << c.args[0] << ": " << run.err;
+        std::set<uint32_t> read;
+        for (const auto& d : lan.HostLog()) {
+            const int family = d.dstPort == kPortFamily1 ? 1 : 0;
+            const sim::Telegram t = sim::Classify(d.bytes.data(), d.bytes.size(), family);
+            if (t == sim::Telegram::Identity || t == sim::Telegram::Network ||
+                t == sim::Telegram::Config)
+                read.insert(d.dstAddress);
+        }
+        EXPECT_EQ(read, std::set<uint32_t>{ParseDottedIPv4(c.address)})
+            << c.args[0] << " " << c.args[1];
+    }
+    const CliRun csv = Cli({"show", kMacs[kArvel], "--format", "csv"});
+    cli::CsvError error;
+    const auto records = cli::ParseCsv(csv.out, error);
+    ASSERT_TRUE(records) << error.what;
+    ASSERT_EQ(records->size(), 2u) << csv.out;
+    EXPECT_EQ(records->front().fields.front(), "mac");
+    EXPECT_EQ(records->back().fields.front(), kMacs[kArvel]);
+}
+
+TEST_F(Reach, ExportChecksItsFolderBeforeSearching) {
+    for (const std::string& file :
+         {(dir / "no-such-folder" / "plant.csv").string(), File("plain", "x") + "/plant.csv"}) {
+        const CliRun run = Cli({"export", file, "--format", "csv"});
+        EXPECT_EQ(run.rc, 2) << file;
+        EXPECT_TRUE(Contains(run.err, "cannot be written to")) << run.err;
+        EXPECT_TRUE(Contains(run.err, "nothing searched")) << run.err;
+    }
+    EXPECT_TRUE(lan.HostLog().empty());
 }
 
 TEST_F(Reach, ExpectEndsOnceThatManyAreReadOrSaysHowManyWereFound) {
