@@ -84,18 +84,30 @@ public:
 
 // Why the network cannot be used, if it cannot: a family's port held by another
 // program, broadcasts refused, no adapter to send from.
-std::optional<std::string> NetworkProblem(bool needAdapters) {
+std::optional<std::string> NetworkProblem(bool needAdapters, int* takenPort = nullptr) {
     DatagramNetwork& network = ActiveNetwork();
     NoSink sink;
     for (uint16_t port : {kPortFamily0, kPortFamily1}) {
         const int handle = network.Open(port, &sink);
-        if (handle < 0) return Msg(txt::kPortTaken, {std::to_string(port)});
+        if (handle < 0) {
+            if (takenPort) *takenPort = port;
+            return Msg(txt::kPortTaken, {std::to_string(port)});
+        }
         const bool broadcast = network.SetBroadcast(handle, true);
         network.Close(handle);
         if (!broadcast) return Msg(txt::kBroadcastRefused, {std::to_string(port)});
     }
     if (needAdapters && network.Adapters().empty()) return Msg(txt::kNoAdapter);
     return std::nullopt;
+}
+
+// How long a command that writes waits for a port another lanvero (a watch
+// between its reads) holds: longer than a watch's read with the default window.
+constexpr int kPortWaitMs = 8000;
+constexpr int kPortWaitStepMs = 100;
+
+bool Writes(Command command) {
+    return command == Command::Set || command == Command::Apply || command == Command::ResetIp;
 }
 
 // The row a target names, or why there is none.
@@ -350,6 +362,8 @@ public:
     const SearchReach* Reach() const { return reachSet_ ? &reach_ : nullptr; }
     // The list the read left is cut at the row limit.
     bool ListCut() const { return reads_.ListCut(); }
+    // The last fast read could bind both families' ports.
+    bool PortsWereOpen() const { return reads_.PortsWereOpen(); }
     // The last read's sweep of the targets did not go out whole (said by Read).
     bool SweepCut() const { return reads_.TargetsUnasked() > 0; }
     Progress& ProgressLine() { return progress_; }
@@ -437,7 +451,22 @@ int Session::Start(bool needAdapters) {
         reachSet_ = true;
     }
 
-    if (auto problem = NetworkProblem(needAdapters)) {
+    // A watch holds the ports only while it reads, a few seconds of its period: a
+    // command that writes waits for them that long rather than fail beside it.
+    int takenPort = 0;
+    auto problem = NetworkProblem(needAdapters, &takenPort);
+    if (problem && takenPort != 0 && Writes(in_.command)) {
+        progress_.Phase(Msg(txt::kWaitingForPort,
+                            {std::to_string(takenPort), std::to_string(kPortWaitMs / 1000)}));
+        for (int waited = 0; problem && takenPort != 0 && waited < kPortWaitMs && !Interrupted();
+             waited += kPortWaitStepMs) {
+            ActiveClock().SleepMs(kPortWaitStepMs);
+            takenPort = 0;
+            problem = NetworkProblem(needAdapters, &takenPort);
+        }
+        progress_.Clear();
+    }
+    if (problem) {
         Error(*problem);
         return kExitNetwork;
     }
@@ -1421,11 +1450,20 @@ int Watch(Session& s) {
     if (!env.interrupted) signals.emplace();
     const std::function<bool()> interrupted =
         env.interrupted ? env.interrupted : [] { return Interrupted(); };
+    // A read that could not bind the gateways' ports (a writing command runs beside
+    // this watch) saw nothing: the round is skipped, not a plant that vanished.
+    GatewayTable last;
     const int rc = RunWatch(
         settings,
-        [&s]() -> const GatewayTable& {
+        [&s, &last]() -> const GatewayTable& {
             s.Read();
-            return s.Table();
+            if (!s.PortsWereOpen()) {
+                s.Error(Msg(txt::kWatchPortTaken));
+                return last;
+            }
+            last.DeleteAll();
+            for (int row = 0; row < s.Table().RowCount(); ++row) last.AppendCopy(s.Table(), row);
+            return last;
         },
         *env.out, interrupted);
     ClearInterrupt();  // a signal is how watch is meant to end
@@ -1502,14 +1540,20 @@ int EndOfRun(Session& s, int rc) {
 
 }  // namespace
 
+std::size_t TerminalColumns(bool terminal, unsigned columns) {
+    if (!terminal) return 0;
+    return columns > 0 ? columns : kFallbackColumns;
+}
+
 Environment ProcessEnvironment(bool simulatedLan) {
     Environment env;
     env.out = &std::cout;
     env.err = &std::cerr;
     env.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
     winsize size{};
-    if (::isatty(STDOUT_FILENO) == 1 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0)
-        env.outColumns = size.ws_col;
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    const bool sized = terminal && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0;
+    env.outColumns = TerminalColumns(terminal, sized ? size.ws_col : 0);
     env.getenv = [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
         if (!value) return std::nullopt;

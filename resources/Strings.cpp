@@ -989,6 +989,16 @@ constexpr Entry kTable[] = {
      "antwortet (doppelt)",
      "%1: answered with a MAC address of %2 that another gateway answered with too "
      "(duplicate)"},
+    {4615, "UDP-Port %1 ist belegt, vielleicht von einem lanvero watch: bis zu %2 s warten",
+     "UDP port %1 is in use, perhaps by a lanvero watch: waiting up to %2 s"},
+    {4616,
+     "watch: diese Runde ausgelassen, ein UDP-Port der Gateways ist von einem anderen Programm "
+     "belegt",
+     "watch: this round skipped, a UDP port of the gateways is taken by another program"},
+    {4617, "%1 antwortet mit %2 verschiedenen MAC-Adressen: als eine Meldung zusammengefasst",
+     "%1 answered with %2 different MAC addresses: reported as one event"},
+    {4618, "%1 weitere Änderungen in dieser Runde nicht einzeln gemeldet",
+     "%1 further changes in this round not reported one by one"},
 
     // diff: %1 the gateway, %2 the field, %3 in the file, %4 on the plant.
     {4620, "%1: %2: %3 → %4", "%1: %2: %3 → %4"},

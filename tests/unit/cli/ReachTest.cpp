@@ -4,7 +4,9 @@
 // watch's events; all on the simulated LAN under the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "cli/Csv.h"
 #include "cli/Json.h"
 #include "cli/Targets.h"
+#include "cli/Watch.h"
 
 namespace lanvero::test {
 namespace {
@@ -420,6 +423,103 @@ TEST_F(Reach, WatchReportsAGatewayAddedAndOneRemovedWithinTwoPeriods) {
     EXPECT_EQ(events[6].Find("event")->text, "removed");
     EXPECT_EQ(events[6].Find("mac")->text, kMacs[kFeldo]);
     EXPECT_EQ(events[6].Find("family")->Integer(), 1);
+}
+
+// A writing command beside the watch takes the ports for a while: that round is
+// skipped, and no gateway is reported gone because the watch could not listen.
+TEST_F(Reach, WatchSkipsARoundWhosePortsAnotherProgramHolds) {
+    const int64_t start = clock.NowMs();
+    bool taken = false, released = false;
+    interrupted = [&] {
+        const int64_t now = clock.NowMs() - start;
+        if (!taken && now >= 4000) {
+            lan.TakePort(kPortFamily1);
+            taken = true;
+        }
+        if (!released && now >= 9000) {
+            lan.ReleasePort(kPortFamily1);
+            released = true;
+        }
+        return now >= 16000;
+    };
+    const CliRun run = Cli({"watch"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_FALSE(Contains(run.out, "\"removed\"")) << run.out;
+    EXPECT_TRUE(Contains(run.err, "watch: this round skipped")) << run.err;
+}
+
+// A write started while the watch reads waits for the ports; one that another program
+// holds for longer fails as before.
+TEST_F(Reach, AWriteWaitsForPortsHeldForAWatchsRead) {
+    lan.TakePort(kPortFamily0);
+    const int64_t start = clock.NowMs();
+    auto released = std::make_shared<bool>(false);
+    clock.AddSleepListener([this, start, released] {
+        if (!*released && clock.NowMs() - start >= 3000) {
+            lan.ReleasePort(kPortFamily0);
+            *released = true;
+        }
+    });
+    CliRun run = Cli({"set", kMacs[kArvel], "--port", "10007"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(Gw(kArvel).Config().port, 10007);
+
+    lan.TakePort(kPortFamily0);
+    run = Cli({"set", kMacs[kArvel], "--port", "10008"});
+    EXPECT_EQ(run.rc, 3);
+    EXPECT_TRUE(Contains(run.err, "UDP port 30718 is taken by another program\n")) << run.err;
+    lan.ReleasePort(kPortFamily0);
+}
+
+TEST(WatchPeriod, AFloodIsOneEventPerSenderAndAPeriodIsBounded) {
+    auto gateway = [](int i, const std::string& ip) {
+        cli::WatchedGateway g;
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "02-00-00-00-%02X-%02X", (i >> 8) & 0xFF, i & 0xFF);
+        g.mac = mac;
+        g.ip = ip;
+        return g;
+    };
+    std::vector<cli::WatchedGateway> flood;
+    for (int i = 0; i < 500; ++i) flood.push_back(gateway(i, "192.168.1.66"));
+    flood.push_back(gateway(1000, "192.168.1.20"));
+    std::vector<cli::WatchedGateway> many;
+    for (int i = 0; i < 300; ++i) many.push_back(gateway(i, "10.1." + std::to_string(i) + ".1"));
+
+    struct Case {
+        const char* what;
+        std::vector<cli::WatchedGateway> before, now;
+        std::vector<std::string> events;  // the "event" of each line
+    };
+    std::vector<std::string> bounded(cli::kMostEventsPerPeriod - 1, "added");
+    bounded.push_back("suppressed");
+    const Case cases[] = {
+        {"a flood begins", {}, flood, {"flood", "added"}},
+        {"the flood goes on", flood, flood, {"flood"}},
+        {"the flood ends", flood, {flood.back()}, {}},
+        {"three hundred gateways at once", {}, many, bounded},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = cli::PeriodLines(c.before, c.now, "t");
+        std::vector<std::string> events;
+        for (const std::string& line : lines) {
+            cli::JsonError error;
+            const auto json = cli::ParseJson(line, error);
+            ASSERT_TRUE(json) << c.what << ": " << line;
+            events.push_back(json->Find("event")->text);
+        }
+        EXPECT_EQ(events, c.events) << c.what;
+    }
+    const auto lines = cli::PeriodLines({}, many, "t");
+    EXPECT_TRUE(Contains(lines.back(), "\"events\": 201")) << lines.back();
+    EXPECT_TRUE(Contains(cli::PeriodLines({}, flood, "t").front(), "\"macs\": 500"));
+}
+
+TEST(WatchPeriod, ATerminalWithoutASizeIsEightyColumnsWide) {
+    EXPECT_EQ(cli::TerminalColumns(false, 0), 0u);
+    EXPECT_EQ(cli::TerminalColumns(false, 132), 0u);
+    EXPECT_EQ(cli::TerminalColumns(true, 0), 80u);
+    EXPECT_EQ(cli::TerminalColumns(true, 132), 132u);
 }
 
 TEST_F(Reach, WatchOnATerminalRedrawsItsTableInPlaceOnlyWhenSomethingChanged) {
