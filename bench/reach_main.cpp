@@ -1,12 +1,15 @@
 // lanvero-bench-reach: the command line on the simulated LAN in real time: `show`
 // by MAC and by address with a gateway elsewhere that answers after 900 ms, a /24
-// of --targets with 250 gateways read, and what `watch` costs in CPU per minute.
+// of --targets with 250 gateways read, `show` of one gateway among 1000 beside the
+// floor (the same command with that gateway alone), and what `watch` costs in CPU
+// per minute.
 // Prints the figures beside their goals.
 //
 //   lanvero-bench-reach [--watch-seconds N]   (watch runs 30 s unless told)
 #include <time.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +40,11 @@ constexpr int kSlowLatencyMs = 900;
 constexpr int kTargetGateways = 250;
 constexpr double kShowMacGoalMs = 300, kShowIpGoalMs = 150, kTargetsGoalMs = 1500;
 constexpr double kWatchGoalPercent = 1.0;
+// One gateway among many: quick replies, so that the floor is the program's own time.
+constexpr int kCrowd = 1000;
+constexpr int kQuickLatencyMs = 1;
+constexpr int kRounds = 3;  // the best of three, for a figure that is not a scheduler's
+constexpr double kShowIpIdleGoalMs = 10;
 
 double WallMs() {
     using namespace std::chrono;
@@ -147,6 +155,57 @@ int main(int argc, char** argv) {
                         c.goalMs > 0 ? Verdict(ok) : "");
         }
         UseNetwork(nullptr);
+    }
+
+    // One gateway at the floor: show reads only its gateway, however many answer the
+    // search. The floor is the same show with that gateway alone on the LAN.
+    std::printf("\nOne gateway among %d (replies in %d ms), beside the floor: the same\n", kCrowd,
+                kQuickLatencyMs);
+    std::printf("command with that gateway alone on the LAN, measured in this run\n\n");
+    std::printf("%-34s %10s %10s %10s %8s\n", "command", "ms", "floor ms", "goal", "");
+    {
+        const std::string mac = "02-4C-56-BE-00-07";
+        const std::string ip = "192.168.20.17";
+        // A /21: room for the crowd in one broadcast domain.
+        auto plant = [](sim::SimulatedLan& lan, int gateways) {
+            constexpr uint32_t kMask = 0xFFFFF800u;
+            lan.AddAdapter(Ip(192, 168, 20, 1), kMask, 0);
+            auto add = [&lan](int family, uint32_t address, int index) {
+                sim::GatewaySettings g = Gateway(family, address, index, kQuickLatencyMs);
+                g.mask = kMask;
+                lan.AddGateway(g, 0);
+            };
+            add(0, Ip(192, 168, 20, 17), 7);
+            for (int i = 0; i + 1 < gateways; ++i)
+                add(i % 2, Ip(192, 168, 16 + i / 250, 1 + i % 250), 1000 + i);
+        };
+        auto best = [](int gateways, const std::vector<std::string>& args, auto& plantOf) {
+            double fastest = 1e9;
+            for (int round = 0; round < kRounds; ++round) {
+                sim::SimulatedLan lan(ActiveClock(), PostToUiThread);
+                plantOf(lan, gateways);
+                UseNetwork(&lan);
+                const Run run = Lanvero(args);
+                UseNetwork(nullptr);
+                if (run.rc != 0) return -1.0;
+                fastest = std::min(fastest, run.wallMs);
+            }
+            return fastest;
+        };
+        const double floorMac = best(1, {"show", mac}, plant);
+        const double crowdMac = best(kCrowd, {"show", mac}, plant);
+        const bool macOk = floorMac > 0 && crowdMac > 0 && crowdMac <= 3 * floorMac;
+        met = met && macOk;
+        std::printf("%-34s %10.1f %10.1f %10s %8s\n", ("show " + mac).c_str(), crowdMac, floorMac,
+                    "3 x floor", Verdict(macOk));
+        const double floorIp = best(1, {"show", ip}, plant);
+        const double idleIp = best(1, {"show", ip, "--no-broadcast"}, plant);
+        const double crowdIp = best(kCrowd, {"show", ip}, plant);
+        const bool ipOk = idleIp > 0 && idleIp <= kShowIpIdleGoalMs;
+        met = met && ipOk;
+        std::printf("%-34s %10.1f %10.1f %10.0f %8s\n", ("show " + ip + " (idle LAN)").c_str(),
+                    idleIp, floorIp, kShowIpIdleGoalMs, Verdict(ipOk));
+        std::printf("%-34s %10.1f %10.1f %10s\n", ("show " + ip).c_str(), crowdIp, floorIp, "-");
     }
 
     std::printf("\nA /24 of --targets, %d gateways of both families behind it\n\n",
