@@ -6,7 +6,9 @@
 // Prints the figures beside their goals.
 //
 //   lanvero-bench-reach [--watch-seconds N]   (watch runs 30 s unless told)
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -207,6 +209,65 @@ int main(int argc, char** argv) {
                     idleIp, floorIp, kShowIpIdleGoalMs, Verdict(ipOk));
         std::printf("%-34s %10.1f %10.1f %10s\n", ("show " + ip).c_str(), crowdIp, floorIp, "-");
     }
+
+#ifdef LANVERO_CLI_PATH
+    // From the process's start: the program itself on an idle simulated LAN, beside
+    // the floor of starting it at all (--version).
+    {
+        const std::string lanFile =
+            "/tmp/lanvero-bench-reach-" + std::to_string(::getpid()) + ".json";
+        {
+            std::FILE* f = std::fopen(lanFile.c_str(), "w");
+            if (f) {
+                std::fprintf(
+                    f,
+                    "{\"adapters\": [{\"address\": \"192.168.20.1\", \"mask\": "
+                    "\"255.255.255.0\"}], \"gateways\": [{\"family\": 0, \"type\": "
+                    "\"0x00000001\", \"mac\": \"02-4C-56-BE-00-07\", \"ip\": "
+                    "\"192.168.20.17\", \"mask\": \"255.255.255.0\", \"latencyMs\": %d}]}\n",
+                    kQuickLatencyMs);
+                std::fclose(f);
+            }
+        }
+        auto process = [&lanFile](const std::vector<std::string>& args) {
+            double fastest = 1e9;
+            for (int round = 0; round < kRounds; ++round) {
+                std::vector<char*> argv;
+                std::string program = LANVERO_CLI_PATH;
+                argv.push_back(program.data());
+                std::vector<std::string> copy = args;
+                for (std::string& a : copy) argv.push_back(a.data());
+                argv.push_back(nullptr);
+                const std::string env = "LANVERO_SIMLAN=" + lanFile;
+                std::fflush(stdout);
+                std::fflush(stderr);
+                const double start = WallMs();
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    ::putenv(const_cast<char*>(env.c_str()));
+                    std::FILE* null = std::freopen("/dev/null", "w", stdout);
+                    (void)null;
+                    ::execv(argv[0], argv.data());
+                    ::_exit(127);
+                }
+                int status = 0;
+                if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+                    WEXITSTATUS(status) != 0)
+                    return -1.0;
+                fastest = std::min(fastest, WallMs() - start);
+            }
+            return fastest;
+        };
+        const double floorStart = process({"--version"});
+        const double showIp = process({"show", "192.168.20.17", "--no-broadcast"});
+        const bool ok = floorStart > 0 && showIp > 0 && showIp - floorStart <= kShowIpIdleGoalMs;
+        met = met && ok;
+        std::printf("%-34s %10.1f %10.1f %10s %8s\n", "process: show 192.168.20.17", showIp,
+                    floorStart, "floor+10", Verdict(ok));
+        std::printf("  (floor: lanvero --version, the process's own start and end)\n");
+        std::remove(lanFile.c_str());
+    }
+#endif
 
     std::printf("\nA /24 of --targets, %d gateways of both families behind it\n\n",
                 kTargetGateways);
