@@ -1259,8 +1259,15 @@ int ResetIp(Session& s) {
     const std::string macText = MacText(mac);
     const bool dhcp = in.resetAddress == "DHCP";
     const std::string addressText = dhcp ? std::string("0.0.0.0") : in.resetAddress;
-    // Targets behind a router are no way to it: said once, and nothing sent.
+    // Targets behind a router are no way to it, and a new address on no subnet of
+    // this computer puts the gateway where the search after the reset cannot see it:
+    // said once, and nothing sent.
     const auto subnets = AdapterSubnets();
+    if (const auto address = ParseStrictIPv4(in.resetAddress);
+        !dhcp && address && !OnLocalSubnet(*address, subnets)) {
+        s.Error(Msg(txt::kResetAddressNotLocal, {in.resetAddress}));
+        return kExitUsage;
+    }
     for (uint32_t target : in.targets.value_or(std::vector<uint32_t>{})) {
         if (OnLocalSubnet(target, subnets)) continue;
         s.Error(Msg(txt::kResetNotLocal, {FormatDotted(target)}));

@@ -441,7 +441,9 @@ constexpr Entry kTable[] = {
      "IP-SETUP-Telegramm beider Familien, adressiert über die letzten beiden Bytes\n"
      "von MAC, an die Broadcast-Adresse jedes Adapters, wartet 5 Sekunden, sucht\n"
      "erneut und meldet, ob das Gateway unter ADR antwortet. Für ein Gateway, dessen\n"
-     "Adresse außerhalb des eigenen Subnetzes liegt.\n"
+     "Adresse außerhalb des eigenen Subnetzes liegt. ADR muss in einem Subnetz\n"
+     "dieses Rechners liegen, und --targets nur solche nennen: IP-SETUP kann keinen\n"
+     "Router überqueren (sonst Rückgabewert 2, nichts gesendet).\n"
      "\n"
      "Beispiele:\n"
      "  lanvero reset-ip 02-4C-56-00-09-0A 192.168.10.60\n"
@@ -451,7 +453,9 @@ constexpr Entry kTable[] = {
      "The reset IP dialog's job: sends the IP-SETUP telegram of both families, by the\n"
      "last two bytes of MAC, to every adapter's broadcast address, waits 5 seconds,\n"
      "then searches again and tells whether the gateway answers at ADDR. For a\n"
-     "gateway whose address lies outside the local subnet.\n"
+     "gateway whose address lies outside the local subnet. ADDR must lie on a subnet\n"
+     "of this computer, and --targets name only such: IP-SETUP cannot cross a router\n"
+     "(else exit status 2, nothing sent).\n"
      "\n"
      "Examples:\n"
      "  lanvero reset-ip 02-4C-56-00-09-0A 192.168.10.60\n"
@@ -1007,6 +1011,14 @@ constexpr Entry kTable[] = {
      "%1 answered with %2 different MAC addresses: reported as one event"},
     {4618, "%1 weitere Änderungen in dieser Runde nicht einzeln gemeldet",
      "%1 further changes in this round not reported one by one"},
+
+    {4619,
+     "%1 liegt in keinem Subnetz dieses Rechners: IP-SETUP und die Suche danach gehen per "
+     "Broadcast und können keinen Router überqueren, das Gateway wäre von hier aus nicht mehr "
+     "zu sehen. Nichts gesendet",
+     "%1 is not on a subnet of this computer: IP-SETUP and the search after it go by broadcast "
+     "and cannot cross a router, so the gateway could no longer be seen from here. Nothing "
+     "sent"},
 
     // diff: %1 the gateway, %2 the field, %3 in the file, %4 on the plant.
     {4620, "%1: %2: %3 → %4", "%1: %2: %3 → %4"},

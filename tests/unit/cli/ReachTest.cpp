@@ -4,6 +4,7 @@
 // watch's events; all on the simulated LAN under the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -553,6 +554,30 @@ TEST_F(Reach, ResetIpSaysATargetBehindARouterCannotBeReached) {
                          "lanvero: 10.9.9.9 is not on a subnet of this computer: IP-SETUP goes by "
                          "broadcast and cannot cross a router\n"))
         << run.err;
+}
+
+// Said once, before anything is sent, with status 2: a whole range of targets behind a
+// router is one line, not one per address, and so is a new address the search after
+// the reset could not see.
+TEST_F(Reach, ResetIpAcrossARouterIsRefusedOnceBeforeSending) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* part;
+    };
+    const Case cases[] = {
+        {{"reset-ip", kMacs[kArvel], "192.168.1.50", "--targets", "10.9.9.0/24"}, "10.9.9.0"},
+        {{"reset-ip", kMacs[kArvel], "10.9.9.50"}, "10.9.9.50 is not on a subnet"},
+    };
+    for (const Case& c : cases) {
+        lan.ClearLogs();
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.rc, 2) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(Contains(run.err, c.part)) << run.err;
+        EXPECT_TRUE(Contains(run.err, "cannot cross a router")) << run.err;
+        EXPECT_TRUE(lan.HostLog().empty());
+    }
+    EXPECT_EQ(Gw(kArvel).Ip(), Ip(192, 168, 1, 20));
 }
 
 }  // namespace
