@@ -1,12 +1,17 @@
 // lanvero-bench-reach: the command line on the simulated LAN in real time: `show`
 // by MAC and by address with a gateway elsewhere that answers after 900 ms, a /24
-// of --targets with 250 gateways read, and what `watch` costs in CPU per minute.
+// of --targets with 250 gateways read, `show` of one gateway among 1000 beside the
+// floor (the same command with that gateway alone), and what `watch` costs in CPU
+// per minute.
 // Prints the figures beside their goals.
 //
 //   lanvero-bench-reach [--watch-seconds N]   (watch runs 30 s unless told)
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +42,11 @@ constexpr int kSlowLatencyMs = 900;
 constexpr int kTargetGateways = 250;
 constexpr double kShowMacGoalMs = 300, kShowIpGoalMs = 150, kTargetsGoalMs = 1500;
 constexpr double kWatchGoalPercent = 1.0;
+// One gateway among many: quick replies, so that the floor is the program's own time.
+constexpr int kCrowd = 1000;
+constexpr int kQuickLatencyMs = 1;
+constexpr int kRounds = 3;  // the best of three, for a figure that is not a scheduler's
+constexpr double kShowIpIdleGoalMs = 10;
 
 double WallMs() {
     using namespace std::chrono;
@@ -148,6 +158,116 @@ int main(int argc, char** argv) {
         }
         UseNetwork(nullptr);
     }
+
+    // One gateway at the floor: show reads only its gateway, however many answer the
+    // search. The floor is the same show with that gateway alone on the LAN.
+    std::printf("\nOne gateway among %d (replies in %d ms), beside the floor: the same\n", kCrowd,
+                kQuickLatencyMs);
+    std::printf("command with that gateway alone on the LAN, measured in this run\n\n");
+    std::printf("%-34s %10s %10s %10s %8s\n", "command", "ms", "floor ms", "goal", "");
+    {
+        const std::string mac = "02-4C-56-BE-00-07";
+        const std::string ip = "192.168.20.17";
+        // A /21: room for the crowd in one broadcast domain.
+        auto plant = [](sim::SimulatedLan& lan, int gateways) {
+            constexpr uint32_t kMask = 0xFFFFF800u;
+            lan.AddAdapter(Ip(192, 168, 20, 1), kMask, 0);
+            auto add = [&lan](int family, uint32_t address, int index) {
+                sim::GatewaySettings g = Gateway(family, address, index, kQuickLatencyMs);
+                g.mask = kMask;
+                lan.AddGateway(g, 0);
+            };
+            add(0, Ip(192, 168, 20, 17), 7);
+            for (int i = 0; i + 1 < gateways; ++i)
+                add(i % 2, Ip(192, 168, 16 + i / 250, 1 + i % 250), 1000 + i);
+        };
+        auto best = [](int gateways, const std::vector<std::string>& args, auto& plantOf) {
+            double fastest = 1e9;
+            for (int round = 0; round < kRounds; ++round) {
+                sim::SimulatedLan lan(ActiveClock(), PostToUiThread);
+                plantOf(lan, gateways);
+                UseNetwork(&lan);
+                const Run run = Lanvero(args);
+                UseNetwork(nullptr);
+                if (run.rc != 0) return -1.0;
+                fastest = std::min(fastest, run.wallMs);
+            }
+            return fastest;
+        };
+        const double floorMac = best(1, {"show", mac}, plant);
+        const double crowdMac = best(kCrowd, {"show", mac}, plant);
+        const bool macOk = floorMac > 0 && crowdMac > 0 && crowdMac <= 3 * floorMac;
+        met = met && macOk;
+        std::printf("%-34s %10.1f %10.1f %10s %8s\n", ("show " + mac).c_str(), crowdMac, floorMac,
+                    "3 x floor", Verdict(macOk));
+        const double floorIp = best(1, {"show", ip}, plant);
+        const double idleIp = best(1, {"show", ip, "--no-broadcast"}, plant);
+        const double crowdIp = best(kCrowd, {"show", ip}, plant);
+        const bool ipOk = idleIp > 0 && idleIp <= kShowIpIdleGoalMs;
+        met = met && ipOk;
+        std::printf("%-34s %10.1f %10.1f %10.0f %8s\n", ("show " + ip + " (idle LAN)").c_str(),
+                    idleIp, floorIp, kShowIpIdleGoalMs, Verdict(ipOk));
+        std::printf("%-34s %10.1f %10.1f %10s\n", ("show " + ip).c_str(), crowdIp, floorIp, "-");
+    }
+
+#ifdef LANVERO_CLI_PATH
+    // From the process's start: the program itself on an idle simulated LAN, beside
+    // the floor of starting it at all (--version).
+    {
+        const std::string lanFile =
+            "/tmp/lanvero-bench-reach-" + std::to_string(::getpid()) + ".json";
+        {
+            std::FILE* f = std::fopen(lanFile.c_str(), "w");
+            if (f) {
+                std::fprintf(
+                    f,
+                    "{\"adapters\": [{\"address\": \"192.168.20.1\", \"mask\": "
+                    "\"255.255.255.0\"}], \"gateways\": [{\"family\": 0, \"type\": "
+                    "\"0x00000001\", \"mac\": \"02-4C-56-BE-00-07\", \"ip\": "
+                    "\"192.168.20.17\", \"mask\": \"255.255.255.0\", \"latencyMs\": %d}]}\n",
+                    kQuickLatencyMs);
+                std::fclose(f);
+            }
+        }
+        auto process = [&lanFile](const std::vector<std::string>& args) {
+            double fastest = 1e9;
+            for (int round = 0; round < kRounds; ++round) {
+                std::vector<char*> argv;
+                std::string program = LANVERO_CLI_PATH;
+                argv.push_back(program.data());
+                std::vector<std::string> copy = args;
+                for (std::string& a : copy) argv.push_back(a.data());
+                argv.push_back(nullptr);
+                const std::string env = "LANVERO_SIMLAN=" + lanFile;
+                std::fflush(stdout);
+                std::fflush(stderr);
+                const double start = WallMs();
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    ::putenv(const_cast<char*>(env.c_str()));
+                    std::FILE* null = std::freopen("/dev/null", "w", stdout);
+                    (void)null;
+                    ::execv(argv[0], argv.data());
+                    ::_exit(127);
+                }
+                int status = 0;
+                if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+                    WEXITSTATUS(status) != 0)
+                    return -1.0;
+                fastest = std::min(fastest, WallMs() - start);
+            }
+            return fastest;
+        };
+        const double floorStart = process({"--version"});
+        const double showIp = process({"show", "192.168.20.17", "--no-broadcast"});
+        const bool ok = floorStart > 0 && showIp > 0 && showIp - floorStart <= kShowIpIdleGoalMs;
+        met = met && ok;
+        std::printf("%-34s %10.1f %10.1f %10s %8s\n", "process: show 192.168.20.17", showIp,
+                    floorStart, "floor+10", Verdict(ok));
+        std::printf("  (floor: lanvero --version, the process's own start and end)\n");
+        std::remove(lanFile.c_str());
+    }
+#endif
 
     std::printf("\nA /24 of --targets, %d gateways of both families behind it\n\n",
                 kTargetGateways);

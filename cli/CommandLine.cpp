@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,18 +86,30 @@ public:
 
 // Why the network cannot be used, if it cannot: a family's port held by another
 // program, broadcasts refused, no adapter to send from.
-std::optional<std::string> NetworkProblem(bool needAdapters) {
+std::optional<std::string> NetworkProblem(bool needAdapters, int* takenPort = nullptr) {
     DatagramNetwork& network = ActiveNetwork();
     NoSink sink;
     for (uint16_t port : {kPortFamily0, kPortFamily1}) {
         const int handle = network.Open(port, &sink);
-        if (handle < 0) return Msg(txt::kPortTaken, {std::to_string(port)});
+        if (handle < 0) {
+            if (takenPort) *takenPort = port;
+            return Msg(txt::kPortTaken, {std::to_string(port)});
+        }
         const bool broadcast = network.SetBroadcast(handle, true);
         network.Close(handle);
         if (!broadcast) return Msg(txt::kBroadcastRefused, {std::to_string(port)});
     }
     if (needAdapters && network.Adapters().empty()) return Msg(txt::kNoAdapter);
     return std::nullopt;
+}
+
+// How long a command that writes waits for a port another lanvero (a watch
+// between its reads) holds: longer than a watch's read with the default window.
+constexpr int kPortWaitMs = 8000;
+constexpr int kPortWaitStepMs = 100;
+
+bool Writes(Command command) {
+    return command == Command::Set || command == Command::Apply || command == Command::ResetIp;
 }
 
 // The row a target names, or why there is none.
@@ -351,6 +364,10 @@ public:
     const SearchReach* Reach() const { return reachSet_ ? &reach_ : nullptr; }
     // The list the read left is cut at the row limit.
     bool ListCut() const { return reads_.ListCut(); }
+    // The last fast read could bind both families' ports.
+    bool PortsWereOpen() const { return reads_.PortsWereOpen(); }
+    // The last read's sweep of the targets did not go out whole (said by Read).
+    bool SweepCut() const { return reads_.TargetsUnasked() > 0; }
     Progress& ProgressLine() { return progress_; }
     const Invocation& In() const { return in_; }
     Environment& Env() { return env_; }
@@ -435,7 +452,22 @@ int Session::Start(bool needAdapters) {
         reachSet_ = true;
     }
 
-    if (auto problem = NetworkProblem(needAdapters)) {
+    // A watch holds the ports only while it reads, a few seconds of its period: a
+    // command that writes waits for them that long rather than fail beside it.
+    int takenPort = 0;
+    auto problem = NetworkProblem(needAdapters, &takenPort);
+    if (problem && takenPort != 0 && Writes(in_.command)) {
+        progress_.Phase(Msg(txt::kWaitingForPort,
+                            {std::to_string(takenPort), std::to_string(kPortWaitMs / 1000)}));
+        for (int waited = 0; problem && takenPort != 0 && waited < kPortWaitMs && !Interrupted();
+             waited += kPortWaitStepMs) {
+            ActiveClock().SleepMs(kPortWaitStepMs);
+            takenPort = 0;
+            problem = NetworkProblem(needAdapters, &takenPort);
+        }
+        progress_.Clear();
+    }
+    if (problem) {
         Error(*problem);
         return kExitNetwork;
     }
@@ -461,6 +493,9 @@ void Session::Read() {
         Error(Msg(txt::kReadDeadline, {std::to_string(reads_.UnreadRows())}));
     if (reads_.ListCut())
         Error(Msg(txt::kListCutLine, {std::to_string(MainWindowCore::kMaxListRows)}));
+    if (SweepCut())
+        Error(Msg(txt::kSweepCut, {std::to_string(reads_.TargetsUnasked()),
+                                   std::to_string(2 * reach_.targets.size())}));
     // The gateways answer from their own addresses, which a stateful firewall does
     // not relate to the broadcast: then nothing at all comes back.
     if (reads_.Table().RowCount() == 0)
@@ -1194,6 +1229,7 @@ int Search(Session& s) {
         s.Error(*shortBy);
         return kExitFailed;
     }
+    if (s.SweepCut()) return kExitFailed;
     return s.ListCut() ? kExitListCut : kExitOk;
 }
 
@@ -1206,8 +1242,21 @@ int Show(Session& s) {
         s.Error(found.error);
         return kExitFailed;
     }
-    s.Output(s.In().format == Format::Json ? GatewayJson(table, found.row)
-                                           : GatewayDetails(table, found.row));
+    switch (s.In().format) {
+        case Format::Json:
+            s.Output(GatewayJson(table, found.row));
+            break;
+        case Format::Csv: {
+            // search's columns, for this one gateway.
+            GatewayTable one;
+            one.AppendCopy(table, found.row);
+            s.Output(GatewaysCsv(one));
+            break;
+        }
+        default:
+            s.Output(GatewayDetails(table, found.row));
+            break;
+    }
     return kExitOk;
 }
 
@@ -1229,9 +1278,19 @@ int ResetIp(Session& s) {
     const std::string macText = MacText(mac);
     const bool dhcp = in.resetAddress == "DHCP";
     const std::string addressText = dhcp ? std::string("0.0.0.0") : in.resetAddress;
+    // Targets behind a router are no way to it, and a new address on no subnet of
+    // this computer puts the gateway where the search after the reset cannot see it:
+    // said once, and nothing sent.
+    const auto subnets = AdapterSubnets();
+    if (const auto address = ParseStrictIPv4(in.resetAddress);
+        !dhcp && address && !OnLocalSubnet(*address, subnets)) {
+        s.Error(Msg(txt::kResetAddressNotLocal, {in.resetAddress}));
+        return kExitUsage;
+    }
     for (uint32_t target : in.targets.value_or(std::vector<uint32_t>{})) {
-        if (!OnLocalSubnet(target, AdapterSubnets()))
-            s.Error(Msg(txt::kResetNotLocal, {FormatDotted(target)}));
+        if (OnLocalSubnet(target, subnets)) continue;
+        s.Error(Msg(txt::kResetNotLocal, {FormatDotted(target)}));
+        return kExitUsage;
     }
     // The gateway lay outside the subnet: nothing was read of it before.
     auto journal = [&](const char* outcome, const std::string& detail,
@@ -1284,7 +1343,28 @@ int ResetIp(Session& s) {
     return kExitFailed;
 }
 
+// Why the export could not be written into the folder of `file`, found before the
+// plant is searched; nullopt when it can.
+std::optional<std::string> ExportFolderProblem(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : file.substr(0, slash);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return Msg(txt::kExportFolder, {file, folder, std::strerror(errno)});
+    if (!S_ISDIR(info.st_mode))
+        return Msg(txt::kExportFolder, {file, folder, std::strerror(ENOTDIR)});
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return Msg(txt::kExportFolder, {file, folder, std::strerror(errno)});
+    return std::nullopt;
+}
+
 int Export(Session& s) {
+    if (auto problem = ExportFolderProblem(s.In().file)) {
+        s.Error(*problem);
+        return kExitUsage;
+    }
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
     const GatewayTable& table = s.Table();
@@ -1393,7 +1473,7 @@ int Apply(Session& s) {
     s.Result(Msg(in.dryRun ? txt::kApplyDrySummary : txt::kApplySummary,
                  {std::to_string(applied), std::to_string(failed)}));
     // Status 2 when the rules refused every gateway that was not set.
-    if (failed == 0) return kExitOk;
+    if (failed == 0) return s.SweepCut() ? kExitFailed : kExitOk;
     return s.RuleRefusals() == failed ? kExitUsage : kExitFailed;
 }
 
@@ -1411,7 +1491,7 @@ int DiffWithFile(Session& s) {
     const PlantDiff diff = DiffPlant(*listed, PlantGateways(s.Table()));
     s.Output(in.format == Format::Json ? DiffJson(diff) : DiffTable(diff, in.file, listed->size()));
     if (const auto shortBy = s.ExpectShort()) s.Error(*shortBy);
-    return diff.Empty() ? kExitOk : kExitFailed;
+    return diff.Empty() && !s.SweepCut() ? kExitOk : kExitFailed;
 }
 
 int Watch(Session& s) {
@@ -1426,11 +1506,20 @@ int Watch(Session& s) {
     if (!env.interrupted) signals.emplace();
     const std::function<bool()> interrupted =
         env.interrupted ? env.interrupted : [] { return Interrupted(); };
+    // A read that could not bind the gateways' ports (a writing command runs beside
+    // this watch) saw nothing: the round is skipped, not a plant that vanished.
+    GatewayTable last;
     const int rc = RunWatch(
         settings,
-        [&s]() -> const GatewayTable& {
+        [&s, &last]() -> const GatewayTable& {
             s.Read();
-            return s.Table();
+            if (!s.PortsWereOpen()) {
+                s.Error(Msg(txt::kWatchPortTaken));
+                return last;
+            }
+            last.DeleteAll();
+            for (int row = 0; row < s.Table().RowCount(); ++row) last.AppendCopy(s.Table(), row);
+            return last;
         },
         *env.out, interrupted);
     ClearInterrupt();  // a signal is how watch is meant to end
@@ -1506,14 +1595,20 @@ int EndOfRun(Session& s, int rc) {
 
 }  // namespace
 
+std::size_t TerminalColumns(bool terminal, unsigned columns) {
+    if (!terminal) return 0;
+    return columns > 0 ? columns : kFallbackColumns;
+}
+
 Environment ProcessEnvironment(bool simulatedLan) {
     Environment env;
     env.out = &std::cout;
     env.err = &std::cerr;
     env.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
     winsize size{};
-    if (::isatty(STDOUT_FILENO) == 1 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0)
-        env.outColumns = size.ws_col;
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    const bool sized = terminal && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0;
+    env.outColumns = TerminalColumns(terminal, sized ? size.ws_col : 0);
     env.getenv = [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
         if (!value) return std::nullopt;

@@ -50,6 +50,12 @@ struct Environment {
     std::string version;
 };
 
+// The width the output's terminal gives: 0 for no terminal; a terminal that
+// reports no size (0x0, as a serial console or some containers do) counts as
+// kFallbackColumns wide, the traditional width.
+inline constexpr std::size_t kFallbackColumns = 80;
+std::size_t TerminalColumns(bool terminal, unsigned columns);
+
 // The process's own: std::cout / std::cerr, getenv, the language switch and the
 // edition's profile (on a simulated LAN the profile of its own that the window
 // uses there too).

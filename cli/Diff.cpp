@@ -195,7 +195,14 @@ PlantDiff DiffPlant(const std::vector<ListedGateway>& file,
         }
     }
     for (std::size_t p = 0; p < plant.size(); ++p) {
-        if (!matched[p]) diff.added.push_back(RefOf(plant[p]));
+        if (matched[p]) continue;
+        // Its gateway is in the file, and another answer matched it: a duplicate.
+        const auto key = KeyOf(plant[p]);
+        const bool known = std::any_of(file.begin(), file.end(), [&key](const ListedGateway& l) {
+            const auto [mac, family] = KeyOf(l);
+            return mac == key.first && (family < 0 || family == key.second);
+        });
+        (known ? diff.duplicates : diff.added).push_back(RefOf(plant[p]));
     }
     return diff;
 }
@@ -210,6 +217,8 @@ std::string DiffTable(const PlantDiff& diff, const std::string& fileName, std::s
         out += Msg(txt::kDiffMissing, {Name(g.mac, g.ip), fileName}) + "\n";
     for (const GatewayRef& g : diff.added)
         out += Msg(txt::kDiffNew, {Name(g.mac, g.ip), fileName}) + "\n";
+    for (const GatewayRef& g : diff.duplicates)
+        out += Msg(txt::kDiffDuplicate, {Name(g.mac, g.ip), fileName}) + "\n";
     if (diff.Empty()) return Msg(txt::kDiffNone, {std::to_string(compared), fileName}) + "\n";
     std::map<std::string, bool> changedGateways;
     for (const FieldChange& c : diff.changed) changedGateways[NormaliseMac(c.mac)] = true;
@@ -246,7 +255,8 @@ std::string DiffJson(const PlantDiff& diff) {
     };
     return "{\n  \"changed\": " + array(changed) +
            ",\n  \"missing\": " + array(refs(diff.missing)) +
-           ",\n  \"new\": " + array(refs(diff.added)) + "\n}\n";
+           ",\n  \"new\": " + array(refs(diff.added)) +
+           ",\n  \"duplicate\": " + array(refs(diff.duplicates)) + "\n}\n";
 }
 
 }  // namespace lanvero::cli

@@ -40,7 +40,11 @@ struct PlantDiff {
     std::vector<FieldChange> changed;
     std::vector<GatewayRef> missing;  // in the file, did not answer
     std::vector<GatewayRef> added;    // answered, not in the file
-    bool Empty() const { return changed.empty() && missing.empty() && added.empty(); }
+    // A further answer with a MAC of the file that another gateway already matched.
+    std::vector<GatewayRef> duplicates;
+    bool Empty() const {
+        return changed.empty() && missing.empty() && added.empty() && duplicates.empty();
+    }
 };
 
 PlantDiff DiffPlant(const std::vector<ListedGateway>& file,
@@ -49,7 +53,8 @@ PlantDiff DiffPlant(const std::vector<ListedGateway>& file,
 // One line per difference, then the summary (or that nothing differs), in the
 // chosen language; `fileName` names the file in them.
 std::string DiffTable(const PlantDiff& diff, const std::string& fileName, std::size_t compared);
-// {"changed": [{mac, ip, field, file, plant}], "missing": [{mac, ip}], "new": [...]}.
+// {"changed": [{mac, ip, field, file, plant}], "missing": [{mac, ip}], "new": [...],
+// "duplicate": [...]}.
 std::string DiffJson(const PlantDiff& diff);
 
 }  // namespace lanvero::cli

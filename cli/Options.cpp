@@ -122,7 +122,7 @@ const char* FormatNames(Command command) {
         case Command::Search:
             return "table|json|csv";
         case Command::Show:
-            return "table|json";
+            return "table|json|csv";
         case Command::Export:
             return "tsv|csv|json";
         case Command::Diff:

@@ -51,9 +51,10 @@ public:
         const uint32_t hostBits = 32 - static_cast<uint32_t>(*prefix);
         const uint32_t size = hostBits == 0 ? 1u : (1u << hostBits);
         const uint32_t first = *address & ~(size - 1);
-        // The network's own address and its broadcast are no hosts, but in a /31 or /32.
-        const uint32_t skip = size > 2 ? 1u : 0u;
-        for (uint32_t i = skip; i < size - skip; ++i) {
+        // Every address the range holds: whether an edge is a network's own address
+        // or its broadcast only the adapters' subnets tell (BuildReach), as a plant
+        // swept in small ranges has hosts at their edges.
+        for (uint32_t i = 0; i < size; ++i) {
             const uint32_t a = first + i;
             if (!seen_.insert(a).second) continue;
             if (out_.addresses.size() >= kMostTargets) {
@@ -67,6 +68,8 @@ public:
         return true;
     }
 
+    void Fail(std::string error) { out_.error = std::move(error); }
+
 private:
     TargetParse& out_;
     std::set<uint32_t> seen_;
@@ -77,6 +80,11 @@ bool AddList(Collector& collector, std::string_view list, const std::string& lab
     while (start <= list.size()) {
         const std::size_t comma = std::min(list.find(',', start), list.size());
         const std::string_view entry = Trim(list.substr(start, comma - start));
+        // "a,,b" or "a," is a typo, never nothing to ask.
+        if (entry.empty() && (comma < list.size() || start > 0)) {
+            collector.Fail(Msg(txt::kEmptyTargetEntry, {label, std::string(list)}));
+            return false;
+        }
         if (!entry.empty() && !collector.Add(entry, label)) return false;
         start = comma + 1;
     }
@@ -161,7 +169,34 @@ std::optional<std::string> BuildReach(const Invocation& in, const std::string& p
             if (target.kind == Target::Kind::Address) return from == target.address;
             return NormaliseMac(MacText(mac)) == target.mac;
         };
+        // The search reply names every gateway: only the one shown is read.
+        out.reads = out.endsWith;
     }
+    // set reads only its gateway, but hears the whole search: the address checks
+    // look at every address that answered.
+    if (in.command == Command::Set && in.target) {
+        const Target target = *in.target;
+        out.reads = [target](int, const std::array<uint8_t, 6>& mac, uint32_t from) {
+            if (target.kind == Target::Kind::Address) return from == target.address;
+            return NormaliseMac(MacText(mac)) == target.mac;
+        };
+    }
+    // reset-ip's read after the IP-SETUP looks for its gateway only.
+    if (in.command == Command::ResetIp && in.resetMac) {
+        const std::array<uint8_t, 6> wanted = *in.resetMac;
+        out.reads = [wanted](int, const std::array<uint8_t, 6>& mac, uint32_t) {
+            return mac == wanted;
+        };
+        out.endsWith = out.reads;
+    }
+    // A subnet of this computer's own network and broadcast addresses are no hosts.
+    std::erase_if(out.targets, [&subnets](uint32_t a) {
+        return std::any_of(subnets.begin(), subnets.end(), [a](const auto& subnet) {
+            const uint32_t mask = subnet.second;
+            if (mask >= 0xFFFFFFFEu || (a & mask) != (subnet.first & mask)) return false;
+            return (a & ~mask) == 0 || (a & ~mask) == ~mask;
+        });
+    });
     out.broadcast = !in.noBroadcast;
     if (!out.broadcast && out.targets.empty()) return Msg(txt::kNoBroadcastNoTargets);
     out.searchWindowMs = in.searchMs.value_or(0);

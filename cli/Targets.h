@@ -3,9 +3,14 @@
 // behind routers, which no broadcast reaches. Given as --targets LIST (IPv4
 // addresses and CIDR ranges, comma-separated), --targets @FILE (one a line, "#"
 // starts a comment) or the edition's profile value Targets= (a LIST). A range
-// names its hosts: 10.30.0.0/28 is 10.30.0.1 to 10.30.0.14; a /31 or /32 is every
-// address it holds. Ranges wider than a /20 are refused, and so is a list of more
-// than a /20's addresses in all, so that one typo never floods a plant.
+// names every address it holds: 10.30.0.0/28 is 10.30.0.0 to 10.30.0.15; only an
+// adapter subnet's own network and broadcast addresses are left out (BuildReach),
+// as the range's edges may well be hosts of a wider subnet. Ranges wider than a /20
+// are refused, and so is a list of more than a /20's addresses in all, so that one
+// typo never floods a plant; so is an empty entry ("a,,b").
+//
+// The fast read's search window covers the whole sweep however wide (core/
+// TargetSearch.h), so no range is refused for its time.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,8 +50,9 @@ std::optional<UsageError> CheckReach(const Invocation& in);
 std::vector<std::pair<uint32_t, uint32_t>> AdapterSubnets();
 
 // The fast read's reach for a command: the targets of --targets, else of the
-// profile's Targets= value; the adapters' subnets; a `show` ends at its gateway, and
-// `show IP` asks that address at once. Nullopt with the problem (exit 2) for a
+// profile's Targets= value, without the adapter subnets' own network and broadcast
+// addresses; the adapters' subnets; a `show` reads only its gateway and ends there,
+// and `show IP` asks that address at once. Nullopt with the problem (exit 2) for a
 // profile value that does not parse, or --no-broadcast with no targets.
 std::optional<std::string> BuildReach(const Invocation& in, const std::string& profileTargets,
                                       const std::vector<std::pair<uint32_t, uint32_t>>& subnets,

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <map>
+#include <set>
 
 #include "cli/Diff.h"
 #include "cli/GatewayView.h"
@@ -18,6 +19,8 @@ namespace lanvero::cli {
 namespace {
 
 constexpr int kWakeMs = 100;
+// A flood's senders named under the table at most.
+constexpr std::size_t kMostFloodLines = 10;
 
 std::string TimeText(bool utcIso) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -54,7 +57,8 @@ public:
     TableView(std::ostream& out, bool inPlace, int periodMs)
         : out_(out), inPlace_(inPlace), periodMs_(periodMs), since_(TimeText(false)) {}
 
-    void Show(const std::vector<WatchedGateway>& now, const std::vector<WatchEvent>& events) {
+    void Show(const std::vector<WatchedGateway>& now, const std::vector<WatchEvent>& events,
+              const std::vector<std::pair<std::string, std::size_t>>& flooding) {
         const std::string time = TimeText(false);
         for (const WatchEvent& e : events) lastChange_[KeyOf(e.gateway)] = time;
         std::vector<std::vector<std::string>> rows;
@@ -64,12 +68,23 @@ public:
         for (const WatchedGateway& g : now)
             rows.push_back({g.mac, g.ip, std::to_string(g.family), g.typeName, g.mode, g.state,
                             lastChange_[KeyOf(g)]});
-        const std::string text = Msg(txt::kWatchSince, {since_, std::to_string(periodMs_ / 1000)}) +
-                                 "\n" + TextColumns(rows, ColumnWidths(rows));
+        std::string text = Msg(txt::kWatchSince, {since_, std::to_string(periodMs_ / 1000)}) +
+                           "\n" + TextColumns(rows, ColumnWidths(rows));
+        int lines = static_cast<int>(rows.size()) + 1;
+        // A flood's senders below the table, one line each, a bounded number.
+        for (std::size_t i = 0; i < flooding.size(); ++i, ++lines) {
+            if (i + 1 == kMostFloodLines && flooding.size() > kMostFloodLines) {
+                text += Msg(txt::kWatchSuppressed, {std::to_string(flooding.size() - i)}) + "\n";
+                ++lines;
+                break;
+            }
+            text += Msg(txt::kWatchFlood, {flooding[i].first, std::to_string(flooding[i].second)}) +
+                    "\n";
+        }
         // Back over the table drawn before, and everything below it cleared.
         if (inPlace_ && linesShown_ > 0) out_ << "\x1b[" << linesShown_ << "F\x1b[J";
         out_ << text << std::flush;
-        linesShown_ = static_cast<int>(rows.size()) + 1;
+        linesShown_ = lines;
     }
 
 private:
@@ -155,6 +170,60 @@ std::string EventLine(const WatchEvent& event, const std::string& time) {
     return line + "}";
 }
 
+std::vector<std::pair<std::string, std::size_t>> FloodingSenders(
+    const std::vector<WatchedGateway>& now) {
+    std::map<std::string, std::set<std::string>> macsOf;
+    for (const WatchedGateway& g : now) macsOf[g.ip].insert(g.mac);
+    std::vector<std::pair<std::string, std::size_t>> out;
+    for (const auto& [ip, macs] : macsOf) {
+        if (macs.size() > kMostMacsPerSender) out.emplace_back(ip, macs.size());
+    }
+    return out;
+}
+
+namespace {
+
+// The gateways not answering from a flooding sender (of this read or the last).
+std::vector<WatchedGateway> Without(const std::vector<WatchedGateway>& gateways,
+                                    const std::set<std::string>& senders) {
+    std::vector<WatchedGateway> out;
+    for (const WatchedGateway& g : gateways) {
+        if (senders.count(g.ip) == 0) out.push_back(g);
+    }
+    return out;
+}
+
+std::set<std::string> Senders(const std::vector<std::pair<std::string, std::size_t>>& flooding) {
+    std::set<std::string> out;
+    for (const auto& f : flooding) out.insert(f.first);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> PeriodLines(const std::vector<WatchedGateway>& before,
+                                     const std::vector<WatchedGateway>& now,
+                                     const std::string& time) {
+    const auto flooding = FloodingSenders(now);
+    std::set<std::string> senders = Senders(flooding);
+    const std::set<std::string> earlier = Senders(FloodingSenders(before));
+    senders.insert(earlier.begin(), earlier.end());
+    std::vector<std::string> lines;
+    for (const auto& [ip, macs] : flooding) {
+        lines.push_back("{\"time\": " + JsonQuote(time) + ", \"event\": \"flood\", \"ip\": " +
+                        JsonQuote(ip) + ", \"macs\": " + std::to_string(macs) + "}");
+    }
+    for (const WatchEvent& event : CompareReads(Without(before, senders), Without(now, senders)))
+        lines.push_back(EventLine(event, time));
+    if (lines.size() > kMostEventsPerPeriod) {
+        const std::size_t left = lines.size() - (kMostEventsPerPeriod - 1);
+        lines.resize(kMostEventsPerPeriod - 1);
+        lines.push_back("{\"time\": " + JsonQuote(time) +
+                        ", \"event\": \"suppressed\", \"events\": " + std::to_string(left) + "}");
+    }
+    return lines;
+}
+
 int RunWatch(const WatchSettings& settings, const std::function<const GatewayTable&()>& read,
              std::ostream& out, const std::function<bool()>& interrupted) {
     Clock& clock = ActiveClock();
@@ -163,12 +232,16 @@ int RunWatch(const WatchSettings& settings, const std::function<const GatewayTab
     const int64_t start = clock.NowMs();
     for (int64_t round = 1; !interrupted(); ++round) {
         std::vector<WatchedGateway> now = WatchedGateways(read());
-        const std::vector<WatchEvent> events = CompareReads(before, now);
         if (settings.table) {
-            if (round == 1 || !events.empty()) table.Show(now, events);
+            const auto flooding = FloodingSenders(now);
+            const std::set<std::string> senders = Senders(flooding);
+            std::vector<WatchedGateway> shown = Without(now, senders);
+            const std::vector<WatchEvent> events = CompareReads(Without(before, senders), shown);
+            if (round == 1 || !events.empty() || !flooding.empty())
+                table.Show(shown, events, flooding);
         } else {
-            const std::string time = TimeText(true);
-            for (const WatchEvent& event : events) out << EventLine(event, time) << '\n';
+            for (const std::string& line : PeriodLines(before, now, TimeText(true)))
+                out << line << '\n';
             out << std::flush;
         }
         before = std::move(now);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/GatewayTable.h"
@@ -39,6 +40,24 @@ std::vector<WatchEvent> CompareReads(const std::vector<WatchedGateway>& before,
 // {"time": "...", "event": "changed", "mac": ..., "family": ..., "ip": ..., "mode": ...,
 // "state": ..., "typeName": ..., "changes": {"ip": ["a", "b"]}} on one line.
 std::string EventLine(const WatchEvent& event, const std::string& time);
+
+// Under a flood of search replies: a sender that answers with more MACs than
+// kMostMacsPerSender is one event ("flood", its address and how many), not one per
+// MAC; and a period reports at most kMostEventsPerPeriod events, the rest counted
+// in one line ("suppressed"), so that a log grows by a bounded amount per period.
+inline constexpr std::size_t kMostMacsPerSender = 4;
+inline constexpr std::size_t kMostEventsPerPeriod = 100;
+
+// The senders (addresses) that answered with more than kMostMacsPerSender MACs, and
+// how many.
+std::vector<std::pair<std::string, std::size_t>> FloodingSenders(
+    const std::vector<WatchedGateway>& now);
+// The JSON lines of one period: a flooding sender's gateways left out of the events
+// and reported by one line of their own; at most kMostEventsPerPeriod lines and a
+// closing "suppressed" line for the rest.
+std::vector<std::string> PeriodLines(const std::vector<WatchedGateway>& before,
+                                     const std::vector<WatchedGateway>& now,
+                                     const std::string& time);
 
 struct WatchSettings {
     int periodMs = 5000;

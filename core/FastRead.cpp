@@ -114,10 +114,10 @@ struct FastRead::Engine {
         }
     }
 
-    void SendUnicastSearch(int family, uint32_t address) {
+    bool SendUnicastSearch(int family, uint32_t address) {
         const auto header = RequestHeader(Request::Search, family);
-        if (sockets[family])
-            sockets[family]->SendTo(header.data(), header.size(), FamilyPort(family), address);
+        return sockets[family] &&
+               sockets[family]->SendTo(header.data(), header.size(), FamilyPort(family), address);
     }
 
     void SendSearchRound(const std::vector<std::string>& destinations) {
@@ -151,7 +151,8 @@ struct FastRead::Engine {
         row.mac = reply.mac;
         if (reach) reach->RowFound(row.family, row.mac, row.address);
         row.index = AppendSearchRow(scratch[row.family], from, reply);
-        row.read = !filter || filter(reply.family, reply.mac);
+        row.read = (!filter || filter(reply.family, reply.mac)) &&
+                   (!reach || reach->Reads(reply.family, reply.mac, from));
         const int id = static_cast<int>(rows.size());
         rows.push_back(std::move(row));
         listed.insert(key);
@@ -392,12 +393,19 @@ bool FastRead::Step() {
         engine.SendSearchRound(destinations_);
         ++nextRound_;
     }
-    if (now - start_ >= engine.searchWindowMs) engine.searching = false;
+    // A sweep still going out keeps the window open; it closes no earlier than its
+    // length after the last target was first asked, and the deadline moves with it.
+    const bool sweeping = engine.reach && !engine.reach->Idle();
+    int64_t windowEnd = start_ + engine.searchWindowMs;
+    if (engine.reach && engine.reach->LastFirstAskMs() >= 0)
+        windowEnd = std::max(windowEnd, engine.reach->LastFirstAskMs() + engine.searchWindowMs);
+    if (!sweeping && now >= windowEnd) engine.searching = false;
     if (engine.reach && engine.searching)
         engine.reach->Service(now, [&engine](int family, uint32_t address) {
-            engine.SendUnicastSearch(family, address);
+            return engine.SendUnicastSearch(family, address);
         });
-    if (now >= deadline_) {
+    deadline_ = std::max(deadline_, windowEnd + timing_.deadlineAfterSearchMs);
+    if (!sweeping && now >= deadline_) {
         engine.EndAtDeadline();
         return true;
     }
@@ -420,6 +428,9 @@ FastReadResult FastRead::Finish() {
     engine_->CloseSockets();
     engine_->FillOwnerTable();
     engine_->result.heldBack = engine_->admission.HeldBack();
+    // An early end the caller asked for leaves the rest of the sweep out on purpose.
+    if (engine_->reach && !engine_->reach->Ended())
+        engine_->result.targetsUnasked = engine_->reach->Unasked();
     const FastReadResult result = engine_->result;
     engine_.reset();
     return result;

@@ -17,7 +17,8 @@
 //   are read one after the other, so every reply still has one row it can be for; an
 //   address that left a whole row unanswered gets only a short budget per further row
 //   until it answers again.
-// - The whole read ends at its deadline (the search window plus a few seconds): rows
+// - The whole read ends at its deadline (the search window plus a few seconds; with
+//   targets, the window ends no earlier than its length after the last one was asked): rows
 //   still being read are left as they are and counted as unread.
 // - Requests go out paced, a few per millisecond, so that hundreds of gateways are
 //   not asked in one burst.
@@ -78,6 +79,9 @@ struct FastReadResult {
     bool familyOpen[2] = {false, false};  // the family's socket could be bound
     // Senders that answered for more gateways than one sender makes rows.
     std::vector<uint32_t> heldBack;
+    // Target search requests (one per family and address) that never went out:
+    // the sweep was cut. 0 when the caller's early end stopped it.
+    int targetsUnasked = 0;
 };
 
 class FastRead {

@@ -173,6 +173,8 @@ void MainWindowCore::FastRefresh() {
     listCut_ = false;
     unreadRows_ = 0;
     heldBack_.clear();
+    targetsUnasked_ = 0;
+    portsOpen_ = true;
     RunFastRead();
 
     ShowProgress(false);
@@ -198,6 +200,8 @@ void MainWindowCore::RunFastRead() {
     unreadRows_ = result.unread;
     notRead_ = result.notRead;  // what the deadline left unread is marked as such
     heldBack_ = result.heldBack;
+    targetsUnasked_ = result.targetsUnasked;
+    portsOpen_ = result.familyOpen[0] && result.familyOpen[1];
 }
 
 void MainWindowCore::Status(int stringNumber) {

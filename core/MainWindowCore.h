@@ -99,6 +99,10 @@ public:
     // Rows the last fast refresh's deadline left unread; the status line then ends
     // on string 3622.
     int UnreadRows() const { return unreadRows_; }
+    // Target search requests the last fast refresh never sent (core/FastRead.h).
+    int TargetsUnasked() const { return targetsUnasked_; }
+    // The last fast refresh could bind both families' ports.
+    bool PortsWereOpen() const { return portsOpen_; }
     // The last refresh left gateways beyond kMaxListRows out.
     bool ListCut() const { return listCut_ || table_.RowsRefused() > 0; }
     // Senders the last refresh listed no further gateways of (more than
@@ -178,6 +182,8 @@ private:
     bool fastRefreshDefault_ = false;
     bool listCut_ = false;  // the fast read left gateways beyond the row limit out
     int unreadRows_ = 0;
+    int targetsUnasked_ = 0;
+    bool portsOpen_ = true;
     bool refreshCancelled_ = false;
     bool readingRows_ = false;  // the refresh's row reads, which a cancel stops
     RefreshSummary lastRefresh_;

@@ -29,7 +29,8 @@ void TargetSearch::Service(int64_t nowMs, const Send& send) {
         const auto next = queue_.front();
         queue_.pop_front();
         queued_.erase(next);
-        send(next.first, next.second);
+        if (send(next.first, next.second)) reached_.insert(next);
+        if (tried_.insert(next).second) lastFirstAskMs_ = nowMs;
         ++sent_;
     }
 }

@@ -11,6 +11,10 @@
 //   never one burst (with a longer step, as many as the step's milliseconds
 //   allow, never more); a target still waiting from the round before is not
 //   queued twice.
+// - The search window covers the whole sweep: it stays open while target requests
+//   wait to go out and ends no earlier than its length after the last target was
+//   first asked, so a wide range is asked to its end and every gateway in it has
+//   the window's time to answer.
 // - With targets, a search reply counts only from an address asked or from a
 //   subnet of this computer's adapters (the broadcast domain); a reply from
 //   anywhere else changes nothing. Without targets every sender counts, as in the
@@ -39,6 +43,9 @@ struct SearchReach {
     int stepMs = 0;
     // A finished row this accepts ends the read (family, MAC, the address it answered from).
     std::function<bool(int family, const std::array<uint8_t, 6>& mac, uint32_t from)> endsWith;
+    // Only the rows this accepts are read (family, MAC, the address it answered
+    // from); the others are listed as found. Unset: every row.
+    std::function<bool(int family, const std::array<uint8_t, 6>& mac, uint32_t from)> reads;
     // The adapters' subnets: address and mask.
     std::vector<std::pair<uint32_t, uint32_t>> localSubnets;
 };
@@ -49,7 +56,8 @@ bool OnLocalSubnet(uint32_t address, const std::vector<std::pair<uint32_t, uint3
 // One fast read's unicast search and early end.
 class TargetSearch {
 public:
-    using Send = std::function<void(int family, uint32_t address)>;
+    // True when the request went out.
+    using Send = std::function<bool(int family, uint32_t address)>;
 
     explicit TargetSearch(const SearchReach& reach);
 
@@ -63,6 +71,18 @@ public:
     // Sends what the pace allows by now.
     void Service(int64_t nowMs, const Send& send);
     bool Idle() const { return queue_.empty(); }
+    // When the last target was first asked; -1 before the first. The window's
+    // length after it every target has had to answer; a round's repeats asked
+    // later are only a second chance.
+    int64_t LastFirstAskMs() const { return lastFirstAskMs_; }
+    // Target requests (one per family and address) that never went out.
+    int Unasked() const {
+        return static_cast<int>(2 * asked_.size()) - static_cast<int>(reached_.size());
+    }
+    // Whether a row of this gateway is to be read.
+    bool Reads(int family, const std::array<uint8_t, 6>& mac, uint32_t from) const {
+        return !reach_.reads || reach_.reads(family, mac, from);
+    }
     // Whether a search reply from this sender may make a row.
     bool Accepts(uint32_t from) const;
     // A search reply made a row.
@@ -78,7 +98,10 @@ private:
     std::set<uint32_t> asked_;
     std::deque<std::pair<int, uint32_t>> queue_;
     std::set<std::pair<int, uint32_t>> queued_;
+    std::set<std::pair<int, uint32_t>> tried_;    // handed to the socket at least once
+    std::set<std::pair<int, uint32_t>> reached_;  // went out at least once
     int64_t lastServiceMs_ = -1;
+    int64_t lastFirstAskMs_ = -1;
     int complete_ = 0;
     int wantedReading_ = 0;  // rows endsWith accepts that have not finished
     bool wantedDone_ = false;

@@ -336,19 +336,21 @@ constexpr Entry kTable[] = {
      "  lanvero search\n"
      "  lanvero search --format json --broadcast 192.168.10.255\n"},
     {3152,
-     "Aufruf: lanvero show ZIEL [--format table|json] [gemeinsame Optionen]\n"
+     "Aufruf: lanvero show ZIEL [--format table|json|csv] [gemeinsame Optionen]\n"
      "\n"
      "Liest die Gateways und zeigt jede Einstellung des einen, das ZIEL benennt:\n"
      "seine MAC-Adresse, oder seine IPv4-Adresse, wenn nur ein Gateway von ihr\n"
-     "antwortet.\n"
+     "antwortet. Gelesen wird nur dieses Gateway. --format csv gibt die Spalten von\n"
+     "search --format csv für dieses Gateway allein aus.\n"
      "\n"
      "Beispiele:\n"
      "  lanvero show 02-4C-56-00-01-01\n"
      "  lanvero show 192.168.10.11 --format json\n",
-     "Usage: lanvero show TARGET [--format table|json] [common options]\n"
+     "Usage: lanvero show TARGET [--format table|json|csv] [common options]\n"
      "\n"
      "Reads the gateways and prints every setting of the one TARGET names: its MAC\n"
-     "address, or its IPv4 address when only one gateway answers from it.\n"
+     "address, or its IPv4 address when only one gateway answers from it. Only that\n"
+     "gateway is read. --format csv prints search --format csv's columns for it alone.\n"
      "\n"
      "Examples:\n"
      "  lanvero show 02-4C-56-00-01-01\n"
@@ -439,7 +441,9 @@ constexpr Entry kTable[] = {
      "IP-SETUP-Telegramm beider Familien, adressiert über die letzten beiden Bytes\n"
      "von MAC, an die Broadcast-Adresse jedes Adapters, wartet 5 Sekunden, sucht\n"
      "erneut und meldet, ob das Gateway unter ADR antwortet. Für ein Gateway, dessen\n"
-     "Adresse außerhalb des eigenen Subnetzes liegt.\n"
+     "Adresse außerhalb des eigenen Subnetzes liegt. ADR muss in einem Subnetz\n"
+     "dieses Rechners liegen, und --targets nur solche nennen: IP-SETUP kann keinen\n"
+     "Router überqueren (sonst Rückgabewert 2, nichts gesendet).\n"
      "\n"
      "Beispiele:\n"
      "  lanvero reset-ip 02-4C-56-00-09-0A 192.168.10.60\n"
@@ -449,7 +453,9 @@ constexpr Entry kTable[] = {
      "The reset IP dialog's job: sends the IP-SETUP telegram of both families, by the\n"
      "last two bytes of MAC, to every adapter's broadcast address, waits 5 seconds,\n"
      "then searches again and tells whether the gateway answers at ADDR. For a\n"
-     "gateway whose address lies outside the local subnet.\n"
+     "gateway whose address lies outside the local subnet. ADDR must lie on a subnet\n"
+     "of this computer, and --targets name only such: IP-SETUP cannot cross a router\n"
+     "(else exit status 2, nothing sent).\n"
      "\n"
      "Examples:\n"
      "  lanvero reset-ip 02-4C-56-00-09-0A 192.168.10.60\n"
@@ -956,8 +962,11 @@ constexpr Entry kTable[] = {
      "                          Routern: IPv4-Adressen und CIDR-Bereiche mit Komma\n"
      "                          (10.20.0.7,10.30.0.0/24), oder @DATEI mit einer je\n"
      "                          Zeile (# beginnt einen Kommentar); sonst Targets= im\n"
-     "                          Profil. Höchstens ein /20 je Bereich und insgesamt;\n"
-     "                          höchstens ein Datagramm je 0,5 ms\n"
+     "                          Profil. Ein Bereich nennt jede seiner Adressen, ohne\n"
+     "                          Netz- und Broadcast-Adresse nur im Subnetz eines\n"
+     "                          Adapters; keine leeren Einträge. Höchstens ein /20\n"
+     "                          je Bereich und insgesamt; höchstens ein Datagramm je\n"
+     "                          0,5 ms. Das Suchfenster deckt die ganze Liste ab\n"
      "  --no-broadcast          nur die Ziele fragen, keine Broadcast-Suche\n"
      "  --search-ms N           Suchantworten N ms lang annehmen (Standard 1100)\n"
      "  --expect N              enden, sobald N Gateways gelesen sind; sonst am Ende\n"
@@ -968,14 +977,48 @@ constexpr Entry kTable[] = {
      "                          behind routers: IPv4 addresses and CIDR ranges,\n"
      "                          comma-separated (10.20.0.7,10.30.0.0/24), or @FILE with\n"
      "                          one a line (# starts a comment); else Targets= in the\n"
-     "                          profile. At most a /20 per range and in all; at most\n"
-     "                          one datagram per 0.5 ms\n"
+     "                          profile. A range names every address it holds, less\n"
+     "                          network and broadcast address only in an adapter's\n"
+     "                          subnet; no empty entries. At most a /20 per range and\n"
+     "                          in all; at most one datagram per 0.5 ms. The search\n"
+     "                          window covers the whole list\n"
      "  --no-broadcast          ask the targets only, no broadcast search\n"
      "  --search-ms N           take search replies for N ms (default 1100)\n"
      "  --expect N              end as soon as N gateways are read; else at the end of\n"
      "                          the search with exit status 1\n"},
     {4610, "%1 passt nicht zu --sequential, das genau wie das Fenster liest",
      "%1 does not go with --sequential, which reads exactly as the window does"},
+    {4611, "%1: ein leerer Eintrag in der Liste: %2", "%1: an empty entry in the list: %2"},
+    {4612,
+     "%1 von %2 Suchanfragen an die Ziele gingen nicht hinaus: die Suche wurde abgeschnitten, "
+     "Gateways in ihrem Bereich können fehlen",
+     "%1 of %2 search requests to the targets did not go out: the sweep was cut, and "
+     "gateways in its range may be missing"},
+    {4613, "%1: in den Ordner %2 lässt sich nicht schreiben: %3; nichts gesucht",
+     "%1: the folder %2 cannot be written to: %3; nothing searched"},
+    {4614,
+     "%1: antwortet mit einer MAC-Adresse aus %2, mit der schon ein anderes Gateway "
+     "antwortet (doppelt)",
+     "%1: answered with a MAC address of %2 that another gateway answered with too "
+     "(duplicate)"},
+    {4615, "UDP-Port %1 ist belegt, vielleicht von einem lanvero watch: bis zu %2 s warten",
+     "UDP port %1 is in use, perhaps by a lanvero watch: waiting up to %2 s"},
+    {4616,
+     "watch: diese Runde ausgelassen, ein UDP-Port der Gateways ist von einem anderen Programm "
+     "belegt",
+     "watch: this round skipped, a UDP port of the gateways is taken by another program"},
+    {4617, "%1 antwortet mit %2 verschiedenen MAC-Adressen: als eine Meldung zusammengefasst",
+     "%1 answered with %2 different MAC addresses: reported as one event"},
+    {4618, "%1 weitere Änderungen in dieser Runde nicht einzeln gemeldet",
+     "%1 further changes in this round not reported one by one"},
+
+    {4619,
+     "%1 liegt in keinem Subnetz dieses Rechners: IP-SETUP und die Suche danach gehen per "
+     "Broadcast und können keinen Router überqueren, das Gateway wäre von hier aus nicht mehr "
+     "zu sehen. Nichts gesendet",
+     "%1 is not on a subnet of this computer: IP-SETUP and the search after it go by broadcast "
+     "and cannot cross a router, so the gateway could no longer be seen from here. Nothing "
+     "sent"},
 
     // diff: %1 the gateway, %2 the field, %3 in the file, %4 on the plant.
     {4620, "%1: %2: %3 → %4", "%1: %2: %3 → %4"},
@@ -992,12 +1035,13 @@ constexpr Entry kTable[] = {
      "Vergleicht die Anlage mit DATEI, einem export --format csv oder json: je\n"
      "Gateway (nach MAC-Adresse) die Felder, die sich unterscheiden\n"
      "(\"port: 10001 → 10002\", erst der Wert der Datei), die Gateways der Datei, die\n"
-     "nicht antworten, und die, die antworten, aber nicht in der Datei stehen.\n"
+     "nicht antworten, die, die antworten, aber nicht in der Datei stehen, und als\n"
+     "doppelt eine weitere Antwort mit einer MAC-Adresse der Datei.\n"
      "Verglichen werden die Felder, die die Datei nennt.\n"
      "Rückgabewert 0, wenn nichts abweicht, 1, wenn etwas abweicht.\n"
      "\n"
      "  --format table   eine Zeile je Unterschied (Standard)\n"
-     "  --format json    ein Objekt: changed, missing, new\n"
+     "  --format json    ein Objekt: changed, missing, new, duplicate\n"
      "\n"
      "Beispiele:\n"
      "  lanvero export anlage.json --format json\n"
@@ -1007,11 +1051,12 @@ constexpr Entry kTable[] = {
      "Compares the plant with FILE, an export --format csv or json: for each gateway\n"
      "(by MAC address) the fields that differ (\"port: 10001 → 10002\", the file's\n"
      "value first), the gateways of the file that did not answer, and those that\n"
-     "answered but are not in the file. The fields the file names are compared.\n"
+     "answered but are not in the file, and as a duplicate a further answer with a\n"
+     "MAC address of the file. The fields the file names are compared.\n"
      "Exit status 0 when nothing differs, 1 when something does.\n"
      "\n"
      "  --format table   one line per difference (default)\n"
-     "  --format json    one object: changed, missing, new\n"
+     "  --format json    one object: changed, missing, new, duplicate\n"
      "\n"
      "Examples:\n"
      "  lanvero export plant.json --format json\n"
@@ -1025,7 +1070,9 @@ constexpr Entry kTable[] = {
      "die erscheinen, verschwinden oder sich ändern (Adresse, Modus, Zustand). Auf\n"
      "einem Terminal eine Tabelle, die sich an Ort und Stelle erneuert, mit der Zeit\n"
      "der letzten Änderung; sonst ein JSON-Objekt je Ereignis und Zeile (event:\n"
-     "added, removed, changed). Endet mit Strg+C (Rückgabewert 0).\n"
+     "added, removed, changed; ein Absender mit mehr als 4 MAC-Adressen ist ein\n"
+     "Ereignis flood je Runde, höchstens 100 Zeilen je Runde, der Rest als\n"
+     "suppressed gezählt). Endet mit Strg+C (Rückgabewert 0).\n"
      "\n"
      "  --period S       Sekunden zwischen zwei Suchen, 1 bis 3600\n"
      "\n"
@@ -1037,8 +1084,9 @@ constexpr Entry kTable[] = {
      "Searches and reads again every S seconds (default 5) and reports gateways that\n"
      "appear, disappear or change (address, mode, state). On a terminal a table that\n"
      "is updated in place, with the time of the last change; otherwise one JSON\n"
-     "object per event and line (event: added, removed, changed). Ends on Ctrl+C\n"
-     "(exit status 0).\n"
+     "object per event and line (event: added, removed, changed; a sender with more\n"
+     "than 4 MAC addresses is one flood event a round, at most 100 lines a round,\n"
+     "the rest counted as suppressed). Ends on Ctrl+C (exit status 0).\n"
      "\n"
      "  --period S       seconds between two searches, 1 to 3600\n"
      "\n"

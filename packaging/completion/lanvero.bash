@@ -26,7 +26,6 @@ _lanvero() {
     case $prev in
         --format)
             local formats="table json csv"
-            [[ " ${words[*]} " == *" show "* ]] && formats="table json"
             [[ " ${words[*]} " == *" export "* ]] && formats="tsv csv json"
             [[ " ${words[*]} " == *" diff "* || " ${words[*]} " == *" watch "* ]] &&
                 formats="table json"

@@ -26,7 +26,7 @@ complete -c lanvero -l search-ms -x -d "take search replies for this many millis
 complete -c lanvero -l expect -x -d "end once this many gateways are read"
 
 complete -c lanvero -n "__fish_seen_subcommand_from search" -l format -x -a "table json csv"
-complete -c lanvero -n "__fish_seen_subcommand_from show" -l format -x -a "table json"
+complete -c lanvero -n "__fish_seen_subcommand_from show" -l format -x -a "table json csv"
 complete -c lanvero -n "__fish_seen_subcommand_from export" -l format -x -a "tsv csv json"
 complete -c lanvero -n "__fish_seen_subcommand_from diff watch" -l format -x -a "table json"
 complete -c lanvero -n "__fish_seen_subcommand_from watch" -l period -x -d "seconds between searches"

@@ -109,5 +109,43 @@ TEST_F(AcrossARouter, SetAndApplyChangeAndVerifyAGatewayThere) {
     EXPECT_EQ(found[RouterLab::kMacR1].Find("port")->Integer(), 20003);
 }
 
+// The plant behind the router swept as a whole /20 with the default options: its
+// gateways sit more than a search window's worth of requests into the range, and are
+// listed and fully read all the same.
+TEST_F(AcrossARouter, AWholeSlash20IsSweptWithTheDefaultWindow) {
+    const CliRun run =
+        Lanvero({"search", "--targets", "10.79.0.0/20", "--no-broadcast", "--format", "json"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    cli::JsonError error;
+    const auto json = cli::ParseJson(run.out, error);
+    ASSERT_TRUE(json) << error.what << run.out;
+    std::map<std::string, std::string> state;
+    for (const cli::JsonValue& g : json->items) state[g.Find("mac")->text] = g.Find("state")->text;
+    EXPECT_EQ(state[RouterLab::kMacR0], "no-password") << run.out;
+    EXPECT_EQ(state[RouterLab::kMacR1], "no-password") << run.out;
+
+    // show by MAC: the search reply names every gateway, so only its own is read.
+    const auto before = [&] {
+        std::map<std::string, std::size_t> n;
+        for (const char* host : {"r0", "r1", "l0"}) n[host] = lab.Received(host).size();
+        return n;
+    }();
+    const CliRun show = Lanvero({"show", RouterLab::kMacR1, "--targets", RouterLab::kRange});
+    EXPECT_EQ(show.rc, 0) << show.err;
+    std::map<std::string, std::size_t> received;
+    for (const char* host : {"r0", "r1", "l0"})
+        received[host] = lab.Received(host).size() - before.at(host);
+    std::cout << "show " << RouterLab::kMacR1 << ": datagrams received by r0 " << received["r0"]
+              << ", r1 " << received["r1"] << ", l0 " << received["l0"] << "\n";
+    EXPECT_GE(received["r1"], 4u);  // the search, identity, network and configuration
+    // The others only search requests.
+    for (const char* host : {"r0", "l0"}) {
+        const std::vector<ReceivedDatagram> all = lab.Received(host);
+        for (std::size_t k = before.at(host); k < all.size(); ++k)
+            EXPECT_EQ(all[k].bytes.size(), 4u) << host;  // a search request, nothing else
+    }
+}
+
 }  // namespace
 }  // namespace lanvero::e2e

@@ -13,7 +13,7 @@
 #   routerlab.sh down LAB [STATEDIR]     stop the simulators, remove every namespace
 #
 # Namespaces: LAB-sw (bridges brA, brB), LAB-pc, LAB-rt and LAB-HOST.
-#   brA 192.168.79.0/24: the program at .10 (route to 10.79.5.0/24 by .1), the
+#   brA 192.168.79.0/24: the program at .10 (route to the /20 10.79.0.0/20 by .1), the
 #                        router at .1, gateway l0 at .20
 #   brB 10.79.5.0/24:    the router at .1, gateways r0 (.2) and r1 (.3), and the
 #                        stranger s0 at .50, which runs no simulator
@@ -90,7 +90,7 @@ router_up() {
 
     attach "$lab" brA pa pc eth-a
     ip -n "$lab-pc" addr add "$ROUTER_PC/24" dev eth-a
-    ip -n "$lab-pc" route add 10.79.5.0/24 via 192.168.79.1
+    ip -n "$lab-pc" route add 10.79.0.0/20 via 192.168.79.1
 
     attach "$lab" brA ra rt eth-a
     attach "$lab" brB rb rt eth-b

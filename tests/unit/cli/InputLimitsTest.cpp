@@ -77,6 +77,28 @@ TEST_F(InputLimits, AnApplyFileBeyondALimitIsRefusedWholeWithStatus2) {
     EXPECT_EQ(Gw(kArvel).Config().port, 5001);
 }
 
+// At the limit, not only above it: a file of exactly as many gateways as the list
+// holds is taken whole, in either format.
+TEST_F(InputLimits, AnApplyFileOfExactlyTheMostGatewaysIsTaken) {
+    std::string rows = "mac,port\r\n";
+    std::string objects = "[";
+    for (std::size_t i = 0; i < cli::kApplyFileMaxTargets; ++i) {
+        rows += MacOf(i) + ",5001\r\n";
+        objects += (i ? ",{\"mac\":\"" : "{\"mac\":\"") + MacOf(i) + "\",\"port\":5001}";
+    }
+    objects += "]";
+    for (const std::string& text : {rows, objects}) {
+        std::string error;
+        const auto entries = cli::ReadApplyFile(text, "full", 0, error);
+        ASSERT_TRUE(entries) << error;
+        EXPECT_EQ(entries->size(), cli::kApplyFileMaxTargets);
+    }
+    // On the command line too: refused by no limit, each line fails on its own.
+    const CliRun run = Cli({"apply", File("thousand.csv", rows), "--dry-run"});
+    EXPECT_EQ(run.rc, 1) << run.err;
+    EXPECT_EQ(run.err.find("more than the 1000"), std::string::npos) << run.err.substr(0, 300);
+}
+
 // A FIFO with no writer, a device, a folder: refused with the reason before anything
 // waits on them or reads a byte; a link to a file the user names is followed.
 TEST_F(InputLimits, WhatIsNoRegularFileIsRefusedBeforeAnythingWaitsOnIt) {

@@ -162,7 +162,7 @@ TEST_F(OptionsTest, EachMistakeIsOneMessageNamingIt) {
         {{"search", "--bogus"}, "unknown option --bogus; see lanvero --help"},
         {{"search", "--port", "1"}, "--port does not apply to search"},
         {{"search", "--format", "tsv"}, "--format: tsv is not one of table|json|csv"},
-        {{"show", "1.2.3.4", "--format", "csv"}, "--format: csv is not one of table|json"},
+        {{"show", "1.2.3.4", "--format", "tsv"}, "--format: tsv is not one of table|json|csv"},
         {{"export", "f", "--format", "table"}, "--format: table is not one of tsv|csv|json"},
         {{"show"}, "show: TARGET is missing"},
         {{"show", "1.2.3.4", "5.6.7.8"}, "too many operands: 5.6.7.8"},

@@ -4,13 +4,19 @@
 // watch's events; all on the simulated LAN under the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CliFixture.h"
+#include "cli/Csv.h"
 #include "cli/Json.h"
 #include "cli/Targets.h"
+#include "cli/Watch.h"
 
 namespace lanvero::test {
 namespace {
@@ -36,9 +42,16 @@ TEST(TargetList, AddressesRangesAndTheirLimits) {
     };
     const Case cases[] = {
         {"10.20.0.7", {Ip(10, 20, 0, 7)}, nullptr},
-        {"10.20.0.7, 10.20.0.8,,10.20.0.7", {Ip(10, 20, 0, 7), Ip(10, 20, 0, 8)}, nullptr},
-        // A range names its hosts; a /31 and a /32 every address they hold.
-        {"10.30.0.5/30", {Ip(10, 30, 0, 5), Ip(10, 30, 0, 6)}, nullptr},
+        {"10.20.0.7, 10.20.0.8, 10.20.0.7", {Ip(10, 20, 0, 7), Ip(10, 20, 0, 8)}, nullptr},
+        // An empty entry is a typo, wherever it stands.
+        {"10.20.0.7,,10.20.0.8", {}, "--targets: an empty entry in the list"},
+        {"10.20.0.7,", {}, "an empty entry"},
+        {",10.20.0.7", {}, "an empty entry"},
+        // A range names every address it holds: its edges may be hosts of a wider
+        // subnet (BuildReach leaves out an adapter subnet's own).
+        {"10.30.0.5/30",
+         {Ip(10, 30, 0, 4), Ip(10, 30, 0, 5), Ip(10, 30, 0, 6), Ip(10, 30, 0, 7)},
+         nullptr},
         {"10.30.0.4/31", {Ip(10, 30, 0, 4), Ip(10, 30, 0, 5)}, nullptr},
         {"10.30.0.9/32", {Ip(10, 30, 0, 9)}, nullptr},
         {"10.30.0.0/19", {}, "--targets: the range 10.30.0.0/19 is wider than a /20 (4096"},
@@ -58,7 +71,44 @@ TEST(TargetList, AddressesRangesAndTheirLimits) {
             EXPECT_EQ(parsed.addresses, c.addresses) << c.text;
         }
     }
-    EXPECT_EQ(cli::ParseTargetsOption("10.40.0.0/20").addresses.size(), 4094u);
+    EXPECT_EQ(cli::ParseTargetsOption("10.40.0.0/20").addresses.size(), 4096u);
+}
+
+// Swept in small ranges inside an adapter's /16, no edge of a range is lost; only the
+// adapter subnets' own network and broadcast addresses are left out.
+TEST(TargetList, OnlyAnAdapterSubnetsOwnNetworkAndBroadcastAreLeftOut) {
+    const std::vector<std::pair<uint32_t, uint32_t>> subnets = {
+        {Ip(10, 95, 7, 1), Ip(255, 255, 0, 0)}, {Ip(192, 168, 1, 10), Ip(255, 255, 255, 0)}};
+    auto run = [](uint32_t first, uint32_t count) {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < count; ++i) out.push_back(first + i);
+        return out;
+    };
+    auto join = [](std::vector<uint32_t> a, const std::vector<uint32_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* targets;
+        std::vector<uint32_t> asked;
+    };
+    const Case cases[] = {
+        {"10.95.1.0/28,10.95.1.16/30", run(Ip(10, 95, 1, 0), 20)},
+        {"10.95.0.0/30", run(Ip(10, 95, 0, 1), 3)},
+        {"10.95.255.252/30", run(Ip(10, 95, 255, 252), 3)},
+        {"192.168.1.254/31,192.168.1.0/31", join({Ip(192, 168, 1, 254)}, {Ip(192, 168, 1, 1)})},
+        // Behind a router the subnet is not known: every address is asked.
+        {"10.40.0.0/30", run(Ip(10, 40, 0, 0), 4)},
+    };
+    SetUiLanguage(Language::English);
+    for (const Case& c : cases) {
+        cli::Invocation in;
+        in.command = cli::Command::Search;
+        in.targets = cli::ParseTargetsOption(c.targets).addresses;
+        SearchReach reach;
+        ASSERT_FALSE(cli::BuildReach(in, "", subnets, reach)) << c.targets;
+        EXPECT_EQ(reach.targets, c.asked) << c.targets;
+    }
 }
 
 class Reach : public CliTest {};
@@ -87,6 +137,33 @@ TEST_F(Reach, TargetsReachAGatewayNoBroadcastDoes) {
     EXPECT_EQ(bad.err, "lanvero: Targets: not an IPv4 address or CIDR range: 10.9.9\n");
 }
 
+// A /20 at the pace of two datagrams a millisecond takes four seconds and more to ask,
+// far beyond the search window: the window stays open until its length after the
+// last request, so the gateway at the range's far end is found.
+TEST_F(Reach, TheSearchWindowCoversAWholeSweep) {
+    sim::GatewaySettings far = LanGatewaySettings(kOutside);
+    far.mac[5] = 0x70;
+    far.ip = Ip(10, 9, 15, 250);
+    lan.AddGateway(far, 0);
+    const int64_t start = clock.NowMs();
+    const CliRun run =
+        Cli({"search", "--targets", "10.9.0.0/20", "--no-broadcast", "--format", "json"});
+    ASSERT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(JsonMacs(run.out).size(), 2u) << run.out;
+    EXPECT_TRUE(Contains(run.out, "10.9.15.250")) << run.out;
+    int64_t lastRequest = -1;
+    int requests = 0;
+    for (const auto& d : lan.HostLog()) {
+        if (d.bytes.size() != 4 || d.dstAddress != Ip(10, 9, 15, 255)) continue;
+        ++requests;
+        lastRequest = d.atMs;
+    }
+    EXPECT_EQ(requests, 2);                // the last address of the range, both families
+    EXPECT_GE(lastRequest - start, 4000);  // 8192 requests, two a millisecond
+    EXPECT_GE(clock.NowMs() - lastRequest, 1100);
+    EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
 TEST_F(Reach, UsageErrorsSendNothing) {
     struct Case {
         std::vector<std::string> args;
@@ -110,6 +187,8 @@ TEST_F(Reach, UsageErrorsSendNothing) {
         {{"watch", "--period", "0"},
          "lanvero: --period: not a number of seconds from 1 to 3600: 0\n"},
         {{"diff"}, nullptr},
+        {{"search", "--targets", "10.95.1.1,,10.95.1.2"},
+         "lanvero: --targets: an empty entry in the list: 10.95.1.1,,10.95.1.2\n"},
     };
     for (const Case& c : cases) {
         const CliRun run = Cli(c.args);
@@ -134,6 +213,53 @@ TEST_F(Reach, ShowEndsAsSoonAsItsGatewayIsRead) {
     const CliRun outside = Cli({"show", kIps[kOutside]});
     EXPECT_EQ(outside.rc, 0) << outside.err;
     EXPECT_TRUE(Contains(outside.out, kMacs[kOutside]));
+}
+
+// The search reply carries the MAC: show and set ask no other gateway for its
+// identity, network or configuration; show --format csv prints search's columns.
+TEST_F(Reach, ShowAndSetReadOnlyTheirGateway) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* address;  // the only one read
+    };
+    const Case cases[] = {
+        {{"show", kMacs[kFeldo]}, kIps[kFeldo]},
+        {{"show", kIps[kArvel], "--format", "csv"}, kIps[kArvel]},
+        {{"set", kMacs[kArvel], "--port", "10007"}, kIps[kArvel]},
+    };
+    for (const Case& c : cases) {
+        lan.ClearLogs();
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.rc, 0) << c.args[0] << ": " << run.err;
+        std::set<uint32_t> read;
+        for (const auto& d : lan.HostLog()) {
+            const int family = d.dstPort == kPortFamily1 ? 1 : 0;
+            const sim::Telegram t = sim::Classify(d.bytes.data(), d.bytes.size(), family);
+            if (t == sim::Telegram::Identity || t == sim::Telegram::Network ||
+                t == sim::Telegram::Config)
+                read.insert(d.dstAddress);
+        }
+        EXPECT_EQ(read, std::set<uint32_t>{ParseDottedIPv4(c.address)})
+            << c.args[0] << " " << c.args[1];
+    }
+    const CliRun csv = Cli({"show", kMacs[kArvel], "--format", "csv"});
+    cli::CsvError error;
+    const auto records = cli::ParseCsv(csv.out, error);
+    ASSERT_TRUE(records) << error.what;
+    ASSERT_EQ(records->size(), 2u) << csv.out;
+    EXPECT_EQ(records->front().fields.front(), "mac");
+    EXPECT_EQ(records->back().fields.front(), kMacs[kArvel]);
+}
+
+TEST_F(Reach, ExportChecksItsFolderBeforeSearching) {
+    for (const std::string& file :
+         {(dir / "no-such-folder" / "plant.csv").string(), File("plain", "x") + "/plant.csv"}) {
+        const CliRun run = Cli({"export", file, "--format", "csv"});
+        EXPECT_EQ(run.rc, 2) << file;
+        EXPECT_TRUE(Contains(run.err, "cannot be written to")) << run.err;
+        EXPECT_TRUE(Contains(run.err, "nothing searched")) << run.err;
+    }
+    EXPECT_TRUE(lan.HostLog().empty());
 }
 
 TEST_F(Reach, ExpectEndsOnceThatManyAreReadOrSaysHowManyWereFound) {
@@ -300,6 +426,103 @@ TEST_F(Reach, WatchReportsAGatewayAddedAndOneRemovedWithinTwoPeriods) {
     EXPECT_EQ(events[6].Find("family")->Integer(), 1);
 }
 
+// A writing command beside the watch takes the ports for a while: that round is
+// skipped, and no gateway is reported gone because the watch could not listen.
+TEST_F(Reach, WatchSkipsARoundWhosePortsAnotherProgramHolds) {
+    const int64_t start = clock.NowMs();
+    bool taken = false, released = false;
+    interrupted = [&] {
+        const int64_t now = clock.NowMs() - start;
+        if (!taken && now >= 4000) {
+            lan.TakePort(kPortFamily1);
+            taken = true;
+        }
+        if (!released && now >= 9000) {
+            lan.ReleasePort(kPortFamily1);
+            released = true;
+        }
+        return now >= 16000;
+    };
+    const CliRun run = Cli({"watch"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_FALSE(Contains(run.out, "\"removed\"")) << run.out;
+    EXPECT_TRUE(Contains(run.err, "watch: this round skipped")) << run.err;
+}
+
+// A write started while the watch reads waits for the ports; one that another program
+// holds for longer fails as before.
+TEST_F(Reach, AWriteWaitsForPortsHeldForAWatchsRead) {
+    lan.TakePort(kPortFamily0);
+    const int64_t start = clock.NowMs();
+    auto released = std::make_shared<bool>(false);
+    clock.AddSleepListener([this, start, released] {
+        if (!*released && clock.NowMs() - start >= 3000) {
+            lan.ReleasePort(kPortFamily0);
+            *released = true;
+        }
+    });
+    CliRun run = Cli({"set", kMacs[kArvel], "--port", "10007"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(Gw(kArvel).Config().port, 10007);
+
+    lan.TakePort(kPortFamily0);
+    run = Cli({"set", kMacs[kArvel], "--port", "10008"});
+    EXPECT_EQ(run.rc, 3);
+    EXPECT_TRUE(Contains(run.err, "UDP port 30718 is taken by another program\n")) << run.err;
+    lan.ReleasePort(kPortFamily0);
+}
+
+TEST(WatchPeriod, AFloodIsOneEventPerSenderAndAPeriodIsBounded) {
+    auto gateway = [](int i, const std::string& ip) {
+        cli::WatchedGateway g;
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "02-00-00-00-%02X-%02X", (i >> 8) & 0xFF, i & 0xFF);
+        g.mac = mac;
+        g.ip = ip;
+        return g;
+    };
+    std::vector<cli::WatchedGateway> flood;
+    for (int i = 0; i < 500; ++i) flood.push_back(gateway(i, "192.168.1.66"));
+    flood.push_back(gateway(1000, "192.168.1.20"));
+    std::vector<cli::WatchedGateway> many;
+    for (int i = 0; i < 300; ++i) many.push_back(gateway(i, "10.1." + std::to_string(i) + ".1"));
+
+    struct Case {
+        const char* what;
+        std::vector<cli::WatchedGateway> before, now;
+        std::vector<std::string> events;  // the "event" of each line
+    };
+    std::vector<std::string> bounded(cli::kMostEventsPerPeriod - 1, "added");
+    bounded.push_back("suppressed");
+    const Case cases[] = {
+        {"a flood begins", {}, flood, {"flood", "added"}},
+        {"the flood goes on", flood, flood, {"flood"}},
+        {"the flood ends", flood, {flood.back()}, {}},
+        {"three hundred gateways at once", {}, many, bounded},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = cli::PeriodLines(c.before, c.now, "t");
+        std::vector<std::string> events;
+        for (const std::string& line : lines) {
+            cli::JsonError error;
+            const auto json = cli::ParseJson(line, error);
+            ASSERT_TRUE(json) << c.what << ": " << line;
+            events.push_back(json->Find("event")->text);
+        }
+        EXPECT_EQ(events, c.events) << c.what;
+    }
+    const auto lines = cli::PeriodLines({}, many, "t");
+    EXPECT_TRUE(Contains(lines.back(), "\"events\": 201")) << lines.back();
+    EXPECT_TRUE(Contains(cli::PeriodLines({}, flood, "t").front(), "\"macs\": 500"));
+}
+
+TEST(WatchPeriod, ATerminalWithoutASizeIsEightyColumnsWide) {
+    EXPECT_EQ(cli::TerminalColumns(false, 0), 0u);
+    EXPECT_EQ(cli::TerminalColumns(false, 132), 0u);
+    EXPECT_EQ(cli::TerminalColumns(true, 0), 80u);
+    EXPECT_EQ(cli::TerminalColumns(true, 132), 132u);
+}
+
 TEST_F(Reach, WatchOnATerminalRedrawsItsTableInPlaceOnlyWhenSomethingChanged) {
     columns = 120;
     const int64_t start = clock.NowMs();
@@ -331,6 +554,30 @@ TEST_F(Reach, ResetIpSaysATargetBehindARouterCannotBeReached) {
                          "lanvero: 10.9.9.9 is not on a subnet of this computer: IP-SETUP goes by "
                          "broadcast and cannot cross a router\n"))
         << run.err;
+}
+
+// Said once, before anything is sent, with status 2: a whole range of targets behind a
+// router is one line, not one per address, and so is a new address the search after
+// the reset could not see.
+TEST_F(Reach, ResetIpAcrossARouterIsRefusedOnceBeforeSending) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* part;
+    };
+    const Case cases[] = {
+        {{"reset-ip", kMacs[kArvel], "192.168.1.50", "--targets", "10.9.9.0/24"}, "10.9.9.0"},
+        {{"reset-ip", kMacs[kArvel], "10.9.9.50"}, "10.9.9.50 is not on a subnet"},
+    };
+    for (const Case& c : cases) {
+        lan.ClearLogs();
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.rc, 2) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(Contains(run.err, c.part)) << run.err;
+        EXPECT_TRUE(Contains(run.err, "cannot cross a router")) << run.err;
+        EXPECT_TRUE(lan.HostLog().empty());
+    }
+    EXPECT_EQ(Gw(kArvel).Ip(), Ip(192, 168, 1, 20));
 }
 
 }  // namespace

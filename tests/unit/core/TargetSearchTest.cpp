@@ -226,5 +226,40 @@ TEST_F(Reach, TheReadEndsOnceTheGatewaysWantedAreRead) {
     }
 }
 
+// A sweep that could not go out whole is counted, so the command can say so; one the
+// caller ended early on purpose is not.
+TEST_F(Reach, ASweepThatDidNotGoOutIsCountedAndTheRowsReadFilterLimitsTheReads) {
+    Build(8);
+    Targets(kRemote + 1, 8);
+    lan.TakePort(kPortFamily1);
+    FastReadResult result = Read();
+    EXPECT_EQ(result.targetsUnasked, 8);  // every family-1 request
+    lan.ReleasePort(kPortFamily1);
+    EXPECT_EQ(Read().targetsUnasked, 0);
+
+    // Only the rows the reach's filter accepts are read; the others are listed.
+    const uint32_t wanted = kRemote + 3;
+    reach.reads = [wanted](int, const std::array<uint8_t, 6>&, uint32_t from) {
+        return from == wanted;
+    };
+    lan.ClearLogs();
+    result = Read();
+    EXPECT_EQ(result.found, 10);
+    EXPECT_EQ(result.complete, 1);
+    for (const auto& d : lan.HostLog()) {
+        const int family = d.dstPort == kPortFamily1 ? 1 : 0;
+        const Telegram t = sim::Classify(d.bytes.data(), d.bytes.size(), family);
+        if (t == Telegram::Identity || t == Telegram::Network || t == Telegram::Config) {
+            EXPECT_EQ(d.dstAddress, wanted);
+        }
+    }
+
+    // An early end leaves the rest of the sweep out on purpose.
+    reach.reads = nullptr;
+    reach.expect = 1;
+    Targets(Ip(10, 40, 0, 0), 1000);
+    EXPECT_EQ(Read().targetsUnasked, 0);
+}
+
 }  // namespace
 }  // namespace lanvero::test
