@@ -125,10 +125,7 @@ Found FindTarget(const GatewayTable& table, const Target& target) {
 }
 
 // "00-11-22-33-44-01 (192.168.1.20)", "... (192.168.1.23, DHCP)".
-std::string GatewayName(const GatewayTable& table, int row) {
-    const Gateway& g = table.At(row);
-    return MacText(g.mac) + " (" + UnicastAddressText(g) + (g.dhcpMark ? ", DHCP" : "") + ")";
-}
+std::string GatewayName(const GatewayTable& table, int row) { return GatewayNameOf(table.At(row)); }
 
 std::string StepName(SetConfigStep step) {
     switch (step) {
@@ -349,6 +346,8 @@ public:
     const SearchReach* Reach() const { return reachSet_ ? &reach_ : nullptr; }
     // The list the read left is cut at the row limit.
     bool ListCut() const { return reads_.ListCut(); }
+    // The plant as the read left it, for the write guard.
+    PlantAsRead Plant() const;
     Progress& ProgressLine() { return progress_; }
     const Invocation& In() const { return in_; }
     Environment& Env() { return env_; }
@@ -462,6 +461,11 @@ void Session::Read() {
     if (reads_.Table().RowCount() == 0)
         Error(Msg(txt::kNoAnswerFirewall,
                   {std::to_string(kPortFamily0), std::to_string(kPortFamily1)}));
+}
+
+PlantAsRead Session::Plant() const {
+    return PlantOf(reads_.Table(), HostAddresses(),
+                   reads_.ListCut() ? MainWindowCore::kMaxListRows : 0, reads_.UnreadRows());
 }
 
 std::optional<std::string> Session::ExpectShort() const {
@@ -1128,13 +1132,21 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
     return results;
 }
 
+// The guard's refusals said, each and a closing line; true when there are none.
+bool GuardSays(Session& s, const PlantAsRead& plant, const std::vector<AddressRequest>& requests) {
+    const auto refusals = GuardWrites(plant, requests);
+    for (const AddressRefusal& refusal : refusals) s.Error(RefusalLine(refusal, plant, requests));
+    if (!refusals.empty()) s.Error(Msg(txt::kAddrNothingSent));
+    return refusals.empty();
+}
+
 // Before anything is sent: the addresses the lines ask for, checked on the plant as
 // read; `entries`, the apply file's the lines come from. False when one would hurt
 // the plant, each refusal and a closing line said.
 bool AddressesSafe(Session& s, const std::vector<SetLine>& lines,
                    const std::vector<ApplyEntry>& entries = {}) {
     const GatewayTable& table = s.Table();
-    const auto listed = AddressedGateways(table, [&](int row) { return GatewayName(table, row); });
+    const PlantAsRead plant = s.Plant();
     std::map<const Target*, const ApplyEntry*> entryOf;
     for (const ApplyEntry& entry : entries) entryOf[&entry.target] = &entry;
     std::vector<AddressRequest> requests;
@@ -1148,10 +1160,7 @@ bool AddressesSafe(Session& s, const std::vector<SetLine>& lines,
         }
         requests.push_back(std::move(r));
     }
-    const auto refusals = CheckAddresses(listed, AdapterSubnets(), requests);
-    for (const AddressRefusal& refusal : refusals) s.Error(RefusalLine(refusal, listed, requests));
-    if (!refusals.empty()) s.Error(Msg(txt::kAddrNothingSent));
-    return refusals.empty();
+    return GuardSays(s, plant, requests);
 }
 
 // --- The commands ------------------------------------------------------------------
@@ -1226,6 +1235,20 @@ int ResetIp(Session& s) {
         record.after = std::move(after);
         s.Journaled(std::move(record));
     };
+    // The tail reaches every gateway that has it: the plant is read first and the
+    // reset checked on it, as every write is.
+    s.Read();
+    {
+        const PlantAsRead plant = s.Plant();
+        const uint16_t tail = static_cast<uint16_t>(mac[4] << 8 | mac[5]);
+        const uint32_t address = dhcp ? 0 : ParseStrictIPv4(in.resetAddress).value_or(0);
+        if (!GuardSays(s, plant, {ResetRequest(plant.listed, tail, MacDigits(mac), address)}))
+            return kExitUsage;
+    }
+    if (Interrupted()) {
+        s.Error(macText + ": " + Msg(txt::kInterruptedNothingSent));
+        return kExitFailed;
+    }
     s.ProgressLine().Phase(Msg(txt::kProgressWaitingReset, {macText}));
     for (const std::string& destination : s.State().adapterBroadcasts) {
         if (!Interrupted()) BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
@@ -1254,7 +1277,10 @@ int ResetIp(Session& s) {
     }
     const JsonObject after = GatewayObject(table.At(rows.front()), false);
     const std::string listed = AddressText(table.At(rows.front()));
-    if (dhcp || UnicastAddressText(table.At(rows.front())) == in.resetAddress) {
+    // DHCP is shown by the family-0 mark; a family-1 gateway reports none.
+    const Gateway& found = table.At(rows.front());
+    if (dhcp ? (found.family == 1 || found.dhcpMark)
+             : UnicastAddressText(found) == in.resetAddress) {
         s.Result(Msg(txt::kResetAnswers, {macText, listed}));
         journal("verified", "", after);
         return kExitOk;

@@ -171,7 +171,7 @@ inline constexpr int kBadPeriod = 4641;
 inline constexpr int kHeadLastChange = 4642;
 inline constexpr int kWatchSince = 4643;
 
-// Addresses that cannot hurt the plant (cli/AddressChecks.h): %1 the line's gateway.
+// Addresses that cannot hurt the plant (core/AddressGuard.h): %1 the line's gateway.
 inline constexpr int kAddrSharedMacTail = 4700;  // %2 the tail, %3 the other, %4 family
 inline constexpr int kAddrHeldByGateway = 4701;  // %2 the address, %3 the gateway that has it
 inline constexpr int kAddrHeldByComputer = 4702;

@@ -107,7 +107,13 @@ TEST_F(Interrupt, ResetIpSendsItsTelegramButDoesNotSearchAfterIt) {
     const std::size_t before = lan.HostLog().size();
     const CliRun run = Run({"reset-ip", kMacs[kOutside], "192.168.1.50"});
     EXPECT_EQ(run.rc, 130);
-    for (std::size_t i = before; i < lan.HostLog().size(); ++i)
+    // The plant is read before the reset is sent; nothing but IP-SETUPs after it.
+    std::size_t first = before;
+    while (first < lan.HostLog().size() &&
+           !sim::IsIpSetup(lan.HostLog()[first].bytes.data(), lan.HostLog()[first].bytes.size()))
+        ++first;
+    ASSERT_LT(first, lan.HostLog().size());
+    for (std::size_t i = first; i < lan.HostLog().size(); ++i)
         EXPECT_TRUE(sim::IsIpSetup(lan.HostLog()[i].bytes.data(), lan.HostLog()[i].bytes.size()));
     EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
                                   "lanvero: 00-11-22-33-44-09: IP-SETUP sent, interrupted: the "

@@ -45,6 +45,7 @@ public:
     }
     void Close(int handle) override { base_.Close(handle); }
     std::vector<AdapterAddress> Adapters() override { return base_.Adapters(); }
+    std::vector<AdapterAddress> HostAddresses() override { return base_.HostAddresses(); }
 
 private:
     DatagramNetwork& base_;
