@@ -514,6 +514,12 @@ public:
     }
     StepNeed Advance() override;
     void WaitProgress(int step, int steps) override {
+        // An IP-SETUP's wait has no reply to wait for: a signal ends it at once, and
+        // the command ends there with that step done.
+        if (Interrupted() && run_ && run_->Waiting() == SetConfigStep::IpSetup && !stopPosted_) {
+            stopPosted_ = true;
+            post_(kNetworkComplete);
+        }
         if (polling_) Poll(step);
         if (verifySocket_ && !Interrupted())
             verifyRetries_.Step(*verifySocket_, verifyTable_, verifyRow_, step);
@@ -544,6 +550,9 @@ private:
     };
     // Writes a read-back sends again, at most, before the line fails.
     static constexpr int kMostResends = 2;
+    // Configuration writes sent again within one write's wait, at most, while its
+    // polls still read the old values.
+    static constexpr int kMostWaitResends = 3;
 
     // The command has ended: its outcome printed, or the read-back begun.
     std::optional<StepNeed> AfterWrites();
@@ -636,6 +645,8 @@ private:
     int pollSentAt_ = 0;  // wait step of the read in flight
     int nextPollAt_ = 0;  // wait step
     bool pollMatched_ = false;
+    int waitResends_ = 0;                 // configuration writes sent again in this wait
+    bool stopPosted_ = false;             // a signal ended the IP-SETUP's wait
     std::optional<ReadAnswer> lastPoll_;  // the last poll read that ended
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
@@ -653,11 +664,13 @@ StepNeed GatewayJob::Advance() {
                 break;
             case Phase::Writing: {
                 EndPoll();
+                stopPosted_ = false;
                 const StepNeed need = run_->Advance();
                 if (need.kind == StepNeed::Kind::Wait && pollWrites_ &&
                     run_->Waiting() == SetConfigStep::ConfigWrite) {
                     polling_ = true;
                     pollMatched_ = false;
+                    waitResends_ = 0;
                     lastPoll_.reset();
                     nextPollAt_ = kFirstPollMs / kWaitStepMs;
                 }
@@ -824,11 +837,21 @@ void GatewayJob::PollAnswered() {
     pollSocket_->Close();
     pollSocket_.reset();
     lastPoll_ = AnswerOfRead(pollTable_, pollRow_);
-    if (*lastPoll_ == ReadAnswer::Complete &&
-        Differences(pollTable_, pollRow_, *lastPoll_).empty()) {
+    if (*lastPoll_ != ReadAnswer::Complete) return;
+    const std::vector<Difference> differences = Differences(pollTable_, pollRow_, *lastPoll_);
+    if (differences.empty()) {
         pollMatched_ = true;
         post_(kNetworkComplete);  // the wait ends as a completed exchange's does
+        return;
     }
+    // The gateway answers with other values than written: the write was lost, or
+    // is still being taken. It is idempotent, so it goes again at once instead of
+    // after the whole wait; the polls go on.
+    const bool ofConfig =
+        std::any_of(differences.begin(), differences.end(),
+                    [](const Difference& d) { return IsConfigWriteField(d.field); });
+    if (ofConfig && waitResends_ < kMostWaitResends && !Interrupted() && run_->ResendConfigWrite())
+        ++waitResends_;
 }
 
 std::optional<StepNeed> GatewayJob::BeginVerify() {
@@ -892,6 +915,22 @@ bool GatewayJob::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
     // The gateway answered with other values than those written: every write here is
     // idempotent, so the ones that did not take go again, with the same waits.
     // A new telegram is not started once a signal asked to stop.
+    // No answer at the new address after an IP-SETUP: the IP-SETUP was lost, and
+    // the writes after it went to an address nobody holds. All of them go again.
+    const SetRequest& request = *lines_[indexes_[next_]].request;
+    if ((answer == ReadAnswer::NoIdentity || answer == ReadAnswer::NoConfig) &&
+        Ran(done_, SetConfigStep::IpSetup) && request.ip != "DHCP" && resends_ < kMostResends &&
+        !Interrupted()) {
+        ++resends_;
+        SetConfigOptions options;
+        options.lockRecord = lockRecord_;
+        options.listAgain = !pollWrites_;
+        options.stopRequested = [] { return Interrupted(); };
+        lastPoll_.reset();
+        run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
+        run_->SetPoster(post_);
+        return false;
+    }
     if (answer == ReadAnswer::Complete && resends_ < kMostResends && !Interrupted()) {
         bool config = false;
         bool again = false;

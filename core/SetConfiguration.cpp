@@ -154,6 +154,10 @@ public:
         if (!socket_) return std::nullopt;
         return socketStep_;
     }
+    bool ResendConfigWrite() {
+        if (!socket_ || socketStep_ != SetConfigStep::ConfigWrite || dryRun_) return false;
+        return socket_->SendConfigWrite(ipText_, macText_, typeCode_, family_) == 1;
+    }
 
 private:
     enum class Phase {
@@ -677,6 +681,8 @@ StepNeed SetConfigRun::Advance() { return impl_->Advance(); }
 const SetConfigResult& SetConfigRun::Result() const { return impl_->Result(); }
 
 std::optional<SetConfigStep> SetConfigRun::Waiting() const { return impl_->Waiting(); }
+
+bool SetConfigRun::ResendConfigWrite() { return impl_->ResendConfigWrite(); }
 
 SetConfigResult RunSetConfiguration(MainWindowCore& core, SetConfigForm& form,
                                     const SetConfigOptions& options) {

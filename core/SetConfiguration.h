@@ -280,6 +280,10 @@ public:
     const SetConfigResult& Result() const;
     // The write whose reply wait is under way, if one is.
     std::optional<SetConfigStep> Waiting() const;
+    // While the configuration write's wait runs: the same write once more on its
+    // socket (it is idempotent), for a caller whose read-back still shows the old
+    // values. True when it was handed to the network; nothing in a dry run.
+    bool ResendConfigWrite();
 
 private:
     class Impl;

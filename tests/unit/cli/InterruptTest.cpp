@@ -121,5 +121,23 @@ TEST_F(Interrupt, ResetIpSendsItsTelegramButDoesNotSearchAfterIt) {
                                   "lanvero: stopped by SIGINT"}));
 }
 
+// The IP-SETUP's 8 s wait has no reply to wait for: a signal in it ends the run
+// within a second, the gateway reported as partly done.
+TEST_F(Interrupt, ASignalInTheIpSetupsWaitEndsWithinASecond) {
+    int64_t raisedAt = -1;
+    clock.AddSleepListener([this, &raisedAt] {
+        if (raisedAt < 0 && raised_) raisedAt = clock.NowMs();
+    });
+    RaiseAfter(kIpSetup, SIGTERM);
+    const CliRun run = Run({"set", kMacs[kArvel], "--ip", "192.168.1.40", "--port", "5001"});
+    EXPECT_EQ(run.rc, 143);
+    ASSERT_GE(raisedAt, 0);
+    EXPECT_LT(clock.NowMs() - raisedAt, 1000);
+    EXPECT_EQ(Writes(kArvel), Telegrams{kIpSetup});
+    EXPECT_EQ(Lines(run.err)[0],
+              "lanvero: 00-11-22-33-44-01 (192.168.1.20): interrupted after IP-SETUP: the rest "
+              "was not sent");
+}
+
 }  // namespace
 }  // namespace lanvero::test
