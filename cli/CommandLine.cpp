@@ -41,6 +41,7 @@
 #include "core/SetConfiguration.h"
 #include "core/SharedPorts.h"
 #include "core/StepEngine.h"
+#include "core/VerifiedWrite.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
@@ -193,77 +194,6 @@ SetConfigValues ValuesOf(const FormState& form, int edition) {
         v.oemTypeEntry = oemTypes[static_cast<std::size_t>(form.oemType)];
     v.serialOffered = form.serialOffered;
     return v;
-}
-
-// When the read-back first reads a gateway after its configuration write, and how
-// often after that, while the write's wait runs.
-constexpr int kFirstPollMs = 100;
-constexpr int kPollEveryMs = 250;
-constexpr int kWaitStepMs = 10;
-
-// A read-back's read sequence: a request without its reply goes again, as the fast
-// read's requests do, within the read's wait.
-class ReadRetries {
-public:
-    void Begin(int step) {
-        mode_ = ReceiveMode::Identity;
-        sends_ = 1;
-        sentAt_ = step;
-    }
-    void Step(ExchangeSocket& socket, const GatewayTable& read, int row, int step) {
-        if (socket.Mode() != mode_) {  // a reply moved the read on
-            mode_ = socket.Mode();
-            sends_ = 1;
-            sentAt_ = step;
-            return;
-        }
-        if (sends_ >= kTiming.maxSends || (step - sentAt_) * kWaitStepMs < kTiming.retryAfterMs)
-            return;
-        // Answered, if refused: a request again would only be refused again.
-        const Gateway& g = read.At(row);
-        if (!g.rereading || g.state == RowIcon::Locked || g.state == RowIcon::BadRecord) return;
-        switch (mode_) {
-            case ReceiveMode::Identity:
-                socket.SendIdentityRequest();
-                break;
-            case ReceiveMode::Network:
-                socket.SendNetworkRequest();
-                break;
-            case ReceiveMode::Configuration:
-                socket.SendConfigRequest();
-                break;
-            default:
-                return;
-        }
-        ++sends_;
-        sentAt_ = step;
-    }
-
-private:
-    static inline const FastReadTiming kTiming{};
-    ReceiveMode mode_ = ReceiveMode::None;
-    int sends_ = 0;
-    int sentAt_ = 0;
-};
-
-// The fields the configuration write carries.
-bool IsConfigWriteField(Field field) {
-    switch (field) {
-        case Field::Ip:
-        case Field::SubnetMask:
-        case Field::DefaultGateway:
-        case Field::Oem:
-            return false;
-        default:
-            return true;
-    }
-}
-
-bool Ran(const SetConfigResult& result, SetConfigStep step) {
-    for (const auto& run : result.steps) {
-        if (run.step == step && run.result == 1) return true;
-    }
-    return false;
 }
 
 // The progress line for the reads: what the refresh and the reply wait report.
@@ -474,10 +404,11 @@ std::optional<std::string> Session::ExpectShort() const {
     return Msg(txt::kExpectShort, {std::to_string(found), std::to_string(*in_.expect)});
 }
 
-// The lines of one gateway (or, one after the other, of all): for each, the
-// command's steps, then the read-back. Its output goes to the session at once, or
-// into buffers of its own (`buffered`) that the session prints later.
-class GatewayJob final : public StepWork, public SetConfigHost {
+// The lines of one gateway (or, one after the other, of all): for each, the plan
+// from the line and the gateway as listed, then core's verified write, whose
+// outcome is presented here. Its output goes to the session at once, or into
+// buffers of its own (`buffered`) that the session prints later.
+class GatewayJob final : public StepWork, public WriteProgress {
 public:
     struct Output {
         std::ostringstream out, err;
@@ -492,37 +423,26 @@ public:
           indexes_(std::move(indexes)),
           results_(results),
           buffered_(buffered),
-          lineDone_(std::move(lineDone)),
-          verifyOwner_(verifyTable_, session.State()),
-          pollOwner_(pollTable_, session.State()) {
-        // A poll's read is done when its configuration reply came: a posted message,
-        // handled while the wait pumps, and only while this job exists.
-        std::weak_ptr<int> alive = alive_;
-        pollOwner_.SetPoster([this, alive](uintptr_t wparam) {
-            if (wparam != kNetworkComplete) return;
-            PostToUiThread([this, alive] {
-                if (alive.lock()) PollAnswered();
-            });
-        });
-    }
+          lineDone_(std::move(lineDone)) {}
 
     // StepWork
     void SetPoster(std::function<void(uintptr_t)> post) override {
         post_ = post;
-        verifyOwner_.SetPoster(post);
-        if (run_) run_->SetPoster(post);
+        if (write_) write_->SetPoster(post);
     }
     StepNeed Advance() override;
     void WaitProgress(int step, int steps) override {
-        // An IP-SETUP's wait has no reply to wait for: a signal ends it at once, and
-        // the command ends there with that step done.
-        if (Interrupted() && run_ && run_->Waiting() == SetConfigStep::IpSetup && !stopPosted_) {
-            stopPosted_ = true;
-            post_(kNetworkComplete);
-        }
-        if (polling_) Poll(step);
-        if (verifySocket_ && !Interrupted())
-            verifyRetries_.Step(*verifySocket_, verifyTable_, verifyRow_, step);
+        if (write_) write_->WaitProgress(step, steps);
+    }
+
+    // WriteProgress: the progress line, unless buffered.
+    void Status(int stringNumber) override {
+        if (!buffered_ && stringNumber != 0) s_.ProgressLine().Phase(Str(stringNumber));
+    }
+    void Verifying(const std::string& address) override {
+        if (!buffered_) s_.ProgressLine().Phase(Msg(txt::kProgressVerifying, {address}));
+    }
+    void Wait(int step, int steps) override {
         if (buffered_) return;
         if (step == 0) {
             s_.ProgressLine().WaitBegins(steps);
@@ -530,60 +450,23 @@ public:
             s_.ProgressLine().WaitStep(step);
         }
     }
-
-    // SetConfigHost
-    GatewayTable& Table() override { return table_; }
-    const SessionState& State() const override { return s_.State(); }
-    void SetStatus(int stringNumber) override {
-        if (!buffered_ && stringNumber != 0) s_.ProgressLine().Phase(Str(stringNumber));
+    void WaitEnded() override {
+        if (!buffered_) s_.ProgressLine().Clear();
     }
 
 private:
-    enum class Phase { NextLine, Writing, Verifying };
-
-    // The line's gateway and form; false when the line ended already.
+    // The line's gateway and plan; false when the line ended already.
     bool BeginLine(const SetLine& line);
-    // A field the read-back found other than written, and the line that says so.
-    struct Difference {
-        Field field;
-        std::string text;
-    };
-    // Writes a read-back sends again, at most, before the line fails.
-    static constexpr int kMostResends = 2;
-    // Configuration writes sent again within one write's wait, at most, while its
-    // polls still read the old values.
-    static constexpr int kMostWaitResends = 3;
+    // The verified write has ended: its outcome said, the line ended.
+    void Present(const WriteOutcome& outcome);
+    std::string DifferenceText(const ReadBackDifference& d) const;
 
-    // The command has ended: its outcome printed, or the read-back begun.
-    std::optional<StepNeed> AfterWrites();
-    std::optional<StepNeed> BeginVerify();
-    // The read sequence at the address the writes went to, into `read` (its row).
-    std::unique_ptr<ExchangeSocket> StartRead(const SetConfigResult& result, GatewayTable& read,
-                                              TableOwner& owner, int& row);
-    // The read-back's read has ended.
-    bool AfterVerify();
-    // What a read-back read at the gateway. True: its differences printed and the
-    // line ended; false: the writes that did not take go again.
-    bool Conclude(GatewayTable& read, int row, ReadAnswer answer);
-
-    // Polling: while the configuration write's wait runs, the gateway is read at
-    // paced times, and the wait ends as soon as it reports what was written. That
-    // read is the read-back; the gateway is not read once more.
-    void Poll(int step);
-    void PollAnswered();
-    void EndPoll() {
-        if (pollSocket_) pollSocket_->Close();
-        pollSocket_.reset();
-        polling_ = false;
-    }
     void EndLine(bool ok) {
-        resends_ = 0;
         results_[indexes_[next_]] = ok;
         ++next_;
-        phase_ = Phase::NextLine;
+        write_.reset();
         if (lineDone_) lineDone_();
     }
-
     void Error(const std::string& text) {
         if (buffered_) {
             (*buffered_)[indexes_[next_]].err << kProgram << ": " << text << '\n';
@@ -598,15 +481,11 @@ private:
             s_.Result(line);
         }
     }
-    void ClearProgress() {
-        if (!buffered_) s_.ProgressLine().Clear();
-    }
-    std::vector<Difference> Differences(const GatewayTable& t, int row, ReadAnswer answer) const;
     void ShowDryRun(const SetConfigResult& result, bool dhcp);
     // The line's writes in the journal; nothing when no write went out. The
     // gateway after them as the read-back read it, or else as the refresh listed it.
     void Record(const char* outcome, const std::vector<std::string>& why,
-                const GatewayTable* read = nullptr, int row = -1);
+                const WriteOutcome& write);
 
     Session& s_;
     GatewayTable& table_;
@@ -618,74 +497,22 @@ private:
     std::function<void(uintptr_t)> post_;
 
     std::size_t next_ = 0;  // into indexes_
-    Phase phase_ = Phase::NextLine;
     std::string name_;
-    SetConfigValues values_;
-    std::unique_ptr<PlainSetConfigForm> form_;
-    std::unique_ptr<SetConfigRun> run_;
     std::optional<JsonObject> before_;  // the gateway as listed, for the journal
-    SetConfigResult done_;              // the line's writes, those sent again included
-    int resends_ = 0;
-    // The read-back: a read sequence of its own, at the address the writes went to.
-    GatewayTable verifyTable_;
-    TableOwner verifyOwner_;
-    std::unique_ptr<ExchangeSocket> verifySocket_;
-    int verifyRow_ = -1;
-    ReadRetries verifyRetries_;
-    // The polls of the configuration write's wait.
-    bool pollWrites_ = false;         // this line's writes are polled
-    std::optional<bool> lockRecord_;  // the configuration write's lock, unset: as protected
-    std::string forced_;              // the fields the rules change unasked, comma-separated
-    bool polling_ = false;            // a configuration write's wait is under way
-    GatewayTable pollTable_;
-    TableOwner pollOwner_;
-    std::unique_ptr<ExchangeSocket> pollSocket_;
-    int pollRow_ = -1;
-    ReadRetries pollRetries_;
-    int pollSentAt_ = 0;  // wait step of the read in flight
-    int nextPollAt_ = 0;  // wait step
-    bool pollMatched_ = false;
-    int waitResends_ = 0;                 // configuration writes sent again in this wait
-    bool stopPosted_ = false;             // a signal ended the IP-SETUP's wait
-    std::optional<ReadAnswer> lastPoll_;  // the last poll read that ended
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::string forced_;                // the fields the rules change unasked, comma-separated
+    std::unique_ptr<VerifiedWrite> write_;
 };
 
 StepNeed GatewayJob::Advance() {
     for (;;) {
-        switch (phase_) {
-            case Phase::NextLine:
-                if (next_ >= indexes_.size()) return StepNeed::Finished();
-                if (!BeginLine(lines_[indexes_[next_]])) {
-                    EndLine(false);
-                    break;
-                }
-                phase_ = Phase::Writing;
-                break;
-            case Phase::Writing: {
-                EndPoll();
-                stopPosted_ = false;
-                const StepNeed need = run_->Advance();
-                if (need.kind == StepNeed::Kind::Wait && pollWrites_ &&
-                    run_->Waiting() == SetConfigStep::ConfigWrite) {
-                    polling_ = true;
-                    pollMatched_ = false;
-                    waitResends_ = 0;
-                    lastPoll_.reset();
-                    nextPollAt_ = kFirstPollMs / kWaitStepMs;
-                }
-                if (need.kind != StepNeed::Kind::Done) return need;
-                if (auto verify = AfterWrites()) {
-                    phase_ = Phase::Verifying;
-                    return *verify;
-                }
-                break;
-            }
-            case Phase::Verifying:
-                // A write the read-back shows did not take goes again; then the read.
-                if (!AfterVerify()) phase_ = Phase::Writing;
-                break;
+        if (!write_) {
+            if (next_ >= indexes_.size()) return StepNeed::Finished();
+            if (!BeginLine(lines_[indexes_[next_]])) EndLine(false);
+            continue;
         }
+        const StepNeed need = write_->Advance();
+        if (need.kind != StepNeed::Kind::Done) return need;
+        Present(write_->Outcome());
     }
 }
 
@@ -709,20 +536,23 @@ bool GatewayJob::BeginLine(const SetLine& line) {
         s_.NoteRuleRefusal();
         return false;
     }
-    values_ = ValuesOf(form, edition);
+    WriteRequest request;
+    request.values = ValuesOf(form, edition);
+    SetConfigValues& values = request.values;
     // The configuration write carries what the gateway reported for every field the
     // request does not name, whatever the form's lists can show.
     const Gateway& listedGateway = table_.At(found.row);
     // A lock changes only when asked: an unlocked gateway is written without the
     // password's digest, a gateway the password opens with it.
-    lockRecord_ = line.lock ? line.lock : s_.In().lock;
-    if (!lockRecord_ && listedGateway.state == RowIcon::NoPassword) lockRecord_ = false;
-    if (!lockRecord_ && listedGateway.state == RowIcon::Unlocked) lockRecord_ = true;
+    request.lockRecord = line.lock ? line.lock : s_.In().lock;
+    if (!request.lockRecord && listedGateway.state == RowIcon::NoPassword)
+        request.lockRecord = false;
+    if (!request.lockRecord && listedGateway.state == RowIcon::Unlocked) request.lockRecord = true;
     forced_.clear();
     if (form.modeOffered && listedGateway.comm && listedGateway.state != RowIcon::Locked) {
         const WritePlan plan =
-            PlanWrite(*listedGateway.comm, ConfigValuesOfForm(values_), NamedFields(*line.request));
-        static_cast<FormTexts&>(values_) = TextsOfValues(plan.values);
+            PlanWrite(*listedGateway.comm, ConfigValuesOfForm(values), NamedFields(*line.request));
+        static_cast<FormTexts&>(values) = TextsOfValues(plan.values);
         // Said before anything is sent, and again in the result line.
         for (const ForcedChange& f :
              ForcedChanges(*listedGateway.comm, plan, *line.request, edition)) {
@@ -733,326 +563,95 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     }
     before_.reset();
     if (s_.Journaling()) before_ = GatewayObject(table_.At(found.row), false);
-    form_ = std::make_unique<PlainSetConfigForm>(values_);
+    request.dhcpAsked = line.request->ip == "DHCP";
+    request.networkNamed = line.request->mask.has_value() || line.request->gateway.has_value();
+    request.dryRun = s_.In().dryRun;
+    request.verify = !s_.In().noVerify;
     // The read-back polls the configuration write's wait: not for --sequential,
     // which keeps the window's waits, and not for a gateway of unknown type, which
     // only takes an address and is found by the closing search.
-    pollWrites_ = !s_.In().dryRun && !s_.In().noVerify && s_.In().read == ReadStrategy::Fast &&
-                  values_.modeOffered;
-    SetConfigOptions options;
-    options.dryRun = s_.In().dryRun;
-    options.listAgain = !pollWrites_;
-    options.lockRecord = lockRecord_;
-    options.stopRequested = [] { return Interrupted(); };
-    lastPoll_.reset();
-    run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
-    run_->SetPoster(post_);
+    request.poll = !s_.In().dryRun && !s_.In().noVerify && s_.In().read == ReadStrategy::Fast &&
+                   values.modeOffered;
+    write_ = std::make_unique<VerifiedWrite>(
+        table_, s_.State(), std::move(request), [] { return Interrupted(); }, this);
+    if (post_) write_->SetPoster(post_);
     return true;
 }
 
-std::optional<StepNeed> GatewayJob::AfterWrites() {
-    const SetLine& line = lines_[indexes_[next_]];
-    const SetRequest& request = *line.request;
-    if (resends_ == 0) {
-        done_ = run_->Result();
-    } else {
-        // The writes sent again count beside the first ones.
-        const SetConfigResult& again = run_->Result();
-        done_.outcome = again.outcome;
-        done_.failedStep = again.failedStep;
-        done_.status = again.status;
-        done_.refusal = again.refusal;
-        done_.ipText = again.ipText;
-        done_.row = again.row;
-        done_.steps.insert(done_.steps.end(), again.steps.begin(), again.steps.end());
-    }
-    const SetConfigResult& result = done_;
-    ClearProgress();
-    if (result.outcome == SetConfigOutcome::Interrupted) {
-        std::string sent;
-        for (const auto& run : result.steps) {
-            if (run.result == 1 && run.step != SetConfigStep::Refresh)
-                sent += (sent.empty() ? "" : ", ") + StepName(run.step);
-        }
-        Error(name_ + ": " +
-              (sent.empty() ? Msg(txt::kInterruptedNothingSent)
-                            : Msg(txt::kInterruptedAfter, {sent})));
-        Record("interrupted", {});
-        EndLine(false);
-        return std::nullopt;
-    }
-    if (!result.Succeeded()) {
-        Error(name_ + ": " + Reason(result, line.fileFields));
-        Record("failed", {Reason(result, line.fileFields)});
-        if (result.outcome == SetConfigOutcome::ModeNotAllowed ||
-            result.outcome == SetConfigOutcome::BadValue)
-            s_.NoteRuleRefusal();
-        EndLine(false);
-        return std::nullopt;
-    }
-    if (s_.In().dryRun) {
-        ShowDryRun(result, request.ip == "DHCP");
-        EndLine(true);
-        return std::nullopt;
-    }
-    const bool wrote =
-        Ran(result, SetConfigStep::IpSetup) || Ran(result, SetConfigStep::OemWrite) ||
-        Ran(result, SetConfigStep::NetworkUpdate) || Ran(result, SetConfigStep::ConfigWrite);
-    if (!wrote) {
-        Result(name_ + ": " + Msg(txt::kNothingSent));
-        EndLine(true);
-        return std::nullopt;
-    }
-    // Interrupted after the last write: the read-back would be a new telegram.
-    if (s_.In().noVerify || Interrupted()) {
-        Result(name_ + ": " + Msg(txt::kSetDone));
-        Record("sent", {});
-        EndLine(true);
-        return std::nullopt;
-    }
-    // The polls read the gateway already: their last answer is the read-back.
-    if (pollWrites_ && lastPoll_) {
-        if (!Conclude(pollTable_, pollRow_, *lastPoll_)) phase_ = Phase::Writing;
-        return std::nullopt;
-    }
-    return BeginVerify();
-}
-
-void GatewayJob::Poll(int step) {
-    if (Interrupted()) return;  // no new telegram once a signal asked to stop
-    if (pollSocket_ && (step - pollSentAt_) * kWaitStepMs < MainWindowCore::kReadRowWaitMs) {
-        pollRetries_.Step(*pollSocket_, pollTable_, pollRow_, step);
-        return;  // a read is under way, within its time
-    }
-    if (!pollSocket_ && step < nextPollAt_) return;
-    if (pollSocket_) pollSocket_->Close();
-    pollSocket_ = StartRead(run_->Result(), pollTable_, pollOwner_, pollRow_);
-    pollRetries_.Begin(step);
-    pollSentAt_ = step;
-    nextPollAt_ = step + kPollEveryMs / kWaitStepMs;
-}
-
-void GatewayJob::PollAnswered() {
-    if (!polling_ || !pollSocket_ || pollMatched_) return;
-    pollSocket_->Close();
-    pollSocket_.reset();
-    lastPoll_ = AnswerOfRead(pollTable_, pollRow_);
-    if (*lastPoll_ != ReadAnswer::Complete) return;
-    const std::vector<Difference> differences = Differences(pollTable_, pollRow_, *lastPoll_);
-    if (differences.empty()) {
-        pollMatched_ = true;
-        post_(kNetworkComplete);  // the wait ends as a completed exchange's does
-        return;
-    }
-    // The gateway answers with other values than written: the write was lost, or
-    // is still being taken. It is idempotent, so it goes again at once instead of
-    // after the whole wait; the polls go on.
-    const bool ofConfig =
-        std::any_of(differences.begin(), differences.end(),
-                    [](const Difference& d) { return IsConfigWriteField(d.field); });
-    if (ofConfig && waitResends_ < kMostWaitResends && !Interrupted() && run_->ResendConfigWrite())
-        ++waitResends_;
-}
-
-std::optional<StepNeed> GatewayJob::BeginVerify() {
-    const SetRequest& request = *lines_[indexes_[next_]].request;
-    const SetConfigResult& result = done_;
-    const std::string address = WithoutDhcpMark(result.ipText);
-    // A gateway of unknown type only takes an address, and never answers a read:
-    // the search that closed the command shows where it is.
-    if (!values_.modeOffered && !Ran(result, SetConfigStep::OemWrite)) {
-        std::vector<std::string> differences;
-        const std::vector<int> rows = RowsWithMac(table_, result.macText);
-        if (rows.empty()) {
-            differences.push_back(Msg(txt::kVerifyNoAnswer, {address}));
-        } else {
-            const std::string listed = UnicastAddressText(table_.At(rows.front()));
-            if (request.ip != "DHCP" && listed != address)
-                differences.push_back(
-                    Msg(txt::kVerifyDiffers, {KeyName(Field::Ip), listed, address}));
-        }
-        for (const std::string& d : differences) Error(name_ + ": " + d);
-        if (differences.empty()) Result(name_ + ": " + Msg(txt::kSetVerified));
-        Record(differences.empty() ? "verified" : "not-verified", differences);
-        EndLine(differences.empty());
-        return std::nullopt;
-    }
-
-    // The list refresh that closed the writes read the gateway already.
-    if (!pollWrites_ && result.row >= 0 && table_.At(result.row).comm &&
-        AnswerOfRead(table_, result.row) == ReadAnswer::Complete) {
-        if (!Conclude(table_, result.row, ReadAnswer::Complete)) phase_ = Phase::Writing;
-        return std::nullopt;
-    }
-    verifySocket_ = StartRead(result, verifyTable_, verifyOwner_, verifyRow_);
-    verifyRetries_.Begin(0);
-    return StepNeed::Wait(MainWindowCore::kReadRowWaitMs, verifySocket_.get());
-}
-
-std::unique_ptr<ExchangeSocket> GatewayJob::StartRead(const SetConfigResult& result,
-                                                      GatewayTable& read, TableOwner& owner,
-                                                      int& row) {
-    const std::string address = WithoutDhcpMark(result.ipText);
-    if (!buffered_) s_.ProgressLine().Phase(Msg(txt::kProgressVerifying, {address}));
-    read.DeleteAll();
-    row = RowToReadAt(read, result.macText, result.family, ParseDottedIPv4(address));
-    auto socket = std::make_unique<ExchangeSocket>();
-    socket->SetOwner(&owner);
-    socket->SetRowIndex(row);
-    socket->SendIdentityRequest();
-    return socket;
-}
-
-bool GatewayJob::AfterVerify() {
-    verifySocket_->Close();
-    verifySocket_.reset();
-    ClearProgress();
-    return Conclude(verifyTable_, verifyRow_, AnswerOfRead(verifyTable_, verifyRow_));
-}
-
-bool GatewayJob::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
-    const std::vector<Difference> differences = Differences(read, row, answer);
-    // The gateway answered with other values than those written: every write here is
-    // idempotent, so the ones that did not take go again, with the same waits.
-    // A new telegram is not started once a signal asked to stop.
-    // No answer at the new address after an IP-SETUP: the IP-SETUP was lost, and
-    // the writes after it went to an address nobody holds. All of them go again.
-    const SetRequest& request = *lines_[indexes_[next_]].request;
-    if ((answer == ReadAnswer::NoIdentity || answer == ReadAnswer::NoConfig) &&
-        Ran(done_, SetConfigStep::IpSetup) && request.ip != "DHCP" && resends_ < kMostResends &&
-        !Interrupted()) {
-        ++resends_;
-        SetConfigOptions options;
-        options.lockRecord = lockRecord_;
-        options.listAgain = !pollWrites_;
-        options.stopRequested = [] { return Interrupted(); };
-        lastPoll_.reset();
-        run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
-        run_->SetPoster(post_);
-        return false;
-    }
-    if (answer == ReadAnswer::Complete && resends_ < kMostResends && !Interrupted()) {
-        bool config = false;
-        bool again = false;
-        for (const Difference& d : differences) {
-            const bool ofConfig = IsConfigWriteField(d.field);
-            config = config || ofConfig;
-            again = again || (ofConfig && Ran(done_, SetConfigStep::ConfigWrite)) ||
-                    (d.field == Field::Ip && Ran(done_, SetConfigStep::IpSetup)) ||
-                    ((d.field == Field::SubnetMask || d.field == Field::DefaultGateway) &&
-                     Ran(done_, SetConfigStep::NetworkUpdate));
-        }
-        if (again) {
-            ++resends_;
-            // The command goes on from what the gateway now reports.
-            const int listed = table_.FindFirstByMac(done_.macText);
-            if (listed >= 0 && &read != &table_)
-                table_.Update(listed, [&](Gateway& g) { g = read.At(row); });
-            SetConfigOptions options;
-            options.configWrite = config;
-            options.lockRecord = lockRecord_;
-            options.listAgain = !pollWrites_;
-            options.stopRequested = [] { return Interrupted(); };
-            lastPoll_.reset();  // the polls of the writes sent again decide
-            run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
-            run_->SetPoster(post_);
-            return false;
-        }
-    }
-    std::vector<std::string> texts;
-    for (const Difference& d : differences) texts.push_back(d.text);
-    for (const std::string& text : texts) Error(name_ + ": " + text);
-    if (differences.empty())
-        Result(
-            name_ + ": " +
-            (forced_.empty() ? Msg(txt::kSetVerified) : Msg(txt::kSetVerifiedForced, {forced_})));
-    Record(differences.empty() ? "verified" : "not-verified", texts, &read, row);
-    EndLine(differences.empty());
-    return true;
-}
-
-std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& t, int row,
-                                                            ReadAnswer answer) const {
-    const SetConfigValues& sent = values_;
-    const SetRequest& request = *lines_[indexes_[next_]].request;
-    const SetConfigResult& result = done_;
-    const std::string address = WithoutDhcpMark(result.ipText);
-    switch (answer) {
-        case ReadAnswer::Complete:
+std::string GatewayJob::DifferenceText(const ReadBackDifference& d) const {
+    switch (d.kind) {
+        case ReadBackDifference::Kind::Refused:
+            return Msg(txt::kVerifyRefused, {d.address, Str(d.reason)});
+        case ReadBackDifference::Kind::NoAnswer:
+            return Msg(txt::kVerifyNoAnswer, {d.address});
+        case ReadBackDifference::Kind::Differs:
             break;
-        case ReadAnswer::Locked:
-            return {{Field::Ip, Msg(txt::kVerifyRefused, {address, Str(199)})}};
-        case ReadAnswer::BadRecord:
-            return {{Field::Ip, Msg(txt::kVerifyRefused, {address, Str(202)})}};
-        case ReadAnswer::NoIdentity:
-        case ReadAnswer::NoConfig:
-            return {{Field::Ip, Msg(txt::kVerifyNoAnswer, {address})}};
     }
+    return Msg(txt::kVerifyDiffers, {KeyName(d.field), d.read.empty() ? "-" : d.read,
+                                     d.expected.empty() ? "-" : d.expected});
+}
 
-    std::vector<Difference> differences;
-    auto differ = [&](Field field, const std::string& read, const std::string& expected) {
-        differences.push_back(
-            {field, Msg(txt::kVerifyDiffers, {KeyName(field), read.empty() ? "-" : read,
-                                              expected.empty() ? "-" : expected})});
-    };
-
-    const Gateway& got = t.At(row);
-    if (result.family == 0) {
-        if (request.ip == "DHCP" && !got.dhcpMark) differ(Field::Ip, AddressText(got), "DHCP");
-        if (Ran(result, SetConfigStep::IpSetup) && request.ip != "DHCP" && got.dhcpMark)
-            differ(Field::Ip, AddressText(got), address);
+void GatewayJob::Present(const WriteOutcome& outcome) {
+    const SetLine& line = lines_[indexes_[next_]];
+    const SetConfigResult& result = outcome.steps;
+    switch (outcome.end) {
+        case WriteEnd::Interrupted: {
+            std::string sent;
+            for (const auto& run : result.steps) {
+                if (run.result == 1 && run.step != SetConfigStep::Refresh)
+                    sent += (sent.empty() ? "" : ", ") + StepName(run.step);
+            }
+            Error(name_ + ": " +
+                  (sent.empty() ? Msg(txt::kInterruptedNothingSent)
+                                : Msg(txt::kInterruptedAfter, {sent})));
+            Record("interrupted", {}, outcome);
+            EndLine(false);
+            return;
+        }
+        case WriteEnd::Failed:
+            Error(name_ + ": " + Reason(result, line.fileFields));
+            Record("failed", {Reason(result, line.fileFields)}, outcome);
+            if (result.outcome == SetConfigOutcome::ModeNotAllowed ||
+                result.outcome == SetConfigOutcome::BadValue)
+                s_.NoteRuleRefusal();
+            EndLine(false);
+            return;
+        case WriteEnd::DryRun:
+            ShowDryRun(result, line.request->ip == "DHCP");
+            EndLine(true);
+            return;
+        case WriteEnd::NothingSent:
+            Result(name_ + ": " + Msg(txt::kNothingSent));
+            EndLine(true);
+            return;
+        case WriteEnd::Sent:
+            Result(name_ + ": " + Msg(txt::kSetDone));
+            Record("sent", {}, outcome);
+            EndLine(true);
+            return;
+        case WriteEnd::Verified:
+            Result(name_ + ": " +
+                   (forced_.empty() ? Msg(txt::kSetVerified)
+                                    : Msg(txt::kSetVerifiedForced, {forced_})));
+            Record("verified", {}, outcome);
+            EndLine(true);
+            return;
+        case WriteEnd::NotVerified: {
+            std::vector<std::string> texts;
+            for (const ReadBackDifference& d : outcome.differences)
+                texts.push_back(DifferenceText(d));
+            for (const std::string& text : texts) Error(name_ + ": " + text);
+            Record("not-verified", texts, outcome);
+            EndLine(false);
+            return;
+        }
     }
-
-    // A gateway on DHCP reports no mask; its default gateway it does report.
-    const std::string mask = got.network ? SubnetMaskText(got.network->hostBits) : "";
-    const std::string gateway = got.network ? DefaultGatewayText(*got.network) : "";
-    const bool networkAsked =
-        Ran(result, SetConfigStep::NetworkUpdate) || request.mask || request.gateway;
-    if (networkAsked) {
-        if (!got.dhcpMark && mask != sent.subnetMask)
-            differ(Field::SubnetMask, mask, sent.subnetMask);
-        if (gateway != sent.defaultGateway)
-            differ(Field::DefaultGateway, gateway, sent.defaultGateway);
-    }
-
-    if (Ran(result, SetConfigStep::OemWrite) &&
-        got.typeCode != TypeCodeFromOemEntry(sent.oemTypeEntry))
-        differ(Field::Oem, CellText(got, col::kType), sent.oemTypeEntry);
-
-    if (!Ran(result, SetConfigStep::ConfigWrite) || !got.comm) return differences;
-    // Compared field by field with the values the configuration write carried.
-    const ConfigValues expected = ConfigValuesOfForm(sent);
-    const ConfigValues& read = *got.comm;
-    auto cell = [&got](int column) { return CellText(got, column); };
-    if (ModeIndexOf(read.mode) != sent.modeIndex)
-        differ(Field::Mode, cell(col::kMode), Str(kStringFirstMode + sent.modeIndex));
-    if (read.port != expected.port) differ(Field::Port, cell(col::kPort), sent.port);
-    if (read.remoteIp != expected.remoteIp)
-        differ(Field::RemoteIp, cell(col::kRemoteIp), sent.remoteIp);
-    if (expected.allowedMask && got.listedMask.value_or(0) != *expected.allowedMask)
-        differ(Field::AllowedMask, cell(col::kMask), sent.allowedMask);
-    if (read.baud != expected.baud) differ(Field::Baud, cell(col::kBaud), sent.baud);
-    if (read.dataBits != expected.dataBits)
-        differ(Field::DataBits, cell(col::kDataBits), sent.dataBits);
-    if (read.stopBits != expected.stopBits)
-        differ(Field::StopBits, cell(col::kStopBits), sent.stopBits);
-    // Parity and flow by their names ("parity is none, not even"); a byte no list
-    // holds by its number.
-    auto named = [](uint8_t value, std::string (*name)(int)) {
-        const std::string text = name(value);
-        return text.empty() ? std::to_string(value) : text;
-    };
-    if (read.parity != expected.parity)
-        differ(Field::Parity, named(read.parity, ParityName), named(expected.parity, ParityName));
-    if (read.flow != expected.flow)
-        differ(Field::Flow, named(read.flow, FlowName), named(expected.flow, FlowName));
-    return differences;
 }
 
 void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why,
-                        const GatewayTable* read, int row) {
+                        const WriteOutcome& write) {
     // The line's writes, those sent again included.
-    const SetConfigResult& result = resends_ == 0 ? run_->Result() : done_;
+    const SetConfigResult& result = write.steps;
     JournalRecord record;
     for (const auto& run : result.steps) {
         if (run.result == 1 && run.step != SetConfigStep::Refresh &&
@@ -1068,11 +667,7 @@ void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why
     record.outcome = outcome;
     for (const std::string& w : why) record.detail += (record.detail.empty() ? "" : "; ") + w;
     record.before = before_;
-    if (read && row >= 0) {
-        record.after = GatewayObject(read->At(row), false);
-    } else if (result.row >= 0) {
-        record.after = GatewayObject(table_.At(result.row), false);
-    }
+    if (write.after) record.after = GatewayObject(*write.after, false);
     s_.Journaled(std::move(record));
 }
 
