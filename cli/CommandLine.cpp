@@ -608,6 +608,7 @@ void GatewayJob::Present(const WriteOutcome& outcome) {
             EndLine(false);
             return;
         }
+        case WriteEnd::Refused:  // the lines were guarded before: not asked here
         case WriteEnd::Failed:
             Error(name_ + ": " + Reason(result, line.fileFields));
             Record("failed", {Reason(result, line.fileFields)}, outcome);

@@ -122,7 +122,8 @@ void VerifiedWrite::StartRun(bool configWrite) {
     options.listAgain = !request_.poll;
     options.lockRecord = request_.lockRecord;
     options.stopRequested = stop_;
-    lastPoll_.reset();  // the polls of these writes decide
+    if (!run_) options.guard = request_.guard;  // before the first telegram only
+    lastPoll_.reset();                          // the polls of these writes decide
     run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
     if (post_) run_->SetPoster(post_);
 }
@@ -207,6 +208,7 @@ std::optional<StepNeed> VerifiedWrite::AfterWrites() {
     }
     const SetConfigResult& result = done_;
     if (progress_) progress_->WaitEnded();
+    if (result.outcome == SetConfigOutcome::Refused) return Finish(WriteEnd::Refused);
     if (result.outcome == SetConfigOutcome::Interrupted) {
         After(nullptr, -1);
         return Finish(WriteEnd::Interrupted);

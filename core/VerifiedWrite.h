@@ -39,6 +39,9 @@ struct WriteRequest {
     // Poll the configuration write's wait and end it once the gateway reports the
     // write; false keeps the window's waits and lists the gateway again instead.
     bool poll = false;
+    // Set: the address guard runs on this plan before anything is sent (the steps'
+    // SetConfigOptions::guard); unset for a caller that guarded all its writes before.
+    std::optional<PlantAsRead> guard;
 };
 
 // One field of the read-back that is not as planned, or why it could not be read.
@@ -65,6 +68,7 @@ enum class WriteEnd {
     NothingSent,  // the plan asked for nothing the gateway does not hold
     Sent,         // written, not read back (verify false, or stopped after the writes)
     DryRun,       // nothing sent: steps.telegrams hold what would have gone
+    Refused,      // the address guard refused: steps.guardRefusals; nothing sent
 };
 
 struct WriteOutcome {
