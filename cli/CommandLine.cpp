@@ -584,6 +584,8 @@ std::string GatewayJob::DifferenceText(const ReadBackDifference& d) const {
             return Msg(txt::kVerifyRefused, {d.address, Str(d.reason)});
         case ReadBackDifference::Kind::NoAnswer:
             return Msg(txt::kVerifyNoAnswer, {d.address});
+        case ReadBackDifference::Kind::NotRead:
+            return Msg(txt::kVerifyNotRead, {KeyName(d.field)});
         case ReadBackDifference::Kind::Differs:
             break;
     }

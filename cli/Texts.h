@@ -80,6 +80,7 @@ inline constexpr int kSetDone = 3311;
 inline constexpr int kSetVerified = 3312;
 inline constexpr int kVerifyDiffers = 3313;
 inline constexpr int kVerifyNoAnswer = 3314;
+inline constexpr int kVerifyNotRead = 4759;  // %1 the field's key
 inline constexpr int kDryRunHeader = 3315;
 inline constexpr int kDryRunNothing = 3316;
 inline constexpr int kDryRunDhcpNote = 3317;

@@ -295,6 +295,10 @@ std::optional<StepNeed> VerifiedWrite::BeginVerify() {
                 outcome_.differences.push_back(
                     {ReadBackDifference::Kind::Differs, FormField::Ip, listed, address, "", 0});
         }
+        // Such a gateway answers no read: a network write asked of it is not confirmed.
+        if (request_.networkNamed)
+            outcome_.differences.push_back(
+                {ReadBackDifference::Kind::NotRead, FormField::SubnetMask, "", "", "", 0});
         After(nullptr, -1);
         return Finish(outcome_.differences.empty() ? WriteEnd::Verified : WriteEnd::NotVerified);
     }
@@ -415,7 +419,10 @@ std::vector<ReadBackDifference> VerifiedWrite::Differences(const GatewayTable& t
     const std::string mask = got.network ? SubnetMaskText(got.network->hostBits) : "";
     const std::string gateway = got.network ? DefaultGatewayText(*got.network) : "";
     const bool networkAsked = Ran(result, SetConfigStep::NetworkUpdate) || request_.networkNamed;
-    if (networkAsked) {
+    if (networkAsked && !got.network) {
+        // Its network reply did not come: what it holds is not known.
+        differences.push_back({Kind::NotRead, FormField::SubnetMask, "", "", "", 0});
+    } else if (networkAsked) {
         if (!got.dhcpMark && mask != sent.subnetMask)
             differ(FormField::SubnetMask, mask, sent.subnetMask);
         if (gateway != sent.defaultGateway)

@@ -50,6 +50,7 @@ struct ReadBackDifference {
         Differs,   // `field` reads `read`, planned `expected` (texts, "" for none)
         Refused,   // the gateway refused the read at `address`: string `reason`
         NoAnswer,  // nothing answered the read at `address`
+        NotRead,   // `field` was not read: neither stated nor confirmed
     };
     Kind kind = Kind::Differs;
     FormField field = FormField::Ip;

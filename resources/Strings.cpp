@@ -1095,6 +1095,8 @@ constexpr Entry kTable[] = {
     {4756, "%1 Zeilen nicht gelesen", "%1 rows not read"},
     {4757, "Nichts wurde gesendet.", "Nothing was sent."},
     {4758, "Gateway mit dem MAC-Ende %1", "gateway with the MAC tail %1"},
+    {4759, "zurückgelesen: %1 wurde nicht gelesen, nicht bestätigt",
+     "read back: %1 was not read, not confirmed"},
 
     // Locks and changes a row or the edition's rules ask for (4800-4899).
     {4800, "%1: %2 widerspricht %3", "%1: %2 disagrees with %3"},

@@ -187,6 +187,41 @@ TEST_F(VerifiedWriteTest, EachFaultEndsInItsOutcomeWithTheWritesItTook) {
          WriteEnd::NotVerified,
          {F::SubnetMask},
          {T::ConfigWrite}},
+        // The network write's send result counts for nothing here either: nothing
+        // else went out.
+        {"the network write refused, the mode hidden",
+         0,
+         [](sim::SimGateway&, FaultyNetwork& n) {
+             n.kind = T::Network;
+             n.drops = 1;
+             n.refuse = true;
+         },
+         [](SetConfigValues& v, WriteRequest& r) {
+             v.subnetMask = "255.255.0.0";
+             v.modeOffered = false;
+             r.networkNamed = true;
+             r.poll = false;
+         },
+         WriteEnd::NothingSent,
+         {},
+         {}},
+        // Such a gateway answers no read: its mask is not confirmed, and never stated.
+        {"the network write lost, the mode hidden",
+         0,
+         [](sim::SimGateway&, FaultyNetwork& n) {
+             n.kind = T::Network;
+             n.drops = 1;
+         },
+         [](SetConfigValues& v, WriteRequest& r) {
+             v.subnetMask = "255.255.0.0";
+             v.modeOffered = false;
+             r.networkNamed = true;
+             r.poll = false;
+         },
+         WriteEnd::NotVerified,
+         {F::SubnetMask},
+         {},
+         {Kind::NotRead}},
         {"a MAC text of 13 digits with the mode hidden: nothing sent",
          0,
          none,
