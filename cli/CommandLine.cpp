@@ -498,6 +498,7 @@ private:
 
     std::size_t next_ = 0;  // into indexes_
     std::string name_;
+    std::string listedAddress_;         // where the gateway was listed before the line
     std::optional<JsonObject> before_;  // the gateway as listed, for the journal
     std::string forced_;                // the fields the rules change unasked, comma-separated
     std::unique_ptr<VerifiedWrite> write_;
@@ -524,6 +525,7 @@ bool GatewayJob::BeginLine(const SetLine& line) {
         return false;
     }
     name_ = line.where + GatewayName(table_, found.row);
+    listedAddress_ = UnicastAddressText(table_.At(found.row));
     if (Interrupted()) {
         Error(name_ + ": " + Msg(txt::kInterruptedNothingSent));
         return false;
@@ -632,13 +634,20 @@ void GatewayJob::Present(const WriteOutcome& outcome) {
             Record("sent", {}, outcome);
             EndLine(true);
             return;
-        case WriteEnd::Verified:
+        case WriteEnd::Verified: {
+            // After an address change the line says where the gateway answers now.
+            std::string now;
+            if (outcome.after && UnicastAddressText(*outcome.after) != listedAddress_ &&
+                !UnicastAddressText(*outcome.after).empty())
+                now = Msg(txt::kAnswersAtNow, {UnicastAddressText(*outcome.after)});
             Result(name_ + ": " +
                    (forced_.empty() ? Msg(txt::kSetVerified)
-                                    : Msg(txt::kSetVerifiedForced, {forced_})));
+                                    : Msg(txt::kSetVerifiedForced, {forced_})) +
+                   now);
             Record("verified", {}, outcome);
             EndLine(true);
             return;
+        }
         case WriteEnd::NotVerified: {
             std::vector<std::string> texts;
             for (const ReadBackDifference& d : outcome.differences)

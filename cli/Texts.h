@@ -81,6 +81,7 @@ inline constexpr int kSetVerified = 3312;
 inline constexpr int kVerifyDiffers = 3313;
 inline constexpr int kVerifyNoAnswer = 3314;
 inline constexpr int kVerifyNotRead = 4759;  // %1 the field's key
+inline constexpr int kAnswersAtNow = 4760;   // after the result, %1 the new address
 inline constexpr int kDryRunHeader = 3315;
 inline constexpr int kDryRunNothing = 3316;
 inline constexpr int kDryRunDhcpNote = 3317;

@@ -1097,6 +1097,7 @@ constexpr Entry kTable[] = {
     {4758, "Gateway mit dem MAC-Ende %1", "gateway with the MAC tail %1"},
     {4759, "zurückgelesen: %1 wurde nicht gelesen, nicht bestätigt",
      "read back: %1 was not read, not confirmed"},
+    {4760, "; antwortet jetzt unter %1", "; it answers at %1 now"},
 
     // Locks and changes a row or the edition's rules ask for (4800-4899).
     {4800, "%1: %2 widerspricht %3", "%1: %2 disagrees with %3"},
