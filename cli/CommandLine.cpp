@@ -588,6 +588,8 @@ std::string GatewayJob::DifferenceText(const ReadBackDifference& d) const {
             return Msg(txt::kVerifyNoAnswer, {d.address});
         case ReadBackDifference::Kind::NotRead:
             return Msg(txt::kVerifyNotRead, {KeyName(d.field)});
+        case ReadBackDifference::Kind::Conflicting:
+            return Msg(txt::kVerifyConflicting, {d.address});
         case ReadBackDifference::Kind::Differs:
             break;
     }

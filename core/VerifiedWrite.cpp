@@ -130,8 +130,39 @@ void VerifiedWrite::StartRun(bool configWrite) {
 
 void VerifiedWrite::SetPoster(std::function<void(uintptr_t)> post) {
     post_ = post;
-    verifyOwner_.SetPoster(post);
+    std::weak_ptr<int> alive = alive_;
+    verifyOwner_.SetPoster([this, alive, post](uintptr_t wparam) {
+        if (wparam != kNetworkComplete) {
+            post(wparam);
+            return;
+        }
+        PostToUiThread([this, alive] {
+            if (!alive.lock() || !verifySocket_) return;
+            // Counted once it was listened to a little longer, or a conflict came.
+            NoteRecord(verifyTable_, verifyRow_);
+            if (answeredAt_ < 0) answeredAt_ = step_;
+            PostAnswerWhenHeard();
+        });
+    });
     if (run_) run_->SetPoster(post);
+}
+
+void VerifiedWrite::PostAnswerWhenHeard() {
+    if (answerPosted_ || answeredAt_ < 0) return;
+    if (conflict_ || (step_ - answeredAt_) * kWaitStepMs >= kListenAfterAnswerMs) {
+        answerPosted_ = true;
+        post_(kNetworkComplete);  // the wait ends as a completed exchange's does
+    }
+}
+
+void VerifiedWrite::NoteRecord(const GatewayTable& read, int row) {
+    if (row < 0 || row >= read.RowCount() || !read.At(row).comm) return;
+    const ConfigValues& record = *read.At(row).comm;
+    if (!firstRecord_) {
+        firstRecord_ = record;
+    } else if (*firstRecord_ != record) {
+        conflict_ = true;
+    }
 }
 
 void VerifiedWrite::SetStatus(int stringNumber) {
@@ -145,9 +176,11 @@ void VerifiedWrite::WaitProgress(int step, int steps) {
         stopPosted_ = true;
         post_(kNetworkComplete);
     }
+    step_ = step;
     if (polling_) Poll(step);
-    if (verifySocket_ && !Stopping())
+    if (verifySocket_ && !Stopping() && answeredAt_ < 0)
         verifyRetries_->Step(*verifySocket_, verifyTable_, verifyRow_, step);
+    if (verifySocket_) PostAnswerWhenHeard();
     if (progress_) progress_->Wait(step, steps);
 }
 
@@ -237,12 +270,18 @@ std::optional<StepNeed> VerifiedWrite::AfterWrites() {
 }
 
 void VerifiedWrite::Poll(int step) {
+    if (pollMatched_) {
+        PostAnswerWhenHeard();
+        return;
+    }
     if (Stopping()) return;  // no new telegram once asked to stop
-    if (pollSocket_ && (step - pollSentAt_) * kWaitStepMs < kReadWaitMs) {
+    if (pollSocket_ && !pollAnswered_ && (step - pollSentAt_) * kWaitStepMs < kReadWaitMs) {
         pollRetries_->Step(*pollSocket_, pollTable_, pollRow_, step);
         return;  // a read is under way, within its time
     }
-    if (!pollSocket_ && step < nextPollAt_) return;
+    // An answered read stays open until the next one, for a second answer.
+    if ((!pollSocket_ || pollAnswered_) && step < nextPollAt_) return;
+    pollAnswered_ = false;
     if (pollSocket_) pollSocket_->Close();
     pollSocket_ = StartRead(run_->Result(), pollTable_, pollOwner_, pollRow_);
     pollRetries_->Begin(step);
@@ -251,16 +290,25 @@ void VerifiedWrite::Poll(int step) {
 }
 
 void VerifiedWrite::PollAnswered() {
-    if (!polling_ || !pollSocket_ || pollMatched_) return;
-    pollSocket_->Close();
-    pollSocket_.reset();
+    if (!polling_ || !pollSocket_) return;
+    NoteRecord(pollTable_, pollRow_);
+    if (pollAnswered_ || pollMatched_) {
+        // A second record unlike the first: the wait ends, and the read-back says so.
+        if (conflict_) {
+            pollMatched_ = true;
+            if (answeredAt_ < 0) answeredAt_ = step_;
+            PostAnswerWhenHeard();
+        }
+        return;
+    }
+    pollAnswered_ = true;
     lastPoll_ = AnswerOfRead(pollTable_, pollRow_);
     if (*lastPoll_ != ReadAnswer::Complete) return;
     const std::vector<ReadBackDifference> differences =
         Differences(pollTable_, pollRow_, *lastPoll_);
     if (differences.empty()) {
         pollMatched_ = true;
-        post_(kNetworkComplete);  // the wait ends as a completed exchange's does
+        answeredAt_ = step_;  // listened to a little longer, then the wait ends
         return;
     }
     // The gateway answers with other values than written: the write was lost, or
@@ -277,6 +325,7 @@ void VerifiedWrite::EndPoll() {
     if (pollSocket_) pollSocket_->Close();
     pollSocket_.reset();
     polling_ = false;
+    pollAnswered_ = false;
 }
 
 std::optional<StepNeed> VerifiedWrite::BeginVerify() {
@@ -320,6 +369,10 @@ std::unique_ptr<ExchangeSocket> VerifiedWrite::StartRead(const SetConfigResult& 
                                                          int& row) {
     const std::string address = WithoutMark(result.ipText);
     if (progress_) progress_->Verifying(address);
+    firstRecord_.reset();  // a conflict is one of the read in flight
+    conflict_ = false;
+    answeredAt_ = -1;
+    answerPosted_ = false;
     read.DeleteAll();
     row = RowToReadAt(read, result.macText, result.family, ParseDottedIPv4(address));
     auto socket = std::make_unique<ExchangeSocket>();
@@ -337,6 +390,14 @@ bool VerifiedWrite::AfterVerify() {
 }
 
 bool VerifiedWrite::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
+    if (conflict_) {
+        // Someone else answers as the gateway too: nothing read proves the write.
+        outcome_.differences = {{ReadBackDifference::Kind::Conflicting, FormField::Ip, "", "",
+                                 WithoutMark(done_.ipText), 0}};
+        After(&read, row);
+        Finish(WriteEnd::NotVerified);
+        return true;
+    }
     std::vector<ReadBackDifference> differences = Differences(read, row, answer);
     // No answer at the new address after an IP-SETUP: the IP-SETUP was lost, and
     // the writes after it went to an address nobody holds. All of them go again.

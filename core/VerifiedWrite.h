@@ -51,6 +51,8 @@ struct ReadBackDifference {
         Refused,   // the gateway refused the read at `address`: string `reason`
         NoAnswer,  // nothing answered the read at `address`
         NotRead,   // `field` was not read: neither stated nor confirmed
+        // Two different records answered one read from `address`: neither is proof.
+        Conflicting,
     };
     Kind kind = Kind::Differs;
     FormField field = FormField::Ip;
@@ -105,6 +107,9 @@ public:
     // Configuration writes sent again within one wait, at most, while its polls
     // still read the old values.
     static constexpr int kMostWaitResends = 3;
+    // After a read's answer, how long it is listened to for a second, different one
+    // before it counts (the reply wait's grace takes nothing in).
+    static constexpr int kListenAfterAnswerMs = 50;
 
     VerifiedWrite(GatewayTable& table, const SessionState& state, WriteRequest request,
                   std::function<bool()> stopRequested, WriteProgress* progress = nullptr);
@@ -142,6 +147,11 @@ private:
     void PollAnswered();
     void EndPoll();
     void After(const GatewayTable* read, int row);
+    // A read's configuration reply came: a second one unlike the first is a conflict.
+    void NoteRecord(const GatewayTable& read, int row);
+    // The read in flight was answered and listened to long enough (or conflicts):
+    // its wait ends.
+    void PostAnswerWhenHeard();
     bool Stopping() const { return stop_ && stop_(); }
 
     GatewayTable& table_;
@@ -174,6 +184,13 @@ private:
     int pollSentAt_ = 0;
     int nextPollAt_ = 0;
     bool pollMatched_ = false;
+    bool pollAnswered_ = false;  // the poll read in flight has its answer
+    // The first record the read in flight got, and whether another one differed.
+    std::optional<ConfigValues> firstRecord_;
+    bool conflict_ = false;
+    int step_ = 0;         // the wait's step at the last WaitProgress
+    int answeredAt_ = -1;  // the step the read in flight was answered at, -1: not yet
+    bool answerPosted_ = false;
     int waitResends_ = 0;
     bool stopPosted_ = false;
     std::optional<ReadAnswer> lastPoll_;

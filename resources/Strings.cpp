@@ -1098,6 +1098,10 @@ constexpr Entry kTable[] = {
     {4759, "zurückgelesen: %1 wurde nicht gelesen, nicht bestätigt",
      "read back: %1 was not read, not confirmed"},
     {4760, "; antwortet jetzt unter %1", "; it answers at %1 now"},
+    {4761,
+     "zurückgelesen: widersprüchliche Antworten von %1 (zwei verschiedene Datensätze), nicht "
+     "bestätigt",
+     "read back: conflicting answers from %1 (two different records), not confirmed"},
 
     // Locks and changes a row or the edition's rules ask for (4800-4899).
     {4800, "%1: %2 widerspricht %3", "%1: %2 disagrees with %3"},

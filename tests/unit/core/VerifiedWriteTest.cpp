@@ -88,6 +88,15 @@ protected:
         c.change(v, request);
         return request;
     }
+    // Someone at `from` answers as the gateway, with its record but this port,
+    // every 20 ms for 3 s.
+    void Forge(const sim::SimGateway& g, uint32_t from, uint16_t port) {
+        sim::GatewaySettings forged = g.Settings();
+        forged.config.port = port;
+        const std::vector<uint8_t> reply = sim::SimGateway(forged).BuildConfigReply();
+        const uint16_t udp = g.Family() == 1 ? kPortFamily1 : kPortFamily0;
+        for (int ms = 0; ms < 3000; ms += 20) lan.InjectToHost(from, udp, udp, reply, ms);
+    }
     std::vector<sim::Telegram> Writes(int gateway) const {
         Telegrams kinds;
         for (sim::Telegram t : Received(gateway)) {
@@ -222,6 +231,26 @@ TEST_F(VerifiedWriteTest, EachFaultEndsInItsOutcomeWithTheWritesItTook) {
          {F::SubnetMask},
          {},
          {Kind::NotRead}},
+        // A read-back datagram from another sender is no proof of anything.
+        {"a stranger answers the read-back with the planned record",
+         0,
+         [this](sim::SimGateway& g, FaultyNetwork&) {
+             g.Faults().ignoreWrites = true;
+             Forge(g, Ip(192, 168, 1, 99), 4010);
+         },
+         port("4010"),
+         WriteEnd::NotVerified,
+         {F::Port},
+         Telegrams(9, T::ConfigWrite)},
+        // Two different records from the gateway's own address: neither is proof.
+        {"a second, different record from the gateway's address",
+         0,
+         [this](sim::SimGateway& g, FaultyNetwork&) { Forge(g, g.Ip(), 10001); },
+         port("4011"),
+         WriteEnd::NotVerified,
+         {F::Ip},
+         {T::ConfigWrite},
+         {Kind::Conflicting}},
         {"a MAC text of 13 digits with the mode hidden: nothing sent",
          0,
          none,
