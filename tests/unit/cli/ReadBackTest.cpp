@@ -293,5 +293,22 @@ TEST_F(Resend, ALostWriteIsSentAgainWithinTheWaitAndALostIpSetupAfterIt) {
     }
 }
 
+// reset-ip to DHCP is verified by the DHCP mark a family-0 gateway then reports, not
+// by an answer at all: one that stays on its fixed address is no success.
+TEST_F(Resend, ResetIpToDhcpIsVerifiedByTheMark) {
+    {
+        LosingNetwork losing(lan, sim::Telegram::IpSetup, 1000);
+        UseNetwork(&losing);
+        const CliRun run = Cli({"reset-ip", kMacs[kArvel], "dhcp"});
+        UseNetwork(&lan);
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.err, "lanvero: 00-11-22-33-44-01 answers at 192.168.1.20, not at DHCP\n");
+    }
+    const CliRun run = Cli({"reset-ip", kMacs[kArvel], "dhcp"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, "00-11-22-33-44-01 answers at 192.168.1.20 (DHCP)\n");
+    EXPECT_TRUE(Gw(kArvel).Dhcp());
+}
+
 }  // namespace
 }  // namespace lanvero::test
