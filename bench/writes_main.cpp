@@ -1,9 +1,12 @@
 // lanvero-bench-writes: how long the command line's writes take on the simulated
 // LAN: `set --port` on a family-0 and on a family-1 gateway that take the write at
-// once, and `apply` of 250 gateways with 5 % of the datagrams lost. The times are
+// once, `apply` of 30 gateways on a clean LAN and with 10 % of the datagrams lost
+// (how much the healing of lost writes costs: the goal is within 3 times the clean
+// apply, every gateway applied), and `apply` of 250 gateways with 5 % lost. The times are
 // the virtual clock's (the waits and latencies as a real LAN has them, none of it
 // slept), beside the real time the run took. Figures only, no targets.
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -57,13 +60,13 @@ struct Figures {
 
 // One command line run on its own LAN of `gateways`, under a virtual clock.
 Figures Run(const std::vector<sim::GatewaySettings>& gateways, double loss,
-            const std::vector<std::string>& args) {
+            const std::vector<std::string>& args, uint32_t seed = 14) {
     VirtualClock clock;
     const ScopedClock onClock(clock);
     sim::SimulatedLan lan(clock, PostToUiThread);
     lan.AddAdapter(Ip(10, 1, 0, 10), 0xFFFF0000u, 0);
     for (const auto& g : gateways) lan.AddGateway(g, 0);
-    if (loss > 0) lan.SetLoss(loss, 14);
+    if (loss > 0) lan.SetLoss(loss, seed);
     UseNetwork(&lan);
 
     std::ostringstream out, err;
@@ -110,6 +113,46 @@ int main(int argc, char** argv) {
         const std::string what = "set --port, family " + std::to_string(family);
         std::printf("%-34s %6d %14.0f %10.1f  %s\n", what.c_str(), f.rc, f.virtualMs, f.realMs,
                     f.lastLine.c_str());
+    }
+
+    // 30 gateways, clean and at 10 % loss: the ratio is what a lost write costs.
+    {
+        std::vector<sim::GatewaySettings> thirty;
+        std::string rows = "mac,port\n";
+        for (int i = 0; i < 30; ++i) {
+            thirty.push_back(BenchGateway(i % 2, 300 + i));
+            rows += MacOf(thirty.back()) + ",5000\n";
+        }
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() /
+            ("lanvero-bench-writes-30-" + std::to_string(QCoreApplication::applicationPid()) +
+             ".csv");
+        std::ofstream(path) << rows;
+        const std::vector<std::string> args = {"apply", path.string(), "--no-journal",
+                                               "--broadcast", "10.1.255.255"};
+        const Figures clean = Run(thirty, 0, args);
+        std::printf("%-34s %6d %14.0f %10.1f  %s\n", "apply, 30 gateways, clean", clean.rc,
+                    clean.virtualMs, clean.realMs, clean.lastLine.c_str());
+        // Loss is a draw: ten seeds, each its own run; the slowest and the mean.
+        double worst = 0;
+        double sum = 0;
+        int allApplied = 0;
+        std::string each;
+        constexpr int kSeeds = 10;
+        for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+            const Figures f = Run(thirty, 0.10, args, seed);
+            worst = std::max(worst, f.virtualMs);
+            sum += f.virtualMs;
+            if (f.rc == 0 && f.lastLine == "30 applied, 0 failed") ++allApplied;
+            each += " " + std::to_string(static_cast<int>(f.virtualMs));
+        }
+        std::printf(
+            "%-34s %6s %14.0f %10s  worst %.0f ms = %.2f x clean, mean %.2f x; "
+            "every gateway applied in %d of %d runs\n",
+            "apply, 30 gateways, 10 % loss", "", sum / kSeeds, "", worst, worst / clean.virtualMs,
+            sum / kSeeds / clean.virtualMs, allApplied, kSeeds);
+        std::printf("%-34s each seed's virtual ms:%s\n", "", each.c_str());
+        std::filesystem::remove(path);
     }
 
     constexpr int kGateways = 250;

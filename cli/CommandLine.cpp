@@ -44,6 +44,7 @@
 #include "core/SetConfiguration.h"
 #include "core/SharedPorts.h"
 #include "core/StepEngine.h"
+#include "core/VerifiedWrite.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
@@ -140,10 +141,7 @@ Found FindTarget(const GatewayTable& table, const Target& target) {
 }
 
 // "00-11-22-33-44-01 (192.168.1.20)", "... (192.168.1.23, DHCP)".
-std::string GatewayName(const GatewayTable& table, int row) {
-    const Gateway& g = table.At(row);
-    return MacText(g.mac) + " (" + UnicastAddressText(g) + (g.dhcpMark ? ", DHCP" : "") + ")";
-}
+std::string GatewayName(const GatewayTable& table, int row) { return GatewayNameOf(table.At(row)); }
 
 std::string StepName(SetConfigStep step) {
     switch (step) {
@@ -211,77 +209,6 @@ SetConfigValues ValuesOf(const FormState& form, int edition) {
         v.oemTypeEntry = oemTypes[static_cast<std::size_t>(form.oemType)];
     v.serialOffered = form.serialOffered;
     return v;
-}
-
-// When the read-back first reads a gateway after its configuration write, and how
-// often after that, while the write's wait runs.
-constexpr int kFirstPollMs = 100;
-constexpr int kPollEveryMs = 250;
-constexpr int kWaitStepMs = 10;
-
-// A read-back's read sequence: a request without its reply goes again, as the fast
-// read's requests do, within the read's wait.
-class ReadRetries {
-public:
-    void Begin(int step) {
-        mode_ = ReceiveMode::Identity;
-        sends_ = 1;
-        sentAt_ = step;
-    }
-    void Step(ExchangeSocket& socket, const GatewayTable& read, int row, int step) {
-        if (socket.Mode() != mode_) {  // a reply moved the read on
-            mode_ = socket.Mode();
-            sends_ = 1;
-            sentAt_ = step;
-            return;
-        }
-        if (sends_ >= kTiming.maxSends || (step - sentAt_) * kWaitStepMs < kTiming.retryAfterMs)
-            return;
-        // Answered, if refused: a request again would only be refused again.
-        const Gateway& g = read.At(row);
-        if (!g.rereading || g.state == RowIcon::Locked || g.state == RowIcon::BadRecord) return;
-        switch (mode_) {
-            case ReceiveMode::Identity:
-                socket.SendIdentityRequest();
-                break;
-            case ReceiveMode::Network:
-                socket.SendNetworkRequest();
-                break;
-            case ReceiveMode::Configuration:
-                socket.SendConfigRequest();
-                break;
-            default:
-                return;
-        }
-        ++sends_;
-        sentAt_ = step;
-    }
-
-private:
-    static inline const FastReadTiming kTiming{};
-    ReceiveMode mode_ = ReceiveMode::None;
-    int sends_ = 0;
-    int sentAt_ = 0;
-};
-
-// The fields the configuration write carries.
-bool IsConfigWriteField(Field field) {
-    switch (field) {
-        case Field::Ip:
-        case Field::SubnetMask:
-        case Field::DefaultGateway:
-        case Field::Oem:
-            return false;
-        default:
-            return true;
-    }
-}
-
-bool Ran(const SetConfigResult& result, SetConfigStep step) {
-    for (const auto& run : result.steps) {
-        if (run.step == step && run.result == 1) return true;
-    }
-    return false;
 }
 
 // The progress line for the reads: what the refresh and the reply wait report.
@@ -368,6 +295,8 @@ public:
     bool PortsWereOpen() const { return reads_.PortsWereOpen(); }
     // The last read's sweep of the targets did not go out whole (said by Read).
     bool SweepCut() const { return reads_.TargetsUnasked() > 0; }
+    // The plant as the read left it, for the write guard.
+    PlantAsRead Plant() const;
     Progress& ProgressLine() { return progress_; }
     const Invocation& In() const { return in_; }
     Environment& Env() { return env_; }
@@ -503,16 +432,22 @@ void Session::Read() {
                   {std::to_string(kPortFamily0), std::to_string(kPortFamily1)}));
 }
 
+PlantAsRead Session::Plant() const {
+    return PlantOf(reads_.Table(), HostAddresses(),
+                   reads_.ListCut() ? MainWindowCore::kMaxListRows : 0, reads_.UnreadRows());
+}
+
 std::optional<std::string> Session::ExpectShort() const {
     const int found = reads_.Table().RowCount();
     if (!in_.expect || found >= *in_.expect) return std::nullopt;
     return Msg(txt::kExpectShort, {std::to_string(found), std::to_string(*in_.expect)});
 }
 
-// The lines of one gateway (or, one after the other, of all): for each, the
-// command's steps, then the read-back. Its output goes to the session at once, or
-// into buffers of its own (`buffered`) that the session prints later.
-class GatewayJob final : public StepWork, public SetConfigHost {
+// The lines of one gateway (or, one after the other, of all): for each, the plan
+// from the line and the gateway as listed, then core's verified write, whose
+// outcome is presented here. Its output goes to the session at once, or into
+// buffers of its own (`buffered`) that the session prints later.
+class GatewayJob final : public StepWork, public WriteProgress {
 public:
     struct Output {
         std::ostringstream out, err;
@@ -527,31 +462,26 @@ public:
           indexes_(std::move(indexes)),
           results_(results),
           buffered_(buffered),
-          lineDone_(std::move(lineDone)),
-          verifyOwner_(verifyTable_, session.State()),
-          pollOwner_(pollTable_, session.State()) {
-        // A poll's read is done when its configuration reply came: a posted message,
-        // handled while the wait pumps, and only while this job exists.
-        std::weak_ptr<int> alive = alive_;
-        pollOwner_.SetPoster([this, alive](uintptr_t wparam) {
-            if (wparam != kNetworkComplete) return;
-            PostToUiThread([this, alive] {
-                if (alive.lock()) PollAnswered();
-            });
-        });
-    }
+          lineDone_(std::move(lineDone)) {}
 
     // StepWork
     void SetPoster(std::function<void(uintptr_t)> post) override {
         post_ = post;
-        verifyOwner_.SetPoster(post);
-        if (run_) run_->SetPoster(post);
+        if (write_) write_->SetPoster(post);
     }
     StepNeed Advance() override;
     void WaitProgress(int step, int steps) override {
-        if (polling_) Poll(step);
-        if (verifySocket_ && !Interrupted())
-            verifyRetries_.Step(*verifySocket_, verifyTable_, verifyRow_, step);
+        if (write_) write_->WaitProgress(step, steps);
+    }
+
+    // WriteProgress: the progress line, unless buffered.
+    void Status(int stringNumber) override {
+        if (!buffered_ && stringNumber != 0) s_.ProgressLine().Phase(Str(stringNumber));
+    }
+    void Verifying(const std::string& address) override {
+        if (!buffered_) s_.ProgressLine().Phase(Msg(txt::kProgressVerifying, {address}));
+    }
+    void Wait(int step, int steps) override {
         if (buffered_) return;
         if (step == 0) {
             s_.ProgressLine().WaitBegins(steps);
@@ -559,57 +489,23 @@ public:
             s_.ProgressLine().WaitStep(step);
         }
     }
-
-    // SetConfigHost
-    GatewayTable& Table() override { return table_; }
-    const SessionState& State() const override { return s_.State(); }
-    void SetStatus(int stringNumber) override {
-        if (!buffered_ && stringNumber != 0) s_.ProgressLine().Phase(Str(stringNumber));
+    void WaitEnded() override {
+        if (!buffered_) s_.ProgressLine().Clear();
     }
 
 private:
-    enum class Phase { NextLine, Writing, Verifying };
-
-    // The line's gateway and form; false when the line ended already.
+    // The line's gateway and plan; false when the line ended already.
     bool BeginLine(const SetLine& line);
-    // A field the read-back found other than written, and the line that says so.
-    struct Difference {
-        Field field;
-        std::string text;
-    };
-    // Writes a read-back sends again, at most, before the line fails.
-    static constexpr int kMostResends = 2;
+    // The verified write has ended: its outcome said, the line ended.
+    void Present(const WriteOutcome& outcome);
+    std::string DifferenceText(const ReadBackDifference& d) const;
 
-    // The command has ended: its outcome printed, or the read-back begun.
-    std::optional<StepNeed> AfterWrites();
-    std::optional<StepNeed> BeginVerify();
-    // The read sequence at the address the writes went to, into `read` (its row).
-    std::unique_ptr<ExchangeSocket> StartRead(const SetConfigResult& result, GatewayTable& read,
-                                              TableOwner& owner, int& row);
-    // The read-back's read has ended.
-    bool AfterVerify();
-    // What a read-back read at the gateway. True: its differences printed and the
-    // line ended; false: the writes that did not take go again.
-    bool Conclude(GatewayTable& read, int row, ReadAnswer answer);
-
-    // Polling: while the configuration write's wait runs, the gateway is read at
-    // paced times, and the wait ends as soon as it reports what was written. That
-    // read is the read-back; the gateway is not read once more.
-    void Poll(int step);
-    void PollAnswered();
-    void EndPoll() {
-        if (pollSocket_) pollSocket_->Close();
-        pollSocket_.reset();
-        polling_ = false;
-    }
     void EndLine(bool ok) {
-        resends_ = 0;
         results_[indexes_[next_]] = ok;
         ++next_;
-        phase_ = Phase::NextLine;
+        write_.reset();
         if (lineDone_) lineDone_();
     }
-
     void Error(const std::string& text) {
         if (buffered_) {
             (*buffered_)[indexes_[next_]].err << kProgram << ": " << text << '\n';
@@ -624,15 +520,11 @@ private:
             s_.Result(line);
         }
     }
-    void ClearProgress() {
-        if (!buffered_) s_.ProgressLine().Clear();
-    }
-    std::vector<Difference> Differences(const GatewayTable& t, int row, ReadAnswer answer) const;
     void ShowDryRun(const SetConfigResult& result, bool dhcp);
     // The line's writes in the journal; nothing when no write went out. The
     // gateway after them as the read-back read it, or else as the refresh listed it.
     void Record(const char* outcome, const std::vector<std::string>& why,
-                const GatewayTable* read = nullptr, int row = -1);
+                const WriteOutcome& write);
 
     Session& s_;
     GatewayTable& table_;
@@ -644,70 +536,23 @@ private:
     std::function<void(uintptr_t)> post_;
 
     std::size_t next_ = 0;  // into indexes_
-    Phase phase_ = Phase::NextLine;
     std::string name_;
-    SetConfigValues values_;
-    std::unique_ptr<PlainSetConfigForm> form_;
-    std::unique_ptr<SetConfigRun> run_;
+    std::string listedAddress_;         // where the gateway was listed before the line
     std::optional<JsonObject> before_;  // the gateway as listed, for the journal
-    SetConfigResult done_;              // the line's writes, those sent again included
-    int resends_ = 0;
-    // The read-back: a read sequence of its own, at the address the writes went to.
-    GatewayTable verifyTable_;
-    TableOwner verifyOwner_;
-    std::unique_ptr<ExchangeSocket> verifySocket_;
-    int verifyRow_ = -1;
-    ReadRetries verifyRetries_;
-    // The polls of the configuration write's wait.
-    bool pollWrites_ = false;         // this line's writes are polled
-    std::optional<bool> lockRecord_;  // the configuration write's lock, unset: as protected
-    std::string forced_;              // the fields the rules change unasked, comma-separated
-    bool polling_ = false;            // a configuration write's wait is under way
-    GatewayTable pollTable_;
-    TableOwner pollOwner_;
-    std::unique_ptr<ExchangeSocket> pollSocket_;
-    int pollRow_ = -1;
-    ReadRetries pollRetries_;
-    int pollSentAt_ = 0;  // wait step of the read in flight
-    int nextPollAt_ = 0;  // wait step
-    bool pollMatched_ = false;
-    std::optional<ReadAnswer> lastPoll_;  // the last poll read that ended
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::string forced_;                // the fields the rules change unasked, comma-separated
+    std::unique_ptr<VerifiedWrite> write_;
 };
 
 StepNeed GatewayJob::Advance() {
     for (;;) {
-        switch (phase_) {
-            case Phase::NextLine:
-                if (next_ >= indexes_.size()) return StepNeed::Finished();
-                if (!BeginLine(lines_[indexes_[next_]])) {
-                    EndLine(false);
-                    break;
-                }
-                phase_ = Phase::Writing;
-                break;
-            case Phase::Writing: {
-                EndPoll();
-                const StepNeed need = run_->Advance();
-                if (need.kind == StepNeed::Kind::Wait && pollWrites_ &&
-                    run_->Waiting() == SetConfigStep::ConfigWrite) {
-                    polling_ = true;
-                    pollMatched_ = false;
-                    lastPoll_.reset();
-                    nextPollAt_ = kFirstPollMs / kWaitStepMs;
-                }
-                if (need.kind != StepNeed::Kind::Done) return need;
-                if (auto verify = AfterWrites()) {
-                    phase_ = Phase::Verifying;
-                    return *verify;
-                }
-                break;
-            }
-            case Phase::Verifying:
-                // A write the read-back shows did not take goes again; then the read.
-                if (!AfterVerify()) phase_ = Phase::Writing;
-                break;
+        if (!write_) {
+            if (next_ >= indexes_.size()) return StepNeed::Finished();
+            if (!BeginLine(lines_[indexes_[next_]])) EndLine(false);
+            continue;
         }
+        const StepNeed need = write_->Advance();
+        if (need.kind != StepNeed::Kind::Done) return need;
+        Present(write_->Outcome());
     }
 }
 
@@ -719,6 +564,7 @@ bool GatewayJob::BeginLine(const SetLine& line) {
         return false;
     }
     name_ = line.where + GatewayName(table_, found.row);
+    listedAddress_ = UnicastAddressText(table_.At(found.row));
     if (Interrupted()) {
         Error(name_ + ": " + Msg(txt::kInterruptedNothingSent));
         return false;
@@ -731,22 +577,25 @@ bool GatewayJob::BeginLine(const SetLine& line) {
         s_.NoteRuleRefusal();
         return false;
     }
-    values_ = ValuesOf(form, edition);
+    WriteRequest request;
+    request.values = ValuesOf(form, edition);
+    SetConfigValues& values = request.values;
     // The configuration write carries what the gateway reported for every field the
     // request does not name, whatever the form's lists can show.
     const Gateway& listedGateway = table_.At(found.row);
     // A lock changes only when asked: an unlocked gateway is written without the
     // password's digest, a gateway the password opens with it.
-    lockRecord_ = line.lock ? line.lock : s_.In().lock;
-    if (!lockRecord_ && listedGateway.state == RowIcon::NoPassword) lockRecord_ = false;
-    if (!lockRecord_ && listedGateway.state == RowIcon::Unlocked) lockRecord_ = true;
+    request.lockRecord = line.lock ? line.lock : s_.In().lock;
+    if (!request.lockRecord && listedGateway.state == RowIcon::NoPassword)
+        request.lockRecord = false;
+    if (!request.lockRecord && listedGateway.state == RowIcon::Unlocked) request.lockRecord = true;
     forced_.clear();
     if (form.modeOffered && listedGateway.comm && listedGateway.state != RowIcon::Locked) {
         const WritePlan plan =
-            PlanWrite(*listedGateway.comm, ConfigValuesOfForm(values_), NamedFields(*line.request),
+            PlanWrite(*listedGateway.comm, ConfigValuesOfForm(values), NamedFields(*line.request),
                       {line.request->modeByte, listedGateway.hiddenMask});
-        static_cast<FormTexts&>(values_) = TextsOfValues(plan.values);
-        values_.hiddenAllowedMask = plan.hiddenMask;
+        static_cast<FormTexts&>(values) = TextsOfValues(plan.values);
+        values.hiddenAllowedMask = plan.hiddenMask;
         if (const auto byte = line.request->modeByte; byte && *byte > kModeUdpPassive)
             Error(
                 name_ + ": " +
@@ -761,309 +610,108 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     }
     before_.reset();
     if (s_.Journaling()) before_ = GatewayObject(table_.At(found.row), false);
-    form_ = std::make_unique<PlainSetConfigForm>(values_);
+    request.dhcpAsked = line.request->ip == "DHCP";
+    request.networkNamed = line.request->mask.has_value() || line.request->gateway.has_value();
+    request.maskNamed = line.request->mask.has_value();
+    request.dryRun = s_.In().dryRun;
+    request.verify = !s_.In().noVerify;
     // The read-back polls the configuration write's wait: not for --sequential,
     // which keeps the window's waits, and not for a gateway of unknown type, which
     // only takes an address and is found by the closing search.
-    pollWrites_ = !s_.In().dryRun && !s_.In().noVerify && s_.In().read == ReadStrategy::Fast &&
-                  values_.modeOffered;
-    SetConfigOptions options;
-    options.dryRun = s_.In().dryRun;
-    options.listAgain = !pollWrites_;
-    options.lockRecord = lockRecord_;
-    options.stopRequested = [] { return Interrupted(); };
-    lastPoll_.reset();
-    run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
-    run_->SetPoster(post_);
+    request.poll = !s_.In().dryRun && !s_.In().noVerify && s_.In().read == ReadStrategy::Fast &&
+                   values.modeOffered;
+    write_ = std::make_unique<VerifiedWrite>(
+        table_, s_.State(), std::move(request), [] { return Interrupted(); }, this);
+    if (post_) write_->SetPoster(post_);
     return true;
 }
 
-std::optional<StepNeed> GatewayJob::AfterWrites() {
-    const SetLine& line = lines_[indexes_[next_]];
-    const SetRequest& request = *line.request;
-    if (resends_ == 0) {
-        done_ = run_->Result();
-    } else {
-        // The writes sent again count beside the first ones.
-        const SetConfigResult& again = run_->Result();
-        done_.outcome = again.outcome;
-        done_.failedStep = again.failedStep;
-        done_.status = again.status;
-        done_.refusal = again.refusal;
-        done_.ipText = again.ipText;
-        done_.row = again.row;
-        done_.steps.insert(done_.steps.end(), again.steps.begin(), again.steps.end());
-    }
-    const SetConfigResult& result = done_;
-    ClearProgress();
-    if (result.outcome == SetConfigOutcome::Interrupted) {
-        std::string sent;
-        for (const auto& run : result.steps) {
-            if (run.result == 1 && run.step != SetConfigStep::Refresh)
-                sent += (sent.empty() ? "" : ", ") + StepName(run.step);
-        }
-        Error(name_ + ": " +
-              (sent.empty() ? Msg(txt::kInterruptedNothingSent)
-                            : Msg(txt::kInterruptedAfter, {sent})));
-        Record("interrupted", {});
-        EndLine(false);
-        return std::nullopt;
-    }
-    if (!result.Succeeded()) {
-        Error(name_ + ": " + Reason(result, line.fileFields));
-        Record("failed", {Reason(result, line.fileFields)});
-        if (result.outcome == SetConfigOutcome::ModeNotAllowed ||
-            result.outcome == SetConfigOutcome::BadValue)
-            s_.NoteRuleRefusal();
-        EndLine(false);
-        return std::nullopt;
-    }
-    if (s_.In().dryRun) {
-        ShowDryRun(result, request.ip == "DHCP");
-        EndLine(true);
-        return std::nullopt;
-    }
-    const bool wrote =
-        Ran(result, SetConfigStep::IpSetup) || Ran(result, SetConfigStep::OemWrite) ||
-        Ran(result, SetConfigStep::NetworkUpdate) || Ran(result, SetConfigStep::ConfigWrite);
-    if (!wrote) {
-        Result(name_ + ": " + Msg(txt::kNothingSent));
-        EndLine(true);
-        return std::nullopt;
-    }
-    // Interrupted after the last write: the read-back would be a new telegram.
-    if (s_.In().noVerify || Interrupted()) {
-        Result(name_ + ": " + Msg(txt::kSetDone));
-        Record("sent", {});
-        EndLine(true);
-        return std::nullopt;
-    }
-    // The polls read the gateway already: their last answer is the read-back.
-    if (pollWrites_ && lastPoll_) {
-        if (!Conclude(pollTable_, pollRow_, *lastPoll_)) phase_ = Phase::Writing;
-        return std::nullopt;
-    }
-    return BeginVerify();
-}
-
-void GatewayJob::Poll(int step) {
-    if (Interrupted()) return;  // no new telegram once a signal asked to stop
-    if (pollSocket_ && (step - pollSentAt_) * kWaitStepMs < MainWindowCore::kReadRowWaitMs) {
-        pollRetries_.Step(*pollSocket_, pollTable_, pollRow_, step);
-        return;  // a read is under way, within its time
-    }
-    if (!pollSocket_ && step < nextPollAt_) return;
-    if (pollSocket_) pollSocket_->Close();
-    pollSocket_ = StartRead(run_->Result(), pollTable_, pollOwner_, pollRow_);
-    pollRetries_.Begin(step);
-    pollSentAt_ = step;
-    nextPollAt_ = step + kPollEveryMs / kWaitStepMs;
-}
-
-void GatewayJob::PollAnswered() {
-    if (!polling_ || !pollSocket_ || pollMatched_) return;
-    pollSocket_->Close();
-    pollSocket_.reset();
-    lastPoll_ = AnswerOfRead(pollTable_, pollRow_);
-    if (*lastPoll_ == ReadAnswer::Complete &&
-        Differences(pollTable_, pollRow_, *lastPoll_).empty()) {
-        pollMatched_ = true;
-        post_(kNetworkComplete);  // the wait ends as a completed exchange's does
-    }
-}
-
-std::optional<StepNeed> GatewayJob::BeginVerify() {
-    const SetRequest& request = *lines_[indexes_[next_]].request;
-    const SetConfigResult& result = done_;
-    const std::string address = WithoutDhcpMark(result.ipText);
-    // A gateway of unknown type only takes an address, and never answers a read:
-    // the search that closed the command shows where it is.
-    if (!values_.modeOffered && !Ran(result, SetConfigStep::OemWrite)) {
-        std::vector<std::string> differences;
-        const std::vector<int> rows = RowsWithMac(table_, result.macText);
-        if (rows.empty()) {
-            differences.push_back(Msg(txt::kVerifyNoAnswer, {address}));
-        } else {
-            const std::string listed = UnicastAddressText(table_.At(rows.front()));
-            if (request.ip != "DHCP" && listed != address)
-                differences.push_back(
-                    Msg(txt::kVerifyDiffers, {KeyName(Field::Ip), listed, address}));
-        }
-        for (const std::string& d : differences) Error(name_ + ": " + d);
-        if (differences.empty()) Result(name_ + ": " + Msg(txt::kSetVerified));
-        Record(differences.empty() ? "verified" : "not-verified", differences);
-        EndLine(differences.empty());
-        return std::nullopt;
-    }
-
-    // The list refresh that closed the writes read the gateway already.
-    if (!pollWrites_ && result.row >= 0 && table_.At(result.row).comm &&
-        AnswerOfRead(table_, result.row) == ReadAnswer::Complete) {
-        if (!Conclude(table_, result.row, ReadAnswer::Complete)) phase_ = Phase::Writing;
-        return std::nullopt;
-    }
-    verifySocket_ = StartRead(result, verifyTable_, verifyOwner_, verifyRow_);
-    verifyRetries_.Begin(0);
-    return StepNeed::Wait(MainWindowCore::kReadRowWaitMs, verifySocket_.get());
-}
-
-std::unique_ptr<ExchangeSocket> GatewayJob::StartRead(const SetConfigResult& result,
-                                                      GatewayTable& read, TableOwner& owner,
-                                                      int& row) {
-    const std::string address = WithoutDhcpMark(result.ipText);
-    if (!buffered_) s_.ProgressLine().Phase(Msg(txt::kProgressVerifying, {address}));
-    read.DeleteAll();
-    row = RowToReadAt(read, result.macText, result.family, ParseDottedIPv4(address));
-    auto socket = std::make_unique<ExchangeSocket>();
-    socket->SetOwner(&owner);
-    socket->SetRowIndex(row);
-    socket->SendIdentityRequest();
-    return socket;
-}
-
-bool GatewayJob::AfterVerify() {
-    verifySocket_->Close();
-    verifySocket_.reset();
-    ClearProgress();
-    return Conclude(verifyTable_, verifyRow_, AnswerOfRead(verifyTable_, verifyRow_));
-}
-
-bool GatewayJob::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
-    const std::vector<Difference> differences = Differences(read, row, answer);
-    // The gateway answered with other values than those written: every write here is
-    // idempotent, so the ones that did not take go again, with the same waits.
-    // A new telegram is not started once a signal asked to stop.
-    if (answer == ReadAnswer::Complete && resends_ < kMostResends && !Interrupted()) {
-        bool config = false;
-        bool again = false;
-        for (const Difference& d : differences) {
-            const bool ofConfig = IsConfigWriteField(d.field);
-            config = config || ofConfig;
-            again = again || (ofConfig && Ran(done_, SetConfigStep::ConfigWrite)) ||
-                    (d.field == Field::Ip && Ran(done_, SetConfigStep::IpSetup)) ||
-                    ((d.field == Field::SubnetMask || d.field == Field::DefaultGateway) &&
-                     Ran(done_, SetConfigStep::NetworkUpdate));
-        }
-        if (again) {
-            ++resends_;
-            // The command goes on from what the gateway now reports.
-            const int listed = table_.FindFirstByMac(done_.macText);
-            if (listed >= 0 && &read != &table_)
-                table_.Update(listed, [&](Gateway& g) { g = read.At(row); });
-            SetConfigOptions options;
-            options.configWrite = config;
-            options.lockRecord = lockRecord_;
-            options.listAgain = !pollWrites_;
-            options.stopRequested = [] { return Interrupted(); };
-            lastPoll_.reset();  // the polls of the writes sent again decide
-            run_ = std::make_unique<SetConfigRun>(*this, *form_, options);
-            run_->SetPoster(post_);
-            return false;
-        }
-    }
-    std::vector<std::string> texts;
-    for (const Difference& d : differences) texts.push_back(d.text);
-    for (const std::string& text : texts) Error(name_ + ": " + text);
-    if (differences.empty())
-        Result(
-            name_ + ": " +
-            (forced_.empty() ? Msg(txt::kSetVerified) : Msg(txt::kSetVerifiedForced, {forced_})));
-    Record(differences.empty() ? "verified" : "not-verified", texts, &read, row);
-    EndLine(differences.empty());
-    return true;
-}
-
-std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& t, int row,
-                                                            ReadAnswer answer) const {
-    const SetConfigValues& sent = values_;
-    const SetRequest& request = *lines_[indexes_[next_]].request;
-    const SetConfigResult& result = done_;
-    const std::string address = WithoutDhcpMark(result.ipText);
-    switch (answer) {
-        case ReadAnswer::Complete:
+std::string GatewayJob::DifferenceText(const ReadBackDifference& d) const {
+    switch (d.kind) {
+        case ReadBackDifference::Kind::Refused:
+            return Msg(txt::kVerifyRefused, {d.address, Str(d.reason)});
+        case ReadBackDifference::Kind::NoAnswer:
+            return Msg(txt::kVerifyNoAnswer, {d.address});
+        case ReadBackDifference::Kind::NotRead:
+            return Msg(txt::kVerifyNotRead, {KeyName(d.field)});
+        case ReadBackDifference::Kind::Conflicting:
+            return Msg(txt::kVerifyConflicting, {d.address});
+        case ReadBackDifference::Kind::Differs:
             break;
-        case ReadAnswer::Locked:
-            return {{Field::Ip, Msg(txt::kVerifyRefused, {address, Str(199)})}};
-        case ReadAnswer::BadRecord:
-            return {{Field::Ip, Msg(txt::kVerifyRefused, {address, Str(202)})}};
-        case ReadAnswer::NoIdentity:
-        case ReadAnswer::NoConfig:
-            return {{Field::Ip, Msg(txt::kVerifyNoAnswer, {address})}};
     }
+    return Msg(txt::kVerifyDiffers, {KeyName(d.field), d.read.empty() ? "-" : d.read,
+                                     d.expected.empty() ? "-" : d.expected});
+}
 
-    std::vector<Difference> differences;
-    auto differ = [&](Field field, const std::string& read, const std::string& expected) {
-        differences.push_back(
-            {field, Msg(txt::kVerifyDiffers, {KeyName(field), read.empty() ? "-" : read,
-                                              expected.empty() ? "-" : expected})});
-    };
-
-    const Gateway& got = t.At(row);
-    if (result.family == 0) {
-        if (request.ip == "DHCP" && !got.dhcpMark) differ(Field::Ip, AddressText(got), "DHCP");
-        if (Ran(result, SetConfigStep::IpSetup) && request.ip != "DHCP" && got.dhcpMark)
-            differ(Field::Ip, AddressText(got), address);
+void GatewayJob::Present(const WriteOutcome& outcome) {
+    const SetLine& line = lines_[indexes_[next_]];
+    const SetConfigResult& result = outcome.steps;
+    switch (outcome.end) {
+        case WriteEnd::Interrupted: {
+            std::string sent;
+            for (const auto& run : result.steps) {
+                if (run.result == 1 && run.step != SetConfigStep::Refresh)
+                    sent += (sent.empty() ? "" : ", ") + StepName(run.step);
+            }
+            Error(name_ + ": " +
+                  (sent.empty() ? Msg(txt::kInterruptedNothingSent)
+                                : Msg(txt::kInterruptedAfter, {sent})));
+            Record("interrupted", {}, outcome);
+            EndLine(false);
+            return;
+        }
+        case WriteEnd::Refused:  // the lines were guarded before: not asked here
+        case WriteEnd::Failed:
+            Error(name_ + ": " + Reason(result, line.fileFields));
+            Record("failed", {Reason(result, line.fileFields)}, outcome);
+            if (result.outcome == SetConfigOutcome::ModeNotAllowed ||
+                result.outcome == SetConfigOutcome::BadValue)
+                s_.NoteRuleRefusal();
+            EndLine(false);
+            return;
+        case WriteEnd::DryRun:
+            ShowDryRun(result, line.request->ip == "DHCP");
+            EndLine(true);
+            return;
+        case WriteEnd::NothingSent:
+            Result(name_ + ": " + Msg(txt::kNothingSent));
+            EndLine(true);
+            return;
+        case WriteEnd::Sent:
+            Result(name_ + ": " + Msg(txt::kSetDone));
+            Record("sent", {}, outcome);
+            EndLine(true);
+            return;
+        case WriteEnd::Verified: {
+            // After an address change the line says where the gateway answers now.
+            std::string now;
+            if (outcome.after && UnicastAddressText(*outcome.after) != listedAddress_ &&
+                !UnicastAddressText(*outcome.after).empty())
+                now = Msg(txt::kAnswersAtNow, {UnicastAddressText(*outcome.after)});
+            Result(name_ + ": " +
+                   (forced_.empty() ? Msg(txt::kSetVerified)
+                                    : Msg(txt::kSetVerifiedForced, {forced_})) +
+                   now);
+            Record("verified", {}, outcome);
+            EndLine(true);
+            return;
+        }
+        case WriteEnd::NotVerified: {
+            std::vector<std::string> texts;
+            for (const ReadBackDifference& d : outcome.differences)
+                texts.push_back(DifferenceText(d));
+            for (const std::string& text : texts) Error(name_ + ": " + text);
+            Record("not-verified", texts, outcome);
+            EndLine(false);
+            return;
+        }
     }
-
-    // A gateway on DHCP reports no mask; its default gateway it does report.
-    const std::string mask = got.network ? SubnetMaskText(got.network->hostBits) : "";
-    const std::string gateway = got.network ? DefaultGatewayText(*got.network) : "";
-    const bool networkAsked =
-        Ran(result, SetConfigStep::NetworkUpdate) || request.mask || request.gateway;
-    if (networkAsked) {
-        if (!got.dhcpMark && mask != sent.subnetMask)
-            differ(Field::SubnetMask, mask, sent.subnetMask);
-        // On DHCP the mask asked for is the one the gateway keeps for a fixed address.
-        const std::string stored = got.storedHostBits ? SubnetMaskText(*got.storedHostBits) : "";
-        if (got.dhcpMark && request.mask && got.storedHostBits && stored != sent.subnetMask)
-            differ(Field::SubnetMask, stored, sent.subnetMask);
-        if (gateway != sent.defaultGateway)
-            differ(Field::DefaultGateway, gateway, sent.defaultGateway);
-    }
-
-    if (Ran(result, SetConfigStep::OemWrite) &&
-        got.typeCode != TypeCodeFromOemEntry(sent.oemTypeEntry))
-        differ(Field::Oem, CellText(got, col::kType), sent.oemTypeEntry);
-
-    if (!Ran(result, SetConfigStep::ConfigWrite) || !got.comm) return differences;
-    // Compared field by field with the values the configuration write carried.
-    const ConfigValues expected = ConfigValuesOfForm(sent);
-    const ConfigValues& read = *got.comm;
-    auto cell = [&got](int column) { return CellText(got, column); };
-    // By the byte: one no list holds is named by its number.
-    auto modeText = [](int mode, const std::string& listed) {
-        return mode > kModeUdpPassive ? std::to_string(mode) : listed;
-    };
-    if (read.mode != expected.mode)
-        differ(Field::Mode, modeText(read.mode, cell(col::kMode)),
-               modeText(expected.mode, Str(kStringFirstMode + ModeIndexOf(expected.mode))));
-    if (read.port != expected.port) differ(Field::Port, cell(col::kPort), sent.port);
-    if (read.remoteIp != expected.remoteIp)
-        differ(Field::RemoteIp, cell(col::kRemoteIp), sent.remoteIp);
-    if (expected.allowedMask && got.listedMask.value_or(0) != *expected.allowedMask)
-        differ(Field::AllowedMask, cell(col::kMask), sent.allowedMask);
-    if (read.baud != expected.baud) differ(Field::Baud, cell(col::kBaud), sent.baud);
-    if (read.dataBits != expected.dataBits)
-        differ(Field::DataBits, cell(col::kDataBits), sent.dataBits);
-    if (read.stopBits != expected.stopBits)
-        differ(Field::StopBits, cell(col::kStopBits), sent.stopBits);
-    // Parity and flow by their names ("parity is none, not even"); a byte no list
-    // holds by its number.
-    auto named = [](uint8_t value, std::string (*name)(int)) {
-        const std::string text = name(value);
-        return text.empty() ? std::to_string(value) : text;
-    };
-    if (read.parity != expected.parity)
-        differ(Field::Parity, named(read.parity, ParityName), named(expected.parity, ParityName));
-    if (read.flow != expected.flow)
-        differ(Field::Flow, named(read.flow, FlowName), named(expected.flow, FlowName));
-    return differences;
 }
 
 void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why,
-                        const GatewayTable* read, int row) {
+                        const WriteOutcome& write) {
     // The line's writes, those sent again included.
-    const SetConfigResult& result = resends_ == 0 ? run_->Result() : done_;
+    const SetConfigResult& result = write.steps;
     JournalRecord record;
     for (const auto& run : result.steps) {
         if (run.result == 1 && run.step != SetConfigStep::Refresh &&
@@ -1079,11 +727,7 @@ void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why
     record.outcome = outcome;
     for (const std::string& w : why) record.detail += (record.detail.empty() ? "" : "; ") + w;
     record.before = before_;
-    if (read && row >= 0) {
-        record.after = GatewayObject(read->At(row), false);
-    } else if (result.row >= 0) {
-        record.after = GatewayObject(table_.At(result.row), false);
-    }
+    if (write.after) record.after = GatewayObject(*write.after, false);
     s_.Journaled(std::move(record));
 }
 
@@ -1182,13 +826,21 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
     return results;
 }
 
+// The guard's refusals said, each and a closing line; true when there are none.
+bool GuardSays(Session& s, const PlantAsRead& plant, const std::vector<AddressRequest>& requests) {
+    const auto refusals = GuardWrites(plant, requests);
+    for (const AddressRefusal& refusal : refusals) s.Error(RefusalLine(refusal, plant, requests));
+    if (!refusals.empty()) s.Error(Msg(txt::kAddrNothingSent));
+    return refusals.empty();
+}
+
 // Before anything is sent: the addresses the lines ask for, checked on the plant as
 // read; `entries`, the apply file's the lines come from. False when one would hurt
 // the plant, each refusal and a closing line said.
 bool AddressesSafe(Session& s, const std::vector<SetLine>& lines,
                    const std::vector<ApplyEntry>& entries = {}) {
     const GatewayTable& table = s.Table();
-    const auto listed = AddressedGateways(table, [&](int row) { return GatewayName(table, row); });
+    const PlantAsRead plant = s.Plant();
     std::map<const Target*, const ApplyEntry*> entryOf;
     for (const ApplyEntry& entry : entries) entryOf[&entry.target] = &entry;
     std::vector<AddressRequest> requests;
@@ -1202,10 +854,7 @@ bool AddressesSafe(Session& s, const std::vector<SetLine>& lines,
         }
         requests.push_back(std::move(r));
     }
-    const auto refusals = CheckAddresses(listed, AdapterSubnets(), requests);
-    for (const AddressRefusal& refusal : refusals) s.Error(RefusalLine(refusal, listed, requests));
-    if (!refusals.empty()) s.Error(Msg(txt::kAddrNothingSent));
-    return refusals.empty();
+    return GuardSays(s, plant, requests);
 }
 
 // --- The commands ------------------------------------------------------------------
@@ -1278,18 +927,26 @@ int ResetIp(Session& s) {
     const std::string macText = MacText(mac);
     const bool dhcp = in.resetAddress == "DHCP";
     const std::string addressText = dhcp ? std::string("0.0.0.0") : in.resetAddress;
-    // Targets behind a router are no way to it, and a new address on no subnet of
-    // this computer puts the gateway where the search after the reset cannot see it:
-    // said once, and nothing sent.
+    // Targets behind a router are no way to it: said once, and nothing sent.
     const auto subnets = AdapterSubnets();
-    if (const auto address = ParseStrictIPv4(in.resetAddress);
-        !dhcp && address && !OnLocalSubnet(*address, subnets)) {
-        s.Error(Msg(txt::kResetAddressNotLocal, {in.resetAddress}));
-        return kExitUsage;
-    }
     for (uint32_t target : in.targets.value_or(std::vector<uint32_t>{})) {
         if (OnLocalSubnet(target, subnets)) continue;
         s.Error(Msg(txt::kResetNotLocal, {FormatDotted(target)}));
+        return kExitUsage;
+    }
+    const uint16_t tail = static_cast<uint16_t>(mac[4] << 8 | mac[5]);
+    const uint32_t address = dhcp ? 0 : ParseStrictIPv4(in.resetAddress).value_or(0);
+    // What the guard refuses of the address itself it refuses without a search; a new
+    // address on no subnet of this computer puts the gateway where the search after
+    // the reset cannot see it. Both before anything is sent.
+    {
+        PlantAsRead unlisted;
+        unlisted.hosts = HostAddresses();
+        if (!GuardSays(s, unlisted, {ResetRequest({}, tail, MacDigits(mac), address)}))
+            return kExitUsage;
+    }
+    if (!dhcp && !OnLocalSubnet(address, subnets)) {
+        s.Error(Msg(txt::kResetAddressNotLocal, {in.resetAddress}));
         return kExitUsage;
     }
     // The gateway lay outside the subnet: nothing was read of it before.
@@ -1304,6 +961,18 @@ int ResetIp(Session& s) {
         record.after = std::move(after);
         s.Journaled(std::move(record));
     };
+    // The tail reaches every gateway that has it: the plant is read first and the
+    // reset checked on it, as every write is.
+    s.Read();
+    {
+        const PlantAsRead plant = s.Plant();
+        if (!GuardSays(s, plant, {ResetRequest(plant.listed, tail, MacDigits(mac), address)}))
+            return kExitUsage;
+    }
+    if (Interrupted()) {
+        s.Error(macText + ": " + Msg(txt::kInterruptedNothingSent));
+        return kExitFailed;
+    }
     s.ProgressLine().Phase(Msg(txt::kProgressWaitingReset, {macText}));
     for (const std::string& destination : s.State().adapterBroadcasts) {
         if (!Interrupted()) BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
@@ -1332,7 +1001,10 @@ int ResetIp(Session& s) {
     }
     const JsonObject after = GatewayObject(table.At(rows.front()), false);
     const std::string listed = AddressText(table.At(rows.front()));
-    if (dhcp || UnicastAddressText(table.At(rows.front())) == in.resetAddress) {
+    // DHCP is shown by the family-0 mark; a family-1 gateway reports none.
+    const Gateway& found = table.At(rows.front());
+    if (dhcp ? (found.family == 1 || found.dhcpMark)
+             : UnicastAddressText(found) == in.resetAddress) {
         s.Result(Msg(txt::kResetAnswers, {macText, listed}));
         journal("verified", "", after);
         return kExitOk;

@@ -492,7 +492,9 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
     if (auto e = CheckReach(out)) return e;
 
     if (out.command == Command::Set) {
-        if (out.set.Empty()) return Error(txt::kNothingToSet, {});
+        // A lock or unlock alone is a change: the configuration write as read, with
+        // or without the password's digest.
+        if (out.set.Empty() && !out.lock.has_value()) return Error(txt::kNothingToSet, {});
         if (out.set.oemType && out.edition != 0) return Error(txt::kOemAdminOnly, {});
     }
     if (out.format == Format::Default)

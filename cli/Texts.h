@@ -80,6 +80,9 @@ inline constexpr int kSetDone = 3311;
 inline constexpr int kSetVerified = 3312;
 inline constexpr int kVerifyDiffers = 3313;
 inline constexpr int kVerifyNoAnswer = 3314;
+inline constexpr int kVerifyNotRead = 4759;      // %1 the field's key
+inline constexpr int kAnswersAtNow = 4760;       // after the result, %1 the new address
+inline constexpr int kVerifyConflicting = 4761;  // %1 the address
 inline constexpr int kDryRunHeader = 3315;
 inline constexpr int kDryRunNothing = 3316;
 inline constexpr int kDryRunDhcpNote = 3317;
@@ -188,7 +191,7 @@ inline constexpr int kBadPeriod = 4641;
 inline constexpr int kHeadLastChange = 4642;
 inline constexpr int kWatchSince = 4643;
 
-// Addresses that cannot hurt the plant (cli/AddressChecks.h): %1 the line's gateway.
+// Addresses that cannot hurt the plant (core/AddressGuard.h): %1 the line's gateway.
 inline constexpr int kAddrSharedMacTail = 4700;  // %2 the tail, %3 the other, %4 family
 inline constexpr int kAddrHeldByGateway = 4701;  // %2 the address, %3 the gateway that has it
 inline constexpr int kAddrHeldByComputer = 4702;

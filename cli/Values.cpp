@@ -151,16 +151,6 @@ std::string ModeName(int index) {
     return index >= 0 && index < kModeCount ? kNames[index] : "";
 }
 
-std::string ParityName(int index) {
-    static const char* const kNames[] = {"none", "even", "odd"};
-    return index >= 0 && index < 3 ? kNames[index] : "";
-}
-
-std::string FlowName(int index) {
-    static const char* const kNames[] = {"none", "hardware"};
-    return index >= 0 && index < 2 ? kNames[index] : "";
-}
-
 std::optional<uint32_t> ParseOemType(std::string_view text) {
     std::string hex = RemoveBlanks(text);
     if (hex.size() > 2 && hex[0] == '0' && (hex[1] == 'x' || hex[1] == 'X')) hex.erase(0, 2);

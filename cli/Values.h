@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/FormRules.h"
+
 namespace lanvero::cli {
 
 struct Target {
@@ -60,9 +62,9 @@ ValueList ParityList();
 ValueList FlowList();
 
 // Language-free names of list entries, for JSON and CSV.
-std::string ModeName(int index);    // "tcp-server" ... "udp-passive"; "" outside 0..3
-std::string ParityName(int index);  // "none", "even", "odd"
-std::string FlowName(int index);    // "none", "hardware"
+std::string ModeName(int index);  // "tcp-server" ... "udp-passive"; "" outside 0..3
+using lanvero::FlowName;          // core/FormRules.h
+using lanvero::ParityName;        // core/FormRules.h
 
 // A gateway type of the catalogue for --oem: its code in hex ("0x00030001",
 // "00030001", "00 03 00 01") or its name ("Eskar IP Gateway", case ignored).

@@ -263,4 +263,14 @@ WritePlan PlanWrite(const ConfigValues& read, const ConfigValues& asked,
     return plan;
 }
 
+std::string ParityName(int index) {
+    static const char* const kNames[] = {"none", "even", "odd"};
+    return index >= 0 && index < 3 ? kNames[index] : "";
+}
+
+std::string FlowName(int index) {
+    static const char* const kNames[] = {"none", "hardware"};
+    return index >= 0 && index < 2 ? kNames[index] : "";
+}
+
 }  // namespace lanvero

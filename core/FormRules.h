@@ -149,4 +149,9 @@ struct WritePlan {
 WritePlan PlanWrite(const ConfigValues& read, const ConfigValues& asked,
                     const std::vector<FormField>& named, const PlanExtras& extras = {});
 
+// The names of the parity and flow-control list positions: "none", "even", "odd";
+// "none", "hardware"; "" for a byte no list holds.
+std::string ParityName(int index);
+std::string FlowName(int index);
+
 }  // namespace lanvero

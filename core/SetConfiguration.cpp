@@ -107,6 +107,7 @@ public:
     }
     void Close(int /*handle*/) override {}
     std::vector<AdapterAddress> Adapters() override { return adapters_.Adapters(); }
+    std::vector<AdapterAddress> HostAddresses() override { return adapters_.HostAddresses(); }
 
 private:
     DatagramNetwork& adapters_;
@@ -144,7 +145,8 @@ public:
           dryRun_(options.dryRun),
           configWrite_(options.configWrite),
           listAgain_(options.listAgain),
-          stopRequested_(options.stopRequested) {}
+          stopRequested_(options.stopRequested),
+          guard_(options.guard) {}
 
     void SetPoster(std::function<void(uintptr_t)> post) { owner_.SetPoster(std::move(post)); }
     StepNeed Advance();
@@ -152,6 +154,10 @@ public:
     std::optional<SetConfigStep> Waiting() const {
         if (!socket_) return std::nullopt;
         return socketStep_;
+    }
+    bool ResendConfigWrite() {
+        if (!socket_ || socketStep_ != SetConfigStep::ConfigWrite || dryRun_) return false;
+        return socket_->SendConfigWrite(ipText_, macText_, typeCode_, family_) == 1;
     }
 
 private:
@@ -175,6 +181,9 @@ private:
 
     // The checks before anything is sent; false when they ended the command.
     bool Check();
+    // The write guard on what the writes ask of the address, once the command's own
+    // checks passed; false when it refused (nothing sent).
+    bool Guarded(const GatewayTable& table);
     // One write on a fresh socket; the family's reply wait follows (none in a dry run).
     std::optional<StepNeed> Exchange(SetConfigStep step, Phase next, const Send& send);
     // The exchange's wait is over: its socket closes and its result counts.
@@ -229,6 +238,7 @@ private:
     bool configWrite_;
     bool listAgain_;
     std::function<bool()> stopRequested_;
+    std::optional<PlantAsRead> guard_;
     SetConfigResult result_;
     Phase phase_ = Phase::Check;
     std::unique_ptr<ExchangeSocket> socket_;
@@ -304,7 +314,39 @@ bool SetConfigRun::Impl::Check() {
         }
     }
     // With the mode hidden (type not recognised) the address may still be set.
-    return true;
+    return !guard_ || Guarded(table);
+}
+
+bool SetConfigRun::Impl::Guarded(const GatewayTable& table) {
+    PlantAsRead plant = PlantOf(table, guard_->hosts, guard_->cutAt, guard_->unread);
+    plant.twinsAcrossFamilies = guard_->twinsAcrossFamilies;
+    AddressRequest request;
+    request.gateway = table.FindFirstByMac(macText_);
+    request.mac = macText_;
+    if (request.gateway < 0) {
+        // Only the length of the MAC text is checked: name it as typed if it is no MAC.
+        const auto mac = MacFromDigits(macText_);
+        request.name = mac ? MacText(*mac) : macText_;
+    }
+    // Asked of the address only what the steps below send: the IP-SETUP when the
+    // typed text names another address than the listed one, the new mask with the
+    // network parameter write.
+    if (FindGatewayRow(table, ipText_, macText_) < 0) {
+        if (ipText_ == "DHCP") {
+            request.dhcp = true;
+        } else {
+            request.address = address_;
+        }
+    }
+    if (!formEmptied_ &&
+        NetworkParametersChanged(table, macText_, form_.SubnetMask(), form_.DefaultGateway()))
+        request.mask = ParseDottedIPv4(form_.SubnetMask());
+    const std::vector<AddressRequest> requests = {request};
+    result_.guardRefusals = GuardWrites(plant, requests);
+    if (result_.guardRefusals.empty()) return true;
+    result_.guardText = RefusalBoxText(result_.guardRefusals, plant, requests);
+    End(SetConfigOutcome::Refused);
+    return false;
 }
 
 std::optional<StepNeed> SetConfigRun::Impl::Exchange(SetConfigStep step, Phase next,
@@ -640,6 +682,8 @@ StepNeed SetConfigRun::Advance() { return impl_->Advance(); }
 const SetConfigResult& SetConfigRun::Result() const { return impl_->Result(); }
 
 std::optional<SetConfigStep> SetConfigRun::Waiting() const { return impl_->Waiting(); }
+
+bool SetConfigRun::ResendConfigWrite() { return impl_->ResendConfigWrite(); }
 
 SetConfigResult RunSetConfiguration(MainWindowCore& core, SetConfigForm& form,
                                     const SetConfigOptions& options) {

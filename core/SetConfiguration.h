@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/AddressGuard.h"
 #include "core/Exchange.h"
 #include "core/FormChecks.h"
 #include "core/FormRules.h"
@@ -191,6 +192,7 @@ enum class SetConfigOutcome {
     MissingIp,       // no address to write to (DHCP: the gateway was not found again)
     SendFailed,      // a step could not be handed to the network: see failedStep
     Interrupted,     // stopped before a telegram at the caller's request: see steps
+    Refused,         // the write guard refused the address: see guardRefusals; nothing sent
 };
 
 // A telegram the command sent, or in a dry run would have sent.
@@ -224,6 +226,9 @@ struct SetConfigResult {
     int row = -1;
     // Dry run only: every telegram the steps would have sent, in order.
     std::vector<SetConfigTelegram> telegrams;
+    // Refused: what the write guard found, and its text for a message box.
+    std::vector<AddressRefusal> guardRefusals;
+    std::string guardText;
 
     bool Succeeded() const { return outcome == SetConfigOutcome::Done; }
     // Refused before anything was sent.
@@ -257,6 +262,12 @@ struct SetConfigOptions {
     // (false), so that a gateway keeps its lock or gets the one asked for; unset: as
     // the password protection says, as the window writes.
     std::optional<bool> lockRecord;
+    // Set: the write guard (core/AddressGuard.h) runs once the command's own checks
+    // passed, before anything is sent, on this computer's addresses and the list's
+    // wholeness given here and the gateways of the host's table at that moment
+    // (`listed` is not read). Unset: no guard, for a caller that guarded its lines
+    // before (the command line guards a whole file before its first write).
+    std::optional<PlantAsRead> guard;
 };
 
 // One run of the command on a table and a state, step by step: Advance runs up to
@@ -274,6 +285,10 @@ public:
     const SetConfigResult& Result() const;
     // The write whose reply wait is under way, if one is.
     std::optional<SetConfigStep> Waiting() const;
+    // While the configuration write's wait runs: the same write once more on its
+    // socket (it is idempotent), for a caller whose read-back still shows the old
+    // values. True when it was handed to the network; nothing in a dry run.
+    bool ResendConfigWrite();
 
 private:
     class Impl;

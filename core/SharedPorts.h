@@ -33,6 +33,7 @@ public:
                     uint16_t* port) override;
     void Close(int handle) override;
     std::vector<AdapterAddress> Adapters() override { return base_.Adapters(); }
+    std::vector<AdapterAddress> HostAddresses() override { return base_.HostAddresses(); }
 
 private:
     struct Datagram {

@@ -32,6 +32,9 @@ public:
     virtual void Close(int handle) = 0;
     // This host's adapters in system order: up, with IPv4, loopback left out.
     virtual std::vector<AdapterAddress> Adapters() = 0;
+    // Every IPv4 address this host holds on its adapters, secondary ones too, each
+    // with its mask: the addresses no gateway may be given. The default: Adapters().
+    virtual std::vector<AdapterAddress> HostAddresses() { return Adapters(); }
 };
 
 // A send the host refused outright (no route, not permitted, ...): where to and

@@ -226,6 +226,25 @@ std::vector<AdapterAddress> AdaptersOf(const ifaddrs* list) {
     return result;
 }
 
+std::vector<AdapterAddress> HostAddressesOf(const ifaddrs* list) {
+    std::vector<AdapterAddress> result;
+    for (const ifaddrs* ifa = list; ifa; ifa = ifa->ifa_next) {
+        if (!ifa->ifa_name || (ifa->ifa_flags & IFF_LOOPBACK) || !(ifa->ifa_flags & IFF_UP) ||
+            !ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET)
+            continue;
+        result.push_back(AdapterAddress{DottedOf(ifa->ifa_addr), DottedOf(ifa->ifa_netmask)});
+    }
+    return result;
+}
+
+std::vector<AdapterAddress> RealNetwork::HostAddresses() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return {};
+    std::vector<AdapterAddress> result = HostAddressesOf(list);
+    ::freeifaddrs(list);
+    return result;
+}
+
 std::vector<AdapterAddress> RealNetwork::Adapters() {
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0) return {};

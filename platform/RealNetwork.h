@@ -14,6 +14,9 @@ namespace lanvero {
 // that is up, is no loopback and has an IPv4 address, with its first IPv4
 // address and mask, in the order the interfaces first appear.
 std::vector<AdapterAddress> AdaptersOf(const ifaddrs* list);
+// Every IPv4 address of the interfaces that are up and no loopback, secondary
+// ones too, in list order.
+std::vector<AdapterAddress> HostAddressesOf(const ifaddrs* list);
 
 class RealNetwork final : public DatagramNetwork {
 public:
@@ -33,6 +36,7 @@ public:
                     uint16_t* port) override;
     void Close(int handle) override;
     std::vector<AdapterAddress> Adapters() override;
+    std::vector<AdapterAddress> HostAddresses() override;
 
     // Every endpoint asks for a receive buffer this large, so that a burst of
     // search replies from a full table waits in the kernel instead of being

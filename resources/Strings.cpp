@@ -1122,6 +1122,35 @@ constexpr Entry kTable[] = {
 
     // (end of the address check texts)
 
+    // The write guard's further refusals, 4750 to 4769 (core/AddressGuard.h): %1 the
+    // gateway, %2 the address asked for, but where said.
+    {4750, "%1: %2 ist eine Multicast-Adresse", "%1: %2 is a multicast address"},
+    {4751, "%1: %2 ist eine reservierte Adresse (240.0.0.0/4)",
+     "%1: %2 is a reserved address (240.0.0.0/4)"},
+    {4752, "%1: %2 liegt in 0.0.0.0/8, das kein Gerät als Adresse haben kann",
+     "%1: %2 lies in 0.0.0.0/8, which no device can have as its address"},
+    {4753,
+     "%1: die MAC-Adresse %2 antwortet von %3 und von %4; eine davon ist nicht das Gateway, "
+     "nichts wird geschrieben",
+     "%1: MAC address %2 answers from %3 and from %4; one of them is not the gateway, so "
+     "nothing is written"},
+    {4754,
+     "%1: die Liste ist nicht vollständig (%2): ein fehlendes Gateway kann die Adresse haben, "
+     "keine Adressänderung wird gesendet",
+     "%1: the list is not whole (%2): a gateway missing from it may hold the address, so no "
+     "address change is sent"},
+    {4755, "bei %1 Zeilen abgeschnitten", "cut at %1 rows"},
+    {4756, "%1 Zeilen nicht gelesen", "%1 rows not read"},
+    {4757, "Nichts wurde gesendet.", "Nothing was sent."},
+    {4758, "Gateway mit dem MAC-Ende %1", "gateway with the MAC tail %1"},
+    {4759, "zurückgelesen: %1 wurde nicht gelesen, nicht bestätigt",
+     "read back: %1 was not read, not confirmed"},
+    {4760, "; antwortet jetzt unter %1", "; it answers at %1 now"},
+    {4761,
+     "zurückgelesen: widersprüchliche Antworten von %1 (zwei verschiedene Datensätze), nicht "
+     "bestätigt",
+     "read back: conflicting answers from %1 (two different records), not confirmed"},
+
     // Locks and changes a row or the edition's rules ask for (4800-4899).
     {4800, "%1: %2 widerspricht %3", "%1: %2 disagrees with %3"},
     {4801,

@@ -328,6 +328,36 @@ TEST_F(Restore, AChangedPlantComesBackFromItsExportFieldByField) {
     }
 }
 
+// The write guard on real gateways: reset-ip to this computer's own address and set
+// onto another gateway's address are refused with status 2, and no gateway gets
+// more than the search's and reads' requests.
+TEST_F(CommandLine, TheWriteGuardSendsNothingToAnyGateway) {
+    const char* hosts[] = {"g0", "g1", "gx"};
+    std::map<std::string, std::size_t> before;
+    std::map<std::string, std::vector<std::string>> addresses;
+    for (const char* host : hosts) {
+        before[host] = LogSize(host);
+        addresses[host] = lab.Addresses(host);
+    }
+    CliRun run = Lanvero({"reset-ip", kMacGx, kPcA});
+    EXPECT_EQ(run.rc, 2) << run.err;
+    EXPECT_NE(run.err.find(std::string(kMacGx) + ": " + kPcA + " is an address of this computer"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("addresses refused, nothing sent"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+
+    run = Lanvero({"set", kMacG1, "--ip", "192.168.77.20"});
+    EXPECT_EQ(run.rc, 2) << run.err;
+    EXPECT_NE(run.err.find("192.168.77.20 is the address of " + std::string(kMacG0)),
+              std::string::npos)
+        << run.err;
+    for (const char* host : hosts) {
+        EXPECT_TRUE(OnlyRequests(host, before[host])) << host;
+        EXPECT_EQ(lab.Addresses(host), addresses[host]) << host;
+    }
+}
+
 TEST_F(CommandLine, RefusedGatewaysGetNothing) {
     // A gateway's refusal is status 1; a rule decided before anything is sent, 2.
     // Locked, in an edition that checks the lock, without the password.

@@ -24,6 +24,8 @@
 #include "NetLab.h"
 #include "platform/UiThread.h"
 #include "platform/dialog/DialogView.h"
+#include "platform/dialog/UiServices.h"
+#include "protocol/AddressText.h"
 #include "protocol/Telegrams.h"
 #include "resources/Dialog102.h"
 #include "resources/Strings.h"
@@ -289,6 +291,44 @@ TEST_P(WindowRefresh, FirstRefreshPutsTheListRefreshOnTheWire) {
     if (timeline.size() >= 2 * hosts) {
         EXPECT_GE(timeline[hosts].timeUs - timeline[hosts - 1].timeUs, kSearchGapMinUs);
     }
+}
+
+// The window's Set configuration on the lab: g1 typed onto g0's address is refused
+// in a message box naming g0, and no gateway host receives anything at all.
+TEST_P(WindowRefresh, SetConfigurationOntoAnotherGatewaysAddressSendsNothing) {
+    const Case& c = GetParam();
+    window = std::make_unique<CTavrixLanveroDlg>();
+    window->SetEdition(c.edition, c.typeFilter);
+    window->SetPasswordProtection(0);
+    window->SetConfigPassword("");
+    window->SetBroadcastSetting("255.255.255.255");
+    window->Show();
+    RunUntilRefreshed();
+    const GatewayTable& table = window->Table();
+    const int g0 = table.FindFirstByMac(StripMacSeparators(kMacG0));
+    const int g1 = table.FindFirstByMac(StripMacSeparators(kMacG1));
+    if (g0 < 0 || g1 < 0) GTEST_SKIP() << "the edition lists g0 and g1 not both";
+    Settle();
+
+    RecordingUiServices ui;
+    SetUiServices(&ui);
+    window->Model().SelectRow(idc::kTable, g1);
+    window->OnGatewayItemChanged();
+    window->Model().SetText(idc::kIp, "192.168.77.20");
+    std::map<std::string, std::size_t> before;
+    for (const char* host : NetLab::kHosts) before[host] = LogSize(host);
+    window->OnOK();
+    Settle();
+    SetUiServices(nullptr);
+
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_FALSE(ui.messages[0].question);
+    EXPECT_NE(ui.messages[0].text.find(std::string(kMacG0) + " (192.168.77.20)"), std::string::npos)
+        << ui.messages[0].text;
+    std::cout << "[ window refusal ] " << ui.messages[0].caption << ": " << ui.messages[0].text
+              << std::endl;
+    for (const char* host : NetLab::kHosts) EXPECT_EQ(LogSize(host), before[host]) << host;
+    EXPECT_EQ(lab.Addresses("g1"), std::vector<std::string>{"192.168.77.21/24"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Lab, WindowRefresh, ::testing::Values(AdminEdition(), EskarEdition()),

@@ -10,8 +10,10 @@
 
 namespace lanvero {
 
-CResetIPDlg::CResetIPDlg(const std::vector<std::string>& adapterBroadcasts)
-    : adapterBroadcasts_(adapterBroadcasts), dialog_(Dialog152(UiLanguage())) {
+CResetIPDlg::CResetIPDlg(const std::vector<std::string>& adapterBroadcasts, Guard guard)
+    : adapterBroadcasts_(adapterBroadcasts),
+      guard_(std::move(guard)),
+      dialog_(Dialog152(UiLanguage())) {
     dialog_.SetInitHandler([this] { OnInitDialog(); });
     dialog_.Routes().Add(kIdOk, Notification::Ok, [this] { OnOK(); });
 }
@@ -64,6 +66,16 @@ void CResetIPDlg::OnOK() {
         return;
     }
 
+    if (guard_) {
+        const std::string refused =
+            guard_(static_cast<uint16_t>(mac5 << 8 | mac6), ParseDottedIPv4(newAddress));
+        if (!refused.empty()) {
+            CurrentUiServices().MessageBox(refused, MessageCaption(), MessageIcon::Warning);
+            Model().SetFocus(idc::kNewAddress);
+            return;
+        }
+    }
+
     // The pauses block the UI thread; the wait cursor says so until the dialog is gone.
     WaitCursorScope wait;
     for (const std::string& destination : adapterBroadcasts_) {
@@ -80,8 +92,9 @@ void CResetIPDlg::BroadcastIpSetup(std::string_view newAddressText, std::string_
     ::lanvero::BroadcastIpSetup(newAddressText, destination, mac5, mac6);
 }
 
-bool RunResetIpDialog(const std::vector<std::string>& adapterBroadcasts, QWidget* parent) {
-    CResetIPDlg dialog(adapterBroadcasts);
+bool RunResetIpDialog(const std::vector<std::string>& adapterBroadcasts, QWidget* parent,
+                      CResetIPDlg::Guard guard) {
+    CResetIPDlg dialog(adapterBroadcasts, std::move(guard));
     return dialog.DoModal(parent) == kIdOk;
 }
 

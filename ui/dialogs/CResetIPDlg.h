@@ -3,6 +3,7 @@
 // tail. OK sends the IP-SETUP telegram of both families to every entry of the
 // adapter broadcast list, then waits five seconds for the gateway to take it.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,13 @@ public:
     // Time the gateway gets to take its new address before the list is searched again.
     static constexpr int kSettleMs = 5000;
 
+    // Asked once the fields passed, before anything is sent: the MAC tail (fifth
+    // byte on top) and the new address (0: DHCP). A text refuses the reset: it is
+    // shown, nothing is sent and the dialog stays open on the address field.
+    using Guard = std::function<std::string(uint16_t tail, uint32_t address)>;
+
     // The list must outlive the dialog.
-    explicit CResetIPDlg(const std::vector<std::string>& adapterBroadcasts);
+    explicit CResetIPDlg(const std::vector<std::string>& adapterBroadcasts, Guard guard = nullptr);
 
     DialogCore& Dialog() { return dialog_; }
     ControlModel& Model() { return dialog_.Model(); }
@@ -55,11 +61,13 @@ private:
     bool CheckMacByte(int field, int fieldName, const std::string& typed);
 
     const std::vector<std::string>& adapterBroadcasts_;
+    Guard guard_;
     DialogCore dialog_;
 };
 
 // Click of the main window's button 1029. True when the dialog ended with OK:
 // the caller then runs the list refresh so the gateway shows at its new address.
-bool RunResetIpDialog(const std::vector<std::string>& adapterBroadcasts, QWidget* parent = nullptr);
+bool RunResetIpDialog(const std::vector<std::string>& adapterBroadcasts, QWidget* parent = nullptr,
+                      CResetIPDlg::Guard guard = nullptr);
 
 }  // namespace lanvero

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/AddressGuard.h"
 #include "core/RowStates.h"
 #include "core/SetConfiguration.h"
 #include "platform/dialog/UiServices.h"
@@ -113,9 +114,17 @@ void CTavrixLanveroDlg::OnOK() {
     // The writes go to the gateway's address: another gateway there may take them.
     if (!ConfirmSharedAddress()) return;
     WindowForm form(*this);
+    // The guard runs once the command's own checks passed, before anything is sent:
+    // a refusal names the gateway that holds the address, and nothing goes out.
+    SetConfigOptions options;
+    options.guard =
+        PlantOf(GatewayTable(), HostAddresses(), ListCut() ? kMaxListRows : 0, UnreadRows());
+    options.guard->twinsAcrossFamilies = false;
     settingConfiguration_ = true;
-    RunSetConfiguration(*this, form);
+    const SetConfigResult result = RunSetConfiguration(*this, form, options);
     settingConfiguration_ = false;
+    if (result.outcome == SetConfigOutcome::Refused)
+        CurrentUiServices().MessageBox(result.guardText, MessageCaption(), MessageIcon::Warning);
 }
 
 }  // namespace lanvero

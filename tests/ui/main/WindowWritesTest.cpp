@@ -146,3 +146,70 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace lanvero::test
+
+namespace lanvero::test {
+namespace {
+
+// An address the guard refuses: typed into the form of one gateway, Set
+// configuration shows one message box naming why (the gateway that holds the
+// address), in the edition's title and the chosen language, and sends nothing at
+// all; the other gateway keeps its settings.
+struct RefusedCase {
+    const char* what;
+    const char* ip;
+    const char* english;  // the line before "Nothing was sent."
+};
+TEST_F(WindowWritesTest, SetConfigurationRefusesAnAddressTheGuardRefusesAndSendsNothing) {
+    sim::LanDescription description = OneLan(Gateway(0x20, "192.168.1.20"));
+    description.gateways.push_back(Gateway(0x21, "192.168.1.21"));
+    Start(description);
+    const std::string brisa = "02-4C-56-00-01-21 (192.168.1.21): ";
+    const RefusedCase cases[] = {
+        {"another gateway's address", "192.168.1.20",
+         "192.168.1.20 is the address of 02-4C-56-00-01-20 (192.168.1.20)"},
+        {"this computer's address", "192.168.1.1", "192.168.1.1 is an address of this computer"},
+        {"multicast", "224.0.0.1", "224.0.0.1 is a multicast address"},
+        {"the subnet's broadcast", "192.168.1.255",
+         "192.168.1.255 is the broadcast address of 192.168.1.0/24"},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Language language : {Language::English, Language::German}) {
+            SetUiLanguage(language);
+            ui.messages.clear();
+            lan.ClearLogs();
+            Select(RowOf("024C56000121"));
+            M().SetText(idc::kIp, c.ip);
+            M().SetText(idc::kPort, "4001");
+            window->OnOK();
+            ASSERT_EQ(ui.messages.size(), 1u);
+            const RecordingUiServices::Message& shown = ui.messages[0];
+            EXPECT_FALSE(shown.question);
+            EXPECT_EQ(shown.icon, MessageIcon::Warning);
+            EXPECT_EQ(shown.caption, "Tavrix IP-Gateway Admin");
+            if (language == Language::English) {
+                EXPECT_EQ(shown.text, brisa + c.english + "\n\nNothing was sent.");
+            } else {
+                EXPECT_TRUE(shown.text.starts_with(brisa)) << shown.text;
+                EXPECT_TRUE(shown.text.ends_with("\n\nNichts wurde gesendet.")) << shown.text;
+            }
+            EXPECT_TRUE(lan.HostLog().empty());
+        }
+    }
+    SetUiLanguage(Language::German);
+    EXPECT_EQ(lan.Gateway(0).Config().port, 10001);
+    EXPECT_EQ(lan.Gateway(1).Config().port, 10001);
+    EXPECT_EQ(lan.Gateway(1).Ip(), ParseDottedIPv4("192.168.1.21"));
+
+    // A free address goes out as ever: the IP-SETUP, then the configuration write.
+    ui.messages.clear();
+    Select(RowOf("024C56000121"));
+    M().SetText(idc::kIp, "192.168.1.40");
+    window->OnOK();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ConfigWriteSent());
+    EXPECT_EQ(lan.Gateway(1).Ip(), ParseDottedIPv4("192.168.1.40"));
+}
+
+}  // namespace
+}  // namespace lanvero::test

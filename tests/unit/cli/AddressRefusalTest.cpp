@@ -63,6 +63,9 @@ TEST_F(AddressRefusal, AddressesThatAnotherDeviceOrNoHostHasAreRefused) {
         {"255.255.255.255", nullptr, "255.255.255.255 cannot be the address of a gateway"},
         {"192.168.1.255", nullptr, "192.168.1.255 is the broadcast address of 192.168.1.0/24"},
         {"10.1.0.0", "255.255.0.0", "10.1.0.0 is the network address of 10.1.0.0/16"},
+        {"224.0.0.1", nullptr, "224.0.0.1 is a multicast address"},
+        {"240.0.0.1", nullptr, "240.0.0.1 is a reserved address (240.0.0.0/4)"},
+        {"0.1.2.3", nullptr, "0.1.2.3 lies in 0.0.0.0/8"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"set", kMacs[kFeldo], "--ip", c.ip};
@@ -125,6 +128,47 @@ TEST_F(AddressRefusal, AnExportedGatewayOnDhcpIsApplied) {
     EXPECT_EQ(restore.rc, 0) << restore.err;
     EXPECT_TRUE(Gw(kDhcp).Dhcp());
     EXPECT_EQ(Gw(kDhcp).Config().port, 10021);
+}
+
+// The reset reaches every gateway with the MAC tail, in both families: it is
+// checked on the plant as read before its IP-SETUP goes out, and refused with
+// status 2 as `set` is.
+TEST_F(AddressRefusal, ResetIpRefusesWhatSetRefusesAndSendsNothing) {
+    struct Case {
+        const char* mac;
+        const char* ip;
+        const char* said;
+    };
+    const Case cases[] = {
+        {kMacs[kOutside], "192.168.1.10",
+         "00-11-22-33-44-09: 192.168.1.10 is an address of this computer"},
+        {kMacs[kOutside], "192.168.1.255",
+         "00-11-22-33-44-09: 192.168.1.255 is the broadcast address of 192.168.1.0/24"},
+        {kMacs[kOutside], "192.168.1.0",
+         "00-11-22-33-44-09: 192.168.1.0 is the network address of 192.168.1.0/24"},
+        {kMacs[kOutside], "127.0.0.1", "00-11-22-33-44-09: 127.0.0.1 is a loopback address"},
+        {kMacs[kOutside], "255.255.255.255",
+         "00-11-22-33-44-09: 255.255.255.255 cannot be the address of a gateway"},
+        {kMacs[kOutside], "224.0.0.1", "00-11-22-33-44-09: 224.0.0.1 is a multicast address"},
+        {kMacs[kOutside], "192.168.1.21",
+         "00-11-22-33-44-09: 192.168.1.21 is the address of 00-11-22-33-44-02 (192.168.1.21)"},
+        // The twin's tail is Arvel's: both would take the address, whichever is meant.
+        {kMacs[kArvel], "192.168.1.40",
+         "00-11-22-33-44-01: IP-SETUP names the gateway by its MAC tail 44-01 only, which "
+         "00-AA-BB-CC-44-01 (192.168.1.30) (family 0) has too"},
+    };
+    for (const Case& c : cases) {
+        lan.ClearLogs();
+        const CliRun run = Cli({"reset-ip", c.mac, c.ip});
+        EXPECT_EQ(run.rc, 2) << c.ip;
+        EXPECT_NE(run.err.find(std::string("lanvero: ") + c.said), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("addresses refused, nothing sent"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+        for (const auto& d : lan.HostLog())
+            EXPECT_FALSE(sim::IsIpSetup(d.bytes.data(), d.bytes.size())) << c.ip;
+    }
+    EXPECT_EQ(Sent(), 0u);
+    EXPECT_EQ(Gw(kOutside).Ip(), ParseDottedIPv4("10.9.9.9"));
 }
 
 }  // namespace

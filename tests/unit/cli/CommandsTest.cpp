@@ -324,8 +324,11 @@ TEST_F(Commands, SetWritesAsTheWindowDoesAndVerifiesTheReadBack) {
         const CliRun run = Cli(args);
         ASSERT_EQ(run.rc, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out,
-                  std::string(kMacs[c.gateway]) + " (" + kIps[c.gateway] + "): set and verified\n");
+        // After an address change the line names the address it answers at now.
+        const std::string now =
+            c.ip == kIps[c.gateway] ? "" : std::string("; it answers at ") + c.ip + " now";
+        EXPECT_EQ(run.out, std::string(kMacs[c.gateway]) + " (" + kIps[c.gateway] +
+                               "): set and verified" + now + "\n");
         EXPECT_EQ(Writes(c.gateway), c.writes);
         sim::GatewayConfig after = Gw(c.gateway).Config();
         after.digest = 0;
@@ -399,20 +402,30 @@ TEST_F(Commands, LocksChangeOnlyWhenAsked) {
         const char* edition;
         std::vector<std::string> options;
         bool lockedAfter;
+        bool alone = false;  // no other change
     } cases[] = {
         {kArvel, "tavrixgwadmin", {}, false},  // a password given does not lock it
         {kLocked, "eskarconfig", {}, true},    // nor does a write lift a lock
         {kArvel, "tavrixgwadmin", {"--lock"}, true},
         {kLocked, "eskarconfig", {"--unlock"}, false},
+        // Alone, each is a change: the configuration written back as read.
+        {kFeldo, "tavrixgwadmin", {"--lock"}, true, true},
+        {kFeldo, "tavrixgwadmin", {"--unlock"}, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gateway);
-        std::vector<std::string> args = {"set",  kMacs[c.gateway], "--port",
-                                         "7001", "--edition",      c.edition};
+        const bool alone = c.alone;
+        std::vector<std::string> args = {"set", kMacs[c.gateway], "--edition", c.edition};
+        if (!alone) args.insert(args.end(), {"--port", "7001"});
         args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto portBefore = Gw(c.gateway).Config().port;
         const CliRun run = Cli(args);
         ASSERT_EQ(run.rc, 0) << run.err;
         EXPECT_EQ(Gw(c.gateway).Config().digest != 0, c.lockedAfter);
+        if (alone) {
+            EXPECT_EQ(Gw(c.gateway).Config().port, portBefore);
+            EXPECT_TRUE(Contains(run.out, "set and verified")) << run.out;
+        }
         if (c.lockedAfter) {
             // Locked with the password given: it opens the gateway again.
             const CliRun show = Cli({"show", kMacs[c.gateway], "--format", "json"});

@@ -110,7 +110,13 @@ TEST_F(Interrupt, ResetIpSendsItsTelegramButDoesNotSearchAfterIt) {
     const std::size_t before = lan.HostLog().size();
     const CliRun run = Run({"reset-ip", kMacs[kOutside], "192.168.1.50"});
     EXPECT_EQ(run.rc, 130);
-    for (std::size_t i = before; i < lan.HostLog().size(); ++i)
+    // The plant is read before the reset is sent; nothing but IP-SETUPs after it.
+    std::size_t first = before;
+    while (first < lan.HostLog().size() &&
+           !sim::IsIpSetup(lan.HostLog()[first].bytes.data(), lan.HostLog()[first].bytes.size()))
+        ++first;
+    ASSERT_LT(first, lan.HostLog().size());
+    for (std::size_t i = first; i < lan.HostLog().size(); ++i)
         EXPECT_TRUE(sim::IsIpSetup(lan.HostLog()[i].bytes.data(), lan.HostLog()[i].bytes.size()));
     EXPECT_EQ(Lines(run.err), (std::vector<std::string>{
                                   "lanvero: 00-11-22-33-44-09: IP-SETUP sent, interrupted: the "
@@ -159,6 +165,24 @@ TEST(InterruptScope, PutsBackTheHandlersItFound) {
         EXPECT_FALSE(cli::Interrupted());
     }
     for (int i = 0; i < 3; ++i) ::sigaction(kSignals[i], &saved[i], nullptr);
+}
+
+// The IP-SETUP's 8 s wait has no reply to wait for: a signal in it ends the run
+// within a second, the gateway reported as partly done.
+TEST_F(Interrupt, ASignalInTheIpSetupsWaitEndsWithinASecond) {
+    int64_t raisedAt = -1;
+    clock.AddSleepListener([this, &raisedAt] {
+        if (raisedAt < 0 && raised_) raisedAt = clock.NowMs();
+    });
+    RaiseAfter(kIpSetup, SIGTERM);
+    const CliRun run = Run({"set", kMacs[kArvel], "--ip", "192.168.1.40", "--port", "5001"});
+    EXPECT_EQ(run.rc, 143);
+    ASSERT_GE(raisedAt, 0);
+    EXPECT_LT(clock.NowMs() - raisedAt, 1000);
+    EXPECT_EQ(Writes(kArvel), Telegrams{kIpSetup});
+    EXPECT_EQ(Lines(run.err)[0],
+              "lanvero: 00-11-22-33-44-01 (192.168.1.20): interrupted after IP-SETUP: the rest "
+              "was not sent");
 }
 
 }  // namespace

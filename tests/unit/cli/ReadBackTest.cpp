@@ -35,6 +35,7 @@ public:
         armed_ = armed_ || telegram == sim::Telegram::ConfigWrite;
         if (armed_ && drops_ > 0 && telegram == kind_) {
             --drops_;
+            ++dropped_;
             return true;
         }
         return base_.SendTo(handle, data, length, address, port);
@@ -45,11 +46,15 @@ public:
     }
     void Close(int handle) override { base_.Close(handle); }
     std::vector<AdapterAddress> Adapters() override { return base_.Adapters(); }
+    std::vector<AdapterAddress> HostAddresses() override { return base_.HostAddresses(); }
+    // The telegrams lost so far.
+    int Dropped() const { return dropped_; }
 
 private:
     DatagramNetwork& base_;
     sim::Telegram kind_;
     int drops_;
+    int dropped_ = 0;
     bool armed_;
 };
 
@@ -79,11 +84,13 @@ TEST_F(Resend, AWriteThatDidNotTakeGoesAgainAtMostTwice) {
          {config},
          nullptr},
         {"family 1, lost twice", kFeldo, {"--port", "4001"}, config, 2, 0, {config}, nullptr},
-        {"lost three times: the command fails",
+        // Sent again within the wait while the polls read the old values, and after
+        // it: a write that never arrives still fails, after a bounded number.
+        {"lost every time: the command fails",
          kArvel,
          {"--port", "4002"},
          config,
-         3,
+         1000,
          1,
          {},
          "read back: port is 4000, not 4002"},
@@ -239,6 +246,68 @@ TEST_F(ReadBack, NamesEachFieldThatDidNotTake) {
         // Only the field asked for differs: the others were planned as read.
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+}
+
+// Healing: a configuration write lost on the way goes again as soon as a poll still
+// reads the old values, so it costs about a poll, not the family-0 wait of 8 s; an
+// IP-SETUP lost on the way goes again when the gateway does not answer at its new
+// address, with the writes after it.
+TEST_F(Resend, ALostWriteIsSentAgainWithinTheWaitAndALostIpSetupAfterIt) {
+    const auto config = sim::Telegram::ConfigWrite;
+    const auto ipSetup = sim::Telegram::IpSetup;
+    {
+        lan.ClearLogs();
+        LosingNetwork losing(lan, config, 1);
+        UseNetwork(&losing);
+        const int64_t start = clock.NowMs();
+        const CliRun run = Cli({"set", kMacs[kArvel], "--port", "4100"});
+        const int64_t took = clock.NowMs() - start;
+        UseNetwork(&lan);
+        EXPECT_EQ(run.rc, 0) << run.err;
+        EXPECT_EQ(run.out, std::string(kMacs[kArvel]) + " (192.168.1.20): set and verified\n");
+        EXPECT_EQ(Writes(kArvel), Telegrams{config});
+        EXPECT_LT(took, 4000);  // the search, a poll or two; not the write's 8 s
+    }
+    {
+        lan.ClearLogs();
+        LosingNetwork losing(lan, ipSetup, 1);
+        UseNetwork(&losing);
+        const CliRun run = Cli({"set", kMacs[kArvel], "--ip", "192.168.1.40", "--port", "4101"});
+        UseNetwork(&lan);
+        EXPECT_EQ(run.rc, 0) << run.err;
+        EXPECT_EQ(Writes(kArvel), (Telegrams{ipSetup, config}));
+        EXPECT_EQ(Gw(kArvel).Ip(), ParseDottedIPv4("192.168.1.40"));
+        EXPECT_EQ(Gw(kArvel).Config().port, 4101);
+    }
+    {
+        // Lost every time: sent three times in all, then the command fails.
+        lan.ClearLogs();
+        LosingNetwork losing(lan, ipSetup, 1000);
+        UseNetwork(&losing);
+        const CliRun run = Cli({"set", kMacs[kFeldo], "--ip", "192.168.1.41"});
+        UseNetwork(&lan);
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(losing.Dropped(), 3);
+        EXPECT_TRUE(Writes(kFeldo).empty());
+        EXPECT_EQ(Gw(kFeldo).Ip(), ParseDottedIPv4("192.168.1.21"));
+    }
+}
+
+// reset-ip to DHCP is verified by the DHCP mark a family-0 gateway then reports, not
+// by an answer at all: one that stays on its fixed address is no success.
+TEST_F(Resend, ResetIpToDhcpIsVerifiedByTheMark) {
+    {
+        LosingNetwork losing(lan, sim::Telegram::IpSetup, 1000);
+        UseNetwork(&losing);
+        const CliRun run = Cli({"reset-ip", kMacs[kArvel], "dhcp"});
+        UseNetwork(&lan);
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.err, "lanvero: 00-11-22-33-44-01 answers at 192.168.1.20, not at DHCP\n");
+    }
+    const CliRun run = Cli({"reset-ip", kMacs[kArvel], "dhcp"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(run.out, "00-11-22-33-44-01 answers at 192.168.1.20 (DHCP)\n");
+    EXPECT_TRUE(Gw(kArvel).Dhcp());
 }
 
 }  // namespace

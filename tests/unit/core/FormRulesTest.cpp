@@ -292,6 +292,12 @@ TEST_F(FormRules, PlanOfModeAndMask) {
     // A mode byte no list holds cannot be kept by a form: the asked mode goes out.
     read.mode = 7;
     EXPECT_EQ(PlanWrite(read, asked, {}).values.mode, kModeTcpServer);
+    // UDP passive, the list's last mode, is kept when the mode is not named, even
+    // where the edition's form would show only its one mode (a `set --port`).
+    read.mode = kModeUdpPassive;
+    EXPECT_EQ(PlanWrite(read, asked, {FormField::Port}).values.mode, kModeUdpPassive);
+    read.mode = kModeUdpPassive + 1;
+    EXPECT_EQ(PlanWrite(read, asked, {FormField::Port}).values.mode, kModeTcpServer);
 }
 
 // What a plan takes beside the form: a raw mode byte asked for goes out as it is,

@@ -77,6 +77,23 @@ private:
     int left_ = 0;
 };
 
+// After a refresh a work's table is what the refresh found and nothing else: a
+// row it no longer finds (a gateway that moved on DHCP) would send a write to the
+// old address.
+TEST(StepEngine, ARefreshLeavesNoStaleRowInTheWorksTable) {
+    VirtualClock clock;
+    std::vector<std::string> trace;
+    CountingRefresh refresh(1);
+    StepEngine engine(clock, refresh);
+    Sleeper work("w", {0}, trace, clock);
+    work.table.AppendRow("stale", RowIcon::Found, 0);
+    work.table.AppendRow("stale too", RowIcon::Found, 0);
+    engine.Add(work, work.table, "W");
+    engine.RunAll();
+    ASSERT_EQ(work.table.RowCount(), 1);
+    EXPECT_EQ(work.table.Text(0, col::kType), "found");
+}
+
 TEST(StepEngine, WaitsOverlapACompletionEndsOne200MsLaterAndWorksDueTogetherGoInTheOrderAdded) {
     VirtualClock clock;
     std::vector<std::string> trace;

@@ -111,6 +111,28 @@ TEST(Adapters, OnlyInterfacesThatAreUpAndHaveIPv4Count) {
     EXPECT_EQ(Listed(none.List()), "");
 }
 
+// The addresses no gateway may be given: every IPv4 address of an interface that
+// is up, a secondary one too; loopback and interfaces that are down left out.
+TEST(Adapters, HostAddressesAreEveryAddressOfEveryInterfaceThatIsUp) {
+    constexpr unsigned kUp = IFF_UP | IFF_RUNNING | IFF_BROADCAST;
+    FakeInterfaces ifs;
+    ifs.Link("eth0", kUp)
+        .V4("lo", IFF_UP | IFF_LOOPBACK, "127.0.0.1", "255.0.0.0")
+        .V4("eth0", kUp, "192.168.1.10", "255.255.255.0")
+        .V4("eth0", kUp, "10.9.9.9", "255.0.0.0")
+        .V4("eth1", IFF_BROADCAST, "172.16.0.1", "255.255.0.0")
+        .V4("wlan0", kUp, "10.0.0.5", "255.0.0.0")
+        .V6("eth0", kUp);
+    std::string text;
+    for (const AdapterAddress& a : HostAddressesOf(ifs.List()))
+        text += a.address + " " + a.mask + "\n";
+    EXPECT_EQ(text,
+              "192.168.1.10 255.255.255.0\n"
+              "10.9.9.9 255.0.0.0\n"
+              "10.0.0.5 255.0.0.0\n");
+    EXPECT_TRUE(HostAddressesOf(nullptr).empty());
+}
+
 TEST(Adapters, ThisHostListsNoLoopbackAndOnlyDottedTexts) {
     RealNetwork network;
     for (const AdapterAddress& a : network.Adapters()) {
