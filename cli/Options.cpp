@@ -493,7 +493,8 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
 
     if (out.command == Command::Set) {
         if (out.set.Empty()) return Error(txt::kNothingToSet, {});
-        if (out.set.oemType && out.edition != 0) return Error(txt::kOemAdminOnly, {});
+        if (out.set.oemType && !EditionTraitsOf(out.edition).oemControls)
+            return Error(txt::kOemAdminOnly, {});
     }
     if (out.format == Format::Default)
         out.format = out.command == Command::Export ? Format::Tsv : Format::Table;

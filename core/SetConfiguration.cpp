@@ -19,9 +19,6 @@ using namespace setconfig;
 
 namespace {
 
-// Only the write edition that keeps its mode fixed re-reads a single gateway.
-constexpr int kEditionRereadsOneRow = 5;
-
 // The owner the write sockets see: the host's table and password, the form's
 // values, and message 4294 to whoever carries out the waits. So the telegrams carry
 // what the form holds, whoever holds the form.
@@ -474,7 +471,7 @@ StepNeed SetConfigRun::Impl::Advance() {
                     result_.row = FindGatewayRow(table, std::nullopt, macText_);
                     return EndIdle(SetConfigOutcome::Done);
                 }
-                if (state.edition == kEditionRereadsOneRow && !Stopping()) {
+                if (EditionTraitsOf(state.edition).rereadsOneRow && !Stopping()) {
                     rereadRow_ = FindGatewayRow(table, std::nullopt, macText_);
                     if (rereadRow_ >= 0) {
                         PrepareReread(table, rereadRow_, ParseDottedIPv4(ipText_),
@@ -573,12 +570,12 @@ GatewayState CheckGatewayState(const GatewayTable& table, int edition, std::stri
     typeCode = 0;
     const int row = table.FindFirstByMac(macText);
     if (row < 0) return GatewayState::NotListed;
-    if (edition == 0 && oemChecked) {
+    if (EditionTraitsOf(edition).oemControls && oemChecked) {
         typeCode = TypeCodeFromOemEntry(oemTypeEntry);
         return GatewayState::Go;
     }
     typeCode = table.ItemData(row);
-    if (edition == 0) return GatewayState::Go;
+    if (!EditionTraitsOf(edition).judgesRowState) return GatewayState::Go;
     switch (table.Image(row)) {
         case RowIcon::NoPassword:
         case RowIcon::Unlocked:
