@@ -953,7 +953,7 @@ std::vector<GatewayJob::Difference> GatewayJob::Differences(const GatewayTable& 
     };
 
     const Gateway& got = t.At(row);
-    if (result.family == 0) {
+    if (FamilyTraitsOf(result.family).reportsDhcp) {
         if (request.ip == "DHCP" && !got.dhcpMark) differ(Field::Ip, AddressText(got), "DHCP");
         if (Ran(result, SetConfigStep::IpSetup) && request.ip != "DHCP" && got.dhcpMark)
             differ(Field::Ip, AddressText(got), address);

@@ -88,13 +88,12 @@ void MainWindowCore::ListRefresh() {
     ShowExportButton(false);
     Status(kStatusSearching);
 
-    const int searchWaits[2] = {kSearchWaitFamily0Ms, kSearchWaitFamily1Ms};
     table_.SetRowLimit(kMaxListRows);  // for the search replies only
-    for (int family = 0; family < 2; ++family) {
+    for (const FamilyRow& family : kFamilyTable) {
         auto socket = std::make_unique<CTavrix_NetSocket>();
         socket->SetOwner(this);
-        socket->SendSearch(state_.broadcastSetting, state_.adapterBroadcasts, family);
-        WaitForReply(searchWaits[family]);
+        socket->SendSearch(state_.broadcastSetting, state_.adapterBroadcasts, family.number);
+        WaitForReply(family.searchWaitMs);
         socket->Close();
     }
     table_.SetRowLimit(-1);

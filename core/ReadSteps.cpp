@@ -36,7 +36,7 @@ StepOutcome ApplyNetworkReply(GatewayTable& table, int row, uint32_t source, con
     if (!reply) return StepOutcome::NotThisReply;
     table.Update(row, [&](Gateway& g) {
         g.address = source;
-        g.dhcpMark = reply->family == 0 && reply->dhcp;
+        g.dhcpMark = FamilyTraitsOf(reply->family).reportsDhcp && reply->dhcp;
         NetworkSettings network;
         network.dhcp = reply->dhcp;
         network.hostBits = reply->hostBits;

@@ -274,7 +274,7 @@ bool SetConfigRun::Impl::Check() {
     // Family and firmware from the last row of the MAC address, state from the first.
     const int lastRow = table.FindLastByMac(macText_);
     const Gateway& last = table.At(lastRow);
-    family_ = lastRow >= 0 && last.family == 1 ? 1 : 0;
+    family_ = lastRow >= 0 ? FamilyOf(last.family) : 0;
     const std::string firmware = last.firmware ? FirmwareText(*last.firmware) : std::string();
     result_.family = family_;
     state_ = CheckGatewayState(table, state.edition, macText_, form_.OemChecked(),
@@ -321,7 +321,7 @@ std::optional<StepNeed> SetConfigRun::Impl::Exchange(SetConfigStep step, Phase n
         return std::nullopt;
     }
     socketSent_ = send(*socket_);
-    return StepNeed::Wait(family_ == 1 ? kWaitFamily1Ms : kWaitFamily0Ms, socket_.get());
+    return StepNeed::Wait(FamilyTraitsOf(family_).writeWaitMs, socket_.get());
 }
 
 void SetConfigRun::Impl::CloseExchange() {

@@ -122,7 +122,7 @@ bool ParseMacText(std::string_view text, std::array<uint8_t, 6>& mac) {
 }
 
 SimGateway::SimGateway(GatewaySettings settings) : s_(std::move(settings)) {
-    s_.family = s_.family == 1 ? 1 : 0;
+    s_.family = FamilyOf(s_.family);
     if (s_.latencyMs < 0) s_.latencyMs = 0;
     record_.SetMarker(1);
     SetConfig(s_.config);
