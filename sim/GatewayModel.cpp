@@ -30,6 +30,8 @@ constexpr std::array<std::string_view, 9> kTelegramNames = {
 
 }  // namespace
 
+// The gateway side spells its bytes out itself rather than reading the program's
+// family table, so that a code wrong in that table shows against it.
 Telegram Classify(const uint8_t* data, std::size_t length, int family) {
     if (data == nullptr || length < 4) return Telegram::Unknown;
     if (family == 1) {
