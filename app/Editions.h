@@ -1,28 +1,13 @@
 #pragma once
-// The edition table and choosing the edition by the name the program was started by.
+// Choosing the edition by the name the program was started by, from the edition table.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "core/EditionTraits.h"
+
 namespace lanvero {
-
-struct EditionRow {
-    std::int32_t number;
-    std::uint32_t typeFilter;  // gateway type code accepted; 0 = every type
-    char fileName[32];         // upper case, zero-terminated
-};
-
-inline constexpr std::array<EditionRow, 8> kEditionTable{{
-    {0, 0x00000000u, "TAVRIXGWADMIN.EXE"},
-    {1, 0x00010001u, "DORVALCONFIG.EXE"},
-    {2, 0x00000000u, "TAVRIXGWCONFIG.EXE"},
-    {3, 0x00020001u, "BRISACONFIG.EXE"},
-    {4, 0x00000003u, "CENDOCONFIG.EXE"},
-    {5, 0x00030001u, "ESKARCONFIG.EXE"},
-    {6, 0x00030002u, "FELDOCONFIG.EXE"},
-    {7, 0x01100200u, "GARNOCONFIG.EXE"},
-}};
 
 // Edition number -1 and type filter 0 until a row matches.
 struct EditionMatch {

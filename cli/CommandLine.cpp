@@ -49,6 +49,7 @@
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
+#include "protocol/Families.h"
 #include "protocol/Telegrams.h"
 #include "resources/Dialog102.h"
 
@@ -1003,7 +1004,7 @@ int ResetIp(Session& s) {
     const std::string listed = AddressText(table.At(rows.front()));
     // DHCP is shown by the family-0 mark; a family-1 gateway reports none.
     const Gateway& found = table.At(rows.front());
-    if (dhcp ? (found.family == 1 || found.dhcpMark)
+    if (dhcp ? (!FamilyTraitsOf(found.family).reportsDhcp || found.dhcpMark)
              : UnicastAddressText(found) == in.resetAddress) {
         s.Result(Msg(txt::kResetAnswers, {macText, listed}));
         journal("verified", "", after);
@@ -1114,7 +1115,8 @@ int Apply(Session& s) {
         const int row = FindTarget(s.Table(), entry.target).row;
         const SetRequest* request = &entry.request;
         if (entry.request.ip == "DHCP" && (entry.request.mask || entry.request.gateway) &&
-            row >= 0 && s.Table().At(row).family == 0 && !s.Table().At(row).dhcpMark) {
+            row >= 0 && FamilyTraitsOf(s.Table().At(row).family).reportsDhcp &&
+            !s.Table().At(row).dhcpMark) {
             SetRequest network;
             network.mask = entry.request.mask;
             network.gateway = entry.request.gateway;

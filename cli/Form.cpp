@@ -12,7 +12,7 @@ namespace lanvero::cli {
 FormState FormFromGateway(const Gateway& gateway, int edition) {
     FormState form;
     static_cast<GatewayForm&>(form) = FormOfGateway(gateway, edition);
-    if (edition == kEditionAdmin) form.oemType = 0;
+    if (EditionTraitsOf(edition).oemControls) form.oemType = 0;
     return form;
 }
 
@@ -64,7 +64,7 @@ std::optional<RequestRefusal> ApplyRequest(FormState& form, const SetRequest& re
     if (auto r = text(Field::Port, form.port, port)) return r;
     if (auto r = text(Field::RemoteIp, form.remoteIp, request.remote)) return r;
     if (request.allowedMask && form.modeOffered && *request.allowedMask != form.allowedMask &&
-        (edition == kEditionFixedMode || form.mode == kModeTcpClient))
+        (EditionTraitsOf(edition).modeFixed || form.mode == kModeTcpClient))
         return RequestRefusal{txt::kMaskNotUsed, Field::AllowedMask};
     if (auto r = text(Field::AllowedMask, form.allowedMask, request.allowedMask)) return r;
 

@@ -87,7 +87,7 @@ std::vector<Shown> ShownCells(const Gateway& g, bool duplicate) {
         {kHeadType, cell(col::kType)},
         {kHeadAddress, cell(col::kIp)},
         {kHeadMac, cell(col::kMac)},
-        {txt::kHeadFamily, std::to_string(g.family == 1 ? 1 : 0)},
+        {txt::kHeadFamily, std::to_string(FamilyOf(g.family))},
         {kHeadFirmware, cell(col::kFirmware)},
         {kHeadMode, cell(col::kMode)},
         {kHeadPort, cell(col::kPort)},
@@ -192,7 +192,7 @@ JsonObject GatewayObject(const Gateway& g, bool duplicateAddress) {
         {"mac", JsonField::String(MacText(g.mac))},
         {"ip", JsonField::String(UnicastAddressText(g))},
         {"dhcp", JsonField::Bool(g.dhcpMark)},
-        {"family", JsonField::Number(g.family == 1 ? 1 : 0)},
+        {"family", JsonField::Number(FamilyOf(g.family))},
         // As the options and the help spell it.
         {"typeCode",
          g.typeCode != 0 ? JsonField::String(TypeCodeText(g.typeCode)) : JsonField::Null()},

@@ -495,7 +495,8 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
         // A lock or unlock alone is a change: the configuration write as read, with
         // or without the password's digest.
         if (out.set.Empty() && !out.lock.has_value()) return Error(txt::kNothingToSet, {});
-        if (out.set.oemType && out.edition != 0) return Error(txt::kOemAdminOnly, {});
+        if (out.set.oemType && !EditionTraitsOf(out.edition).oemControls)
+            return Error(txt::kOemAdminOnly, {});
     }
     if (out.format == Format::Default)
         out.format = out.command == Command::Export ? Format::Tsv : Format::Table;

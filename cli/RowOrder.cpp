@@ -19,7 +19,7 @@ void SortRowsForOutput(GatewayTable& table) {
     std::vector<Key> keys;
     for (int row = 0; row < table.RowCount(); ++row) {
         const Gateway& g = table.At(row);
-        keys.push_back({g.family == 1 ? 1 : 0, g.address.value_or(0), g.mac});
+        keys.push_back({FamilyOf(g.family), g.address.value_or(0), g.mac});
     }
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);

@@ -47,7 +47,7 @@ int CTavrix_NetSocket::SendRowRequest(Request request) {
     if (m_owner == nullptr) return 0;
     const Gateway& gateway = m_owner->Table().At(m_row);
     const std::string address = UnicastAddressText(gateway);
-    const int family = gateway.family == 1 ? 1 : 0;
+    const int family = FamilyOf(gateway.family);
     const uint16_t port = FamilyPort(family);
     // Only the identity request opens the socket; the other two run on it.
     if (request == Request::Identity && !EnsureCreated(port)) return 0;
@@ -93,7 +93,7 @@ int CTavrix_NetSocket::SendConfigWrite(std::string_view ipText, std::string_view
     // TCP-Client: the mask bytes stay filler unless the owner keeps the gateway's.
     if (values.mode == kRecordModeTcpClient) values.allowedMask = m_owner->HiddenAllowedMask();
     const auto telegram = BuildConfigWrite(
-        family == 1 ? 1 : 0, MacFromDigits(macText).value_or(MacAddress{}), typeCode, values,
+        FamilyOf(family), MacFromDigits(macText).value_or(MacAddress{}), typeCode, values,
         m_owner->PasswordProtection() != 0, m_owner->ConfigPassword(), random);
     return SendUnicast(telegram.data(), telegram.size(), port, ipText);
 }
@@ -101,7 +101,7 @@ int CTavrix_NetSocket::SendConfigWrite(std::string_view ipText, std::string_view
 int CTavrix_NetSocket::SendIpSetup(std::string_view broadcastSetting,
                                    const std::vector<std::string>& adapterBroadcasts, int family) {
     m_receiveMode = ReceiveMode::None;
-    const auto telegram = BuildIpSetup(family == 1 ? 1 : 0, m_newAddress, m_macTail);
+    const auto telegram = BuildIpSetup(FamilyOf(family), m_newAddress, m_macTail);
     const uint16_t port = FamilyPort(family);
     if (!EnsureCreated(port)) return 0;
     if (!SetBroadcast(true)) return 0;
@@ -123,7 +123,7 @@ int CTavrix_NetSocket::SendOemWrite(std::string_view ipText, int family) {
     if (!EnsureCreated(port)) return 0;
     if (m_owner == nullptr) return 0;
     const uint32_t typeCode = TypeCodeFromOemEntry(m_owner->ControlText(ctl::kOemType));
-    const auto telegram = BuildOemWrite(family == 1 ? 1 : 0, typeCode, OemIdentificationText());
+    const auto telegram = BuildOemWrite(FamilyOf(family), typeCode, OemIdentificationText());
     return SendUnicast(telegram.data(), telegram.size(), port, ipText);
 }
 

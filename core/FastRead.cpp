@@ -98,7 +98,7 @@ struct FastRead::Engine {
     }
 
     void OpenSockets() {
-        for (int family = 0; family < 2; ++family) {
+        for (int family = 0; family < kFamilyCount; ++family) {
             auto socket = std::make_unique<FamilySocket>(*this, family);
             if (socket->Create(FamilyPort(family))) {
                 result.familyOpen[family] = true;
@@ -123,7 +123,7 @@ struct FastRead::Engine {
     void SendSearchRound(const std::vector<std::string>& destinations) {
         if (reach) reach->QueueRound();
         if (reach && !reach->Broadcast()) return;
-        for (int family = 0; family < 2; ++family) {
+        for (int family = 0; family < kFamilyCount; ++family) {
             FamilySocket* socket = sockets[family].get();
             if (socket == nullptr || !socket->SetBroadcast(true)) continue;
             const auto header = RequestHeader(Request::Search, family);
@@ -338,7 +338,7 @@ struct FastRead::Engine {
         result.found = table.RowCount();
         // Rows still being read, or waiting, when the read ended: only at the deadline.
         std::vector<int> ownerRow[2];
-        for (int family = 0, at = 0; family < 2; ++family) {
+        for (int family = 0, at = 0; family < kFamilyCount; ++family) {
             for (int r = 0; r < scratch[family].RowCount(); ++r)
                 ownerRow[family].push_back(at < result.found ? at++ : -1);
         }

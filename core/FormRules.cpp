@@ -11,8 +11,6 @@
 namespace lanvero {
 namespace {
 
-constexpr int kModeCount = 4;
-
 // The entries of one of the form's lists, as the window's template holds them.
 std::vector<std::string> TemplateEntries(int control) {
     const DialogTemplate form = Dialog102(UiLanguage());
@@ -79,17 +77,15 @@ bool ModeAllowed(uint32_t typeCode, int modeIndex, const std::string& firmware) 
     return true;
 }
 
-bool OffersOneMode(int edition) { return edition == 1 || edition == 7; }
+bool OffersOneMode(int edition) { return EditionTraitsOf(edition).modeChoices == 1; }
 
-int InitialMode(int edition) {
-    return edition == kEditionFixedMode ? kModeUdpActive : kModeTcpServer;
-}
+int InitialMode(int edition) { return EditionTraitsOf(edition).initialMode; }
 
 std::vector<std::string> ListEntries(FormField field, int edition) {
     switch (field) {
         case FormField::Mode: {
             std::vector<std::string> entries;
-            const int count = OffersOneMode(edition) ? 1 : kModeCount;
+            const int count = EditionTraitsOf(edition).modeChoices;
             for (int mode = 0; mode < count; ++mode)
                 entries.push_back(Str(kStringFirstMode + mode));
             return entries;
@@ -136,7 +132,7 @@ uint32_t TypeCodeFromOemEntry(std::string_view entryText) {
 
 GatewayForm FormOfGateway(const Gateway& g, int edition) {
     GatewayForm f;
-    f.modeEnabled = edition != kEditionFixedMode;
+    f.modeEnabled = !EditionTraitsOf(edition).modeFixed;
     f.mode = InitialMode(edition);
     f.mac = MacText(g.mac);
     f.ip = AddressText(g);
@@ -145,10 +141,11 @@ GatewayForm FormOfGateway(const Gateway& g, int edition) {
         f.defaultGateway = DefaultGatewayText(*g.network);
     }
     const int port = g.comm && !g.rereading ? g.comm->port : 0;
-    if (g.typeCode == 0 && !(edition == kEditionPortRows && port != 0)) return f;
+    if (g.typeCode == 0 && !(EditionTraitsOf(edition).fieldsByPort && port != 0)) return f;
 
     f.modeOffered = true;
-    f.serialOffered = edition == kEditionAdmin || g.typeCode == kSerialGatewayType;
+    f.serialOffered =
+        EditionTraitsOf(edition).serialForEveryType || g.typeCode == kSerialGatewayType;
     f.mode = -1;
     if (g.state == RowIcon::Locked || !g.comm) return f;
 

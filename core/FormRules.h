@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/EditionTraits.h"
 #include "core/Gateway.h"
 #include "protocol/Telegrams.h"
 
@@ -46,10 +47,6 @@ const std::vector<FieldNames>& FormFields();
 const FieldNames& NamesOf(FormField field);
 std::optional<FormField> FieldOfKey(std::string_view key);
 
-// Editions whose forms differ from the others'.
-inline constexpr int kEditionAdmin = 0;      // the serial lists for every type, the OEM write
-inline constexpr int kEditionPortRows = 2;   // a row with a port offers its fields without a type
-inline constexpr int kEditionFixedMode = 5;  // UDP active, not to be changed
 // Types with a rule of their own.
 inline constexpr uint32_t kSerialGatewayType = 0x00030002;  // shows the serial lists
 inline constexpr uint32_t kUdpActiveOemType = 0x00030001;   // its OEM preset runs UDP active

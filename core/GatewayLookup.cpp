@@ -74,7 +74,7 @@ int RowToReadAt(GatewayTable& table, std::string_view macText, int family, uint3
     if (row < 0) {
         Gateway gateway;
         gateway.mac = MacFromDigits(CanonicalMac(macText)).value_or(MacAddress{});
-        gateway.family = family == 1 ? 1 : 0;
+        gateway.family = FamilyOf(family);
         row = table.Append(std::move(gateway));
     }
     PrepareReread(table, row, address, false);

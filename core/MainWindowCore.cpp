@@ -92,7 +92,6 @@ void MainWindowCore::ListRefresh() {
     ShowExportButton(false);
     Status(kStatusSearching);
 
-    const int searchWaits[2] = {kSearchWaitFamily0Ms, kSearchWaitFamily1Ms};
     table_.SetRowLimit(kMaxListRows);  // for the search replies only
     // A gateway answers once for each destination the search went to: all of those
     // rows stay, however many there are.
@@ -100,11 +99,11 @@ void MainWindowCore::ListRefresh() {
         ChooseDestinations(state_.broadcastSetting, state_.adapterBroadcasts).size();
     admission_ = std::make_unique<SearchAdmission>(ActiveNetwork().Adapters(),
                                                    static_cast<int>(destinations));
-    for (int family = 0; family < 2; ++family) {
+    for (const FamilyRow& family : kFamilyTable) {
         auto socket = std::make_unique<CTavrix_NetSocket>();
         socket->SetOwner(this);
-        socket->SendSearch(state_.broadcastSetting, state_.adapterBroadcasts, family);
-        WaitForReply(searchWaits[family]);
+        socket->SendSearch(state_.broadcastSetting, state_.adapterBroadcasts, family.number);
+        WaitForReply(family.searchWaitMs);
         socket->Close();
     }
     heldBack_ = admission_->HeldBack();

@@ -36,8 +36,6 @@ public:
 class MainWindowCore : public NetOwner {
 public:
     // Time-outs of the reply wait.
-    static constexpr int kSearchWaitFamily0Ms = 1000;
-    static constexpr int kSearchWaitFamily1Ms = 100;
     static constexpr int kReadRowWaitMs = 1000;
     // Rows a refresh lists at most: far beyond any plant, so that a host that
     // floods the search cannot hold the window for hours with rows to read.

@@ -1,5 +1,6 @@
 #include "ReadSteps.h"
 
+#include "protocol/Families.h"
 #include "protocol/TypeCatalogue.h"
 #include "resources/Strings.h"
 
@@ -36,7 +37,7 @@ StepOutcome ApplyNetworkReply(GatewayTable& table, int row, uint32_t source, con
     if (!reply) return StepOutcome::NotThisReply;
     table.Update(row, [&](Gateway& g) {
         g.address = source;
-        g.dhcpMark = reply->family == 0 && reply->dhcp;
+        g.dhcpMark = FamilyTraitsOf(reply->family).reportsDhcp && reply->dhcp;
         NetworkSettings network;
         network.dhcp = reply->dhcp;
         network.hostBits = reply->hostBits;
@@ -46,7 +47,8 @@ StepOutcome ApplyNetworkReply(GatewayTable& table, int row, uint32_t source, con
         if (gateway != 0) network.defaultGateway = gateway;
         g.network = network;
         g.storedHostBits.reset();
-        if (reply->family == 0 && reply->dhcp) g.storedHostBits = reply->storedHostBits;
+        if (FamilyTraitsOf(reply->family).reportsDhcp && reply->dhcp)
+            g.storedHostBits = reply->storedHostBits;
         g.reads.network = true;
     });
     return StepOutcome::Accepted;

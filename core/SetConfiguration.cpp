@@ -19,9 +19,6 @@ using namespace setconfig;
 
 namespace {
 
-// Only the write edition that keeps its mode fixed re-reads a single gateway.
-constexpr int kEditionRereadsOneRow = 5;
-
 // The owner the write sockets see: the host's table and password, the form's
 // values, and message 4294 to whoever carries out the waits. So the telegrams carry
 // what the form holds, whoever holds the form.
@@ -288,7 +285,7 @@ bool SetConfigRun::Impl::Check() {
     // Family and firmware from the last row of the MAC address, state from the first.
     const int lastRow = table.FindLastByMac(macText_);
     const Gateway& last = table.At(lastRow);
-    family_ = lastRow >= 0 && last.family == 1 ? 1 : 0;
+    family_ = lastRow >= 0 ? FamilyOf(last.family) : 0;
     const std::string firmware = last.firmware ? FirmwareText(*last.firmware) : std::string();
     result_.family = family_;
     state_ = CheckGatewayState(table, state.edition, macText_, form_.OemChecked(),
@@ -367,7 +364,7 @@ std::optional<StepNeed> SetConfigRun::Impl::Exchange(SetConfigStep step, Phase n
         return std::nullopt;
     }
     socketSent_ = send(*socket_);
-    return StepNeed::Wait(family_ == 1 ? kWaitFamily1Ms : kWaitFamily0Ms, socket_.get());
+    return StepNeed::Wait(FamilyTraitsOf(family_).writeWaitMs, socket_.get());
 }
 
 void SetConfigRun::Impl::CloseExchange() {
@@ -517,7 +514,7 @@ StepNeed SetConfigRun::Impl::Advance() {
                     result_.row = FindGatewayRow(table, std::nullopt, macText_);
                     return EndIdle(SetConfigOutcome::Done);
                 }
-                if (state.edition == kEditionRereadsOneRow && !Stopping()) {
+                if (EditionTraitsOf(state.edition).rereadsOneRow && !Stopping()) {
                     rereadRow_ = FindGatewayRow(table, std::nullopt, macText_);
                     if (rereadRow_ >= 0) {
                         PrepareReread(table, rereadRow_, ParseDottedIPv4(ipText_),
@@ -616,12 +613,12 @@ GatewayState CheckGatewayState(const GatewayTable& table, int edition, std::stri
     typeCode = 0;
     const int row = table.FindFirstByMac(macText);
     if (row < 0) return GatewayState::NotListed;
-    if (edition == 0 && oemChecked) {
+    if (EditionTraitsOf(edition).oemControls && oemChecked) {
         typeCode = TypeCodeFromOemEntry(oemTypeEntry);
         return GatewayState::Go;
     }
     typeCode = table.ItemData(row);
-    if (edition == 0) return GatewayState::Go;
+    if (!EditionTraitsOf(edition).judgesRowState) return GatewayState::Go;
     switch (table.Image(row)) {
         case RowIcon::NoPassword:
         case RowIcon::Unlocked:

@@ -49,10 +49,6 @@ inline constexpr int kStatusFirstState = 198;  // + GatewayState: 199 locked .. 
 inline constexpr int kStatusModeNotAllowed = 208;
 inline constexpr int kStatusSendingNetwork = 211;
 // The list refresh in between shows 144 (searching) and 148 (reading) as usual.
-
-// Reply waits after each write, by family.
-inline constexpr int kWaitFamily0Ms = 8000;
-inline constexpr int kWaitFamily1Ms = 500;
 }  // namespace setconfig
 
 // What a run of the command works on besides its form: the table it checks and

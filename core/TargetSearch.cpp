@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "protocol/Families.h"
+
 namespace lanvero {
 
 bool OnLocalSubnet(uint32_t address, const std::vector<std::pair<uint32_t, uint32_t>>& subnets) {
@@ -15,7 +17,7 @@ TargetSearch::TargetSearch(const SearchReach& reach)
 
 void TargetSearch::QueueRound() {
     for (uint32_t address : reach_.targets) {
-        for (int family = 0; family < 2; ++family) {
+        for (int family = 0; family < kFamilyCount; ++family) {
             if (queued_.insert({family, address}).second) queue_.emplace_back(family, address);
         }
     }

@@ -6,6 +6,7 @@
 #include "core/NetOwner.h"
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
+#include "protocol/Families.h"
 #include "resources/Strings.h"
 
 namespace lanvero {
@@ -470,7 +471,7 @@ std::vector<ReadBackDifference> VerifiedWrite::Differences(const GatewayTable& t
     };
 
     const Gateway& got = t.At(row);
-    if (result.family == 0) {
+    if (FamilyTraitsOf(result.family).reportsDhcp) {
         if (request_.dhcpAsked && !got.dhcpMark) differ(FormField::Ip, AddressText(got), "DHCP");
         if (Ran(result, SetConfigStep::IpSetup) && !request_.dhcpAsked && got.dhcpMark)
             differ(FormField::Ip, AddressText(got), address);

@@ -12,76 +12,67 @@ namespace lanvero {
 
 namespace {
 
-bool HasHeader(const uint8_t* data, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
-    return data[0] == b0 && data[1] == b1 && data[2] == b2 && data[3] == b3;
+bool HasHeader(const uint8_t* data, const std::array<uint8_t, 4>& header) {
+    return data[0] == header[0] && data[1] == header[1] && data[2] == header[2] &&
+           data[3] == header[3];
 }
 
-bool IsFamily0IdentityReply(const uint8_t* data, std::size_t length) {
-    return data != nullptr && length == 130 && HasHeader(data, 0x00, 0x00, 0x00, 0xD5);
+// Exactly the reply of one family: its length and its four header bytes.
+bool IsReply(const uint8_t* data, std::size_t length, const FamilyRow& family,
+             FamilyReply FamilyRow::*reply) {
+    const FamilyReply& r = family.*reply;
+    return data != nullptr && length == r.length && HasHeader(data, ReplyHeaderOf(family, r.code));
 }
-bool IsFamily1IdentityReply(const uint8_t* data, std::size_t length) {
-    return data != nullptr && length == 10 && HasHeader(data, 0x00, 0x01, 0x01, 0xBC);
+
+// The family whose reply this is, or nullptr.
+const FamilyRow* ReplyFamily(const uint8_t* data, std::size_t length,
+                             FamilyReply FamilyRow::*reply) {
+    for (const FamilyRow& family : kFamilyTable) {
+        if (IsReply(data, length, family, reply)) return &family;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
-uint16_t FamilyPort(int family) { return family == 1 ? kPortFamily1 : kPortFamily0; }
+uint16_t FamilyPort(int family) { return FamilyTraitsOf(family).port; }
 
 std::array<uint8_t, 4> RequestHeader(Request request, int family) {
-    if (family == 1) {
-        switch (request) {
-            case Request::Search:
-                return {0x00, 0x01, 0x00, 0xBB};
-            case Request::Identity:
-                return {0x00, 0x01, 0x00, 0xBC};
-            case Request::Network:
-                return {0x00, 0x01, 0x00, 0xBD};
-            case Request::Config:
-                return {0x00, 0x01, 0x00, 0xBE};
-        }
-    }
+    const FamilyRow& f = FamilyTraitsOf(family);
     switch (request) {
         case Request::Search:
-            return {0x00, 0x00, 0x00, 0xF6};
+            return RequestHeaderOf(f, f.search);
         case Request::Identity:
-            return {0x00, 0x00, 0x00, 0xE5};
+            return RequestHeaderOf(f, f.identity);
         case Request::Network:
-            return {0x00, 0x00, 0x00, 0xF8};
+            return RequestHeaderOf(f, f.network);
         case Request::Config:
-            return {0x00, 0x00, 0x00, 0xE6};
+            return RequestHeaderOf(f, f.config);
     }
-    return {0x00, 0x00, 0x00, 0xF6};
+    return RequestHeaderOf(f, f.search);
 }
 
 std::optional<SearchReply> DecodeSearchReply(const uint8_t* data, std::size_t length) {
-    if (data == nullptr) return std::nullopt;
+    const FamilyRow* f = ReplyFamily(data, length, &FamilyRow::searchReply);
+    if (f == nullptr) return std::nullopt;
     SearchReply reply;
-    if (length == 30 && HasHeader(data, 0x00, 0x00, 0x00, 0xF7)) {
-        reply.family = 0;
-        reply.firmwareMinor = data[6];
-        reply.firmwareMajor = data[7];
-        std::copy(data + 24, data + 30, reply.mac.begin());
-        return reply;
-    }
-    if (length == 12 && HasHeader(data, 0x00, 0x01, 0x01, 0xBB)) {
-        reply.family = 1;
-        std::copy(data + 4, data + 10, reply.mac.begin());
-        reply.firmwareMajor = data[10];
-        reply.firmwareMinor = data[11];
-        return reply;
-    }
-    return std::nullopt;
+    reply.family = f->number;
+    std::copy(data + f->searchMacAt, data + f->searchMacAt + 6, reply.mac.begin());
+    reply.firmwareMajor = data[f->firmwareMajorAt];
+    reply.firmwareMinor = data[f->firmwareMinorAt];
+    return reply;
 }
 
 std::optional<IdentityReply> DecodeIdentityReply(const uint8_t* data, std::size_t length) {
-    if (IsFamily0IdentityReply(data, length)) return IdentityReply{0, ReadLe32(data + 4)};
-    if (IsFamily1IdentityReply(data, length)) return IdentityReply{1, ReadBe32(data + 4)};
-    return std::nullopt;
+    const FamilyRow* f = ReplyFamily(data, length, &FamilyRow::identityReply);
+    if (f == nullptr) return std::nullopt;
+    return IdentityReply{f->number, f->typeLittleEndian ? ReadLe32(data + 4) : ReadBe32(data + 4)};
 }
 
 bool IdentityOemMatches(const uint8_t* data, std::size_t length, std::string_view oemText) {
-    if (IsFamily1IdentityReply(data, length)) return true;
-    if (!IsFamily0IdentityReply(data, length)) return false;
+    const FamilyRow* f = ReplyFamily(data, length, &FamilyRow::identityReply);
+    if (f == nullptr) return false;
+    if (!f->identityCarriesOemText) return true;
     if (oemText.size() > length - 8) return false;
     for (std::size_t i = 0; i < oemText.size(); ++i) {
         if (data[8 + i] != static_cast<uint8_t>(oemText[i])) return false;
@@ -90,33 +81,27 @@ bool IdentityOemMatches(const uint8_t* data, std::size_t length, std::string_vie
 }
 
 std::optional<NetworkReply> DecodeNetworkReply(const uint8_t* data, std::size_t length) {
-    if (data == nullptr) return std::nullopt;
+    const FamilyRow* f = ReplyFamily(data, length, &FamilyRow::networkReply);
+    if (f == nullptr) return std::nullopt;
     NetworkReply reply;
-    if (length == 124 && HasHeader(data, 0x00, 0x00, 0x00, 0xF9)) {
-        reply.family = 0;
+    reply.family = f->number;
+    if (f->reportsDhcp) {
         reply.dhcp = ReadLe32(data + 4) == 0;
         reply.hostBits = reply.dhcp ? 0 : data[10];
         reply.storedHostBits = data[10];
-        std::copy(data + 16, data + 20, reply.gateway.begin());
-        return reply;
-    }
-    if (length == 16 && HasHeader(data, 0x00, 0x01, 0x01, 0xBD)) {
-        reply.family = 1;
+    } else {
         reply.hostBits = MaskToHostBits(ReadBe32(data + 8));
         reply.storedHostBits = reply.hostBits;
-        std::copy(data + 12, data + 16, reply.gateway.begin());
-        return reply;
     }
-    return std::nullopt;
+    std::copy(data + f->networkGatewayAt, data + f->networkGatewayAt + 4, reply.gateway.begin());
+    return reply;
 }
 
 ConfigCheck CheckConfigReply(const uint8_t* data, std::size_t length,
                              const std::array<uint8_t, 6>& mac, uint32_t typeCode,
                              bool passwordProtection, std::string_view password) {
     ConfigCheck check;
-    if (data == nullptr || length != kRecordSize) return check;
-    if (!HasHeader(data, 0x00, 0x00, 0x00, 0xD6) && !HasHeader(data, 0x00, 0x01, 0x01, 0xBE))
-        return check;
+    if (length != kRecordSize || !ReplyFamily(data, length, &FamilyRow::configReply)) return check;
 
     const ConfigRecord record(data);
     check.result = ConfigCheck::Result::BadRecord;
@@ -152,26 +137,17 @@ ConfigCheck CheckConfigReply(const uint8_t* data, std::size_t length,
 }
 
 std::vector<uint8_t> BuildIpSetup(int family, uint32_t newAddress, uint16_t macTail) {
-    const uint8_t fifth = static_cast<uint8_t>(macTail >> 8);
-    const uint8_t sixth = static_cast<uint8_t>(macTail & 0xFF);
-    if (family == 1) {
-        std::vector<uint8_t> t(10, 0);
-        t[0] = 0x00;
-        t[1] = 0x01;
-        t[2] = 0x00;
-        t[3] = 0xCD;
-        t[4] = fifth;
-        t[5] = sixth;
-        WriteBe32(&t[6], newAddress);
-        return t;
+    const FamilyRow& f = FamilyTraitsOf(family);
+    std::vector<uint8_t> t(f.ipSetupLength, 0);
+    const auto header = RequestHeaderOf(f, f.ipSetup);
+    std::copy(header.begin(), header.end(), t.begin());
+    if (f.ipSetupTagged) {
+        constexpr char kTag[] = "IP-SETUP";
+        std::copy(kTag, kTag + 8, t.begin() + 4);
     }
-    std::vector<uint8_t> t(20, 0);
-    t[3] = 0xFC;
-    constexpr char kTag[] = "IP-SETUP";
-    std::copy(kTag, kTag + 8, t.begin() + 4);
-    t[14] = fifth;
-    t[15] = sixth;
-    WriteBe32(&t[16], newAddress);
+    t[f.ipSetupMacTailAt] = static_cast<uint8_t>(macTail >> 8);
+    t[f.ipSetupMacTailAt + 1] = static_cast<uint8_t>(macTail & 0xFF);
+    WriteBe32(&t[f.ipSetupAddressAt], newAddress);
     return t;
 }
 
@@ -190,29 +166,23 @@ int HostBitsOfMask(uint32_t mask) {
 
 std::optional<NetworkUpdate> BuildNetworkUpdate(const uint8_t* reply, std::size_t length,
                                                 uint32_t mask, uint32_t defaultGateway) {
-    if (reply == nullptr) return std::nullopt;
+    const FamilyRow* f = ReplyFamily(reply, length, &FamilyRow::networkReply);
+    if (f == nullptr) return std::nullopt;
+    // Everything else, the DHCP address setting included, goes back as received; a
+    // longer write (family 1) moves mask and gateway behind the reply's fields.
     NetworkUpdate update;
-    if (length == 124 && HasHeader(reply, 0x00, 0x00, 0x00, 0xF9)) {
-        // Everything else, the DHCP address setting included, goes back as received.
-        update.bytes.assign(reply, reply + 124);
-        update.bytes[3] = 0xFA;
+    update.bytes.assign(reply, reply + length);
+    update.bytes.resize(f->networkWriteLength, 0);
+    const auto header = RequestHeaderOf(*f, f->networkWrite);
+    std::copy(header.begin(), header.end(), update.bytes.begin());
+    if (f->networkWriteHostBits) {
         update.bytes[10] = static_cast<uint8_t>(HostBitsOfMask(mask));
-        WriteBe32(&update.bytes[16], defaultGateway);
-        update.port = kPortFamily0;
-        return update;
-    }
-    if (length == 16 && HasHeader(reply, 0x00, 0x01, 0x01, 0xBD)) {
-        // The update is two bytes longer than the reply: mask and gateway move to 10 and 14.
-        update.bytes.assign(reply, reply + 16);
-        update.bytes.resize(18, 0);
-        update.bytes[2] = 0x00;
-        update.bytes[3] = 0xCD;
+    } else {
         WriteBe32(&update.bytes[10], mask);
-        WriteBe32(&update.bytes[14], defaultGateway);
-        update.port = kPortFamily1;
-        return update;
     }
-    return std::nullopt;
+    WriteBe32(&update.bytes[f->networkWriteGatewayAt], defaultGateway);
+    update.port = f->port;
+    return update;
 }
 
 bool IsNetworkUpdateAck(const uint8_t* data, std::size_t length) {
@@ -222,12 +192,9 @@ bool IsNetworkUpdateAck(const uint8_t* data, std::size_t length) {
 std::array<uint8_t, kRecordSize> BuildOemWrite(int family, uint32_t typeCode,
                                                std::string_view oemText) {
     std::array<uint8_t, kRecordSize> t{};
-    if (family == 1) {
-        t[1] = 0x01;
-        t[3] = 0xCC;
-    } else {
-        t[3] = 0xC5;
-    }
+    const FamilyRow& f = FamilyTraitsOf(family);
+    const auto header = RequestHeaderOf(f, f.oemWrite);
+    std::copy(header.begin(), header.end(), t.begin());
     WriteLe32(&t[4], typeCode);
     // The text and its terminating zero must fit the 122 bytes from offset 8.
     std::size_t n = std::min<std::size_t>(oemText.size(), kRecordSize - 8 - 1);
@@ -255,13 +222,8 @@ std::array<uint8_t, kRecordSize> BuildConfigWrite(int family, const std::array<u
         for (auto& b : bytes) b = random();
     }
 
-    if (family == 1) {
-        const uint8_t header[4] = {0x00, 0x01, 0x00, 0xCE};
-        record.SetHeader(header);
-    } else {
-        const uint8_t header[4] = {0x00, 0x00, 0x00, 0xC6};
-        record.SetHeader(header);
-    }
+    const FamilyRow& f = FamilyTraitsOf(family);
+    record.SetHeader(RequestHeaderOf(f, f.configWrite).data());
 
     record.SetMarker(1);
     record.SetMode(values.mode);

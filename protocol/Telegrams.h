@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "ConfigRecord.h"
+#include "Families.h"
 
 namespace lanvero {
 
-inline constexpr uint16_t kPortFamily0 = 30718;
-inline constexpr uint16_t kPortFamily1 = 15556;
+inline constexpr uint16_t kPortFamily0 = kFamilyTable[0].port;
+inline constexpr uint16_t kPortFamily1 = kFamilyTable[1].port;
 
 // Family 1 selects 15556, any other value 30718.
 uint16_t FamilyPort(int family);

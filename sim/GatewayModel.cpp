@@ -30,6 +30,8 @@ constexpr std::array<std::string_view, 9> kTelegramNames = {
 
 }  // namespace
 
+// The gateway side spells its bytes out itself rather than reading the program's
+// family table, so that a code wrong in that table shows against it.
 Telegram Classify(const uint8_t* data, std::size_t length, int family) {
     if (data == nullptr || length < 4) return Telegram::Unknown;
     if (family == 1) {
@@ -122,7 +124,7 @@ bool ParseMacText(std::string_view text, std::array<uint8_t, 6>& mac) {
 }
 
 SimGateway::SimGateway(GatewaySettings settings) : s_(std::move(settings)) {
-    s_.family = s_.family == 1 ? 1 : 0;
+    s_.family = FamilyOf(s_.family);
     if (s_.latencyMs < 0) s_.latencyMs = 0;
     record_.SetMarker(1);
     SetConfig(s_.config);

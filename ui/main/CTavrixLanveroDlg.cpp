@@ -57,8 +57,6 @@ constexpr int kStringPasswordOff = 196;
 constexpr int kStringPasswordOn = 197;
 constexpr int kStringAllowedRemote = 203;
 constexpr int kStringRemoteConnection = 205;
-constexpr int kStringPortHintSingle = 209;
-constexpr int kStringPortHintAdmin = 210;
 constexpr int kStringRowsReadInTurn = 4002;  // "%1 of %2 gateways read" as the rows go by
 constexpr int kStringRefreshStopped = 4003;
 constexpr int kStringFastRefreshHint = 4004;
@@ -189,7 +187,7 @@ void CTavrixLanveroDlg::SetEdition(std::int32_t edition, std::uint32_t typeFilte
     MainWindowCore::SetEdition(edition);
     SetTypeFilter(typeFilter);
     // Start-up's own messages name the edition as its window will.
-    if (edition >= 0 && edition <= 7) SetMessageCaption(Str(kStringFirstTitle + edition));
+    if (FindEdition(edition)) SetMessageCaption(Str(kStringFirstTitle + edition));
 }
 
 void CTavrixLanveroDlg::SetPasswordProtection(int usePw) {
@@ -295,7 +293,7 @@ bool CTavrixLanveroDlg::OnInitDialog() {
 
     BuildAdapterBroadcastList();
 
-    if (edition == 0) {
+    if (EditionTraitsOf(edition).oemControls) {
         m.ClearEntries(idc::kOemType);
         for (const GatewayType& type : kGatewayTypes) {
             m.AddEntry(idc::kOemType, OemTypeEntryText(type.code, Str(type.nameString)));
@@ -303,10 +301,10 @@ bool CTavrixLanveroDlg::OnInitDialog() {
         m.SetSelection(idc::kOemType, 0);
         m.SetVisible(idc::kOemType, true);
         m.SetVisible(idc::kOemCheck, true);
-        m.SetText(idc::kPortHint, Str(kStringPortHintAdmin));
+        m.SetText(idc::kPortHint, Str(EditionTraitsOf(edition).portHintString));
     } else if (OffersOneMode(edition)) {
-        m.SetText(idc::kPortHint, Str(kStringPortHintSingle));
-        if (edition == 7) m.SetVisible(idc::kDhcpHint, false);
+        m.SetText(idc::kPortHint, Str(EditionTraitsOf(edition).portHintString));
+        if (!EditionTraitsOf(edition).dhcpHint) m.SetVisible(idc::kDhcpHint, false);
     } else {
         m.SetVisible(idc::kOemType, false);
         m.SetVisible(idc::kOemCheck, false);
@@ -337,9 +335,9 @@ bool CTavrixLanveroDlg::OnInitDialog() {
     }
 
     m.ClearEntries(idc::kMode);
-    const int modes = OffersOneMode(edition) ? 1 : 4;
+    const int modes = EditionTraitsOf(edition).modeChoices;
     for (int mode = 0; mode < modes; ++mode) m.AddEntry(idc::kMode, Str(kStringFirstMode + mode));
-    m.SetSelection(idc::kMode, edition == kEditionFixedMode ? kModeUdpActive : kModeTcpServer);
+    m.SetSelection(idc::kMode, EditionTraitsOf(edition).initialMode);
 
     ApplyModeRules();
     UpdatePasswordStatus();
@@ -393,7 +391,7 @@ void CTavrixLanveroDlg::OnGatewayItemChanged() {
         return;
     }
 
-    m.SetEnabled(idc::kMode, Edition() != kEditionFixedMode);
+    m.SetEnabled(idc::kMode, !EditionTraitsOf(Edition()).modeFixed);
     for (int id : {idc::kMac, idc::kIp, idc::kSubnetMask, idc::kDefaultGateway, idc::kPort,
                    idc::kAllowedMask, idc::kRemoteIp}) {
         m.SetEnabled(id, true);
@@ -457,7 +455,7 @@ void CTavrixLanveroDlg::ApplyModeRules() {
     m.SetVisible(idc::kRemoteLabel, true);
     m.SetVisible(idc::kRemoteIp, true);
     bool maskShown = true;
-    if (Edition() == kEditionFixedMode) {
+    if (EditionTraitsOf(Edition()).modeFixed) {
         m.SetText(idc::kModeDescription, "");
         maskShown = false;
     } else {
