@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/Options.h"
+#include "core/TargetList.h"
 #include "core/TargetSearch.h"
 
 namespace lanvero::cli {
@@ -22,18 +23,11 @@ inline constexpr int kShortestSearchMs = 100;
 inline constexpr int kLongestSearchMs = 60000;
 inline constexpr int kMostExpected = 1000;
 
-inline constexpr int kWidestTargetPrefix = 20;
-inline constexpr std::size_t kMostTargets = std::size_t{1} << (32 - kWidestTargetPrefix);
-
-// Addresses in the order given, each once; the problem (in the chosen language,
-// naming `label` and the entry) when there is one.
-struct TargetParse {
-    std::vector<uint32_t> addresses;
-    std::optional<std::string> error;
-};
-
-// A LIST; `label` names its origin in a message ("--targets", "Targets").
-TargetParse ParseTargetList(std::string_view list, const std::string& label);
+// The LIST itself is core's (core/TargetList.h), shared with the window.
+using lanvero::kMostTargets;
+using lanvero::kWidestTargetPrefix;
+using lanvero::ParseTargetList;
+using lanvero::TargetParse;
 // The text of --targets: a LIST, or "@FILE" read as the header says.
 TargetParse ParseTargetsOption(const std::string& value);
 
