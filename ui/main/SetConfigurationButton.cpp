@@ -113,9 +113,11 @@ void CTavrixLanveroDlg::OnOK() {
     // The writes go to the gateway's address: another gateway there may take them.
     if (!ConfirmSharedAddress()) return;
     WindowForm form(*this);
+    const std::string mac = Model().Text(idc::kMac);
     settingConfiguration_ = true;
     RunSetConfiguration(*this, form);
     settingConfiguration_ = false;
+    KeepResult(mac);
 }
 
 }  // namespace lanvero
