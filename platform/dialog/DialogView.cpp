@@ -158,14 +158,16 @@ QString WithMnemonic(const QString& text, char mnemonic) {
 
 // A drop-down list as screen readers see it on Linux: Qt names it by its entry
 // there, so "TCP-Server" would stand for the mode list. Given a name (its label's),
-// it is called by that and its entry is its value.
+// it is called by that and its entry is its value; without one, by its entry.
 class NamedComboBox : public QAccessibleWidget {
 public:
     explicit NamedComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text t) const override {
         auto* box = static_cast<QComboBox*>(widget());
-        if (t == QAccessible::Name) return box->accessibleName();
+        if (t == QAccessible::Name && !box->accessibleName().isEmpty())
+            return box->accessibleName();
+        if (t == QAccessible::Name) return box->currentText();
         if (t == QAccessible::Value) return box->currentText();
         return QAccessibleWidget::text(t);
     }
@@ -175,9 +177,8 @@ QAccessibleInterface* NamedComboBoxFactory(const QString& className, QObject* ob
     if (className != QLatin1String("QComboBox") || !object || !object->isWidgetType())
         return nullptr;
     auto* box = static_cast<QComboBox*>(object);
-    // Only the dialogs' own lists (a name given); every other keeps Qt's interface.
-    if (!box->objectName().startsWith(QLatin1String("control")) || box->accessibleName().isEmpty())
-        return nullptr;
+    // Only the dialogs' own lists; every other keeps Qt's interface.
+    if (!box->objectName().startsWith(QLatin1String("control"))) return nullptr;
     return new NamedComboBox(box);
 }
 
@@ -341,6 +342,8 @@ QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
         }
         case ControlKind::DropDownList: {
             auto* combo = new QComboBox(canvas_);
+            // Named before its entries, whose changes a screen reader may already hear.
+            combo->setObjectName(QStringLiteral("control%1").arg(id));
             combo->setEditable(false);
             for (const std::string& entry : c.entries) combo->addItem(Q(entry));
             combo->setCurrentIndex(c.selection);
@@ -523,10 +526,30 @@ QWidget* DialogView::Widget(int id) const {
     return it == widgets_.end() ? nullptr : it->second;
 }
 
+void DialogView::FocusFirstField() {
+    // The first field in template order that is shown and enabled: typing goes
+    // there at once (a dialog's buttons come first in some templates).
+    const ControlModel& model = core_.Model();
+    for (int i = 0; i < model.Count(); ++i) {
+        const ControlModel::Control* c = model.Find(model.IdAt(i));
+        const ControlKind kind = c->layout.kind;
+        if (kind != ControlKind::Edit && kind != ControlKind::PasswordEdit &&
+            kind != ControlKind::DropDownList && kind != ControlKind::CheckBox &&
+            kind != ControlKind::ListControl)
+            continue;
+        QWidget* widget = Widget(c->id);
+        if (widget && c->visible && c->enabled) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 int DialogView::RunModal() {
     core_.Restart();
     core_.RunInit();
     if (core_.Ended()) return core_.Result();
+    FocusFirstField();
     setModal(true);
     FitToScreen();
     exec();
@@ -537,6 +560,7 @@ void DialogView::Show() {
     core_.Restart();
     core_.RunInit();
     if (core_.Ended()) return;
+    FocusFirstField();
     show();
 }
 

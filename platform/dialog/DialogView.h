@@ -42,7 +42,8 @@ public:
     DialogView(DialogCore& core, ViewResources resources, QWidget* parent = nullptr);
     ~DialogView() override;
 
-    // Runs the dialog's set-up, then the dialog modally; the EndDialog result.
+    // Runs the dialog's set-up, then the dialog modally, with the focus in its first
+    // field; the EndDialog result.
     int RunModal();
     // Runs the set-up and shows the dialog without a modal loop.
     void Show();
@@ -140,6 +141,7 @@ private:
     int DefaultButtonId() const;
     void LayOutGrown();
     void PlacePinned();
+    void FocusFirstField();
 
     DialogCore& core_;
     ViewResources resources_;

@@ -191,9 +191,8 @@ void TableFilter::ShowColumn(int column, bool shown) {
 
 void TableFilter::OpenHeaderMenu(const QPoint& at) {
     QTreeView* list = table_.List();
-    if (!list) return;
+    if (!list || !view_.Core().Model().WindowEnabled()) return;
     QMenu menu(list);
-    if (!view_.Core().Model().WindowEnabled()) return;
     menu.addAction(openAction_);
     menu.addSection(QString::fromStdString(Str(kStringColumnsMenu)));
     for (int column : OptionalColumns()) {
@@ -202,12 +201,12 @@ void TableFilter::OpenHeaderMenu(const QPoint& at) {
             menu.addAction(list->model()->headerData(column, Qt::Horizontal).toString());
         action->setCheckable(true);
         action->setChecked(!list->isColumnHidden(column));
-        action->setData(column);
+        connect(action, &QAction::toggled, this, [this, column](bool shown) {
+            ShowColumn(column, shown);
+            if (columnsChanged_) columnsChanged_(ShownColumns());
+        });
     }
-    QAction* chosen = menu.exec(list->header()->mapToGlobal(at));
-    if (!chosen || !chosen->data().isValid()) return;
-    ShowColumn(chosen->data().toInt(), chosen->isChecked());
-    if (columnsChanged_) columnsChanged_(ShownColumns());
+    menu.exec(list->header()->mapToGlobal(at));
 }
 
 }  // namespace lanvero
