@@ -361,6 +361,33 @@ TEST_P(WorkingDayTest, TheLastResultAndTheNoAnswerHintOutlastTheRefresh) {
     EXPECT_NE(status->text(QAccessible::Name).indexOf("30718"), -1);
 }
 
+// Rows a stopped refresh left unread get a legend entry of their own while they
+// are listed.
+TEST_P(WorkingDayTest, RowsNotReadHaveALegendEntry) {
+    lan.Build(sim::DemoLan());
+    ShowRefreshed();
+    QWidget* image = window->View()->Widget(idc::kNotReadLegendImage);
+    QWidget* text = window->View()->Widget(idc::kNotReadLegendText);
+    EXPECT_FALSE(image->isVisible());
+    // Stopped (as Escape does) once the second row is read.
+    std::string twoRead = StrWith(4002, {"2", "|"});
+    twoRead = twoRead.substr(0, twoRead.find('|'));  // "2 of " whatever the rows found
+    const int token = M().AddObserver([&](const ModelEvent& e) {
+        if (e.id == idc::kProgress && e.property == Property::Text &&
+            M().Text(idc::kProgress).starts_with(twoRead))
+            window->CancelRefresh();
+    });
+    window->ListRefresh();
+    M().RemoveObserver(token);
+    ASSERT_TRUE(window->LastRefresh().stopped);
+    EXPECT_TRUE(image->isVisible());
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(image)->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(qobject_cast<QLabel*>(text)->text().toStdString(), Str(4917));
+    window->ListRefresh();
+    EXPECT_FALSE(image->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, WorkingDayTest,
                          ::testing::Values(Language::German, Language::English),
                          [](const auto& info) {
