@@ -665,6 +665,15 @@ void DialogView::SetShownText(int id, std::function<QString(const QString&)> sho
 
 void DialogView::RefreshText(int id) { SyncWidget(id, Property::Text); }
 
+void DialogView::SetMultiSelection(int id, bool on) {
+    auto it = lists_.find(id);
+    if (it == lists_.end()) return;
+    it->second.multi = on;
+    it->second.view->setSelectionMode(on ? QAbstractItemView::ExtendedSelection
+                                         : QAbstractItemView::SingleSelection);
+    ApplyTableSelection(id);
+}
+
 void DialogView::ChangeListView(int id, const std::function<void()>& change) {
     auto it = lists_.find(id);
     if (it == lists_.end()) {
@@ -924,7 +933,10 @@ void DialogView::ApplyTableSelection(int id) {
     const QModelIndex index = row >= 0 && row < list.model->rowCount()
                                   ? list.proxy->mapFromSource(list.model->index(row, 0))
                                   : QModelIndex();
-    if (index.isValid()) {
+    if (index.isValid() && list.multi && selection->isRowSelected(index.row(), index.parent())) {
+        // One of several selected rows: the others stay selected.
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    } else if (index.isValid()) {
         selection->setCurrentIndex(index,
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else if (selection->hasSelection()) {
@@ -936,8 +948,14 @@ void DialogView::ApplyTableSelection(int id) {
 void DialogView::OnViewSelection(int id) {
     auto it = lists_.find(id);
     if (it == lists_.end() || it->second.applying) return;
-    QModelIndexList rows = it->second.view->selectionModel()->selectedRows();
+    QItemSelectionModel* selection = it->second.view->selectionModel();
+    QModelIndexList rows = selection->selectedRows();
     int row = rows.isEmpty() ? -1 : it->second.proxy->mapToSource(rows.first()).row();
+    // Of several, the one the user came to last.
+    const QModelIndex current = selection->currentIndex();
+    if (it->second.multi && current.isValid() &&
+        selection->isRowSelected(current.row(), current.parent()))
+        row = it->second.proxy->mapToSource(current).row();
     // Each step of the table's selection reaches the routing table; the view is
     // set once from the outcome, which a handler may have changed again.
     it->second.userSelecting = true;

@@ -69,6 +69,10 @@ public:
     // The model keeps its own text. RefreshText shows it again after a change.
     void SetShownText(int id, std::function<QString(const QString& modelText)> shown);
     void RefreshText(int id);
+    // Lets list `id` select several rows (Ctrl and Shift with a click or an arrow
+    // key), for commands that take them from the widget's selection; the table's
+    // own selected row is the current one among them. Off by default: one row.
+    void SetMultiSelection(int id, bool on);
     // Runs `change` (a filter of what list `id` shows) without the view's selection
     // reaching the table: the table keeps its selected row, shown or not.
     void ChangeListView(int id, const std::function<void()>& change);
@@ -117,6 +121,7 @@ private:
             nullptr;                 // what the widget shows: model's rows, maybe sorted
         bool applying = false;       // the view is being set from the table
         bool userSelecting = false;  // the table is being set from the view
+        bool multi = false;          // SetMultiSelection
     };
 
     void Build();

@@ -361,6 +361,46 @@ TEST_P(WorkingDayTest, TheLastResultAndTheNoAnswerHintOutlastTheRefresh) {
     EXPECT_NE(status->text(QAccessible::Name).indexOf("30718"), -1);
 }
 
+// The table takes one row at a time unless several are asked for; then Ctrl and
+// Shift add rows, the form shows the one clicked last, and a row the program
+// selects is the only one again.
+TEST_P(WorkingDayTest, SeveralRowsOnlyWhenAskedFor) {
+    lan.Build(sim::DemoLan());
+    DialogView& view = ShowRefreshed();
+    QTreeView* list = List();
+    const auto click = [&](int viewRow, Qt::KeyboardModifiers modifiers) {
+        const QRect rect = list->visualRect(list->model()->index(viewRow, col::kMac));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
+        PumpMessages();
+    };
+    const GatewayTableView& table = *window->TableView();
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+    click(1, Qt::NoModifier);
+    click(3, Qt::ControlModifier);
+    EXPECT_EQ(table.SelectedTableRows(), std::vector<int>{table.TableRow(3)});
+
+    view.SetMultiSelection(idc::kTable, true);
+    click(1, Qt::NoModifier);
+    click(3, Qt::ControlModifier);
+    std::vector<int> both{table.TableRow(1), table.TableRow(3)};
+    std::sort(both.begin(), both.end());
+    std::vector<int> selected = table.SelectedTableRows();
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, both);
+    EXPECT_EQ(window->Table().Selected(), table.TableRow(3));
+    EXPECT_EQ(M().Text(idc::kMac), window->Table().Text(table.TableRow(3), col::kMac));
+    click(5, Qt::ShiftModifier);
+    selected = table.SelectedTableRows();  // rows 3 to 5 too, as the list's own keys go
+    for (int r = 3; r <= 5; ++r)
+        EXPECT_NE(std::find(selected.begin(), selected.end(), table.TableRow(r)), selected.end());
+    EXPECT_EQ(window->Table().Selected(), table.TableRow(5));
+
+    Select(table.TableRow(0));
+    EXPECT_EQ(table.SelectedTableRows(), std::vector<int>{table.TableRow(0)});
+    view.SetMultiSelection(idc::kTable, false);
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
 // Rows a stopped refresh left unread get a legend entry of their own while they
 // are listed.
 TEST_P(WorkingDayTest, RowsNotReadHaveALegendEntry) {
