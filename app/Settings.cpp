@@ -30,7 +30,9 @@ constexpr const char* kGroup = "Settings";
 constexpr const char* kUsePw = "UsePW";
 constexpr const char* kPw = "PW";
 constexpr const char* kBroadcast = "Broadcast";
-constexpr const char* kOurKeys[] = {kUsePw, kPw, kBroadcast};
+constexpr const char* kTargets = "Targets";
+constexpr const char* kColumns = "Columns";
+constexpr const char* kOurKeys[] = {kUsePw, kPw, kBroadcast, kTargets, kColumns};
 
 // Strings: what was not saved is the caller's, why is ours.
 constexpr int kProfileNotWritable = 3602;
@@ -392,7 +394,7 @@ ProfileValues Settings::Read() const {
     }
     values.broadcast =
         profile.Text(kBroadcast).value_or(QString::fromLatin1(kDefaultBroadcast)).toStdString();
-    values.targets = profile.Text("Targets").value_or(QString()).toStdString();
+    values.targets = profile.Text(kTargets).value_or(QString()).toStdString();
     return values;
 }
 
@@ -416,6 +418,36 @@ bool Settings::WritePasswordSettings(int flag, const std::string& password,
 bool Settings::WriteBroadcast(const std::string& broadcast, std::string* why) const {
     return Profile(organisation_, application_)
         .Store({{kBroadcast, QString::fromStdString(broadcast)}}, why);
+}
+
+std::string Settings::Targets() const {
+    Profile profile(organisation_, application_);
+    return profile.Text(kTargets).value_or(QString()).toStdString();
+}
+
+bool Settings::WriteTargets(const std::string& targets, std::string* why) const {
+    return Profile(organisation_, application_)
+        .Store({{kTargets, QString::fromStdString(targets)}}, why);
+}
+
+std::vector<int> Settings::ShownColumns() const {
+    Profile profile(organisation_, application_);
+    std::vector<int> columns;
+    const QString text = profile.Text(kColumns).value_or(QString());
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool number = false;
+        const int column = part.trimmed().toInt(&number);
+        if (number && std::find(columns.begin(), columns.end(), column) == columns.end())
+            columns.push_back(column);
+    }
+    return columns;
+}
+
+bool Settings::WriteShownColumns(const std::vector<int>& columns, std::string* why) const {
+    QStringList parts;
+    for (int column : columns) parts << QString::number(column);
+    return Profile(organisation_, application_)
+        .Store({{kColumns, parts.join(QLatin1Char(','))}}, why);
 }
 
 bool Settings::FastRefreshEnabled() const {

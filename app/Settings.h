@@ -3,6 +3,7 @@
 // the program's file name, group "Settings".
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/SecretStore.h"
 
@@ -61,6 +62,16 @@ public:
     bool WritePasswordSettings(int flag, const std::string& password,
                                std::string* why = nullptr) const;
     bool WriteBroadcast(const std::string& broadcast, std::string* why = nullptr) const;
+
+    // "Targets": the LIST (core/TargetList.h) the refresh asks by unicast beside
+    // the broadcast; empty when absent. Written as typed, from the window.
+    std::string Targets() const;
+    bool WriteTargets(const std::string& targets, std::string* why = nullptr) const;
+
+    // "Columns": the table's columns hidden at first that the user has shown, by
+    // number, comma-separated; numbers that are no column are the caller's to drop.
+    std::vector<int> ShownColumns() const;
+    bool WriteShownColumns(const std::vector<int>& columns, std::string* why = nullptr) const;
 
     // "FastRefresh": when non-zero, the window's refresh is the fast read. Off when
     // absent; only ever set by hand.

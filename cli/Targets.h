@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/Options.h"
+#include "core/TargetList.h"
 #include "core/TargetSearch.h"
 
 namespace lanvero::cli {
@@ -27,27 +28,17 @@ inline constexpr int kShortestSearchMs = 100;
 inline constexpr int kLongestSearchMs = 60000;
 inline constexpr int kMostExpected = 1000;
 
-inline constexpr int kWidestTargetPrefix = 20;
-inline constexpr std::size_t kMostTargets = std::size_t{1} << (32 - kWidestTargetPrefix);
-
-// Addresses in the order given, each once; the problem (in the chosen language,
-// naming `label` and the entry) when there is one.
-struct TargetParse {
-    std::vector<uint32_t> addresses;
-    std::optional<std::string> error;
-};
-
-// A LIST; `label` names its origin in a message ("--targets", "Targets").
-TargetParse ParseTargetList(std::string_view list, const std::string& label);
+// The LIST itself is core's (core/TargetList.h), shared with the window.
+using lanvero::kMostTargets;
+using lanvero::kWidestTargetPrefix;
+using lanvero::ParseTargetList;
+using lanvero::TargetParse;
 // The text of --targets: a LIST, or "@FILE" read as the header says.
 TargetParse ParseTargetsOption(const std::string& value);
 
 // The reach options that do not go with the others: --sequential reads exactly as
 // the window does, so none of them go with it.
 std::optional<UsageError> CheckReach(const Invocation& in);
-
-// This computer's adapters' subnets (address, mask), on the active network.
-std::vector<std::pair<uint32_t, uint32_t>> AdapterSubnets();
 
 // The fast read's reach for a command: the targets of --targets, else of the
 // profile's Targets= value, without the adapter subnets' own network and broadcast

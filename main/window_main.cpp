@@ -18,6 +18,7 @@
 #include "resources/Strings.h"
 #include "ui/main/CTavrixLanveroDlg.h"
 #include "ui/main/DeveloperProbes.h"
+#include "ui/main/QtTranslations.h"
 
 namespace {
 
@@ -58,7 +59,10 @@ int main(int argc, char** argv) {
 
     lanvero::StartupHooks hooks;
     hooks.simulatedLan = lan != nullptr;  // a profile of its own, never the real one
-    hooks.applyLanguage = lanvero::SetUiLanguage;
+    hooks.applyLanguage = [](lanvero::Language language) {
+        lanvero::SetUiLanguage(language);
+        lanvero::InstallQtTranslations(language);  // Qt's key names too: "Strg+R"
+    };
     // No caption given: the edition's window title once the edition is known.
     hooks.showMessage = [](int id) {
         lanvero::ShowMessageBox(QString::fromStdString(lanvero::Str(id)), QString(),

@@ -32,9 +32,11 @@ ControlTemplate DropDown(int id, int x, int y, int w, int h, bool sorted,
     return c;
 }
 
-ControlTemplate Bitmap(int image, int x, int y) {
-    ControlTemplate c = Control(kNoId, ControlKind::Bitmap, "", x, y, 10, 10);
+// `name`: the state the picture stands for, as a screen reader says it.
+ControlTemplate Bitmap(int image, int x, int y, std::string name, int id = kNoId) {
+    ControlTemplate c = Control(id, ControlKind::Bitmap, "", x, y, 10, 10);
     c.image = image;
+    c.accessibleName = std::move(name);
     return c;
 }
 
@@ -90,19 +92,27 @@ DialogTemplate Dialog102(Language language) {
         T("= Falsches Passwort", "= Wrong password"),
         T("= Unbekannter GW Typ", "= Unknown GW type"),
     };
+    // The state names of the row images 2, 4, 3 and 1 (strings 4910 + image).
+    const int legendState[4] = {4912, 4914, 4913, 4911};
     for (int i = 0; i < 4; ++i) {
         const int next = i < 3 ? legendX[i + 1] : 476;
-        c.push_back(Bitmap(kLegendBitmaps[i], legendX[i], 137));
+        c.push_back(
+            Bitmap(kLegendBitmaps[i], legendX[i], 137, LoadString(legendState[i], language)));
         c.push_back(Control(kNoId, ControlKind::Label, legendText[i], legendX[i] + 14, 139,
                             next - legendX[i] - 16, 8));
     }
 
     // The two row images the legend row has no room for, in the free space either
     // side of the refresh button.
-    c.push_back(Bitmap(kBadRecordLegendBitmap, 11, 160));
+    c.push_back(Bitmap(kBadRecordLegendBitmap, 11, 160, LoadString(4915, language)));
     c.push_back(Control(kNoId, ControlKind::Label, LoadString(3830, language), 25, 162, 78, 8));
-    c.push_back(Bitmap(kFoundLegendBitmap, 385, 160));
+    c.push_back(Bitmap(kFoundLegendBitmap, 385, 160, LoadString(4910, language)));
     c.push_back(Control(kNoId, ControlKind::Label, LoadString(3831, language), 399, 162, 77, 8));
+    // Below it, only while the table has rows the last refresh did not read.
+    c.push_back(Hidden(Bitmap(kNotReadLegendBitmap, 385, 169, LoadString(4916, language),
+                              idc::kNotReadLegendImage)));
+    c.push_back(Hidden(Control(idc::kNotReadLegendText, ControlKind::Label,
+                               LoadString(4917, language), 399, 171, 77, 8)));
 
     c.push_back(Keyed(Control(idc::kRefresh, ControlKind::IconButton,
                               T("Liste auffrischen", "Refresh list"), 105, 155, 274, 21),

@@ -55,6 +55,9 @@ inline constexpr int kRemoteIp = 1109;
 inline constexpr int kAllowedMask = 1110;
 inline constexpr int kSubnetMask = 1111;
 inline constexpr int kGatewayCount = 1120;  // number of gateways listed, after "Gateways:"
+// The legend of a row not read, shown once a refresh leaves rows unread.
+inline constexpr int kNotReadLegendImage = 1121;
+inline constexpr int kNotReadLegendText = 1122;
 }  // namespace idc
 
 // Bitmaps of the legend under the gateway table, left to right.
@@ -62,6 +65,8 @@ inline constexpr int kLegendBitmaps[4] = {145, 146, 147, 148};
 // Legend beside the refresh button: the bad-record image left, the magnifier right.
 inline constexpr int kBadRecordLegendBitmap = 155;
 inline constexpr int kFoundLegendBitmap = 156;
+// Under it, the greyed magnifier of a row not read.
+inline constexpr int kNotReadLegendBitmap = 157;
 
 // The template in one language.
 DialogTemplate Dialog102(Language language);

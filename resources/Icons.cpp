@@ -1,5 +1,6 @@
 #include "resources/Icons.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QString>
 #include <QSvgRenderer>
@@ -76,6 +77,11 @@ QPixmap LegendBitmap(int bitmapNumber) {
             return RowImage(5);
         case 156:
             return RowImage(0);
+        case 157: {
+            // The magnifier greyed, as the table shows a row not read.
+            const QPixmap found = RowImage(0);
+            return QIcon(found).pixmap(found.deviceIndependentSize().toSize(), QIcon::Disabled);
+        }
         default:
             return {};
     }

@@ -1167,6 +1167,57 @@ constexpr Entry kTable[] = {
      "the new mode carries an allowed-IP mask"},
     {4807, "gesetzt und geprüft (von den Regeln geändert, nicht verlangt: %1)",
      "set and verified (changed by the rules, not asked for: %1)"},
+    // The window for a working day: finding, reaching, results, screen readers, 4900 to 4999.
+    // What screen readers call the status line and the progress bar.
+    {4900, "Statuszeile", "Status line"},
+    {4901, "Fortschritt", "Progress"},
+    // A row's state as a screen reader names it, by row image 0 to 5, then a row not read.
+    {4910, "wird gelesen", "being read"},
+    {4911, "unbekannter GW Typ", "unknown GW type"},
+    {4912, "ohne Passwort", "without password"},
+    {4913, "falsches Passwort", "wrong password"},
+    {4914, "mit Passwort", "with password"},
+    {4915, "ungültige Daten", "corrupt data"},
+    {4916, "nicht gelesen", "not read"},
+    // The legend entry of a row not read, shown once a refresh leaves rows unread.
+    {4917, "= Nicht gelesen", "= Not read"},
+    // A type cell as a screen reader reads it: %1 the type, %2 the state.
+    {4918, "%1, %2", "%1, %2"},
+    // The filter over the gateway table.
+    {4920, "Filtern...", "Filter..."},
+    {4921, "Filter: Typ, Adresse, MAC, Modus oder Port",
+     "Filter: type, address, MAC, mode or port"},
+    {4922, "Gateways filtern", "Filter gateways"},
+    // The gateway count while the filter hides rows: shown, listed.
+    {4923, "%1/%2", "%1/%2"},
+    {4924, "Strg+F", "Ctrl+F"},
+    // The header's menu: the columns that are hidden at first.
+    {4925, "Spalten", "Columns"},
+    // Gateways behind routers: the table menu's entry and its dialog.
+    {4930, "Geroutete Gateways...", "Routed gateways..."},
+    {4931, "Geroutete Gateways", "Routed gateways"},
+    {4932,
+     "Gateways hinter einem Router erreicht kein Broadcast. Das Auffrischen fragt die "
+     "Adressen und Bereiche hier zusätzlich direkt (Unicast), durch Kommas getrennt, z.B. "
+     "10.20.0.7, 10.30.0.0/24. Mit Zielen liest das Auffrischen schnell, alle Gateways auf "
+     "einmal. Leer: nur der Broadcast.",
+     "No broadcast reaches gateways behind a router. The refresh also asks the addresses and "
+     "ranges here directly (unicast), comma-separated, for example 10.20.0.7, 10.30.0.0/24. "
+     "With targets the refresh reads fast, every gateway at once. Empty: the broadcast only."},
+    {4933, "&Ziele:", "&Targets:"},
+    // The status line after a refresh with targets that found nothing: %1 the count asked.
+    {4934, "Ziele", "Targets"},
+    // Set configuration's result, kept after the refresh: %1 the gateway's MAC address,
+    // %2 its address, %3 the outcome.
+    {4940, "%1 (%2): %3", "%1 (%2): %3"},
+    // No gateway answered the refresh: %1 and %2 the ports, %3 the broadcast address.
+    {4941,
+     "Kein Gateway hat geantwortet. Eine Firewall verwirft womöglich die Antworten an die "
+     "UDP-Ports %1 und %2, oder die Broadcast-Adresse %3 erreicht die Gateways nicht.",
+     "No gateway answered. A firewall may drop the answers to UDP ports %1 and %2, or the "
+     "broadcast address %3 does not reach the gateways."},
+
+    // (end of the window's working-day texts)
     // Search replies past a sender's share of rows: %1 the senders' addresses, %2 the
     // share. The status line after a refresh, and the command line's warning per sender.
     {5210, "Suchantworten von %1 für mehr als %2 Gateways wurden nicht aufgenommen.",

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev libsodium-dev
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev libsodium-dev
   googletest libgtest-dev libgmock-dev
   iproute2 nftables xvfb xauth x11-utils fonts-dejavu-core bash-completion groff-base
   clang libclang-rt-14-dev

@@ -1,5 +1,7 @@
 #include "DialogView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -154,6 +156,32 @@ QString WithMnemonic(const QString& text, char mnemonic) {
     return shown;
 }
 
+// A drop-down list as screen readers see it on Linux: Qt names it by its entry
+// there, so "TCP-Server" would stand for the mode list. Given a name (its label's),
+// it is called by that and its entry is its value; without one, by its entry.
+class NamedComboBox : public QAccessibleWidget {
+public:
+    explicit NamedComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        auto* box = static_cast<QComboBox*>(widget());
+        if (t == QAccessible::Name && !box->accessibleName().isEmpty())
+            return box->accessibleName();
+        if (t == QAccessible::Name) return box->currentText();
+        if (t == QAccessible::Value) return box->currentText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* NamedComboBoxFactory(const QString& className, QObject* object) {
+    if (className != QLatin1String("QComboBox") || !object || !object->isWidgetType())
+        return nullptr;
+    auto* box = static_cast<QComboBox*>(object);
+    // Only the dialogs' own lists; every other keeps Qt's interface.
+    if (!box->objectName().startsWith(QLatin1String("control"))) return nullptr;
+    return new NamedComboBox(box);
+}
+
 }  // namespace
 
 void DialogView::SetDefaultResources(ViewResources resources) {
@@ -165,6 +193,11 @@ DialogView::DialogView(DialogCore& core, QWidget* parent)
 
 DialogView::DialogView(DialogCore& core, ViewResources resources, QWidget* parent)
     : QDialog(parent), core_(core), resources_(std::move(resources)) {
+    static const bool namedCombos = [] {
+        QAccessible::installFactory(&NamedComboBoxFactory);
+        return true;
+    }();
+    (void)namedCombos;
     Build();
     observerToken_ = core_.Model().AddObserver([this](const ModelEvent& e) { OnModelEvent(e); });
     core_.SetEndHook([this](int result) { QDialog::done(result); });
@@ -197,6 +230,8 @@ void DialogView::Build() {
     // smaller scrolls it. At the template size nothing shows of the scroll area.
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // A frame for the controls, no control: Tab and the first focus pass it by.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setGeometry(0, 0, templateSize.width(), templateSize.height());
@@ -214,6 +249,9 @@ void DialogView::Build() {
         QWidget* widget = BuildControl(*control);
         if (!widget) continue;
         widget->setObjectName(QStringLiteral("control%1").arg(control->id));
+        // Controls without a number too (a legend's pictures).
+        if (!control->layout.accessibleName.empty())
+            widget->setAccessibleName(Q(control->layout.accessibleName));
         widget->setHidden(!control->visible);
         widget->setEnabled(control->enabled);
         widgets_[control->id] = widget;
@@ -242,10 +280,10 @@ void DialogView::ApplyBuddies() {
         QWidget* naming = Widget(control->id);
         if (!field || !naming) continue;
         if (auto* label = qobject_cast<QLabel*>(naming)) label->setBuddy(field);
-        // Screen readers take an edit's or a drop-down list's name from its label;
-        // a list control, or a field a check box names, is given the name.
-        if (!qobject_cast<QLabel*>(naming) ||
-            (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field))) {
+        // Screen readers take an edit's name from its label; a drop-down list (whose
+        // name would be its entry), a list control, or a field a check box names, is
+        // given the name.
+        if (!qobject_cast<QLabel*>(naming) || !qobject_cast<QLineEdit*>(field)) {
             QString name = Q(control->text);
             if (name.endsWith(QLatin1Char(':'))) name.chop(1);
             field->setAccessibleName(name);
@@ -304,6 +342,8 @@ QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
         }
         case ControlKind::DropDownList: {
             auto* combo = new QComboBox(canvas_);
+            // Named before its entries, whose changes a screen reader may already hear.
+            combo->setObjectName(QStringLiteral("control%1").arg(id));
             combo->setEditable(false);
             for (const std::string& entry : c.entries) combo->addItem(Q(entry));
             combo->setCurrentIndex(c.selection);
@@ -486,10 +526,30 @@ QWidget* DialogView::Widget(int id) const {
     return it == widgets_.end() ? nullptr : it->second;
 }
 
+void DialogView::FocusFirstField() {
+    // The first field in template order that is shown and enabled: typing goes
+    // there at once (a dialog's buttons come first in some templates).
+    const ControlModel& model = core_.Model();
+    for (int i = 0; i < model.Count(); ++i) {
+        const ControlModel::Control* c = model.Find(model.IdAt(i));
+        const ControlKind kind = c->layout.kind;
+        if (kind != ControlKind::Edit && kind != ControlKind::PasswordEdit &&
+            kind != ControlKind::DropDownList && kind != ControlKind::CheckBox &&
+            kind != ControlKind::ListControl)
+            continue;
+        QWidget* widget = Widget(c->id);
+        if (widget && c->visible && c->enabled) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 int DialogView::RunModal() {
     core_.Restart();
     core_.RunInit();
     if (core_.Ended()) return core_.Result();
+    FocusFirstField();
     setModal(true);
     FitToScreen();
     exec();
@@ -500,6 +560,7 @@ void DialogView::Show() {
     core_.Restart();
     core_.RunInit();
     if (core_.Ended()) return;
+    FocusFirstField();
     show();
 }
 
@@ -552,6 +613,79 @@ void DialogView::SetGrowingControl(int id) {
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
+void DialogView::PinToBottom(int fromY) {
+    if (growingId_ == kNoId || !pinned_.empty()) return;
+    const int top = units_.Y(fromY);
+    for (const auto& [control, base] : baseGeometry_) {
+        if (base.top() < top) continue;
+        QWidget* widget = Widget(control);
+        const bool hidden = widget->isHidden();
+        widget->setParent(this);
+        widget->setHidden(hidden);
+        widget->raise();
+        pinned_.push_back(control);
+    }
+    if (pinned_.empty()) return;
+    pinnedBand_ = baseSize_.height() - top;
+    canvas_->setMinimumSize(baseSize_.width(), baseSize_.height() - pinnedBand_);
+    QResizeEvent event(size(), size());
+    resizeEvent(&event);
+}
+
+void DialogView::PlacePinned() {
+    // Narrower than the template, the band stays centred: a centred caption or a
+    // button in the middle stays whole as long as it fits.
+    const int dx = std::min(0, (width() - baseSize_.width()) / 2);
+    const int dy = height() - baseSize_.height();
+    for (int control : pinned_) {
+        if (QWidget* widget = Widget(control)) {
+            widget->setGeometry(baseGeometry_[control].translated(dx, dy));
+        }
+    }
+}
+
+void DialogView::SetBottomInset(int id, int pixels) {
+    QWidget* widget = Widget(id);
+    if (!widget) return;
+    const int before = bottomInsets_[id];
+    bottomInsets_[id] = pixels;
+    if (growingId_ != kNoId && baseGeometry_.count(id)) {
+        LayOutGrown();
+    } else {
+        QRect rect = widget->geometry();
+        rect.setHeight(rect.height() + before - pixels);
+        widget->setGeometry(rect);
+    }
+}
+
+void DialogView::SetShownText(int id, std::function<QString(const QString&)> shown) {
+    shownText_[id] = std::move(shown);
+    RefreshText(id);
+}
+
+void DialogView::RefreshText(int id) { SyncWidget(id, Property::Text); }
+
+void DialogView::SetMultiSelection(int id, bool on) {
+    auto it = lists_.find(id);
+    if (it == lists_.end()) return;
+    it->second.multi = on;
+    it->second.view->setSelectionMode(on ? QAbstractItemView::ExtendedSelection
+                                         : QAbstractItemView::SingleSelection);
+    ApplyTableSelection(id);
+}
+
+void DialogView::ChangeListView(int id, const std::function<void()>& change) {
+    auto it = lists_.find(id);
+    if (it == lists_.end()) {
+        change();
+        return;
+    }
+    it->second.applying = true;
+    change();
+    it->second.applying = false;
+    ApplyTableSelection(id);
+}
+
 void DialogView::FitToScreen() {
     if (growingId_ == kNoId) return;
     const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -567,6 +701,7 @@ void DialogView::ScrollTo(int id) {
 }
 
 void DialogView::BringIntoSight(QWidget* widget) {
+    if (!canvas_->isAncestorOf(widget)) return;  // pinned to the bottom: always in sight
     // Whole where it fits; a control wider or higher than the view at least from
     // its left or top edge on.
     const QRect placed(widget->mapTo(canvas_, QPoint(0, 0)), widget->size());
@@ -585,24 +720,28 @@ void DialogView::resizeEvent(QResizeEvent* event) {
     // hide them only once the event loop runs again).
     const QSize needed = canvas_->minimumSize();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    const int high = height() - pinnedBand_;  // what the scrolling part has
     bool across = width() < needed.width();
-    bool down = height() < needed.height();
-    if (across && !down) down = height() - bar < needed.height();
+    bool down = high < needed.height();
+    if (across && !down) down = high - bar < needed.height();
     if (down && !across) across = width() - bar < needed.width();
     scroll_->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    scroll_->setGeometry(rect());
+    scroll_->setGeometry(0, 0, width(), high);
+    if (!pinned_.empty()) PlacePinned();
 }
 
 void DialogView::LayOutGrown() {
     const int dx = std::max(0, canvas_->width() - baseSize_.width());
-    const int dy = std::max(0, canvas_->height() - baseSize_.height());
+    const int dy = std::max(0, canvas_->height() - (baseSize_.height() - pinnedBand_));
     const QRect growing = baseGeometry_[growingId_];
     for (const auto& [control, base] : baseGeometry_) {
         QWidget* widget = Widget(control);
         if (!widget) continue;
+        const int inset = bottomInsets_.count(control) ? bottomInsets_.at(control) : 0;
+        if (std::find(pinned_.begin(), pinned_.end(), control) != pinned_.end()) continue;
         if (control == growingId_) {
-            widget->setGeometry(base.adjusted(0, 0, dx, dy));
+            widget->setGeometry(base.adjusted(0, 0, dx, dy - inset));
         } else if (base.top() > growing.bottom()) {
             widget->move(base.topLeft() + QPoint(0, dy));
         }
@@ -689,7 +828,9 @@ void DialogView::SyncWidget(int id, Property property) {
     switch (property) {
         case Property::Text:
             if (auto* label = qobject_cast<QLabel*>(widget)) {
-                label->setText(DisplayText(id, model.Text(id)));
+                const auto shown = shownText_.find(id);
+                label->setText(shown != shownText_.end() ? shown->second(text)
+                                                         : DisplayText(id, model.Text(id)));
             } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
                 // The user's own typing is already there; keep the cursor.
                 if (edit->text() != text) edit->setText(text);
@@ -792,7 +933,10 @@ void DialogView::ApplyTableSelection(int id) {
     const QModelIndex index = row >= 0 && row < list.model->rowCount()
                                   ? list.proxy->mapFromSource(list.model->index(row, 0))
                                   : QModelIndex();
-    if (index.isValid()) {
+    if (index.isValid() && list.multi && selection->isRowSelected(index.row(), index.parent())) {
+        // One of several selected rows: the others stay selected.
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    } else if (index.isValid()) {
         selection->setCurrentIndex(index,
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else if (selection->hasSelection()) {
@@ -804,8 +948,14 @@ void DialogView::ApplyTableSelection(int id) {
 void DialogView::OnViewSelection(int id) {
     auto it = lists_.find(id);
     if (it == lists_.end() || it->second.applying) return;
-    QModelIndexList rows = it->second.view->selectionModel()->selectedRows();
+    QItemSelectionModel* selection = it->second.view->selectionModel();
+    QModelIndexList rows = selection->selectedRows();
     int row = rows.isEmpty() ? -1 : it->second.proxy->mapToSource(rows.first()).row();
+    // Of several, the one the user came to last.
+    const QModelIndex current = selection->currentIndex();
+    if (it->second.multi && current.isValid() &&
+        selection->isRowSelected(current.row(), current.parent()))
+        row = it->second.proxy->mapToSource(current).row();
     // Each step of the table's selection reaches the routing table; the view is
     // set once from the outcome, which a handler may have changed again.
     it->second.userSelecting = true;

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "DialogCore.h"
 #include "DialogUnits.h"
@@ -41,7 +42,8 @@ public:
     DialogView(DialogCore& core, ViewResources resources, QWidget* parent = nullptr);
     ~DialogView() override;
 
-    // Runs the dialog's set-up, then the dialog modally; the EndDialog result.
+    // Runs the dialog's set-up, then the dialog modally, with the focus in its first
+    // field; the EndDialog result.
     int RunModal();
     // Runs the set-up and shows the dialog without a modal loop.
     void Show();
@@ -53,6 +55,27 @@ public:
     // (the list controls keep their own scroll bars). Call once the view is built;
     // at the template size nothing moves.
     void SetGrowingControl(int id);
+    // The controls from template row `fromY` (dialog units) down stay at the
+    // window's bottom edge: a window lower than its template scrolls only what is
+    // above them, and they keep their distance from the bottom as the window grows;
+    // a window narrower than its template shows their middle part.
+    // Call after SetGrowingControl; at the template size nothing moves.
+    void PinToBottom(int fromY);
+    // Control `id` gives up `pixels` at its bottom edge (a bar shown under a
+    // list); 0 gives it back. The growing control keeps growing with the window.
+    void SetBottomInset(int id, int pixels);
+    // What label `id` shows for its text in the model: `shown` may put another
+    // text in its place (an empty status line that still has something to say).
+    // The model keeps its own text. RefreshText shows it again after a change.
+    void SetShownText(int id, std::function<QString(const QString& modelText)> shown);
+    void RefreshText(int id);
+    // Lets list `id` select several rows (Ctrl and Shift with a click or an arrow
+    // key), for commands that take them from the widget's selection; the table's
+    // own selected row is the current one among them. Off by default: one row.
+    void SetMultiSelection(int id, bool on);
+    // Runs `change` (a filter of what list `id` shows) without the view's selection
+    // reaching the table: the table keeps its selected row, shown or not.
+    void ChangeListView(int id, const std::function<void()>& change);
     // The smallest size a growing window can be given.
     static constexpr int kSmallestWidth = 240, kSmallestHeight = 180;
     // A growing window no larger than the screen's available area (less room for
@@ -98,6 +121,7 @@ private:
             nullptr;                 // what the widget shows: model's rows, maybe sorted
         bool applying = false;       // the view is being set from the table
         bool userSelecting = false;  // the table is being set from the view
+        bool multi = false;          // SetMultiSelection
     };
 
     void Build();
@@ -121,6 +145,8 @@ private:
     void BringIntoSight(QWidget* widget);
     int DefaultButtonId() const;
     void LayOutGrown();
+    void PlacePinned();
+    void FocusFirstField();
 
     DialogCore& core_;
     ViewResources resources_;
@@ -140,6 +166,11 @@ private:
     int growingId_ = kNoId;
     QSize baseSize_;
     std::map<int, QRect> baseGeometry_;
+    // PinToBottom: the band's height in pixels and the controls in it.
+    int pinnedBand_ = 0;
+    std::vector<int> pinned_;
+    std::map<int, int> bottomInsets_;
+    std::map<int, std::function<QString(const QString&)>> shownText_;
 };
 
 }  // namespace lanvero

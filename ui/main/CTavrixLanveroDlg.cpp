@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QObject>
 #include <algorithm>
 #include <limits>
@@ -23,6 +24,8 @@
 #include "resources/Icons.h"
 #include "resources/Strings.h"
 #include "ui/main/GatewayTableView.h"
+#include "ui/main/TableFilter.h"
+#include "ui/main/WindowAccess.h"
 
 namespace lanvero {
 
@@ -61,11 +64,19 @@ constexpr int kStringRowsReadInTurn = 4002;  // "%1 of %2 gateways read" as the 
 constexpr int kStringRefreshStopped = 4003;
 constexpr int kStringFastRefreshHint = 4004;
 constexpr int kStringFastRefreshKeys = 4006;  // how the hint names kFastRefreshKeys
+constexpr int kStringShownOfListed = 4923;
+constexpr int kStringResultOfGateway = 4940;
+constexpr int kStringNothingAnswered = 4941;
+// The status line's messages of work under way, which are no result.
+constexpr std::array<int, 6> kStringsUnderWay{144, 145, 148, 149, 194, 211};
 
 // The table menu's shortcuts: the fast refresh anywhere in the window, the copy
 // while the table has the focus (in an edit, the keys copy its text).
 constexpr const char* kFastRefreshKeys = "Ctrl+R";
 constexpr const char* kCopyRowsKeys = "Ctrl+C";
+// The status line's controls and the Set configuration button stay in sight at
+// the window's bottom edge: from template row 349 down.
+constexpr int kPinnedFromY = 349;
 
 // A one-by-one refresh of more gateways than this takes long enough that the
 // window mentions the fast refresh.
@@ -145,6 +156,8 @@ CTavrixLanveroDlg::CTavrixLanveroDlg(QWidget* parent)
     dialog_->SetInitHandler([this] {
         OnInitDialog();
         if (tableView_) tableView_->FitColumns();
+        // The columns this edition's user has shown before.
+        if (filter_ && profile_) filter_->ShowColumns(profile_->ShownColumns());
     });
     BuildRoutes();
     // The number of gateways listed follows every change of the table.
@@ -153,6 +166,16 @@ CTavrixLanveroDlg::CTavrixLanveroDlg(QWidget* parent)
         ShowGatewayCount();
         // Nothing to copy without a selected row.
         Model().SetMenuEntryEnabled(idc::kTable, kCopyRowsCommand, Table().Selected() >= 0);
+    });
+    // What Set configuration last said, for the result that outlasts its refresh.
+    Model().AddObserver([this](const ModelEvent& e) {
+        if (e.id != idc::kStatus || e.property != Property::Text || !settingConfiguration_) return;
+        const std::string& text = Model().Text(idc::kStatus);
+        if (text.empty() || text.ends_with("...")) return;
+        for (int underWay : kStringsUnderWay) {
+            if (text == Str(underWay)) return;
+        }
+        commandText_ = text;
     });
 }
 
@@ -180,6 +203,8 @@ void CTavrixLanveroDlg::BuildRoutes() {
     routes.Add(kIdOk, Notification::Ok, [this] { OnOK(); });
     routes.Add(kFastRefreshCommand, Notification::Clicked, [this] { OnFastRefresh(); });
     routes.Add(kCopyRowsCommand, Notification::Clicked, [this] { OnCopyRows(); });
+    routes.Add(kFilterCommand, Notification::Clicked, [this] { OnFilterCommand(); });
+    routes.Add(kTargetsCommand, Notification::Clicked, [this] { OnTargetsCommand(); });
     // Cancel has no route: the dialog ends and with it the program.
 }
 
@@ -241,6 +266,8 @@ ViewResources CTavrixLanveroDlg::Resources() {
 
 void CTavrixLanveroDlg::DropView() {
     tableView_ = nullptr;
+    access_ = nullptr;
+    filter_ = nullptr;
     view_.reset();
 }
 
@@ -250,6 +277,32 @@ void CTavrixLanveroDlg::MakeView() {
     tableView_ = new GatewayTableView(*view_, Model(), idc::kTable);
     // Opens at its template size; enlarged, the table takes the room.
     view_->SetGrowingControl(idc::kTable);
+    view_->PinToBottom(kPinnedFromY);
+    access_ = new WindowAccess(*view_, Model());
+    filter_ = new TableFilter(*view_, *tableView_, idc::kTable, [this] { ShowGatewayCount(); });
+    filter_->SetColumnsChanged([this](const std::vector<int>& columns) {
+        std::string why;
+        if (profile_ && !profile_->WriteShownColumns(columns, &why)) SetStatusText(why);
+    });
+    // An empty status line still says what the last change did, or why nothing answered.
+    view_->SetShownText(idc::kStatus, [this](const QString& text) {
+        const QString shown = text.isEmpty() ? QString::fromStdString(IdleStatus()) : text;
+        if (access_) access_->StatusShown(shown);
+        return shown;
+    });
+    // Beside the broadcast address: the addresses asked beyond it.
+    if (QWidget* broadcast = view_->Widget(idc::kBroadcast)) {
+        broadcast->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(broadcast, &QWidget::customContextMenuRequested, broadcast,
+                         [this, broadcast](const QPoint& at) {
+                             if (!Model().WindowEnabled()) return;
+                             QMenu menu(broadcast);
+                             QAction* targets =
+                                 menu.addAction(QString::fromStdString(Str(kTargetsCommand)));
+                             if (menu.exec(broadcast->mapToGlobal(at)) == targets)
+                                 OnTargetsCommand();
+                         });
+    }
     std::weak_ptr<int> alive = alive_;
     new FirstPaintWatcher(view_.get(), [this, alive] {
         if (alive.lock() && shownObserver_) shownObserver_();
@@ -257,7 +310,14 @@ void CTavrixLanveroDlg::MakeView() {
 }
 
 void CTavrixLanveroDlg::ShowGatewayCount() {
-    Model().SetText(idc::kGatewayCount, std::to_string(Table().RowCount()));
+    const std::string listed = std::to_string(Table().RowCount());
+    if (filter_ && filter_->Filtering()) {
+        Model().SetText(
+            idc::kGatewayCount,
+            StrWith(kStringShownOfListed, {std::to_string(filter_->ShownRows()), listed}));
+    } else {
+        Model().SetText(idc::kGatewayCount, listed);
+    }
 }
 
 int CTavrixLanveroDlg::RunModal() {
@@ -324,8 +384,10 @@ bool CTavrixLanveroDlg::OnInitDialog() {
         idc::kTable,
         {{kFastRefreshCommand, Str(kFastRefreshCommand), kFastRefreshKeys, true},
          {kCopyRowsCommand, Str(kCopyRowsCommand), kCopyRowsKeys, false, Table().Selected() >= 0}});
-    // The edition's profile may make the fast read the window's refresh.
-    if (profile_) SetFastRefreshDefault(profile_->FastRefreshEnabled());
+    // The edition's profile may make the fast read the window's refresh, and may
+    // name gateways beyond the broadcast, which only the fast read asks.
+    fastRefreshProfile_ = profile_ && profile_->FastRefreshEnabled();
+    TakeProfileTargets();
     ShowGatewayCount();
     if (m.ColumnCount(idc::kTable) == 0) {
         for (int column = 0; column < kColumnCount; ++column) {
@@ -559,6 +621,7 @@ void CTavrixLanveroDlg::ShowExportButton(bool visible) {
 
 void CTavrixLanveroDlg::FocusTable() {
     Model().SetFocus(idc::kTable);
+    AfterRefresh();
     // The refresh ends right after this; observers run once it has returned.
     if (refreshObserver_) {
         std::weak_ptr<int> alive = alive_;
@@ -585,6 +648,53 @@ void CTavrixLanveroDlg::SetProgressRange(int lower, int upper) {
 void CTavrixLanveroDlg::SetProgressPos(int position) {
     if (readingInTurn_) return;
     Model().SetPos(idc::kProgress, position);
+}
+
+void CTavrixLanveroDlg::ShowRowsRead(int read, int found) {
+    MainWindowCore::ShowRowsRead(read, found);
+    // The rows reach the table once the read is over; till then the count is theirs.
+    Model().SetText(idc::kGatewayCount, std::to_string(found));
+}
+
+void CTavrixLanveroDlg::AfterRefresh() {
+    ControlModel& m = Model();
+    const GatewayTable& table = Table();
+    bool notRead = false;
+    for (int row = 0; row < table.RowCount() && !notRead; ++row) notRead = RowNotRead(row);
+    m.SetVisible(idc::kNotReadLegendImage, notRead);
+    m.SetVisible(idc::kNotReadLegendText, notRead);
+    nothingAnswered_ = table.RowCount() == 0 && !LastRefresh().stopped;
+    // The keyboard starts on the first row the table shows, and the form shows it.
+    if (!firstRefreshDone_ && tableView_ && table.RowCount() > 0 && table.Selected() < 0)
+        m.SelectRow(idc::kTable, tableView_->TableRow(0));
+    firstRefreshDone_ = true;
+    ShowStatusAgain();
+}
+
+void CTavrixLanveroDlg::ShowStatusAgain() {
+    if (view_) view_->RefreshText(idc::kStatus);
+}
+
+std::string CTavrixLanveroDlg::IdleStatus() const {
+    if (!targetsProblem_.empty()) return targetsProblem_;
+    if (nothingAnswered_) {
+        return StrWith(kStringNothingAnswered, {std::to_string(kPortFamily0),
+                                                std::to_string(kPortFamily1), BroadcastSetting()});
+    }
+    return lastResult_;
+}
+
+void CTavrixLanveroDlg::KeepResult(const std::string& macText) {
+    if (commandText_.empty()) return;
+    const std::optional<MacAddress> mac = MacFromDigits(NormaliseMac(macText));
+    lastResult_ = StrWith(kStringResultOfGateway,
+                          {mac ? MacText(*mac) : macText, Model().Text(idc::kIp), commandText_});
+    commandText_.clear();
+    ShowStatusAgain();
+}
+
+void CTavrixLanveroDlg::OnFilterCommand() {
+    if (filter_) filter_->Open();
 }
 
 void CTavrixLanveroDlg::ShowRowsReadInTurn(int read, int found) {

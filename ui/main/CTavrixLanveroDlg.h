@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Startup.h"
 #include "core/FormRules.h"
 #include "core/MainWindowCore.h"
+#include "core/TargetSearch.h"
 #include "platform/dialog/CButtonST.h"
 #include "platform/dialog/DialogCore.h"
 #include "resources/Dialog102.h"
@@ -24,6 +26,8 @@ namespace lanvero {
 
 class DialogView;
 class GatewayTableView;
+class TableFilter;
+class WindowAccess;
 struct ViewResources;
 
 class CTavrixLanveroDlg : public MainWindowCore, public IMainWindow {
@@ -88,10 +92,28 @@ public:
     // Entries of the gateway table's context menu, notified as Clicked.
     static constexpr int kFastRefreshCommand = 3500;
     static constexpr int kCopyRowsCommand = 3501;
+    // The filter bar (Ctrl+F anywhere in the window) and the routed gateways.
+    static constexpr int kFilterCommand = 4920;
+    static constexpr int kTargetsCommand = 4930;
 
     // Commands.
     void OnRefreshButton() { ListRefresh(); }
     void OnFastRefresh() { FastRefresh(); }
+    // Opens the filter bar under the table (while the window is shown).
+    void OnFilterCommand();
+    // The routed gateways' dialog: the targets the refresh asks by unicast.
+    void OnTargetsCommand();
+    // Takes a targets LIST (core/TargetList.h) for the refresh and, with a profile,
+    // stores it as Targets=; the problem when it does not parse or cannot be stored,
+    // and then nothing changes. With targets the refresh is the fast read, which
+    // asks them beside the broadcast; empty brings back the refresh as it was.
+    std::optional<std::string> SetTargets(const std::string& list);
+    const std::string& Targets() const { return targets_; }
+    // The filter bar and the header's columns while the window is shown, else nullptr.
+    TableFilter* Filter() const { return filter_; }
+    // What the status line shows while its own text is empty: the last change's
+    // result, or why nothing answered the last refresh; empty for nothing.
+    std::string IdleStatus() const;
     // The selected rows to the clipboard, as SelectedRowsText gives them.
     void OnCopyRows();
     // The visible columns of the selected rows, separated by tabs, a line per row;
@@ -131,6 +153,8 @@ public:
     void SetProgressRange(int lower, int upper) override;
     void SetProgressPos(int position) override;
     void ShowRowsReadInTurn(int read, int found) override;
+    // The fast read's progress; the gateway count follows the rows found.
+    void ShowRowsRead(int read, int found) override;
     // A stopped refresh says how many of how many it read; the first long one
     // mentions the fast refresh and its shortcut.
     void ShowRefreshEnd() override;
@@ -155,7 +179,15 @@ private:
     void SetSerialGroupVisible(bool visible);
     void SetCommunicationFieldsVisible(bool visible);
     QString AskExportPath();
-
+    // Targets= as the profile holds it, at set-up.
+    void TakeProfileTargets();
+    void UseTargets(const std::string& list, std::vector<uint32_t> addresses);
+    // After each refresh: the legend of rows not read, why nothing answered, and
+    // the first refresh's row selected.
+    void AfterRefresh();
+    void ShowStatusAgain();
+    // Set configuration's outcome for the gateway, kept past the refresh.
+    void KeepResult(const std::string& macText);
     // Member order as the window's state is built: the image list, the six icon
     // buttons, the two icons (kLargeIcon / kSmallIcon, by number).
     std::vector<QPixmap> imageList_;
@@ -178,6 +210,16 @@ private:
     bool readingInTurn_ = false;         // the progress bar counts the rows read
     bool settingConfiguration_ = false;  // OnOK runs
     bool fastRefreshMentioned_ = false;
+    WindowAccess* access_ = nullptr;  // owned by view_
+    TableFilter* filter_ = nullptr;   // owned by view_
+    std::string targets_;             // the LIST as typed
+    std::string targetsProblem_;      // why the profile's Targets= is not used
+    SearchReach reach_;
+    bool fastRefreshProfile_ = false;
+    bool firstRefreshDone_ = false;
+    bool nothingAnswered_ = false;
+    std::string commandText_;  // the last result Set configuration showed
+    std::string lastResult_;
 };
 
 }  // namespace lanvero

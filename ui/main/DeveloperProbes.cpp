@@ -12,6 +12,7 @@
 #include "platform/dialog/DialogView.h"
 #include "ui/main/CTavrixLanveroDlg.h"
 #include "ui/main/GatewayTableView.h"
+#include "ui/main/TableFilter.h"
 
 namespace lanvero {
 
@@ -69,9 +70,12 @@ bool InstallDeveloperProbes(CTavrixLanveroDlg& window,
         sortColumn = std::atoi(sort);
         descending = std::string(sort).find(",desc") != std::string::npos;
     }
+    // Text for the filter bar, opened with it before the picture is taken.
+    const std::string filter =
+        Env("LANVERO_SCREENSHOT_FILTER") ? Env("LANVERO_SCREENSHOT_FILTER") : "";
     auto done = std::make_shared<bool>(false);
     w->SetRefreshObserver(
-        [w, probe, file, row, width, height, sortColumn, descending, start, done] {
+        [w, probe, file, row, width, height, sortColumn, descending, filter, start, done] {
             if (*done) return;
             *done = true;
             if (!file.empty() && w->View()) {
@@ -87,6 +91,10 @@ bool InstallDeveloperProbes(CTavrixLanveroDlg& window,
                 }
                 // The row of the table (not of the sorted view) is selected.
                 w->Model().SelectRow(idc::kTable, row);
+                if (!filter.empty() && w->Filter()) {
+                    w->Filter()->Open();
+                    w->Filter()->SetText(QString::fromStdString(filter));
+                }
                 const QPixmap picture = w->View()->grab();
                 if (!picture.save(QString::fromStdString(file), "PNG")) {
                     std::fprintf(stderr, "lanvero: cannot write the screenshot %s\n", file.c_str());

@@ -11,7 +11,8 @@
 //                               as a PNG file and closes it; first, when set, enlarges
 //                               it to LANVERO_SCREENSHOT_SIZE=<width>x<height> pixels
 //                               and sorts the table by LANVERO_SCREENSHOT_SORT=<column>
-//                               (or <column>,desc) as header clicks do.
+//                               (or <column>,desc) as header clicks do, and opens the
+//                               filter bar with LANVERO_SCREENSHOT_FILTER=<text>.
 #include <chrono>
 
 namespace lanvero {

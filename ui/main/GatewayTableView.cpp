@@ -22,6 +22,16 @@ namespace lanvero {
 namespace {
 
 constexpr int kRowNotReadHint = 4001;
+// A row's state as a screen reader names it: 4910 + row image, and a row not read.
+constexpr int kStringFirstStateName = 4910;
+constexpr int kStringStateNotRead = 4916;
+constexpr int kStringTypeAndState = 4918;
+
+QString WithoutMacSeparators(const QString& text) {
+    QString out = text;
+    out.remove(QLatin1Char('-')).remove(QLatin1Char(':')).remove(QLatin1Char(' '));
+    return out;
+}
 
 // The widest address the address column must show whole.
 constexpr const char* kWidestAddress = "255.255.255.255 (DHCP)";
@@ -55,9 +65,38 @@ void GatewayTableProxy::AddressesMayHaveChanged() {
     }
 }
 
+void GatewayTableProxy::SetFilterText(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed == filter_) return;
+    filter_ = trimmed;
+    filterDigits_ = WithoutMacSeparators(trimmed);
+    invalidateFilter();
+}
+
+bool GatewayTableProxy::filterAcceptsRow(int sourceRow, const QModelIndex& /*sourceParent*/) const {
+    if (filter_.isEmpty() || sourceRow < 0 || sourceRow >= table_.RowCount()) return true;
+    for (int column : {col::kType, col::kIp, col::kMac, col::kMode, col::kPort}) {
+        const QString cell = QString::fromStdString(table_.Text(sourceRow, column));
+        if (cell.contains(filter_, Qt::CaseInsensitive)) return true;
+        if (column == col::kMac && !filterDigits_.isEmpty() &&
+            WithoutMacSeparators(cell).contains(filterDigits_, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 QVariant GatewayTableProxy::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const int row = mapToSource(index).row();
+    // The row image says the state; a screen reader hears it with the type.
+    if (role == Qt::AccessibleTextRole && index.column() == col::kType) {
+        const int state = NotRead(row)
+                              ? kStringStateNotRead
+                              : kStringFirstStateName + static_cast<int>(table_.Image(row));
+        const QString type = QSortFilterProxyModel::data(index, Qt::DisplayRole).toString();
+        return QString::fromStdString(
+            StrWith(kStringTypeAndState, {type.toStdString(), Str(state)}));
+    }
     if (index.column() == col::kType && NotRead(row)) {
         if (role == Qt::ToolTipRole) return QString::fromStdString(Str(kRowNotReadHint));
         if (role == Qt::DecorationRole) return notReadImage_;

@@ -32,11 +32,17 @@ public:
     // their own in the type column, whatever their row image.
     void SetNotRead(std::function<bool(int row)> notRead) { notRead_ = std::move(notRead); }
 
+    // Rows whose type, address, MAC address, mode or port holds `text`, letter
+    // case ignored (a MAC address also without its separators); empty shows all.
+    void SetFilterText(const QString& text);
+    const QString& FilterText() const { return filter_; }
+
     void setSourceModel(QAbstractItemModel* source) override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
     // A row's address changed: the marks of every other row may have too.
@@ -48,6 +54,8 @@ private:
     QIcon sharedMark_;
     QPixmap notReadImage_;
     std::function<bool(int)> notRead_;
+    QString filter_;
+    QString filterDigits_;  // the filter without MAC separators
 };
 
 // What the window does with the list widget of its table.

@@ -120,11 +120,13 @@ void CTavrixLanveroDlg::OnOK() {
     options.guard =
         PlantOf(GatewayTable(), HostAddresses(), ListCut() ? kMaxListRows : 0, UnreadRows());
     options.guard->twinsAcrossFamilies = false;
+    const std::string mac = Model().Text(idc::kMac);
     settingConfiguration_ = true;
     const SetConfigResult result = RunSetConfiguration(*this, form, options);
     settingConfiguration_ = false;
     if (result.outcome == SetConfigOutcome::Refused)
         CurrentUiServices().MessageBox(result.guardText, MessageCaption(), MessageIcon::Warning);
+    KeepResult(mac);
 }
 
 }  // namespace lanvero

@@ -1,6 +1,7 @@
 // The window on a small screen, run once at scale 1 and once with
 // QT_SCALE_FACTOR=2 (its own process: the factor is read at start): shrunk to
-// 640 x 480, the form scrolls and every control can still be reached.
+// 640 x 480, the form scrolls, the status line and Set configuration stay in
+// sight at the bottom, and every control can still be reached.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
 
 #include "MainWindowFixture.h"
 #include "platform/dialog/DialogView.h"
@@ -30,20 +32,26 @@ protected:
         PumpMessages();  // the first refresh
         return *window->View();
     }
-    // The part of control `id` inside the scroll area's viewport.
+    // The part of control `id` that can be seen: inside the scroll area's viewport
+    // for the form, inside the window for what stays at its bottom edge.
     QRect InSight(DialogView& view, int id) {
         QWidget* widget = view.Widget(id);
         QWidget* viewport = view.ScrollArea()->viewport();
-        const QRect placed(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
-        return placed.intersected(viewport->rect());
+        const QRect placed(widget->mapTo(&view, QPoint(0, 0)), widget->size());
+        QRect room = view.rect();
+        if (viewport->isAncestorOf(widget))
+            room = QRect(viewport->mapTo(&view, QPoint(0, 0)), viewport->size());
+        return placed.intersected(room);
     }
 };
 
-TEST_F(SmallScreenTest, ShrunkTo640x480TheSetButtonAndTheStatusLineCanBeReached) {
+TEST_F(SmallScreenTest, ShrunkTo640x480TheSetButtonAndTheStatusLineStayInSight) {
     DialogView& view = ShowRefreshed();
     const QSize full = view.size();
     ASSERT_GT(full.width(), 640);
     ASSERT_GT(full.height(), 480);
+    auto* set = view.WidgetAs<QPushButton>(idc::kSetConfig);
+    const QRect setAtFull(set->mapTo(&view, QPoint(0, 0)), set->size());
 
     view.resize(640, 480);
     EXPECT_EQ(view.size(), QSize(640, 480));
@@ -52,13 +60,18 @@ TEST_F(SmallScreenTest, ShrunkTo640x480TheSetButtonAndTheStatusLineCanBeReached)
     EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
     // The table keeps its own scroll bar and the form its template layout.
     EXPECT_EQ(view.Widget(idc::kTable)->geometry(), view.Units().Rect(7, 21, 469, 114));
-    EXPECT_TRUE(InSight(view, idc::kSetConfig).isEmpty());  // below the window's edge at first
-
-    // The Set configuration button scrolls into sight, whole, and takes a click.
-    window->Model().SelectRow(idc::kTable, window->Table().FindFirstByMac("024C56000101"));
-    view.ScrollTo(idc::kSetConfig);
-    auto* set = view.WidgetAs<QPushButton>(idc::kSetConfig);
+    // Only the form scrolls: the status line and the button sit under it, whole in
+    // sight from the start, as high above the window's bottom edge as in the
+    // template and in the middle of the window.
+    const QRect setRect(set->mapTo(&view, QPoint(0, 0)), set->size());
+    EXPECT_EQ(setRect.bottom() - view.height(), setAtFull.bottom() - full.height());
     EXPECT_EQ(InSight(view, idc::kSetConfig).size(), set->size());
+    EXPECT_LE(std::abs(setRect.center().x() - view.width() / 2), 2);
+    EXPECT_GE(view.Widget(idc::kStatus)->mapTo(&view, QPoint(0, 0)).y(),
+              view.ScrollArea()->geometry().bottom());
+
+    // The button takes a click there.
+    window->Model().SelectRow(idc::kTable, window->Table().FindFirstByMac("024C56000101"));
     lan.ClearLogs();
     QTest::mouseClick(set, Qt::LeftButton, {}, set->rect().center());
     int writes = 0;
@@ -68,7 +81,6 @@ TEST_F(SmallScreenTest, ShrunkTo640x480TheSetButtonAndTheStatusLineCanBeReached)
     EXPECT_EQ(writes, 1);
 
     // The status line: its whole height, and its middle where the text is.
-    view.ScrollTo(idc::kStatus);
     const QRect status = InSight(view, idc::kStatus);
     EXPECT_EQ(status.height(), view.Widget(idc::kStatus)->height());
     EXPECT_GT(status.width(), 0);
@@ -76,6 +88,7 @@ TEST_F(SmallScreenTest, ShrunkTo640x480TheSetButtonAndTheStatusLineCanBeReached)
     EXPECT_EQ(view.WidgetAs<QLabel>(idc::kStatus)->text().toStdString(), Str(134));
 
     // A control that takes the focus (Tab, a letter) comes into sight.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     ASSERT_TRUE(InSight(view, idc::kExport).isEmpty());
     view.Widget(idc::kExport)->setFocus();
     EXPECT_EQ(InSight(view, idc::kExport).size(), view.Widget(idc::kExport)->size());

@@ -154,10 +154,16 @@ TEST_F(TableViewTest, OpensAtItsTemplateSizeAndAnEnlargedWindowGivesTheTableTheR
     EXPECT_EQ(List()->horizontalScrollBar()->maximum(), 0);
 
     // Smaller than the template, every control keeps its template place in a view
-    // that scrolls; back at its size everything is where it was, without scroll bars.
+    // that scrolls, but the status line and Set configuration, which keep their
+    // distance from the window's bottom edge (and stay in its middle); back at its size everything
+    // is where it was, without scroll bars.
     view.resize(templateSize - QSize(100, 100));
     EXPECT_EQ(view.size(), templateSize - QSize(100, 100));
-    for (const Placed& p : before) EXPECT_EQ(view.Widget(p.id)->geometry(), p.rect) << p.id;
+    for (const Placed& p : before) {
+        const bool pinned = p.id == idc::kStatus || p.id == idc::kSetConfig;
+        EXPECT_EQ(view.Widget(p.id)->geometry(), pinned ? p.rect.translated(-50, -100) : p.rect)
+            << p.id;
+    }
     EXPECT_TRUE(view.ScrollArea()->verticalScrollBar()->isVisible());
     EXPECT_TRUE(view.ScrollArea()->horizontalScrollBar()->isVisible());
     view.resize(templateSize);

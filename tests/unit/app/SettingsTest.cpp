@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "AppTestEnv.h"
 #include "app/Settings.h"
@@ -104,6 +105,27 @@ TEST_F(SettingsTest, ValuesWithACommaReadAsTheyStand) {
         EXPECT_EQ(v.password, c.password) << c.line << "\n" << test::ReadFile(file);
         EXPECT_EQ(v.usePw, 1) << c.line;
     }
+}
+
+// The window's Targets= and Columns=: typed or hand-written lists with commas read
+// back as they stand, and writing one keeps the other and the three first values.
+TEST_F(SettingsTest, TargetsAndShownColumnsKeepTheirCommas) {
+    const fs::path file = ProfileFile("TVXCNFG0004", "cendoconfig");
+    test::WriteFile(file, "[Settings]\nBroadcast=10.0.0.255, 10.1.0.255\nColumns=7, 9,x,7,13\n");
+    Settings profile(4, "cendoconfig");
+    EXPECT_EQ(profile.ShownColumns(), (std::vector<int>{7, 9, 13}));  // once each, in order
+    EXPECT_EQ(profile.Targets(), "");
+
+    ASSERT_TRUE(profile.WriteTargets("10.20.0.7, 10.30.0.0/24"));
+    EXPECT_EQ(profile.Targets(), "10.20.0.7, 10.30.0.0/24");
+    EXPECT_EQ(profile.Read().targets, "10.20.0.7, 10.30.0.0/24");  // as the command line reads it
+    EXPECT_EQ(profile.ShownColumns(), (std::vector<int>{7, 9, 13}));
+    ASSERT_TRUE(profile.WriteShownColumns({8}));
+    EXPECT_EQ(profile.ShownColumns(), std::vector<int>{8});
+    ASSERT_TRUE(profile.WriteShownColumns({}));
+    EXPECT_TRUE(profile.ShownColumns().empty());
+    EXPECT_EQ(profile.Targets(), "10.20.0.7, 10.30.0.0/24");
+    EXPECT_EQ(profile.Read().broadcast, "10.0.0.255, 10.1.0.255") << test::ReadFile(file);
 }
 
 // With the key lost, a stored protected value is no password at all, never
