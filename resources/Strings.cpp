@@ -1090,6 +1090,21 @@ constexpr Entry kTable[] = {
      "the new mode carries an allowed-IP mask"},
     {4807, "gesetzt und geprüft (von den Regeln geändert, nicht verlangt: %1)",
      "set and verified (changed by the rules, not asked for: %1)"},
+    // The window program on a terminal: answered before any display is opened.
+    {4950,
+     "Aufruf: %1 [--help | --version]\n"
+     "Das Fenster der Edition, deren Namen das Programm trägt. Die Editionen:\n"
+     "  %2\n"
+     "Ohne Anzeige: lanvero (man lanvero).\n",
+     "usage: %1 [--help | --version]\n"
+     "The window of the edition whose name the program is started by. The editions:\n"
+     "  %2\n"
+     "Without a display: lanvero (man lanvero).\n"},
+    {4951,
+     "%1: das Fenster wird unter dem Namen einer Edition gestartet, etwa tavrixgwadmin. "
+     "Die Editionen: %2\n",
+     "%1: the window is started by the name of an edition, such as tavrixgwadmin. "
+     "The editions: %2\n"},
 };
 
 constexpr bool IsSortedUnique() {
