@@ -40,8 +40,8 @@ std::string StartedProgramPath(std::string_view argv0, std::string_view pathList
     while (start <= pathList.size()) {
         std::size_t end = pathList.find(':', start);
         if (end == std::string_view::npos) end = pathList.size();
-        std::string dir(pathList.substr(start, end - start));
-        if (dir.empty()) dir = ".";  // an empty PATH entry is the working directory
+        // An empty PATH entry is the working directory.
+        const std::string dir(end > start ? pathList.substr(start, end - start) : ".");
         std::string candidate = dir + "/" + name;
         if (IsExecutableFile(candidate)) return MakeAbsolute(candidate);
         start = end + 1;
@@ -78,7 +78,7 @@ EditionMatch DetectEditionFromPath(std::string_view programPath) {
 EditionMatch DetectEdition(std::string_view argv0) {
     std::string path = StartedProgramPath(argv0);
     // A bare name found on no PATH entry still names the edition.
-    if (!path.empty() && path.find('/') == std::string::npos) path.insert(0, "/");
+    if (!path.empty() && path.find('/') == std::string::npos) path = "/" + path;
     return DetectEditionFromPath(path);
 }
 

@@ -51,7 +51,7 @@ std::string WithPath(int id, const std::string& path) {
 }
 
 std::string WithSystemReason(std::string text, int error) {
-    if (error != 0) text += "\n" + std::string(std::strerror(error));
+    if (error != 0) text.append("\n").append(std::strerror(error));
     return text;
 }
 

@@ -46,7 +46,7 @@ const char* JournalStepName(SetConfigStep step) {
 std::string JournalLine(const JournalRecord& record, std::chrono::system_clock::time_point time) {
     std::string sent = "[";
     for (const std::string& step : record.sent)
-        sent += (sent.size() > 1 ? "," : "") + JsonQuote(step);
+        sent.append(sent.size() > 1 ? "," : "").append(JsonQuote(step));
     sent += "]";
     auto fields = [](const std::optional<JsonObject>& object) {
         return object ? WriteJsonLine(*object) : std::string("null");

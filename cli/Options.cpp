@@ -522,7 +522,7 @@ std::string WrapList(const std::string& list, const std::string& separator, std:
         std::string item = list.substr(start, end - start);
         if (column + item.size() > kWidth && column > indent) {
             while (!out.empty() && out.back() == ' ') out.pop_back();
-            out += "\n" + std::string(indent, ' ');
+            out.append(1, '\n').append(indent, ' ');
             column = indent;
         }
         out += item;

@@ -37,7 +37,7 @@ void Progress::Draw() {
     if (steps_ > 0) {
         char left[16];
         std::snprintf(left, sizeof left, "%.1f", (steps_ - step_) * kStepMs / 1000.0);
-        line += " " + Msg(txt::kProgressLeft, {left});
+        line.append(" ").append(Msg(txt::kProgressLeft, {left}));
     }
     err_ << '\r' << line << "\033[K" << std::flush;
     drawn_ = true;

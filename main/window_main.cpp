@@ -7,10 +7,13 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "app/Editions.h"
+#include "app/LanguageSwitch.h"
 #include "app/Startup.h"
 #include "main/SimulatedLanChoice.h"
 #include "platform/DebugOutput.h"
@@ -30,11 +33,51 @@ QString DesktopFileName(const char* argv0) {
     return QString::fromStdString("lanvero-" + lanvero::EditionProfileName(edition.edition));
 }
 
+// The editions' names as installed, "tavrixgwadmin, dorvalconfig, ...".
+std::string EditionNames(const char* separator) {
+    std::string names;
+    for (const lanvero::EditionRow& row : lanvero::kEditionTable) {
+        if (!names.empty()) names += separator;
+        names += lanvero::EditionProfileName(row.number);
+    }
+    return names;
+}
+
+// What a terminal asks before any display is opened: --help and --version (under
+// every name), and a start by the program's own name, which opens no edition.
+// The exit status, or -1 to go on to the window.
+int AnswerOnTerminal(int argc, char** argv, const char* argv0) {
+    const std::string name = lanvero::ProgramBaseName(argv0);
+    const bool ownName = name == LANVERO_WINDOW_PROGRAM;
+    bool help = false;
+    bool version = false;
+    for (int i = 1; i < argc && !help && !version; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) break;
+        help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+        version = std::strcmp(argv[i], "--version") == 0;
+    }
+    if (!help && !version && !ownName) return -1;
+    lanvero::SetUiLanguage(lanvero::SelectLanguage().language);
+    if (version) {
+        const std::string program =
+            ownName ? name : name + " (" + std::string(LANVERO_WINDOW_PROGRAM) + ")";
+        std::printf("%s %s\n", program.c_str(), LANVERO_VERSION);
+        return 0;
+    }
+    if (help) {
+        std::fputs(lanvero::StrWith(4950, {name, EditionNames("\n  ")}).c_str(), stdout);
+        return 0;
+    }
+    std::fputs(lanvero::StrWith(4951, {name, EditionNames(", ")}).c_str(), stderr);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const char* argv0 = argc > 0 ? argv[0] : "";
+    if (const int status = AnswerOnTerminal(argc, argv, argv0); status >= 0) return status;
     // Wayland's app id is the desktop file name; X11 takes WM_CLASS's instance part
     // from RESOURCE_NAME. Its class part stays the application name, which the
     // message boxes show as their title.

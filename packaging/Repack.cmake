@@ -2,7 +2,8 @@
 # copy of its target (eight edition links, eight copies of the window program),
 # and its strip keeps the compiler's .comment note. Each package is unpacked, its
 # programs stripped of the notes as dh_strip does, given the size of its files and
-# links, and packed again by dpkg-deb, with every time set to SOURCE_DATE_EPOCH.
+# links, and packed again by dpkg-deb, with every time set to SOURCE_DATE_EPOCH and
+# the modes independent of the umask.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   set(dir ${deb}.d)
   file(REMOVE_RECURSE ${dir})
@@ -44,6 +45,9 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   file(READ ${dir}/DEBIAN/control control)
   string(REGEX REPLACE "Installed-Size: [0-9]+" "Installed-Size: ${kib}" control "${control}")
   file(WRITE ${dir}/DEBIAN/control "${control}")
+  # Modes as a package wants them whatever the builder's umask: folders and
+  # programs 0755, every other file 0644.
+  execute_process(COMMAND chmod -R u=rwX,go=rX ${dir} COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND find ${dir} -exec touch -h -d @$ENV{SOURCE_DATE_EPOCH} {} +
     COMMAND_ERROR_IS_FATAL ANY)
   # One compressor thread: the same archive whatever the machine's cores.

@@ -1218,6 +1218,21 @@ constexpr Entry kTable[] = {
      "broadcast address %3 does not reach the gateways."},
 
     // (end of the window's working-day texts)
+    // The window program on a terminal: answered before any display is opened.
+    {4950,
+     "Aufruf: %1 [--help | --version]\n"
+     "Das Fenster der Edition, deren Namen das Programm trägt. Die Editionen:\n"
+     "  %2\n"
+     "Ohne Anzeige: lanvero (man lanvero).\n",
+     "usage: %1 [--help | --version]\n"
+     "The window of the edition whose name the program is started by. The editions:\n"
+     "  %2\n"
+     "Without a display: lanvero (man lanvero).\n"},
+    {4951,
+     "%1: das Fenster wird unter dem Namen einer Edition gestartet, etwa tavrixgwadmin. "
+     "Die Editionen: %2\n",
+     "%1: the window is started by the name of an edition, such as tavrixgwadmin. "
+     "The editions: %2\n"},
     // Search replies past a sender's share of rows: %1 the senders' addresses, %2 the
     // share. The status line after a refresh, and the command line's warning per sender.
     {5210, "Suchantworten von %1 für mehr als %2 Gateways wurden nicht aufgenommen.",

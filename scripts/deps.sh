@@ -10,6 +10,7 @@ packages=(
   iproute2 nftables xvfb xauth x11-utils fonts-dejavu-core bash-completion groff-base
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils appstream
+  debhelper debootstrap xz-utils g++-aarch64-linux-gnu
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 

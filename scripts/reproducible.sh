@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Reproducible packages: clones the last commit twice, into folders of different
-# names and depths, builds the packages in each (no tests) and requires them to
-# be identical, byte for byte. Uncommitted changes are not part of the check.
+# names and depths, builds the packages in each (no tests), the second clone and
+# build under umask 077, and requires them to be identical, byte for byte.
+# Uncommitted changes are not part of the check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 commit=$(git rev-parse HEAD)
 scratch=$(mktemp -d /tmp/lanvero-reproducible.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
-jobs=$(( ($(nproc) + 1) / 2 ))
+jobs=${JOBS:-$(( ($(nproc) + 1) / 2 ))}
 
 build() {
   local src=$1
@@ -19,7 +20,8 @@ build() {
 }
 build "$scratch/one/lanvero" &
 first=$!
-build "$scratch/two/deeper/src" &
+# A umask that leaves everything unreadable to others: no mode may depend on it.
+(umask 077 && build "$scratch/two/deeper/src") &
 second=$!
 wait "$first"
 wait "$second"

@@ -1,7 +1,7 @@
 // lanvero-gwsim: serves the gateways of a LAN description on real UDP ports 30718
 // and 15556, logs every datagram it receives as one line on stdout and answers the
 // sender. Usage: lanvero-gwsim --config FILE [--bind ADDR] [--apply-address IFNAME]
-// [--log-time]
+// [--log-time]; lanvero-gwsim --help | --version.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -44,6 +44,7 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: lanvero-gwsim --config FILE [--bind ADDR] [--apply-address IFNAME] [--log-time]\n"
+        "       lanvero-gwsim --help | --version\n"
         "  --config FILE           LAN description (JSON); all its gateways answer\n"
         "  --bind ADDR             local IPv4 address to bind (default 0.0.0.0; a specific\n"
         "                          address receives no broadcasts)\n"
@@ -248,6 +249,9 @@ int main(int argc, char** argv) {
             logTime = true;
         } else if (a == "--help" || a == "-h") {
             Usage();
+            return 0;
+        } else if (a == "--version") {
+            std::printf("lanvero-gwsim %s\n", LANVERO_VERSION);
             return 0;
         } else {
             std::fprintf(stderr, "lanvero-gwsim: unknown or incomplete argument \"%s\"\n",

@@ -39,7 +39,7 @@ std::optional<std::string> InReadOnlyFolder(const fs::path& folder,
                 ::umount2(dir.c_str(), MNT_DETACH);  // the folder's own mount, files and all
             else
                 ::chmod(dir.c_str(), 0755);
-            report += "\n" + afterwards();
+            report.append("\n").append(afterwards());
         }
         return report;
     });

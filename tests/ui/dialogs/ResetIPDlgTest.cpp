@@ -4,8 +4,10 @@
 // refresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,16 +22,20 @@ namespace {
 constexpr uint16_t kPort0 = 30718;
 constexpr uint16_t kPort1 = 15556;
 
-std::vector<uint8_t> Family0(uint8_t mac5, uint8_t mac6, std::vector<uint8_t> address) {
-    std::vector<uint8_t> t = {0x00, 0x00, 0x00, 0xFC, 'I',  'P',  '-',  'S',
-                              'E',  'T',  'U',  'P',  0x00, 0x00, mac5, mac6};
-    t.insert(t.end(), address.begin(), address.end());
+// The telegram: `head`, then `address`.
+std::vector<uint8_t> Telegram(std::initializer_list<uint8_t> head,
+                              const std::vector<uint8_t>& address) {
+    std::vector<uint8_t> t(head.size() + address.size());
+    std::copy(address.begin(), address.end(), std::copy(head.begin(), head.end(), t.begin()));
     return t;
 }
+std::vector<uint8_t> Family0(uint8_t mac5, uint8_t mac6, std::vector<uint8_t> address) {
+    return Telegram(
+        {0x00, 0x00, 0x00, 0xFC, 'I', 'P', '-', 'S', 'E', 'T', 'U', 'P', 0x00, 0x00, mac5, mac6},
+        address);
+}
 std::vector<uint8_t> Family1(uint8_t mac5, uint8_t mac6, std::vector<uint8_t> address) {
-    std::vector<uint8_t> t = {0x00, 0x01, 0x00, 0xCD, mac5, mac6};
-    t.insert(t.end(), address.begin(), address.end());
-    return t;
+    return Telegram({0x00, 0x01, 0x00, 0xCD, mac5, mac6}, address);
 }
 
 class ResetIPDlgTest : public DialogsTest {

@@ -54,7 +54,7 @@ TEST(EditionDetection, PathOfAnyLengthNamesItsEdition) {
         return std::string(length - name.size(), 'd') + name;
     };
     for (std::size_t length : {253u, 254u, 255u, 400u, 4096u, 70000u}) {
-        const EditionMatch m = DetectEditionFromPath("/" + pathOfLength(length));
+        const EditionMatch m = DetectEditionFromPath(std::string("/").append(pathOfLength(length)));
         EXPECT_TRUE(m.matched) << length;
         EXPECT_EQ(m.edition, DetectEditionFromPath("/usr/bin/garnoconfig").edition) << length;
     }

@@ -56,7 +56,7 @@ TEST_F(Table, OutOfRangeIsHarmless) {
     table_.AppendRow("Cendo", RowIcon::NoPassword, 3);
     Take();
     for (int row : {-1, 1, 100}) {
-        table_.Update(row, [](Gateway& g) { g.typeName = "x"; });
+        table_.Update(row, [](Gateway& g) { g.typeName.assign(1, 'x'); });
         table_.SetItemData(row, 9);
         table_.SetImage(row, RowIcon::BadRecord);
         table_.Select(row == -1 ? 5 : row);
