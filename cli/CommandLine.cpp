@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "app/Editions.h"
 #include "app/LanguageSwitch.h"
@@ -277,6 +278,9 @@ public:
     void LockAskedAt(std::string place) { lockAskedAt_ = std::move(place); }
     // The table filled by the chosen read; duplicate addresses are warned about.
     void Read();
+    // Read, without the reach's early end and its filter of the rows read: the whole
+    // plant, as a guard needs it before a write that goes by MAC tail.
+    void ReadWhole();
     // --expect N not met by the read: the message.
     std::optional<std::string> ExpectShort() const;
 
@@ -436,6 +440,14 @@ void Session::Read() {
 PlantAsRead Session::Plant() const {
     return PlantOf(reads_.Table(), HostAddresses(),
                    reads_.ListCut() ? MainWindowCore::kMaxListRows : 0, reads_.UnreadRows());
+}
+
+void Session::ReadWhole() {
+    const auto reads = std::exchange(reach_.reads, nullptr);
+    const auto endsWith = std::exchange(reach_.endsWith, nullptr);
+    Read();
+    reach_.reads = reads;
+    reach_.endsWith = endsWith;
 }
 
 std::optional<std::string> Session::ExpectShort() const {
@@ -964,7 +976,7 @@ int ResetIp(Session& s) {
     };
     // The tail reaches every gateway that has it: the plant is read first and the
     // reset checked on it, as every write is.
-    s.Read();
+    s.ReadWhole();
     {
         const PlantAsRead plant = s.Plant();
         if (!GuardSays(s, plant, {ResetRequest(plant.listed, tail, MacDigits(mac), address)}))

@@ -171,5 +171,20 @@ TEST_F(AddressRefusal, ResetIpRefusesWhatSetRefusesAndSendsNothing) {
     EXPECT_EQ(Gw(kOutside).Ip(), ParseDottedIPv4("10.9.9.9"));
 }
 
+// The reset's gateway answering first ends no search early: a gateway that answers
+// late and holds the address asked for is still listed, and the reset refused.
+TEST_F(AddressRefusal, ResetIpHearsTheWholeSearchBeforeItsCheck) {
+    lan.Gateway(kLocked).SetLatencyMs(600);
+    lan.ClearLogs();
+    const CliRun run = Cli({"reset-ip", kMacs[kDhcp], kIps[kLocked]});
+    EXPECT_EQ(run.rc, 2) << run.err;
+    EXPECT_NE(run.err.find(std::string(kIps[kLocked]) + " is the address of " + kMacs[kLocked]),
+              std::string::npos)
+        << run.err;
+    for (const auto& d : lan.HostLog())
+        EXPECT_FALSE(sim::IsIpSetup(d.bytes.data(), d.bytes.size()));
+    EXPECT_EQ(Gw(kDhcp).Ip(), ParseDottedIPv4(kIps[kDhcp]));
+}
+
 }  // namespace
 }  // namespace lanvero::test
