@@ -238,10 +238,8 @@ TEST_F(Reach, ASweepThatDidNotGoOutIsCountedAndTheRowsReadFilterLimitsTheReads) 
     EXPECT_EQ(Read().targetsUnasked, 0);
 
     // Only the rows the reach's filter accepts are read; the others are listed.
-    const uint32_t wanted = kRemote + 3;
-    reach.reads = [wanted](int, const std::array<uint8_t, 6>&, uint32_t from) {
-        return from == wanted;
-    };
+    static constexpr uint32_t wanted = kRemote + 3;
+    reach.reads = [](int, const std::array<uint8_t, 6>&, uint32_t from) { return from == wanted; };
     lan.ClearLogs();
     result = Read();
     EXPECT_EQ(result.found, 10);
