@@ -47,6 +47,8 @@ set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/conffiles)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME lanvero-window)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "lanvero (= ${PROJECT_VERSION}), qt6-qpa-plugins")
+# Qt's own texts (key names such as "Strg" in the German menus).
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_WINDOW_DESCRIPTION
   "configuration tool for Ethernet gateways - window editions
 ${lanvero_about}
