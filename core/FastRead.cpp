@@ -11,6 +11,7 @@
 #include "ReadSteps.h"
 #include "SearchAdmission.h"
 #include "TargetSearch.h"
+#include "core/AddressGuard.h"
 #include "platform/CAsyncSocket.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
@@ -63,7 +64,7 @@ struct FastRead::Engine {
           progress(p),
           filter(f),
           clock(ActiveClock()),
-          admission(ActiveNetwork().Adapters(), t.rowsPerSender) {}
+          admission(HostAddresses(), t.rowsPerSender) {}
 
     NetOwner& owner;
     const FastReadTiming& timing;
