@@ -4,6 +4,7 @@
 
 #include "core/FastRead.h"
 #include "core/NetOwner.h"
+#include "core/ResendRule.h"
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
 #include "protocol/Families.h"
@@ -44,25 +45,23 @@ bool IsConfigWriteField(FormField field) {
     }
 }
 
-// A read-back's read sequence: a request without its reply goes again, by the
-// fast read's timing (FastReadTiming: after retryAfterMs, at most maxSends), within
-// the read's wait.
+// A read-back's read sequence: a request without its reply goes again by the fast
+// read's rule (core/ResendRule.h), within the read's wait.
 class VerifiedWrite::ReadRetries {
 public:
     void Begin(int step) {
         mode_ = ReceiveMode::Identity;
-        sends_ = 1;
-        sentAt_ = step;
+        rule_.NextRequest();
+        rule_.Sent(Ms(step));
     }
     void Step(ExchangeSocket& socket, const GatewayTable& read, int row, int step) {
-        if (socket.Mode() != mode_) {  // a reply moved the read on
+        if (socket.Mode() != mode_) {  // a reply moved the read on, and sent the next request
             mode_ = socket.Mode();
-            sends_ = 1;
-            sentAt_ = step;
+            rule_.NextRequest();
+            rule_.Sent(Ms(step));
             return;
         }
-        if (sends_ >= kTiming.maxSends || (step - sentAt_) * kWaitStepMs < kTiming.retryAfterMs)
-            return;
+        if (!rule_.Due(Ms(step))) return;
         // Answered, if refused: a request again would only be refused again.
         const Gateway& g = read.At(row);
         if (!g.rereading || g.state == RowIcon::Locked || g.state == RowIcon::BadRecord) return;
@@ -79,15 +78,13 @@ public:
             default:
                 return;
         }
-        ++sends_;
-        sentAt_ = step;
+        rule_.Sent(Ms(step));
     }
 
 private:
-    static inline const FastReadTiming kTiming{};
+    static int64_t Ms(int step) { return static_cast<int64_t>(step) * kWaitStepMs; }
     ReceiveMode mode_ = ReceiveMode::None;
-    int sends_ = 0;
-    int sentAt_ = 0;
+    ResendRule rule_;
 };
 
 VerifiedWrite::VerifiedWrite(GatewayTable& table, const SessionState& state, WriteRequest request,
