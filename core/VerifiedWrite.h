@@ -54,6 +54,10 @@ struct ReadBackDifference {
         NotRead,   // `field` was not read: neither stated nor confirmed
         // Two different records answered one read from `address`: neither is proof.
         Conflicting,
+        // `field` reads `read`, neither `expected` nor what it held when the plan was
+        // made: the gateway is still taking a write (an earlier one, late) or someone
+        // else's. What it will hold is not confirmed.
+        NotConfirmed,
     };
     Kind kind = Kind::Differs;
     FormField field = FormField::Ip;
@@ -67,6 +71,9 @@ struct ReadBackDifference {
 enum class WriteEnd {
     Verified,     // the read-back shows every field as planned
     NotVerified,  // the read-back shows `differences`, after the writes sent again
+    // The read-back shows only fields that moved since the plan, not to it
+    // (differences of kind NotConfirmed): the gateway's values are in motion.
+    NotConfirmed,
     Failed,       // the steps ended without their writes done: steps.outcome says why
     Interrupted,  // stopped at the caller's request: steps say how far it got
     NothingSent,  // the plan asked for nothing the gateway does not hold
@@ -141,6 +148,9 @@ private:
     std::unique_ptr<ExchangeSocket> StartRead(const SetConfigResult& result, GatewayTable& read,
                                               TableOwner& owner, int& row);
     bool AfterVerify();
+    // The field reads otherwise than when the plan was made (`got` the read).
+    bool Moved(FormField field, const Gateway& got) const;
+    static WriteEnd EndOf(const std::vector<ReadBackDifference>& differences);
     bool Conclude(GatewayTable& read, int row, ReadAnswer answer);
     std::vector<ReadBackDifference> Differences(const GatewayTable& t, int row,
                                                 ReadAnswer answer) const;
@@ -195,6 +205,8 @@ private:
     int waitResends_ = 0;
     bool stopPosted_ = false;
     std::optional<ReadAnswer> lastPoll_;
+    // The gateway as listed when the plan was made, to tell a field that moved.
+    std::optional<Gateway> before_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

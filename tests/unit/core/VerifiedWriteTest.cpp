@@ -1,8 +1,8 @@
 // The verified write against write faults on the simulated LAN under the virtual
 // clock: lost writes, a lost IP-SETUP, lost read-back requests, a gateway that
-// never stores, DHCP asked of one that stays fixed, a send the host refuses and a
-// list that is not whole; each row against the typed outcome and the writes the
-// gateway received.
+// never stores, one whose values moved since the plan (not confirmed), DHCP asked of one that stays
+// fixed, a send the host refuses and a list that is not whole; each row against the typed outcome
+// and the writes the gateway received.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -133,6 +133,38 @@ TEST_F(VerifiedWriteTest, EachFaultEndsInItsOutcomeWithTheWritesItTook) {
          {F::Port},
          // Sent again within each 500 ms wait and after it: bounded.
          Telegrams(7, T::ConfigWrite)},
+        // An earlier write taken late: the port moved since it was listed, not to the
+        // plan. What it reads is not what it will hold: not confirmed.
+        {"never stored, the port moved since the plan",
+         1,
+         [](sim::SimGateway& g, FaultyNetwork&) {
+             g.Faults().ignoreWrites = true;
+             sim::GatewayConfig moved = g.Config();
+             moved.port = 5003;
+             g.SetConfig(moved);
+         },
+         port("5100"),
+         WriteEnd::NotConfirmed,
+         {F::Port},
+         Telegrams(7, T::ConfigWrite),
+         {Kind::NotConfirmed}},
+        // One field moved, another one did not take: the write did not take.
+        {"never stored, one field moved and one as listed",
+         1,
+         [](sim::SimGateway& g, FaultyNetwork&) {
+             g.Faults().ignoreWrites = true;
+             sim::GatewayConfig moved = g.Config();
+             moved.port = 5004;
+             g.SetConfig(moved);
+         },
+         [](SetConfigValues& v, WriteRequest&) {
+             v.port = "5101";
+             v.remoteIp = "10.9.9.9";
+         },
+         WriteEnd::NotVerified,
+         {F::Port, F::RemoteIp},
+         Telegrams(7, T::ConfigWrite),
+         {Kind::NotConfirmed, Kind::Differs}},
         {"the IP-SETUP lost once: sent again with the write after it",
          0,
          [](sim::SimGateway&, FaultyNetwork& n) {
