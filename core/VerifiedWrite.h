@@ -22,6 +22,7 @@
 #include "core/GatewayTable.h"
 #include "core/SessionState.h"
 #include "core/SetConfiguration.h"
+#include "core/WorkProgress.h"
 
 namespace lanvero {
 
@@ -92,14 +93,19 @@ struct WriteOutcome {
     std::optional<Gateway> after;
 };
 
-// Where a write's progress goes; the defaults say nothing.
-class WriteProgress {
+// Where a write's progress goes (core/WorkProgress.h): Status is the steps' status
+// line, WaitEnded says the line may be cleared. The defaults say nothing.
+class WriteProgress : public WorkProgress {
 public:
-    virtual ~WriteProgress() = default;
-    virtual void Status(int /*stringNumber*/) {}               // the steps' status line
     virtual void Verifying(const std::string& /*address*/) {}  // a read-back read begins
-    virtual void Wait(int /*step*/, int /*steps*/) {}          // a wait's 10 ms steps
-    virtual void WaitEnded() {}                                // the line may be cleared
+    // A wait's 10 ms steps, from step 0: as the reads report theirs, unless overridden.
+    virtual void Wait(int step, int steps) {
+        if (step == 0) {
+            WaitBegins(steps);
+        } else {
+            WaitStep(step);
+        }
+    }
 };
 
 // One gateway's verified write on `table` (the listed gateways; the steps list the

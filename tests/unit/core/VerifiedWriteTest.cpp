@@ -5,6 +5,7 @@
 // and the writes the gateway received.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -346,6 +347,42 @@ TEST_F(VerifiedWriteTest, EachFaultEndsInItsOutcomeWithTheWritesItTook) {
         }
         EXPECT_EQ(Writes(gateway), c.received);
     }
+}
+
+// A progress written for the reads' reports (status line, wait begins, wait steps)
+// follows a write's waits the same way.
+TEST_F(VerifiedWriteTest, AWritesWaitsReachAProgressAsTheReadsDo) {
+    struct Recorder final : WriteProgress {
+        std::vector<int> statuses, begins, steps;
+        int ended = 0;
+        void Status(int n) override { statuses.push_back(n); }
+        void WaitBegins(int n) override { begins.push_back(n); }
+        void WaitStep(int step) override { steps.push_back(step); }
+        void WaitEnded() override { ++ended; }
+    } progress;
+    lan.AddGateway(Gateway(1, Ip(192, 168, 1, 20), 0x20), 0);
+    Refresh();
+    ASSERT_EQ(owner.Table().RowCount(), 1);
+    const FaultCase c{
+        "", 1, {}, [](SetConfigValues& v, WriteRequest&) { v.port = "4000"; }, WriteEnd::Verified,
+        {}, {}};
+    WriteRequest request = Plan(0, c);
+    SharedPortNetwork ports(lan);
+    const ScopedNetwork onPorts(ports);
+    FastStepRefresh refresh(owner.State(), MainWindowCore::kMaxListRows);
+    StepEngine engine(clock, refresh);
+    VerifiedWrite write(owner.Table(), owner.State(), std::move(request), nullptr, &progress);
+    engine.Add(write, owner.Table(), "");
+    engine.RunAll();
+
+    EXPECT_EQ(write.Outcome().end, WriteEnd::Verified);
+    EXPECT_FALSE(progress.statuses.empty());
+    // The family-1 configuration write's 500 ms, ended early by the poll that read it.
+    EXPECT_EQ(progress.begins, std::vector<int>{50});
+    ASSERT_FALSE(progress.steps.empty());
+    EXPECT_TRUE(std::is_sorted(progress.steps.begin(), progress.steps.end()));
+    EXPECT_LT(progress.steps.back(), 50);
+    EXPECT_GE(progress.ended, 1);
 }
 
 }  // namespace
