@@ -649,6 +649,9 @@ std::string GatewayJob::DifferenceText(const ReadBackDifference& d) const {
             return Msg(txt::kVerifyNotRead, {KeyName(d.field)});
         case ReadBackDifference::Kind::Conflicting:
             return Msg(txt::kVerifyConflicting, {d.address});
+        case ReadBackDifference::Kind::NotConfirmed:
+            return Msg(txt::kVerifyNotConfirmed, {KeyName(d.field), d.read.empty() ? "-" : d.read,
+                                                  d.expected.empty() ? "-" : d.expected});
         case ReadBackDifference::Kind::Differs:
             break;
     }
@@ -709,12 +712,14 @@ void GatewayJob::Present(const WriteOutcome& outcome) {
             EndLine(true);
             return;
         }
-        case WriteEnd::NotVerified: {
+        case WriteEnd::NotVerified:
+        case WriteEnd::NotConfirmed: {
             std::vector<std::string> texts;
             for (const ReadBackDifference& d : outcome.differences)
                 texts.push_back(DifferenceText(d));
             for (const std::string& text : texts) Error(name_ + ": " + text);
-            Record("not-verified", texts, outcome);
+            Record(outcome.end == WriteEnd::NotConfirmed ? "not-confirmed" : "not-verified", texts,
+                   outcome);
             EndLine(false);
             return;
         }

@@ -11,6 +11,8 @@
 #include "ReadSteps.h"
 #include "SearchAdmission.h"
 #include "TargetSearch.h"
+#include "core/AddressGuard.h"
+#include "core/ResendRule.h"
 #include "platform/CAsyncSocket.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
@@ -46,12 +48,11 @@ struct FastRead::Row {
     int index = 0;         // row in that scratch table
     uint32_t address = 0;  // where it is asked, and the only sender it hears
     Step step = Step::Queued;
-    bool read = true;            // the row filter let it be read
-    bool waitingToSend = false;  // in the send queue
-    bool heard = false;          // a reply of its own came, accepted or not
-    int sends = 0;               // of the current request
-    int64_t deadline = 0;        // end of the row's budget, from its identity request
-    int64_t resendAt = 0;
+    bool read = true;              // the row filter let it be read
+    bool waitingToSend = false;    // in the send queue
+    bool heard = false;            // a reply of its own came, accepted or not
+    ResendRule resend;             // of the current request
+    int64_t deadline = 0;          // end of the row's budget, from its identity request
     std::array<uint8_t, 6> mac{};  // for the target search's early end
     bool complete = false;
 };
@@ -63,7 +64,7 @@ struct FastRead::Engine {
           progress(p),
           filter(f),
           clock(ActiveClock()),
-          admission(ActiveNetwork().Adapters(), t.rowsPerSender) {}
+          admission(HostAddresses(), t.rowsPerSender) {}
 
     NetOwner& owner;
     const FastReadTiming& timing;
@@ -146,6 +147,7 @@ struct FastRead::Engine {
             return;
         }
         Row row;
+        row.resend = ResendRule(timing.retryAfterMs, timing.maxSends);
         row.family = reply.family;
         row.address = from;
         row.mac = reply.mac;
@@ -193,7 +195,7 @@ struct FastRead::Engine {
     void Advance(int id, Row::Step next) {
         Row& row = rows[static_cast<std::size_t>(id)];
         row.step = next;
-        row.sends = 0;
+        row.resend.NextRequest();
         Queue(id);
     }
 
@@ -219,10 +221,9 @@ struct FastRead::Engine {
             const bool wasSilent = silent.count({row.family, row.address}) != 0;
             row.deadline = now + (wasSilent ? timing.silentAddressBudgetMs : timing.rowBudgetMs);
         }
-        ++row.sends;
+        row.resend.Sent(now);
         ++result.requests;
-        if (row.sends > 1) ++result.retries;
-        row.resendAt = now + timing.retryAfterMs;
+        if (row.resend.Sends() > 1) ++result.retries;
     }
 
     void ServiceSends(int64_t now) {
@@ -252,7 +253,7 @@ struct FastRead::Engine {
             if (now >= row.deadline) {
                 if (!row.heard) silent.insert(address);
                 Finish(id);
-            } else if (now >= row.resendAt && row.sends < timing.maxSends) {
+            } else if (row.resend.Due(now)) {
                 Queue(id);
             }
         }

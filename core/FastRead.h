@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "NetOwner.h"
+#include "core/ResendRule.h"
 
 namespace lanvero {
 
@@ -52,9 +53,10 @@ struct FastReadTiming {
     int silentAddressBudgetMs = 250;
     // The read ends this long after the search window at the latest.
     int deadlineAfterSearchMs = 5000;
-    // A request without its reply goes again after this long, at most maxSends times.
-    int retryAfterMs = 120;
-    int maxSends = 6;
+    // A request without its reply goes again after this long, at most maxSends times
+    // (core/ResendRule.h).
+    int retryAfterMs = ResendRule::kRetryAfterMs;
+    int maxSends = ResendRule::kMaxSends;
     // Pacing of the row requests.
     int sendsPerMs = 4;
     int burst = 16;

@@ -6,6 +6,7 @@
 #include "FastRead.h"
 #include "SearchAdmission.h"
 #include "SetConfiguration.h"
+#include "core/AddressGuard.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
@@ -97,8 +98,7 @@ void MainWindowCore::ListRefresh() {
     // rows stay, however many there are.
     const auto destinations =
         ChooseDestinations(state_.broadcastSetting, state_.adapterBroadcasts).size();
-    admission_ = std::make_unique<SearchAdmission>(ActiveNetwork().Adapters(),
-                                                   static_cast<int>(destinations));
+    admission_ = std::make_unique<SearchAdmission>(HostAddresses(), static_cast<int>(destinations));
     for (const FamilyRow& family : kFamilyTable) {
         auto socket = std::make_unique<CTavrix_NetSocket>();
         socket->SetOwner(this);

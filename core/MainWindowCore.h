@@ -11,6 +11,7 @@
 #include "NetOwner.h"
 #include "core/GatewayTable.h"
 #include "core/SessionState.h"
+#include "core/WorkProgress.h"
 
 namespace lanvero {
 
@@ -19,18 +20,14 @@ class SearchAdmission;
 
 // What the refresh and the reply wait report to a caller that shows progress
 // without the window's widgets (the command line). The defaults do nothing.
-class ReadReport {
+// Status: the refresh's status line (144 searching, 3621 list cut); WaitBegins and
+// WaitStep: each reply wait (core/WorkProgress.h).
+class ReadReport : public WorkProgress {
 public:
-    virtual ~ReadReport() = default;
-    // A string number the refresh puts on the status line (144 searching, 3621 list cut).
-    virtual void Status(int /*stringNumber*/) {}
     // The one-by-one refresh begins reading row `ordinal` (from 1) of `count`.
     virtual void ReadingRow(int /*ordinal*/, int /*count*/) {}
     // The fast read has read `read` of the `found` rows.
     virtual void RowsRead(int /*read*/, int /*found*/) {}
-    // A reply wait of `steps` 10 ms steps begins, or has reached `step`.
-    virtual void WaitBegins(int /*steps*/) {}
-    virtual void WaitStep(int /*step*/) {}
 };
 
 class MainWindowCore : public NetOwner {

@@ -7,12 +7,11 @@
 
 namespace lanvero {
 
-SearchAdmission::SearchAdmission(const std::vector<AdapterAddress>& adapters, int rowsPerSender)
+SearchAdmission::SearchAdmission(const std::vector<std::pair<uint32_t, uint32_t>>& hosts,
+                                 int rowsPerSender)
     : rowsPerSender_(std::max(rowsPerSender, kRowsPerSender)) {
     notSenders_.insert(0xFFFFFFFFu);
-    for (const AdapterAddress& adapter : adapters) {
-        const uint32_t address = ParseDottedIPv4(adapter.address);
-        const uint32_t mask = ParseDottedIPv4(adapter.mask);
+    for (const auto& [address, mask] : hosts) {
         // A /31 or /32 has no network or broadcast address of its own.
         if (address == 0 || HostBitsOfMask(mask) < 2) continue;
         notSenders_.insert(address & mask);

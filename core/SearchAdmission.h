@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "protocol/Destinations.h"
-
 namespace lanvero {
 
 class SearchAdmission {
@@ -21,9 +19,11 @@ public:
     // Rows of one family one sender makes at most: far more than any one device holds.
     static constexpr int kRowsPerSender = 16;
 
-    // The adapters give the local subnets. rowsPerSender below kRowsPerSender counts
-    // as kRowsPerSender.
-    explicit SearchAdmission(const std::vector<AdapterAddress>& adapters,
+    // `hosts`: this computer's (address, mask) pairs, every address of every adapter
+    // (HostAddresses(), core/AddressGuard.h, the guard's own source): each gives a
+    // local subnet, a secondary address's too. rowsPerSender below kRowsPerSender
+    // counts as kRowsPerSender.
+    explicit SearchAdmission(const std::vector<std::pair<uint32_t, uint32_t>>& hosts,
                              int rowsPerSender = kRowsPerSender);
 
     // A gateway of the family could have sent a reply from there.

@@ -354,12 +354,12 @@ std::optional<StepNeed> SetConfigRun::Impl::Exchange(SetConfigStep step, Phase n
     socket_ = std::make_unique<ExchangeSocket>();
     socket_->SetOwner(&owner_);
     if (dryRun_) {
+        // The socket records on a network of its own; every other socket stays on
+        // the active one.
         RecordingNetwork recorder(ActiveNetwork(), result_.telegrams);
         recorder.SetStep(step);
-        {
-            const ScopedNetwork scope(recorder);
-            socketSent_ = send(*socket_);
-        }
+        socket_->SetNetwork(recorder);
+        socketSent_ = send(*socket_);
         CloseExchange();
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 
 #include "core/FastRead.h"
 #include "core/NetOwner.h"
+#include "core/ResendRule.h"
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
 #include "protocol/Families.h"
@@ -44,25 +45,23 @@ bool IsConfigWriteField(FormField field) {
     }
 }
 
-// A read-back's read sequence: a request without its reply goes again, by the
-// fast read's timing (FastReadTiming: after retryAfterMs, at most maxSends), within
-// the read's wait.
+// A read-back's read sequence: a request without its reply goes again by the fast
+// read's rule (core/ResendRule.h), within the read's wait.
 class VerifiedWrite::ReadRetries {
 public:
     void Begin(int step) {
         mode_ = ReceiveMode::Identity;
-        sends_ = 1;
-        sentAt_ = step;
+        rule_.NextRequest();
+        rule_.Sent(Ms(step));
     }
     void Step(ExchangeSocket& socket, const GatewayTable& read, int row, int step) {
-        if (socket.Mode() != mode_) {  // a reply moved the read on
+        if (socket.Mode() != mode_) {  // a reply moved the read on, and sent the next request
             mode_ = socket.Mode();
-            sends_ = 1;
-            sentAt_ = step;
+            rule_.NextRequest();
+            rule_.Sent(Ms(step));
             return;
         }
-        if (sends_ >= kTiming.maxSends || (step - sentAt_) * kWaitStepMs < kTiming.retryAfterMs)
-            return;
+        if (!rule_.Due(Ms(step))) return;
         // Answered, if refused: a request again would only be refused again.
         const Gateway& g = read.At(row);
         if (!g.rereading || g.state == RowIcon::Locked || g.state == RowIcon::BadRecord) return;
@@ -79,15 +78,13 @@ public:
             default:
                 return;
         }
-        ++sends_;
-        sentAt_ = step;
+        rule_.Sent(Ms(step));
     }
 
 private:
-    static inline const FastReadTiming kTiming{};
+    static int64_t Ms(int step) { return static_cast<int64_t>(step) * kWaitStepMs; }
     ReceiveMode mode_ = ReceiveMode::None;
-    int sends_ = 0;
-    int sentAt_ = 0;
+    ResendRule rule_;
 };
 
 VerifiedWrite::VerifiedWrite(GatewayTable& table, const SessionState& state, WriteRequest request,
@@ -110,6 +107,8 @@ VerifiedWrite::VerifiedWrite(GatewayTable& table, const SessionState& state, Wri
             if (alive.lock()) PollAnswered();
         });
     });
+    const int listed = table_.FindFirstByMac(NormaliseMac(request_.values.mac));
+    if (listed >= 0) before_ = table_.At(listed);
     form_ = std::make_unique<PlainSetConfigForm>(request_.values);
     StartRun(true);
 }
@@ -350,7 +349,7 @@ std::optional<StepNeed> VerifiedWrite::BeginVerify() {
             outcome_.differences.push_back(
                 {ReadBackDifference::Kind::NotRead, FormField::SubnetMask, "", "", "", 0});
         After(nullptr, -1);
-        return Finish(outcome_.differences.empty() ? WriteEnd::Verified : WriteEnd::NotVerified);
+        return Finish(EndOf(outcome_.differences));
     }
 
     // The list refresh that closed the writes read the gateway already.
@@ -435,8 +434,54 @@ bool VerifiedWrite::Conclude(GatewayTable& read, int row, ReadAnswer answer) {
     }
     outcome_.differences = std::move(differences);
     After(&read, row);
-    Finish(outcome_.differences.empty() ? WriteEnd::Verified : WriteEnd::NotVerified);
+    Finish(EndOf(outcome_.differences));
     return true;
+}
+
+WriteEnd VerifiedWrite::EndOf(const std::vector<ReadBackDifference>& differences) {
+    if (differences.empty()) return WriteEnd::Verified;
+    const bool moving =
+        std::all_of(differences.begin(), differences.end(), [](const ReadBackDifference& d) {
+            return d.kind == ReadBackDifference::Kind::NotConfirmed;
+        });
+    return moving ? WriteEnd::NotConfirmed : WriteEnd::NotVerified;
+}
+
+bool VerifiedWrite::Moved(FormField field, const Gateway& got) const {
+    if (!before_) return false;
+    const Gateway& was = *before_;
+    auto record = [&](auto member) {
+        return was.comm && got.comm && (*was.comm).*member != (*got.comm).*member;
+    };
+    switch (field) {
+        case FormField::Mode:
+            return record(&ConfigValues::mode);
+        case FormField::Port:
+            return record(&ConfigValues::port);
+        case FormField::RemoteIp:
+            return record(&ConfigValues::remoteIp);
+        case FormField::AllowedMask:
+            return was.comm && got.comm && was.listedMask != got.listedMask;
+        case FormField::Baud:
+            return record(&ConfigValues::baud);
+        case FormField::DataBits:
+            return record(&ConfigValues::dataBits);
+        case FormField::StopBits:
+            return record(&ConfigValues::stopBits);
+        case FormField::Parity:
+            return record(&ConfigValues::parity);
+        case FormField::Flow:
+            return record(&ConfigValues::flow);
+        case FormField::SubnetMask:
+            return was.network && got.network && !was.dhcpMark && !got.dhcpMark &&
+                   was.network->hostBits != got.network->hostBits;
+        case FormField::DefaultGateway:
+            return was.network && got.network &&
+                   DefaultGatewayText(*was.network) != DefaultGatewayText(*got.network);
+        default:
+            // An address or a type moved is no write in motion: said as it reads.
+            return false;
+    }
 }
 
 void VerifiedWrite::After(const GatewayTable* read, int row) {
@@ -466,11 +511,14 @@ std::vector<ReadBackDifference> VerifiedWrite::Differences(const GatewayTable& t
     }
 
     std::vector<ReadBackDifference> differences;
+    const Gateway& got = t.At(row);
+    // A value the gateway held when the plan was made did not take; one it took since
+    // from elsewhere is in motion, and not confirmed.
     auto differ = [&](FormField field, const std::string& read, const std::string& expected) {
-        differences.push_back({Kind::Differs, field, read, expected, "", 0});
+        differences.push_back(
+            {Moved(field, got) ? Kind::NotConfirmed : Kind::Differs, field, read, expected, "", 0});
     };
 
-    const Gateway& got = t.At(row);
     if (FamilyTraitsOf(result.family).reportsDhcp) {
         if (request_.dhcpAsked && !got.dhcpMark) differ(FormField::Ip, AddressText(got), "DHCP");
         if (Ran(result, SetConfigStep::IpSetup) && !request_.dhcpAsked && got.dhcpMark)

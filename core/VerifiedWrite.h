@@ -22,6 +22,7 @@
 #include "core/GatewayTable.h"
 #include "core/SessionState.h"
 #include "core/SetConfiguration.h"
+#include "core/WorkProgress.h"
 
 namespace lanvero {
 
@@ -54,6 +55,10 @@ struct ReadBackDifference {
         NotRead,   // `field` was not read: neither stated nor confirmed
         // Two different records answered one read from `address`: neither is proof.
         Conflicting,
+        // `field` reads `read`, neither `expected` nor what it held when the plan was
+        // made: the gateway is still taking a write (an earlier one, late) or someone
+        // else's. What it will hold is not confirmed.
+        NotConfirmed,
     };
     Kind kind = Kind::Differs;
     FormField field = FormField::Ip;
@@ -67,6 +72,9 @@ struct ReadBackDifference {
 enum class WriteEnd {
     Verified,     // the read-back shows every field as planned
     NotVerified,  // the read-back shows `differences`, after the writes sent again
+    // The read-back shows only fields that moved since the plan, not to it
+    // (differences of kind NotConfirmed): the gateway's values are in motion.
+    NotConfirmed,
     Failed,       // the steps ended without their writes done: steps.outcome says why
     Interrupted,  // stopped at the caller's request: steps say how far it got
     NothingSent,  // the plan asked for nothing the gateway does not hold
@@ -85,14 +93,19 @@ struct WriteOutcome {
     std::optional<Gateway> after;
 };
 
-// Where a write's progress goes; the defaults say nothing.
-class WriteProgress {
+// Where a write's progress goes (core/WorkProgress.h): Status is the steps' status
+// line, WaitEnded says the line may be cleared. The defaults say nothing.
+class WriteProgress : public WorkProgress {
 public:
-    virtual ~WriteProgress() = default;
-    virtual void Status(int /*stringNumber*/) {}               // the steps' status line
     virtual void Verifying(const std::string& /*address*/) {}  // a read-back read begins
-    virtual void Wait(int /*step*/, int /*steps*/) {}          // a wait's 10 ms steps
-    virtual void WaitEnded() {}                                // the line may be cleared
+    // A wait's 10 ms steps, from step 0: as the reads report theirs, unless overridden.
+    virtual void Wait(int step, int steps) {
+        if (step == 0) {
+            WaitBegins(steps);
+        } else {
+            WaitStep(step);
+        }
+    }
 };
 
 // One gateway's verified write on `table` (the listed gateways; the steps list the
@@ -141,6 +154,9 @@ private:
     std::unique_ptr<ExchangeSocket> StartRead(const SetConfigResult& result, GatewayTable& read,
                                               TableOwner& owner, int& row);
     bool AfterVerify();
+    // The field reads otherwise than when the plan was made (`got` the read).
+    bool Moved(FormField field, const Gateway& got) const;
+    static WriteEnd EndOf(const std::vector<ReadBackDifference>& differences);
     bool Conclude(GatewayTable& read, int row, ReadAnswer answer);
     std::vector<ReadBackDifference> Differences(const GatewayTable& t, int row,
                                                 ReadAnswer answer) const;
@@ -195,6 +211,8 @@ private:
     int waitResends_ = 0;
     bool stopPosted_ = false;
     std::optional<ReadAnswer> lastPoll_;
+    // The gateway as listed when the plan was made, to tell a field that moved.
+    std::optional<Gateway> before_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -30,7 +30,7 @@ CAsyncSocket::~CAsyncSocket() { Close(); }
 
 bool CAsyncSocket::Create(uint16_t port) {
     if (IsOpen()) return false;
-    network_ = &ActiveNetwork();
+    network_ = chosen_ ? chosen_ : &ActiveNetwork();
     handle_ = network_->Open(port, this);
     if (handle_ < 0) {
         handle_ = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // Asynchronous UDP socket: readability is reported through OnReceive on the UI
-// thread. Runs on whichever network ActiveNetwork() names.
+// thread. Runs on whichever network ActiveNetwork() names when it is created, or
+// on the one handed in before.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,6 +19,11 @@ public:
     CAsyncSocket(const CAsyncSocket&) = delete;
     CAsyncSocket& operator=(const CAsyncSocket&) = delete;
 
+    // The network Create opens the socket on, instead of ActiveNetwork(); it outlives
+    // the socket's Close. Not while the socket is open.
+    void SetNetwork(DatagramNetwork& network) {
+        if (!IsOpen()) chosen_ = &network;
+    }
     // Datagram socket bound to 0.0.0.0:port; false when the port is taken.
     bool Create(uint16_t port);
     bool IsOpen() const { return handle_ >= 0; }
@@ -35,6 +41,7 @@ public:
 
 private:
     void Readable() override;
+    DatagramNetwork* chosen_ = nullptr;  // SetNetwork's, else the active one
     DatagramNetwork* network_ = nullptr;
     int handle_ = -1;
 };

@@ -1150,6 +1150,8 @@ constexpr Entry kTable[] = {
      "zurückgelesen: widersprüchliche Antworten von %1 (zwei verschiedene Datensätze), nicht "
      "bestätigt",
      "read back: conflicting answers from %1 (two different records), not confirmed"},
+    {4762, "zurückgelesen: %1 nicht bestätigt, noch gelesen als %2 (geplant %3)",
+     "read back: %1 not confirmed, still read as %2 (planned %3)"},
 
     // Locks and changes a row or the edition's rules ask for (4800-4899).
     {4800, "%1: %2 widerspricht %3", "%1: %2 disagrees with %3"},

@@ -310,5 +310,71 @@ TEST_F(Resend, ResetIpToDhcpIsVerifiedByTheMark) {
     EXPECT_TRUE(Gw(kArvel).Dhcp());
 }
 
+// The LAN of the fixture; when the first configuration write goes out, the gateway's
+// port moves to `port` as an earlier write taken late would move it.
+class MovingNetwork final : public DatagramNetwork {
+public:
+    MovingNetwork(DatagramNetwork& base, sim::SimGateway& gateway, uint16_t port)
+        : base_(base), gateway_(gateway), port_(port) {}
+    int Open(uint16_t localPort, DatagramSink* sink) override {
+        return base_.Open(localPort, sink);
+    }
+    bool SetBroadcast(int handle, bool enable) override {
+        return base_.SetBroadcast(handle, enable);
+    }
+    bool SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
+                uint16_t port) override {
+        const int family = port == kPortFamily1 ? 1 : 0;
+        if (!moved_ && sim::Classify(data, length, family) == sim::Telegram::ConfigWrite) {
+            moved_ = true;
+            sim::GatewayConfig config = gateway_.Config();
+            config.port = port_;
+            gateway_.SetConfig(config);
+        }
+        return base_.SendTo(handle, data, length, address, port);
+    }
+    int ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
+                    uint16_t* port) override {
+        return base_.ReceiveFrom(handle, buffer, capacity, address, port);
+    }
+    void Close(int handle) override { base_.Close(handle); }
+    std::vector<AdapterAddress> Adapters() override { return base_.Adapters(); }
+    std::vector<AdapterAddress> HostAddresses() override { return base_.HostAddresses(); }
+
+private:
+    DatagramNetwork& base_;
+    sim::SimGateway& gateway_;
+    uint16_t port_;
+    bool moved_ = false;
+};
+
+// A gateway whose port moved after it was listed, and not to the plan, is in the
+// middle of taking some write: what it reads now is not what it will hold. The line
+// says so instead of stating the value as the gateway's.
+TEST_F(ReadBack, AValueThatMovedSinceThePlanIsNotConfirmed) {
+    const struct {
+        const char* lang;
+        const char* line;
+    } cases[] = {
+        {"en", "read back: port not confirmed, still read as 5003 (planned 5100)"},
+        {"de", "zurückgelesen: port nicht bestätigt, noch gelesen als 5003 (geplant 5100)"},
+    };
+    lan.Gateway(kFeldo).Faults().ignoreWrites = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        sim::GatewayConfig listed = Gw(kFeldo).Config();
+        listed.port = 10001;
+        lan.Gateway(kFeldo).SetConfig(listed);
+        MovingNetwork moving(lan, lan.Gateway(kFeldo), 5003);
+        UseNetwork(&moving);
+        const CliRun run = Cli({"set", kMacs[kFeldo], "--port", "5100", "--lang", c.lang});
+        UseNetwork(&lan);
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_EQ(run.err, std::string("lanvero: ") + kMacs[kFeldo] + " (" + kIps[kFeldo] +
+                               "): " + c.line + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 }  // namespace
 }  // namespace lanvero::test

@@ -89,6 +89,60 @@ TEST_F(Admission, OnlyAReplyFromAGatewaysAddressAndPortBecomesARow) {
     }
 }
 
+// The LAN of the fixture, with a secondary address on its first adapter: the host
+// holds it, but the adapters' list names only the first address of each.
+class SecondaryAddress final : public DatagramNetwork {
+public:
+    explicit SecondaryAddress(DatagramNetwork& base) : base_(base) {}
+    int Open(uint16_t port, DatagramSink* sink) override { return base_.Open(port, sink); }
+    bool SetBroadcast(int handle, bool enable) override {
+        return base_.SetBroadcast(handle, enable);
+    }
+    bool SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
+                uint16_t port) override {
+        return base_.SendTo(handle, data, length, address, port);
+    }
+    int ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
+                    uint16_t* port) override {
+        return base_.ReceiveFrom(handle, buffer, capacity, address, port);
+    }
+    void Close(int handle) override { base_.Close(handle); }
+    std::vector<AdapterAddress> Adapters() override { return base_.Adapters(); }
+    std::vector<AdapterAddress> HostAddresses() override {
+        std::vector<AdapterAddress> all = base_.HostAddresses();
+        all.push_back({"172.16.5.2", "255.255.255.0"});
+        return all;
+    }
+
+private:
+    DatagramNetwork& base_;
+};
+
+// A secondary address's subnet is as local as the first one's: its broadcast and
+// network address make no row either, in both refreshes.
+TEST_F(Admission, ASecondaryAddressesSubnetIsJudgedToo) {
+    SecondaryAddress secondary(lan);
+    const ScopedNetwork onSecondary(secondary);
+    const struct {
+        const char* what;
+        uint32_t from;
+        bool row;
+    } cases[] = {
+        {"a gateway in the secondary subnet", Ip(172, 16, 5, 7), true},
+        {"the secondary subnet's broadcast address", Ip(172, 16, 5, 255), false},
+        {"the secondary subnet's network address", Ip(172, 16, 5, 0), false},
+    };
+    for (Way how : {Way::Exact, Way::Fast}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(how == Way::Exact ? "exact: " : "fast: ") + c.what);
+            Reply(0, c.from, kPortFamily0, 0x43);
+            Run(how);
+            EXPECT_EQ(Addresses(), c.row ? std::vector<std::string>{FormatDotted(c.from)}
+                                         : std::vector<std::string>{});
+        }
+    }
+}
+
 // One host answering for ever new MACs makes its share of rows; every other gateway
 // is still listed, and the window's status line names the host once. The exact
 // refresh keeps a gateway's duplicate rows as it always has.

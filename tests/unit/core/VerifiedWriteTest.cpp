@@ -1,10 +1,11 @@
 // The verified write against write faults on the simulated LAN under the virtual
 // clock: lost writes, a lost IP-SETUP, lost read-back requests, a gateway that
-// never stores, DHCP asked of one that stays fixed, a send the host refuses and a
-// list that is not whole; each row against the typed outcome and the writes the
-// gateway received.
+// never stores, one whose values moved since the plan (not confirmed), DHCP asked of one that stays
+// fixed, a send the host refuses and a list that is not whole; each row against the typed outcome
+// and the writes the gateway received.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -133,6 +134,38 @@ TEST_F(VerifiedWriteTest, EachFaultEndsInItsOutcomeWithTheWritesItTook) {
          {F::Port},
          // Sent again within each 500 ms wait and after it: bounded.
          Telegrams(7, T::ConfigWrite)},
+        // An earlier write taken late: the port moved since it was listed, not to the
+        // plan. What it reads is not what it will hold: not confirmed.
+        {"never stored, the port moved since the plan",
+         1,
+         [](sim::SimGateway& g, FaultyNetwork&) {
+             g.Faults().ignoreWrites = true;
+             sim::GatewayConfig moved = g.Config();
+             moved.port = 5003;
+             g.SetConfig(moved);
+         },
+         port("5100"),
+         WriteEnd::NotConfirmed,
+         {F::Port},
+         Telegrams(7, T::ConfigWrite),
+         {Kind::NotConfirmed}},
+        // One field moved, another one did not take: the write did not take.
+        {"never stored, one field moved and one as listed",
+         1,
+         [](sim::SimGateway& g, FaultyNetwork&) {
+             g.Faults().ignoreWrites = true;
+             sim::GatewayConfig moved = g.Config();
+             moved.port = 5004;
+             g.SetConfig(moved);
+         },
+         [](SetConfigValues& v, WriteRequest&) {
+             v.port = "5101";
+             v.remoteIp = "10.9.9.9";
+         },
+         WriteEnd::NotVerified,
+         {F::Port, F::RemoteIp},
+         Telegrams(7, T::ConfigWrite),
+         {Kind::NotConfirmed, Kind::Differs}},
         {"the IP-SETUP lost once: sent again with the write after it",
          0,
          [](sim::SimGateway&, FaultyNetwork& n) {
@@ -314,6 +347,42 @@ TEST_F(VerifiedWriteTest, EachFaultEndsInItsOutcomeWithTheWritesItTook) {
         }
         EXPECT_EQ(Writes(gateway), c.received);
     }
+}
+
+// A progress written for the reads' reports (status line, wait begins, wait steps)
+// follows a write's waits the same way.
+TEST_F(VerifiedWriteTest, AWritesWaitsReachAProgressAsTheReadsDo) {
+    struct Recorder final : WriteProgress {
+        std::vector<int> statuses, begins, steps;
+        int ended = 0;
+        void Status(int n) override { statuses.push_back(n); }
+        void WaitBegins(int n) override { begins.push_back(n); }
+        void WaitStep(int step) override { steps.push_back(step); }
+        void WaitEnded() override { ++ended; }
+    } progress;
+    lan.AddGateway(Gateway(1, Ip(192, 168, 1, 20), 0x20), 0);
+    Refresh();
+    ASSERT_EQ(owner.Table().RowCount(), 1);
+    const FaultCase c{
+        "", 1, {}, [](SetConfigValues& v, WriteRequest&) { v.port = "4000"; }, WriteEnd::Verified,
+        {}, {}};
+    WriteRequest request = Plan(0, c);
+    SharedPortNetwork ports(lan);
+    const ScopedNetwork onPorts(ports);
+    FastStepRefresh refresh(owner.State(), MainWindowCore::kMaxListRows);
+    StepEngine engine(clock, refresh);
+    VerifiedWrite write(owner.Table(), owner.State(), std::move(request), nullptr, &progress);
+    engine.Add(write, owner.Table(), "");
+    engine.RunAll();
+
+    EXPECT_EQ(write.Outcome().end, WriteEnd::Verified);
+    EXPECT_FALSE(progress.statuses.empty());
+    // The family-1 configuration write's 500 ms, ended early by the poll that read it.
+    EXPECT_EQ(progress.begins, std::vector<int>{50});
+    ASSERT_FALSE(progress.steps.empty());
+    EXPECT_TRUE(std::is_sorted(progress.steps.begin(), progress.steps.end()));
+    EXPECT_LT(progress.steps.back(), 50);
+    EXPECT_GE(progress.ended, 1);
 }
 
 }  // namespace
