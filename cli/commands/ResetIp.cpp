@@ -1,0 +1,120 @@
+// Reset-ip: a new address by IP-SETUP for a gateway by its MAC, wherever it is on
+// the adapters' subnets, then the search that checks it.
+#include "cli/AddressChecks.h"
+#include "cli/GatewayView.h"
+#include "cli/Interrupt.h"
+#include "cli/Json.h"
+#include "cli/Session.h"
+#include "core/BroadcastIpSetup.h"
+#include "core/GatewayLookup.h"
+#include "platform/Clock.h"
+#include "protocol/AddressText.h"
+#include "protocol/Families.h"
+
+namespace lanvero::cli {
+
+namespace {
+
+// The reset dialog's pause for the gateway to take its new address.
+constexpr int kResetPauseMs = 5000;
+constexpr int kResetPauseStepMs = 10;
+
+}  // namespace
+
+int ResetIp(Session& s) {
+    // The reset dialog's job: every adapter's broadcast, both families each.
+    if (const int rc = s.Start(true)) return rc;
+    const Invocation& in = s.In();
+    const std::array<uint8_t, 6>& mac = *in.resetMac;
+    const std::string macText = MacText(mac);
+    const bool dhcp = in.resetAddress == "DHCP";
+    const std::string addressText = dhcp ? std::string("0.0.0.0") : in.resetAddress;
+    // Targets behind a router are no way to it: said once, and nothing sent.
+    const auto subnets = AdapterSubnets();
+    for (uint32_t target : in.targets.value_or(std::vector<uint32_t>{})) {
+        if (OnLocalSubnet(target, subnets)) continue;
+        s.Error(Msg(txt::kResetNotLocal, {FormatDotted(target)}));
+        return kExitUsage;
+    }
+    const uint16_t tail = static_cast<uint16_t>(mac[4] << 8 | mac[5]);
+    const uint32_t address = dhcp ? 0 : ParseStrictIPv4(in.resetAddress).value_or(0);
+    // What the guard refuses of the address itself it refuses without a search; a new
+    // address on no subnet of this computer puts the gateway where the search after
+    // the reset cannot see it. Both before anything is sent.
+    {
+        PlantAsRead unlisted;
+        unlisted.hosts = HostAddresses();
+        if (!GuardSays(s, unlisted, {ResetRequest({}, tail, MacDigits(mac), address)}))
+            return kExitUsage;
+    }
+    if (!dhcp && !OnLocalSubnet(address, subnets)) {
+        s.Error(Msg(txt::kResetAddressNotLocal, {in.resetAddress}));
+        return kExitUsage;
+    }
+    // The gateway lay outside the subnet: nothing was read of it before.
+    auto journal = [&](const char* outcome, const std::string& detail,
+                       std::optional<JsonObject> after) {
+        JournalRecord record;
+        record.mac = macText;
+        record.address = in.resetAddress;
+        record.sent = {JournalStepName(SetConfigStep::IpSetup)};
+        record.outcome = outcome;
+        record.detail = detail;
+        record.after = std::move(after);
+        s.Journaled(std::move(record));
+    };
+    // The tail reaches every gateway that has it: the plant is read first and the
+    // reset checked on it, as every write is.
+    s.ReadWhole();
+    {
+        const PlantAsRead plant = s.Plant();
+        if (!GuardSays(s, plant, {ResetRequest(plant.listed, tail, MacDigits(mac), address)}))
+            return kExitUsage;
+    }
+    if (Interrupted()) {
+        s.Error(macText + ": " + Msg(txt::kInterruptedNothingSent));
+        return kExitFailed;
+    }
+    s.ProgressLine().Phase(Msg(txt::kProgressWaitingReset, {macText}));
+    for (const std::string& destination : s.State().adapterBroadcasts) {
+        if (!Interrupted()) BroadcastIpSetup(addressText, destination, mac[4], mac[5]);
+    }
+    const int steps = kResetPauseMs / kResetPauseStepMs;
+    s.ProgressLine().WaitBegins(steps);
+    for (int step = 0; step < steps && !Interrupted(); ++step) {
+        ActiveClock().SleepMs(kResetPauseStepMs);
+        s.ProgressLine().WaitStep(step);
+    }
+    // The search that checks the address would be new telegrams.
+    if (Interrupted()) {
+        s.Error(Msg(txt::kInterruptedResetSent, {macText}));
+        journal("interrupted", "", std::nullopt);
+        return kExitFailed;
+    }
+    s.Read();
+
+    const GatewayTable& table = s.Table();
+    const std::vector<int> rows = RowsWithMac(table, macText);
+    if (rows.empty()) {
+        const std::string message = Msg(txt::kResetNoAnswer, {macText});
+        s.Error(message);
+        journal("failed", message, std::nullopt);
+        return kExitFailed;
+    }
+    const JsonObject after = GatewayObject(table.At(rows.front()), false);
+    const std::string listed = AddressText(table.At(rows.front()));
+    // DHCP is shown by the family-0 mark; a family-1 gateway reports none.
+    const Gateway& found = table.At(rows.front());
+    if (dhcp ? (!FamilyTraitsOf(found.family).reportsDhcp || found.dhcpMark)
+             : UnicastAddressText(found) == in.resetAddress) {
+        s.Result(Msg(txt::kResetAnswers, {macText, listed}));
+        journal("verified", "", after);
+        return kExitOk;
+    }
+    const std::string message = Msg(txt::kResetElsewhere, {macText, listed, in.resetAddress});
+    s.Error(message);
+    journal("not-verified", message, after);
+    return kExitFailed;
+}
+
+}  // namespace lanvero::cli
