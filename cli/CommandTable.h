@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/Options.h"
+#include "core/TargetSearch.h"
 
 namespace lanvero::cli {
 
@@ -25,11 +26,11 @@ struct CommandRow {
     Command command;
     Operands operands = Operands::None;
     // The options it takes besides those every command takes (cli/Options.cpp).
-    std::vector<std::string_view> options;
+    std::vector<std::string_view> options = {};
     // It takes the form's fields (--ip, --port, ...) as options.
     bool setFields = false;
     // The names --format takes, `|` between them, its default first; "": no --format.
-    std::string_view formats;
+    std::string_view formats = {};
     // It begins with a search through the broadcast setting: --no-broadcast applies,
     // and a given --broadcast needs no adapter. False: it sends on every adapter.
     bool readsFirst = true;
@@ -38,6 +39,9 @@ struct CommandRow {
     bool writes = false;
     std::string (*help)() = nullptr;
     int (*run)(Session&) = nullptr;
+    // What it reads of the search (SearchReach's row filter, early end, step);
+    // nullptr: every gateway that answers.
+    void (*reach)(const Invocation&, SearchReach&) = nullptr;
 };
 
 const std::vector<CommandRow>& CommandTable();

@@ -13,6 +13,16 @@
 
 namespace lanvero::cli {
 
+// reset-ip's read after the IP-SETUP looks for its gateway only.
+void ResetIpReach(const Invocation& in, SearchReach& out) {
+    if (!in.resetMac) return;
+    const std::array<uint8_t, 6> wanted = *in.resetMac;
+    out.reads = [wanted](int, const std::array<uint8_t, 6>& mac, uint32_t) {
+        return mac == wanted;
+    };
+    out.endsWith = out.reads;
+}
+
 namespace {
 
 // The reset dialog's pause for the gateway to take its new address.

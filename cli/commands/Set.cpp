@@ -1,8 +1,21 @@
 // Set: the settings the options name, on the gateway TARGET names.
 #include "cli/Session.h"
 #include "cli/Values.h"
+#include "core/GatewayLookup.h"
+#include "protocol/AddressText.h"
 
 namespace lanvero::cli {
+
+// set reads only its gateway, but hears the whole search: the address checks
+// look at every address that answered.
+void SetReach(const Invocation& in, SearchReach& out) {
+    if (!in.target) return;
+    const Target target = *in.target;
+    out.reads = [target](int, const std::array<uint8_t, 6>& mac, uint32_t from) {
+        if (target.kind == Target::Kind::Address) return from == target.address;
+        return NormaliseMac(MacText(mac)) == target.mac;
+    };
+}
 
 std::string SetHelp() {
     return Msg(txt::kHelpSet, {ModeList(0).Spellings(), WrapList(BaudList().Spellings(), "|", 24),

@@ -9,6 +9,9 @@
 
 namespace lanvero::cli {
 
+// watch reads again and again: a coarser step keeps it well under 1 % of a core.
+void WatchReach(const Invocation&, SearchReach& out) { out.stepMs = 4; }
+
 int Watch(Session& s) {
     Environment& env = s.Env();
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
