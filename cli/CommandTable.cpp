@@ -11,6 +11,7 @@ void ShowReach(const Invocation& in, SearchReach& out);
 int Set(Session& s);
 void SetReach(const Invocation& in, SearchReach& out);
 std::string SetHelp();
+std::optional<UsageError> SetCheck(const Invocation& in);
 int ResetIp(Session& s);
 void ResetIpReach(const Invocation& in, SearchReach& out);
 int Export(Session& s);
@@ -39,6 +40,7 @@ const std::vector<CommandRow>& CommandTable() {
          .writes = true,
          .help = SetHelp,
          .run = Set,
+         .check = SetCheck,
          .reach = SetReach},
         {.command = Command::ResetIp,
          .operands = Operands::MacAndAddress,

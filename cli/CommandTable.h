@@ -3,6 +3,7 @@
 // whether it writes, its help and the function that runs it. The parser, the help
 // and the run read this table; adding a command is a row here and a file of its
 // own under cli/commands/.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ struct CommandRow {
     bool writes = false;
     std::string (*help)() = nullptr;
     int (*run)(Session&) = nullptr;
+    // Its own check of the parsed invocation, after the common ones; nullptr: none.
+    std::optional<UsageError> (*check)(const Invocation&) = nullptr;
     // What it reads of the search (SearchReach's row filter, early end, step);
     // nullptr: every gateway that answers.
     void (*reach)(const Invocation&, SearchReach&) = nullptr;

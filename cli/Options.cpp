@@ -441,12 +441,8 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
     }
     if (auto e = CheckReach(out)) return e;
 
-    if (out.command == Command::Set) {
-        // A lock or unlock alone is a change: the configuration write as read, with
-        // or without the password's digest.
-        if (out.set.Empty() && !out.lock.has_value()) return Error(txt::kNothingToSet, {});
-        if (out.set.oemType && !EditionTraitsOf(out.edition).oemControls)
-            return Error(txt::kOemAdminOnly, {});
+    if (row->check) {
+        if (auto e = row->check(out)) return e;
     }
     if (out.format == Format::Default) {
         // The first of the row's formats, as --format would take it.

@@ -1,6 +1,7 @@
 // Set: the settings the options name, on the gateway TARGET names.
 #include "cli/Session.h"
 #include "cli/Values.h"
+#include "core/EditionTraits.h"
 #include "core/GatewayLookup.h"
 #include "protocol/AddressText.h"
 
@@ -15,6 +16,15 @@ void SetReach(const Invocation& in, SearchReach& out) {
         if (target.kind == Target::Kind::Address) return from == target.address;
         return NormaliseMac(MacText(mac)) == target.mac;
     };
+}
+
+std::optional<UsageError> SetCheck(const Invocation& in) {
+    // A lock or unlock alone is a change: the configuration write as read, with
+    // or without the password's digest.
+    if (in.set.Empty() && !in.lock.has_value()) return UsageError{Msg(txt::kNothingToSet)};
+    if (in.set.oemType && !EditionTraitsOf(in.edition).oemControls)
+        return UsageError{Msg(txt::kOemAdminOnly)};
+    return std::nullopt;
 }
 
 std::string SetHelp() {
