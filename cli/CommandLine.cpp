@@ -15,6 +15,7 @@
 #include "cli/Options.h"
 #include "cli/Session.h"
 #include "cli/Texts.h"
+#include "cli/WriteResults.h"
 #include "platform/DatagramNetwork.h"
 #include "protocol/AddressText.h"
 
@@ -117,13 +118,19 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
     TakeSendRefusals();  // none of an earlier run in this process counts
     Session session(env, in);
     Journal journal;
-    if (const int rc = OpenJournal(session, journal)) return rc;
-    // While the commands that write run, a signal lets the telegram in flight end.
-    ClearInterrupt();
-    std::optional<InterruptScope> signals;
-    const CommandRow& row = RowOf(in.command);
-    if (row.writes) signals.emplace();
-    return EndOfRun(session, row.run(session));
+    int rc = OpenJournal(session, journal);
+    if (rc == kExitOk) {
+        // While the commands that write run, a signal lets the telegram in flight end.
+        ClearInterrupt();
+        std::optional<InterruptScope> signals;
+        const CommandRow& row = RowOf(in.command);
+        if (row.writes) signals.emplace();
+        rc = EndOfRun(session, row.run(session));
+    }
+    if (session.JsonResults())
+        session.Document(
+            WriteResultsJson(CommandName(in.command), in.dryRun, session.Results(), rc));
+    return rc;
 }
 
 bool IsCommandLineName(std::string_view argv0) {

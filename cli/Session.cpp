@@ -278,8 +278,13 @@ std::optional<std::string> Session::ExpectShort() const {
 // from the line and the gateway as listed, then core's verified write, whose
 // outcome is presented here. Its output goes to the session at once, or into
 
+bool Session::JsonResults() const {
+    return in_.format == Format::Json && RowOf(in_.command).writes;
+}
+
 std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce) {
     std::vector<bool> results(lines.size(), false);
+    lineResults_.assign(lines.size(), GatewayResult{});
     if (!atOnce) {
         // One after the other on the listed table: a line sees what the lines before
         // it left there.
@@ -357,10 +362,15 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
 }
 
 // The guard's refusals said, each and a closing line; true when there are none.
-bool GuardSays(Session& s, const PlantAsRead& plant, const std::vector<AddressRequest>& requests) {
+bool GuardSays(Session& s, const PlantAsRead& plant, const std::vector<AddressRequest>& requests,
+               std::vector<std::string>* said) {
     const auto refusals = GuardWrites(plant, requests);
-    for (const AddressRefusal& refusal : refusals) s.Error(RefusalLine(refusal, plant, requests));
-    if (!refusals.empty()) s.Error(Msg(txt::kAddrNothingSent));
+    std::vector<std::string> lines;
+    for (const AddressRefusal& refusal : refusals)
+        lines.push_back(RefusalLine(refusal, plant, requests));
+    if (!refusals.empty()) lines.push_back(Msg(txt::kAddrNothingSent));
+    for (const std::string& line : lines) s.Error(line);
+    if (said) said->insert(said->end(), lines.begin(), lines.end());
     return refusals.empty();
 }
 
@@ -384,7 +394,29 @@ bool AddressesSafe(Session& s, const std::vector<SetLine>& lines,
         }
         requests.push_back(std::move(r));
     }
-    return GuardSays(s, plant, requests);
+    const auto refusals = GuardWrites(plant, requests);
+    std::vector<GatewayResult>& results = s.LineResults();
+    results.assign(lines.size(), GatewayResult{});
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        GatewayResult& r = results[i];
+        r.target = lines[i].target->Text();
+        if (lines[i].line > 0) r.line = lines[i].line;
+        if (const int row = FindTarget(table, *lines[i].target).row; row >= 0) {
+            r.mac = MacText(table.At(row).mac);
+            r.addressBefore = UnicastAddressText(table.At(row));
+            r.before = GatewayObject(table.At(row), false);
+        }
+        r.outcome = "refused";
+    }
+    for (const AddressRefusal& refusal : refusals) {
+        const std::string text = RefusalLine(refusal, plant, requests);
+        s.Error(text);
+        if (refusal.request < results.size()) results[refusal.request].reasons.push_back(text);
+    }
+    if (refusals.empty()) return true;
+    s.Error(Msg(txt::kAddrNothingSent));
+    for (GatewayResult& r : results) r.reasons.push_back(Msg(txt::kAddrNothingSent));
+    return false;
 }
 
 }  // namespace lanvero::cli

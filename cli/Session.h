@@ -14,6 +14,7 @@
 #include "cli/Progress.h"
 #include "cli/Targets.h"
 #include "cli/Texts.h"
+#include "cli/WriteResults.h"
 #include "core/AddressGuard.h"
 #include "core/GatewayTable.h"
 #include "core/MainWindowCore.h"
@@ -74,6 +75,7 @@ struct SetLine {
     std::string where;  // "file:line: ", or empty
     bool fileFields = false;
     std::optional<bool> lock;  // the row's "lock", before --lock / --unlock
+    int line = 0;              // the file's line, 0 for none
 };
 
 // A run of the command line: its options, the state the writes use (from the
@@ -98,11 +100,25 @@ public:
             *env_.err << text << std::flush;
         }
     }
+    // The text results on standard output; none when they are a JSON document.
     void Result(const std::string& line) {
         progress_.Clear();
+        if (JsonResults()) return;
         *env_.out << line << '\n' << std::flush;
     }
     void Output(const std::string& text) {
+        progress_.Clear();
+        if (JsonResults()) return;
+        *env_.out << text << std::flush;
+    }
+    // A command that writes gives its results as one JSON document (--format json).
+    bool JsonResults() const;
+    // What became of each gateway, for that document, in the order they were named.
+    void AddResult(GatewayResult result) { results_.push_back(std::move(result)); }
+    const std::vector<GatewayResult>& Results() const { return results_; }
+    // One per line of the last SetAll (or of the guard's refusal of them).
+    std::vector<GatewayResult>& LineResults() { return lineResults_; }
+    void Document(const std::string& text) {
         progress_.Clear();
         *env_.out << text << std::flush;
     }
@@ -167,10 +183,14 @@ private:
     SearchReach reach_;  // the fast reads', when reachSet_
     bool reachSet_ = false;
     std::string lockAskedAt_;
+    std::vector<GatewayResult> results_;
+    std::vector<GatewayResult> lineResults_;
 };
 
-// The guard's refusals said, each and a closing line; true when there are none.
-bool GuardSays(Session& s, const PlantAsRead& plant, const std::vector<AddressRequest>& requests);
+// The guard's refusals said, each and a closing line (also into `said`); true when
+// there are none.
+bool GuardSays(Session& s, const PlantAsRead& plant, const std::vector<AddressRequest>& requests,
+               std::vector<std::string>* said = nullptr);
 
 // Before anything is sent: the addresses the lines ask for, checked on the plant as
 // read; `entries`, the apply file's the lines come from. False when one would hurt

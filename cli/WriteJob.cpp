@@ -41,6 +41,42 @@ SetConfigValues ValuesOf(const FormState& form, int edition) {
     return v;
 }
 
+// The writes that went out, those sent again included, as the journal names them.
+std::vector<std::string> SentSteps(const SetConfigResult& result) {
+    std::vector<std::string> sent;
+    for (const auto& run : result.steps) {
+        if (run.result == 1 && run.step != SetConfigStep::Refresh &&
+            run.step != SetConfigStep::Reread)
+            sent.push_back(JournalStepName(run.step));
+    }
+    return sent;
+}
+
+// The outcome as the JSON result and the journal name it.
+const char* OutcomeName(const WriteOutcome& outcome) {
+    switch (outcome.end) {
+        case WriteEnd::Verified:
+            return "verified";
+        case WriteEnd::NotVerified:
+            return "not-verified";
+        case WriteEnd::Sent:
+            return "sent";
+        case WriteEnd::NothingSent:
+            return "nothing-sent";
+        case WriteEnd::DryRun:
+            return "dry-run";
+        case WriteEnd::Interrupted:
+            return "interrupted";
+        case WriteEnd::Refused:
+            return "refused";
+        case WriteEnd::Failed:
+            break;
+    }
+    const SetConfigOutcome why = outcome.steps.outcome;
+    return why == SetConfigOutcome::ModeNotAllowed || why == SetConfigOutcome::BadValue ? "refused"
+                                                                                        : "failed";
+}
+
 }  // namespace
 
 StepNeed GatewayJob::Advance() {
@@ -58,6 +94,11 @@ StepNeed GatewayJob::Advance() {
 
 bool GatewayJob::BeginLine(const SetLine& line) {
     const int edition = s_.State().edition;
+    current_ = GatewayResult{};
+    current_.target = line.target->Text();
+    if (line.line > 0) current_.line = line.line;
+    current_.outcome = "failed";
+    for (const Field field : NamedFields(*line.request)) current_.asked.push_back(KeyName(field));
     const Found found = FindTarget(table_, *line.target);
     if (found.row < 0) {
         Error(line.where + found.error);
@@ -65,7 +106,11 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     }
     name_ = line.where + GatewayName(table_, found.row);
     listedAddress_ = UnicastAddressText(table_.At(found.row));
+    current_.mac = MacText(table_.At(found.row).mac);
+    current_.addressBefore = listedAddress_;
+    current_.before = GatewayObject(table_.At(found.row), false);
     if (Interrupted()) {
+        current_.outcome = "interrupted";
         Error(name_ + ": " + Msg(txt::kInterruptedNothingSent));
         return false;
     }
@@ -73,6 +118,7 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     FormState form = FormFromGateway(table_.At(found.row), edition);
     if (auto refusal = ApplyRequest(form, *line.request, table_.At(found.row), edition)) {
         const char* field = line.fileFields ? KeyName(refusal->field) : OptionName(refusal->field);
+        current_.outcome = "refused";
         Error(name_ + ": " + Msg(refusal->stringId, {field, EditionProfileName(edition)}));
         s_.NoteRuleRefusal();
         return false;
@@ -146,6 +192,18 @@ std::string GatewayJob::DifferenceText(const ReadBackDifference& d) const {
 void GatewayJob::Present(const WriteOutcome& outcome) {
     const SetLine& line = lines_[indexes_[next_]];
     const SetConfigResult& result = outcome.steps;
+    current_.outcome = OutcomeName(outcome);
+    // A dry run's steps count as done, but nothing went out.
+    if (outcome.end != WriteEnd::DryRun) current_.sent = SentSteps(result);
+    current_.telegrams = result.telegrams;
+    if (outcome.after) {
+        current_.after = GatewayObject(*outcome.after, false);
+        current_.addressAfter = UnicastAddressText(*outcome.after);
+    }
+    for (const ReadBackDifference& d : outcome.differences) {
+        if (d.kind == ReadBackDifference::Kind::Differs)
+            current_.differences.push_back({KeyName(d.field), d.read, d.expected});
+    }
     switch (outcome.end) {
         case WriteEnd::Interrupted: {
             std::string sent;
@@ -213,11 +271,7 @@ void GatewayJob::Record(const char* outcome, const std::vector<std::string>& why
     // The line's writes, those sent again included.
     const SetConfigResult& result = write.steps;
     JournalRecord record;
-    for (const auto& run : result.steps) {
-        if (run.result == 1 && run.step != SetConfigStep::Refresh &&
-            run.step != SetConfigStep::Reread)
-            record.sent.push_back(JournalStepName(run.step));
-    }
+    record.sent = SentSteps(result);
     if (record.sent.empty() || !s_.Journaling()) return;
     record.mac = result.macText;
     for (const auto& [name, value] : before_.value_or(JsonObject{})) {

@@ -13,6 +13,7 @@
 
 #include "cli/Json.h"
 #include "cli/Session.h"
+#include "cli/WriteResults.h"
 #include "core/StepEngine.h"
 #include "core/VerifiedWrite.h"
 
@@ -77,11 +78,13 @@ private:
 
     void EndLine(bool ok) {
         results_[indexes_[next_]] = ok;
+        s_.LineResults()[indexes_[next_]] = std::move(current_);
         ++next_;
         write_.reset();
         if (lineDone_) lineDone_();
     }
     void Error(const std::string& text) {
+        current_.reasons.push_back(text);
         if (buffered_) {
             (*buffered_)[indexes_[next_]].err << kProgram << ": " << text << '\n';
         } else {
@@ -116,6 +119,7 @@ private:
     std::optional<JsonObject> before_;  // the gateway as listed, for the journal
     std::string forced_;                // the fields the rules change unasked, comma-separated
     std::unique_ptr<VerifiedWrite> write_;
+    GatewayResult current_;  // the line's, for the JSON result
 };
 
 }  // namespace lanvero::cli

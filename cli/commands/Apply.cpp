@@ -5,6 +5,7 @@
 #include "cli/ApplyFile.h"
 #include "cli/Diff.h"
 #include "cli/Session.h"
+#include "cli/WriteResults.h"
 #include "core/GatewayLookup.h"
 #include "protocol/Families.h"
 
@@ -40,12 +41,32 @@ int Apply(Session& s) {
     std::vector<SetLine> lines;
     std::vector<std::size_t> entryOfLine;
     std::deque<SetRequest> firstSteps;  // the lines below point into it
+    std::map<std::size_t, GatewayResult> skipped;
+    // The results in the file's order, the lines of one gateway made one.
+    auto collect = [&] {
+        for (std::size_t e = 0; e < entries->size(); ++e) {
+            if (const auto it = skipped.find(e); it != skipped.end()) {
+                s.AddResult(it->second);
+                continue;
+            }
+            std::vector<GatewayResult> ofEntry;
+            for (std::size_t i = 0; i < entryOfLine.size() && i < s.LineResults().size(); ++i) {
+                if (entryOfLine[i] == e) ofEntry.push_back(s.LineResults()[i]);
+            }
+            if (!ofEntry.empty()) s.AddResult(Merged(ofEntry));
+        }
+    };
     for (std::size_t e = 0; e < entries->size(); ++e) {
         const ApplyEntry& entry = (*entries)[e];
         const std::string where = in.file + ":" + std::to_string(entry.line) + ": ";
         // What an export could not read it cannot restore: one line, and no failure.
         if (entry.notRead) {
             s.Result(where + entry.target.Text() + ": " + Msg(txt::kSkippedNotRead));
+            GatewayResult& r = skipped[e];
+            r.target = entry.target.Text();
+            r.line = entry.line;
+            r.outcome = "skipped";
+            r.reasons.push_back(Msg(txt::kSkippedNotRead));
             continue;
         }
         // A change to DHCP sends no network parameter write after it: a gateway on a
@@ -60,7 +81,8 @@ int Apply(Session& s) {
             network.mask = entry.request.mask;
             network.gateway = entry.request.gateway;
             firstSteps.push_back(network);
-            lines.push_back({&entry.target, &firstSteps.back(), where, true, entry.lock});
+            lines.push_back(
+                {&entry.target, &firstSteps.back(), where, true, entry.lock, entry.line});
             entryOfLine.push_back(e);
             SetRequest rest = entry.request;
             rest.mask.reset();
@@ -68,16 +90,20 @@ int Apply(Session& s) {
             firstSteps.push_back(rest);
             request = &firstSteps.back();
         }
-        lines.push_back({&entry.target, request, where, true, entry.lock});
+        lines.push_back({&entry.target, request, where, true, entry.lock, entry.line});
         entryOfLine.push_back(e);
     }
-    if (!AddressesSafe(s, lines, *entries)) return kExitUsage;
+    if (!AddressesSafe(s, lines, *entries)) {
+        collect();
+        return kExitUsage;
+    }
     const bool atOnce = !in.dryRun && in.read == ReadStrategy::Fast && entries->size() > 1;
     int applied = 0;
     int failed = 0;
     // A gateway counts once, set when each of its lines was.
     std::map<std::size_t, bool> doneOf;
     const std::vector<bool> results = s.SetAll(lines, atOnce);
+    collect();
     for (std::size_t i = 0; i < results.size(); ++i) {
         const auto [it, added] = doneOf.emplace(entryOfLine[i], results[i]);
         if (!added) it->second = it->second && results[i];

@@ -37,8 +37,12 @@ int Set(Session& s) {
     if (const int rc = s.Start(!s.In().broadcast)) return rc;
     s.Read();
     const std::vector<SetLine> lines = {{&*s.In().target, &s.In().set, "", false, std::nullopt}};
-    if (!AddressesSafe(s, lines)) return kExitUsage;
+    if (!AddressesSafe(s, lines)) {
+        s.AddResult(s.LineResults().front());
+        return kExitUsage;
+    }
     const std::vector<bool> done = s.SetAll(lines, false);
+    s.AddResult(s.LineResults().front());
     if (done.front()) return kExitOk;
     return s.RuleRefusals() > 0 ? kExitUsage : kExitFailed;
 }
