@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,28 @@ TEST_F(WriteResults, ApplyGivesEveryGatewayOfTheFileAndItsSummary) {
     EXPECT_EQ(summary->Find("exitStatus")->Integer(), 1);
     // The text summary is not printed beside the document.
     EXPECT_EQ(run.out.find("applied"), std::string::npos) << run.out;
+}
+
+// Every key a gateway's object has is in the README's table of them, in its order,
+// and every key of the summary is named there.
+TEST_F(WriteResults, TheReadmeListsEveryKey) {
+    std::ifstream file(LANVERO_README);
+    std::ostringstream text;
+    text << file.rdbuf();
+    const std::string readme = text.str();
+    const std::size_t section = readme.find("### Results of the writes");
+    ASSERT_NE(section, std::string::npos);
+    const CliRun run = Cli({"set", kMacs[kArvel], "--port", "5001", "--format", "json"});
+    const cli::JsonValue doc = Document(run);
+    std::size_t previous = section;
+    for (const cli::JsonMember& m : doc.Find("gateways")->items.at(0).members) {
+        const std::size_t at = readme.find("| `" + m.first + "` |", section);
+        ASSERT_NE(at, std::string::npos) << m.first;
+        EXPECT_GT(at, previous) << m.first;
+        previous = at;
+    }
+    for (const cli::JsonMember& m : doc.Find("summary")->members)
+        EXPECT_NE(readme.find("`" + m.first + "`", section), std::string::npos) << m.first;
 }
 
 // The texts stay the default: without --format json nothing changes.
