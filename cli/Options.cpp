@@ -96,6 +96,18 @@ std::string EditionNames() {
     return names;
 }
 
+std::optional<Format> FormatNamed(std::string_view name) {
+    constexpr std::pair<std::string_view, Format> kFormats[] = {{"table", Format::Table},
+                                                                {"text", Format::Text},
+                                                                {"json", Format::Json},
+                                                                {"csv", Format::Csv},
+                                                                {"tsv", Format::Tsv}};
+    for (const auto& [n, format] : kFormats) {
+        if (n == name) return format;
+    }
+    return std::nullopt;
+}
+
 std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocation& in) {
     switch (which) {
         case Common::Broadcast: {
@@ -121,18 +133,11 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
             return std::nullopt;
         case Common::Format: {
             const std::string allowed(RowOf(in.command).formats);
-            const std::pair<const char*, Format> formats[] = {{"table", Format::Table},
-                                                              {"text", Format::Text},
-                                                              {"json", Format::Json},
-                                                              {"csv", Format::Csv},
-                                                              {"tsv", Format::Tsv}};
-            for (const auto& [name, format] : formats) {
-                if (v == name && ("|" + allowed + "|").find("|" + v + "|") != std::string::npos) {
-                    in.format = format;
-                    return std::nullopt;
-                }
-            }
-            return Error(txt::kBadFormat, {v, allowed});
+            const auto format = FormatNamed(v);
+            if (!format || ("|" + allowed + "|").find("|" + v + "|") == std::string::npos)
+                return Error(txt::kBadFormat, {v, allowed});
+            in.format = *format;
+            return std::nullopt;
         }
         case Common::NoVerify:
             in.noVerify = true;
@@ -445,9 +450,9 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
         if (auto e = row->check(out)) return e;
     }
     if (out.format == Format::Default) {
-        // The first of the row's formats, as --format would take it.
-        const std::string_view first = row->formats.substr(0, row->formats.find('|'));
-        out.format = first == "tsv" ? Format::Tsv : first == "text" ? Format::Text : Format::Table;
+        // The first of the row's formats; a command without --format has tables.
+        out.format =
+            FormatNamed(row->formats.substr(0, row->formats.find('|'))).value_or(Format::Table);
     }
     return std::nullopt;
 }
