@@ -14,7 +14,7 @@
 #include "cli/Journal.h"
 #include "cli/Options.h"
 #include "cli/Session.h"
-#include "cli/Texts.h"
+#include "cli/TextIds.h"
 #include "cli/WriteResults.h"
 #include "platform/DatagramNetwork.h"
 #include "protocol/AddressText.h"

@@ -1,6 +1,6 @@
 #include "cli/CommandTable.h"
 
-#include "cli/Texts.h"
+#include "cli/TextIds.h"
 
 namespace lanvero::cli {
 

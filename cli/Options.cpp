@@ -6,7 +6,7 @@
 #include "app/Editions.h"
 #include "cli/CommandTable.h"
 #include "cli/Targets.h"
-#include "cli/Texts.h"
+#include "cli/TextIds.h"
 #include "protocol/AddressText.h"
 
 namespace lanvero::cli {

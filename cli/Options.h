@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Reading.h"
-#include "cli/Values.h"
+#include "cli/ReadStrategy.h"
+#include "cli/ValueParsers.h"
 #include "core/FormRules.h"
 #include "resources/Strings.h"
 

@@ -11,7 +11,7 @@
 #include "cli/GatewayView.h"
 #include "cli/Interrupt.h"
 #include "cli/Passwords.h"
-#include "cli/Reading.h"
+#include "cli/ReadStrategy.h"
 #include "cli/RowOrder.h"
 #include "cli/WriteJob.h"
 #include "core/FastRead.h"

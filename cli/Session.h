@@ -13,7 +13,7 @@
 #include "cli/Options.h"
 #include "cli/Progress.h"
 #include "cli/Targets.h"
-#include "cli/Texts.h"
+#include "cli/TextIds.h"
 #include "cli/WriteResults.h"
 #include "core/AddressGuard.h"
 #include "core/GatewayTable.h"

@@ -9,8 +9,8 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Options.h"
-#include "cli/Texts.h"
-#include "cli/Values.h"
+#include "cli/TextIds.h"
+#include "cli/ValueParsers.h"
 #include "platform/DatagramNetwork.h"
 #include "protocol/AddressText.h"
 

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "app/Editions.h"
-#include "cli/Form.h"
 #include "cli/GatewayView.h"
 #include "cli/Interrupt.h"
-#include "cli/Reading.h"
+#include "cli/ReadStrategy.h"
+#include "cli/SetForm.h"
 #include "core/FormChecks.h"
 #include "core/FormRules.h"
 #include "core/RowStates.h"

@@ -1,6 +1,6 @@
 // Set: the settings the options name, on the gateway TARGET names.
 #include "cli/Session.h"
-#include "cli/Values.h"
+#include "cli/ValueParsers.h"
 #include "core/EditionTraits.h"
 #include "core/GatewayLookup.h"
 #include "protocol/AddressText.h"

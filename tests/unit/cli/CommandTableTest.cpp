@@ -8,7 +8,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Options.h"
-#include "cli/Texts.h"
+#include "cli/TextIds.h"
 
 namespace lanvero::cli {
 namespace {
