@@ -158,7 +158,8 @@ void Session::Journaled(JournalRecord record) {
     if (const auto written = journal_->Append(record); !written) Error(written.error().text);
 }
 
-int Session::Start(bool needAdapters) {
+int Session::Start() {
+    const bool needAdapters = !RowOf(in_.command).readsFirst || !in_.broadcast;
     KeepSecretsOutOfCoreDumps();
     std::optional<std::string> password;
     if (in_.passwordFile) {

@@ -125,7 +125,9 @@ public:
 
     // The state from the options and the edition's profile, then a look at the
     // network. 0, or the exit status to end with.
-    int Start(bool needAdapters);
+    // An adapter is needed unless the command reads first through a given
+    // --broadcast (its row's readsFirst).
+    int Start();
     // An apply file's row at `place` asks for a lock: Start wants a password then.
     void LockAskedAt(std::string place) { lockAskedAt_ = std::move(place); }
     // The table filled by the chosen read; duplicate addresses are warned about.

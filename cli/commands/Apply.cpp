@@ -28,7 +28,7 @@ int Apply(Session& s) {
         }
     }
 
-    if (const int rc = s.Start(!in.broadcast)) return rc;
+    if (const int rc = s.Start()) return rc;
     s.Read();
     if (in.dryRun) {
         std::string ignored;

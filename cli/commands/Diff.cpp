@@ -15,7 +15,7 @@ int DiffWithFile(Session& s) {
         s.Error(error);
         return kExitUsage;
     }
-    if (const int rc = s.Start(!in.broadcast)) return rc;
+    if (const int rc = s.Start()) return rc;
     s.Read();
     const PlantDiff diff = DiffPlant(*listed, PlantGateways(s.Table()));
     s.Output(in.format == Format::Json ? DiffJson(diff) : DiffTable(diff, in.file, listed->size()));

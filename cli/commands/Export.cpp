@@ -39,7 +39,7 @@ int Export(Session& s) {
         s.Error(*problem);
         return kExitUsage;
     }
-    if (const int rc = s.Start(!s.In().broadcast)) return rc;
+    if (const int rc = s.Start()) return rc;
     s.Read();
     const GatewayTable& table = s.Table();
     const std::string& file = s.In().file;

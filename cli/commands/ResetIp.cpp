@@ -34,7 +34,7 @@ constexpr int kResetPauseStepMs = 10;
 
 int ResetIp(Session& s) {
     // The reset dialog's job: every adapter's broadcast, both families each.
-    if (const int rc = s.Start(true)) return rc;
+    if (const int rc = s.Start()) return rc;
     const Invocation& in = s.In();
     const std::array<uint8_t, 6>& mac = *in.resetMac;
     const std::string macText = MacText(mac);

@@ -7,7 +7,7 @@
 namespace lanvero::cli {
 
 int Search(Session& s) {
-    if (const int rc = s.Start(!s.In().broadcast)) return rc;
+    if (const int rc = s.Start()) return rc;
     s.Read();
     const GatewayTable& table = s.Table();
     switch (s.In().format) {

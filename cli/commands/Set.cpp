@@ -34,7 +34,7 @@ std::string SetHelp() {
 }
 
 int Set(Session& s) {
-    if (const int rc = s.Start(!s.In().broadcast)) return rc;
+    if (const int rc = s.Start()) return rc;
     s.Read();
     const std::vector<SetLine> lines = {{&*s.In().target, &s.In().set, "", false, std::nullopt}};
     if (!AddressesSafe(s, lines)) {

@@ -23,7 +23,7 @@ void ShowReach(const Invocation& in, SearchReach& out) {
 }
 
 int Show(Session& s) {
-    if (const int rc = s.Start(!s.In().broadcast)) return rc;
+    if (const int rc = s.Start()) return rc;
     s.Read();
     const GatewayTable& table = s.Table();
     const Found found = FindTarget(table, *s.In().target);

@@ -14,7 +14,7 @@ void WatchReach(const Invocation&, SearchReach& out) { out.stepMs = 4; }
 
 int Watch(Session& s) {
     Environment& env = s.Env();
-    if (const int rc = s.Start(!s.In().broadcast)) return rc;
+    if (const int rc = s.Start()) return rc;
     WatchSettings settings;
     settings.periodMs = s.In().periodS * 1000;
     // A terminal: standard output has a width.
