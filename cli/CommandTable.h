@@ -38,6 +38,8 @@ struct CommandRow {
     // It writes to gateways: the journal is kept and a signal lets the telegram in
     // flight end, unless a dry run.
     bool writes = false;
+    // Its line in the overview's list of commands (a string of the table).
+    int summary = 0;
     std::string (*help)() = nullptr;
     int (*run)(Session&) = nullptr;
     // Its own check of the parsed invocation, after the common ones; nullptr: none.

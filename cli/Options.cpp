@@ -483,7 +483,10 @@ std::string WrapList(const std::string& list, const std::string& separator, std:
 }
 
 std::string OverviewHelp() {
-    return Msg(txt::kHelpOverview, {WrapList(EditionNames(), ", ", 26)}) +
+    std::string commands;
+    for (const CommandRow& row : CommandTable()) commands += Msg(row.summary);
+    return Msg(txt::kHelpOverview) + commands +
+           Msg(txt::kHelpOverviewTail, {WrapList(EditionNames(), ", ", 26)}) +
            Msg(txt::kHelpReadingAndSetting);
 }
 

@@ -87,6 +87,10 @@ TEST_F(CommandTableTest, EveryRowsHelpIsItsOwnAndItsNameFindsIt) {
                         .starts_with("Usage: lanvero " + std::string(row.command.name) + " "))
             << CommandHelp(row.command);
         EXPECT_TRUE(row.run);
+        // Its line in the overview names it.
+        EXPECT_TRUE(Msg(row.summary).starts_with("  " + std::string(row.command.name) + " "))
+            << Msg(row.summary);
+        EXPECT_NE(OverviewHelp().find(Msg(row.summary)), std::string::npos);
     }
     EXPECT_EQ(FindCommand(""), nullptr);
     EXPECT_EQ(CommandHelp(Command::None), OverviewHelp());
