@@ -2,6 +2,7 @@
 // A run of one command: its options, the state the reads and writes use, the
 // progress line, the output and the journal; and what the commands share on it
 // (the row a target names, the address guard's say before a write).
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>

@@ -19,10 +19,9 @@
 
 namespace lanvero::cli {
 
-// The lines of one gateway (or, one after the other, of all): for each, the plan
-// from the line and the gateway as listed, then core's verified write, whose
-// outcome is presented here. Its output goes to the session at once, or into
-// buffers of its own (`buffered`) that the session prints later.
+// The lines of one gateway (or, one after the other, of all). Its output goes to
+// the session at once, or into buffers of its own (`buffered`) that the session
+// prints later; each line's result into the session's LineResults.
 class GatewayJob final : public StepWork, public WriteProgress {
 public:
     struct Output {
