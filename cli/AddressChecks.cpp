@@ -1,6 +1,6 @@
 #include "cli/AddressChecks.h"
 
-#include "cli/Values.h"
+#include "cli/ValueParsers.h"
 
 namespace lanvero::cli {
 

@@ -8,7 +8,7 @@
 #include "cli/GatewayView.h"
 #include "cli/Json.h"
 #include "cli/Options.h"
-#include "cli/Texts.h"
+#include "cli/TextIds.h"
 #include "protocol/AddressText.h"
 
 namespace lanvero::cli {

@@ -7,8 +7,8 @@
 
 #include "cli/Csv.h"
 #include "cli/Options.h"
-#include "cli/Texts.h"
-#include "cli/Values.h"
+#include "cli/TextIds.h"
+#include "cli/ValueParsers.h"
 #include "protocol/AddressText.h"
 #include "protocol/Telegrams.h"
 #include "resources/Strings.h"

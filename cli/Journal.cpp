@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "cli/Options.h"
-#include "cli/Texts.h"
+#include "cli/TextIds.h"
 
 namespace lanvero::cli {
 

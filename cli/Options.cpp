@@ -4,45 +4,14 @@
 #include <array>
 
 #include "app/Editions.h"
+#include "cli/CommandTable.h"
 #include "cli/Targets.h"
-#include "cli/Texts.h"
+#include "cli/TextIds.h"
 #include "protocol/AddressText.h"
 
 namespace lanvero::cli {
 
 namespace {
-
-// Which commands an option belongs to.
-enum : unsigned {
-    kSearch = 1u << 0,
-    kShow = 1u << 1,
-    kSet = 1u << 2,
-    kResetIp = 1u << 3,
-    kExport = 1u << 4,
-    kApply = 1u << 5,
-    kDiff = 1u << 6,
-    kWatch = 1u << 7,
-    kAll = 0xFFu,
-    kReading = kAll & ~kResetIp,
-};
-
-constexpr std::array<std::pair<Command, const char*>, 8> kCommands{{
-    {Command::Search, "search"},
-    {Command::Show, "show"},
-    {Command::Set, "set"},
-    {Command::ResetIp, "reset-ip"},
-    {Command::Export, "export"},
-    {Command::Apply, "apply"},
-    {Command::Diff, "diff"},
-    {Command::Watch, "watch"},
-}};
-
-unsigned CommandBit(Command command) {
-    for (std::size_t i = 0; i < kCommands.size(); ++i) {
-        if (kCommands[i].first == command) return 1u << i;
-    }
-    return 0;
-}
 
 // Options that take no field of a set request.
 enum class Common {
@@ -68,34 +37,44 @@ enum class Common {
 struct OptionSpec {
     const char* name;
     bool takesValue;
-    unsigned commands;
+    // Every command takes it; else those whose row names it (cli/CommandTable.h).
+    bool everyCommand;
     std::optional<Field> field;  // a set option
     Common common = Common::Broadcast;
 };
 
+// Whether the command of `row` takes the option.
+bool Takes(const CommandRow& row, const OptionSpec& spec) {
+    if (spec.everyCommand) return true;
+    if (spec.field) return row.setFields;
+    if (spec.common == Common::Format) return !row.formats.empty();
+    if (spec.common == Common::NoBroadcast) return row.readsFirst;
+    return std::find(row.options.begin(), row.options.end(), spec.name) != row.options.end();
+}
+
 const std::vector<OptionSpec>& Options() {
     static const std::vector<OptionSpec> kOptions = [] {
         std::vector<OptionSpec> options = {
-            {"--broadcast", true, kAll, std::nullopt, Common::Broadcast},
-            {"--edition", true, kAll, std::nullopt, Common::Edition},
-            {"--password-file", true, kAll, std::nullopt, Common::PasswordFile},
-            {"--lang", true, kAll, std::nullopt, Common::Lang},
-            {"--format", true, kSearch | kShow | kExport | kDiff | kWatch, std::nullopt,
-             Common::Format},
-            {"--no-verify", false, kSet | kApply, std::nullopt, Common::NoVerify},
-            {"--dry-run", false, kSet | kApply, std::nullopt, Common::DryRun},
-            {"--lock", false, kSet | kApply, std::nullopt, Common::Lock},
-            {"--unlock", false, kSet | kApply, std::nullopt, Common::Unlock},
-            {"--sequential", false, kAll, std::nullopt, Common::Sequential},
-            {"--wide", false, kSearch, std::nullopt, Common::Wide},
-            {"--no-journal", false, kSet | kApply | kResetIp, std::nullopt, Common::NoJournal},
-            {"--targets", true, kAll, std::nullopt, Common::Targets},
-            {"--no-broadcast", false, kReading, std::nullopt, Common::NoBroadcast},
-            {"--search-ms", true, kAll, std::nullopt, Common::SearchMs},
-            {"--expect", true, kSearch | kExport | kDiff | kWatch, std::nullopt, Common::Expect},
-            {"--period", true, kWatch, std::nullopt, Common::Period},
+            {"--broadcast", true, true, std::nullopt, Common::Broadcast},
+            {"--edition", true, true, std::nullopt, Common::Edition},
+            {"--password-file", true, true, std::nullopt, Common::PasswordFile},
+            {"--lang", true, true, std::nullopt, Common::Lang},
+            {"--format", true, false, std::nullopt, Common::Format},
+            {"--no-verify", false, false, std::nullopt, Common::NoVerify},
+            {"--dry-run", false, false, std::nullopt, Common::DryRun},
+            {"--lock", false, false, std::nullopt, Common::Lock},
+            {"--unlock", false, false, std::nullopt, Common::Unlock},
+            {"--sequential", false, true, std::nullopt, Common::Sequential},
+            {"--wide", false, false, std::nullopt, Common::Wide},
+            {"--no-journal", false, false, std::nullopt, Common::NoJournal},
+            {"--targets", true, true, std::nullopt, Common::Targets},
+            {"--no-broadcast", false, false, std::nullopt, Common::NoBroadcast},
+            {"--search-ms", true, true, std::nullopt, Common::SearchMs},
+            {"--expect", true, false, std::nullopt, Common::Expect},
+            {"--period", true, false, std::nullopt, Common::Period},
         };
-        for (const FieldNames& f : FormFields()) options.push_back({f.option, true, kSet, f.field});
+        for (const FieldNames& f : FormFields())
+            options.push_back({f.option, true, false, f.field});
         return options;
     }();
     return kOptions;
@@ -117,20 +96,16 @@ std::string EditionNames() {
     return names;
 }
 
-const char* FormatNames(Command command) {
-    switch (command) {
-        case Command::Search:
-            return "table|json|csv";
-        case Command::Show:
-            return "table|json|csv";
-        case Command::Export:
-            return "tsv|csv|json";
-        case Command::Diff:
-        case Command::Watch:
-            return "table|json";
-        default:
-            return "";
+std::optional<Format> FormatNamed(std::string_view name) {
+    constexpr std::pair<std::string_view, Format> kFormats[] = {{"table", Format::Table},
+                                                                {"text", Format::Text},
+                                                                {"json", Format::Json},
+                                                                {"csv", Format::Csv},
+                                                                {"tsv", Format::Tsv}};
+    for (const auto& [n, format] : kFormats) {
+        if (n == name) return format;
     }
+    return std::nullopt;
 }
 
 std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocation& in) {
@@ -157,18 +132,12 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
             in.language = v == "de" ? Language::German : Language::English;
             return std::nullopt;
         case Common::Format: {
-            const std::string allowed = FormatNames(in.command);
-            const std::pair<const char*, Format> formats[] = {{"table", Format::Table},
-                                                              {"json", Format::Json},
-                                                              {"csv", Format::Csv},
-                                                              {"tsv", Format::Tsv}};
-            for (const auto& [name, format] : formats) {
-                if (v == name && ("|" + allowed + "|").find("|" + v + "|") != std::string::npos) {
-                    in.format = format;
-                    return std::nullopt;
-                }
-            }
-            return Error(txt::kBadFormat, {v, allowed});
+            const std::string allowed(RowOf(in.command).formats);
+            const auto format = FormatNamed(v);
+            if (!format || ("|" + allowed + "|").find("|" + v + "|") == std::string::npos)
+                return Error(txt::kBadFormat, {v, allowed});
+            in.format = *format;
+            return std::nullopt;
         }
         case Common::NoVerify:
             in.noVerify = true;
@@ -261,12 +230,7 @@ struct Token {
 
 }  // namespace
 
-std::string_view CommandName(Command command) {
-    for (const auto& [c, name] : kCommands) {
-        if (c == command) return name;
-    }
-    return "";
-}
+std::string_view CommandName(Command command) { return command.name; }
 
 const char* OptionName(Field field) { return NamesOf(field).option; }
 
@@ -419,11 +383,11 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
         tokens.push_back(std::move(token));
     }
 
+    const CommandRow* row = nullptr;
     if (!operands.empty()) {
-        for (const auto& [c, name] : kCommands) {
-            if (operands.front() == name) out.command = c;
-        }
-        if (out.command == Command::None) return Error(txt::kUnknownCommand, {operands.front()});
+        row = FindCommand(operands.front());
+        if (!row) return Error(txt::kUnknownCommand, {operands.front()});
+        out.command = row->command;
         operands.erase(operands.begin());
     }
     if (out.help || out.version) return std::nullopt;
@@ -434,9 +398,8 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
     for (const Token& t : tokens) {
         const OptionSpec* spec = t.spec;
         if (!spec || (!spec->takesValue && t.value)) return Error(txt::kUnknownOption, {t.text});
-        if (out.command == Command::None) continue;
-        if ((spec->commands & CommandBit(out.command)) == 0)
-            return Error(txt::kNotForCommand, {t.name, command});
+        if (!row) continue;
+        if (!Takes(*row, *spec)) return Error(txt::kNotForCommand, {t.name, command});
         if (std::find(seen.begin(), seen.end(), t.name) != seen.end())
             return Error(txt::kGiveOnce, {t.name});
         seen.push_back(t.name);
@@ -446,7 +409,7 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
             return error;
         }
     }
-    if (out.command == Command::None) return Error(txt::kNoCommand, {});
+    if (!row) return Error(txt::kNoCommand, {});
     for (const auto& [field, t] : fields) {
         if (auto error = SetField(field, *t.value, t.name, out.edition, out.set)) return error;
     }
@@ -456,17 +419,16 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
         if (operands.size() > count) return Error(txt::kExtraOperand, {operands[count]});
         return std::nullopt;
     };
-    switch (out.command) {
-        case Command::Search:
+    switch (row->operands) {
+        case Operands::None:
             if (auto e = want(0, "")) return e;
             break;
-        case Command::Show:
-        case Command::Set:
+        case Operands::Target:
             if (auto e = want(1, "TARGET")) return e;
             out.target = ParseTarget(operands[0]);
             if (!out.target) return Error(txt::kBadTarget, {operands[0]});
             break;
-        case Command::ResetIp: {
+        case Operands::MacAndAddress: {
             if (auto e = want(2, "MAC ADDR|dhcp")) return e;
             out.resetMac = ParseMac(operands[0]);
             if (!out.resetMac) return Error(txt::kBadMac, {operands[0]});
@@ -477,29 +439,21 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
             out.resetAddress = *address.ip;
             break;
         }
-        case Command::Export:
-        case Command::Apply:
-        case Command::Diff:
+        case Operands::File:
             if (auto e = want(1, "FILE")) return e;
             out.file = operands[0];
-            break;
-        case Command::Watch:
-            if (auto e = want(0, "")) return e;
-            break;
-        case Command::None:
             break;
     }
     if (auto e = CheckReach(out)) return e;
 
-    if (out.command == Command::Set) {
-        // A lock or unlock alone is a change: the configuration write as read, with
-        // or without the password's digest.
-        if (out.set.Empty() && !out.lock.has_value()) return Error(txt::kNothingToSet, {});
-        if (out.set.oemType && !EditionTraitsOf(out.edition).oemControls)
-            return Error(txt::kOemAdminOnly, {});
+    if (row->check) {
+        if (auto e = row->check(out)) return e;
     }
-    if (out.format == Format::Default)
-        out.format = out.command == Command::Export ? Format::Tsv : Format::Table;
+    if (out.format == Format::Default) {
+        // The first of the row's formats; a command without --format has tables.
+        out.format =
+            FormatNamed(row->formats.substr(0, row->formats.find('|'))).value_or(Format::Table);
+    }
     return std::nullopt;
 }
 
@@ -507,10 +461,6 @@ std::string Msg(int stringId, const std::vector<std::string>& args) {
     return FillNumbered(Str(stringId), args);
 }
 
-namespace {
-
-// A list for a help text that starts at column `indent`: broken after a separator
-// wherever the next item would pass column 80.
 std::string WrapList(const std::string& list, const std::string& separator, std::size_t indent) {
     constexpr std::size_t kWidth = 80;
     std::string out;
@@ -532,38 +482,17 @@ std::string WrapList(const std::string& list, const std::string& separator, std:
     return out;
 }
 
-}  // namespace
-
 std::string OverviewHelp() {
-    return Msg(txt::kHelpOverview, {WrapList(EditionNames(), ", ", 26)}) +
+    std::string commands;
+    for (const CommandRow& row : CommandTable()) commands += Msg(row.summary);
+    return Msg(txt::kHelpOverview) + commands +
+           Msg(txt::kHelpOverviewTail, {WrapList(EditionNames(), ", ", 26)}) +
            Msg(txt::kHelpReadingAndSetting);
 }
 
 std::string CommandHelp(Command command) {
-    switch (command) {
-        case Command::Search:
-            return Msg(txt::kHelpSearch) + Msg(txt::kHelpReading);
-        case Command::Show:
-            return Msg(txt::kHelpShow) + Msg(txt::kHelpReading);
-        case Command::Set:
-            return Msg(txt::kHelpSet,
-                       {ModeList(0).Spellings(), WrapList(BaudList().Spellings(), "|", 24),
-                        ParityList().Spellings(), FlowList().Spellings()}) +
-                   Msg(txt::kHelpReading);
-        case Command::ResetIp:
-            return Msg(txt::kHelpResetIp) + Msg(txt::kHelpReading);
-        case Command::Export:
-            return Msg(txt::kHelpExport) + Msg(txt::kHelpReading);
-        case Command::Apply:
-            return Msg(txt::kHelpApply) + Msg(txt::kHelpReadingAndSetting);
-        case Command::Diff:
-            return Msg(txt::kHelpDiff) + Msg(txt::kHelpReading);
-        case Command::Watch:
-            return Msg(txt::kHelpWatch) + Msg(txt::kHelpReading);
-        case Command::None:
-            break;
-    }
-    return OverviewHelp();
+    const CommandRow* row = FindCommand(command.name);
+    return row ? row->help() : OverviewHelp();
 }
 
 }  // namespace lanvero::cli

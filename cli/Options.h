@@ -3,25 +3,41 @@
 // the common options and the values a `set` asks for. Every value is checked here,
 // before anything is sent; a problem gives one usage error that names the option
 // and the value.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/Reading.h"
-#include "cli/Values.h"
+#include "cli/ReadStrategy.h"
+#include "cli/ValueParsers.h"
 #include "core/FormRules.h"
 #include "resources/Strings.h"
 
 namespace lanvero::cli {
 
-enum class Command { None, Search, Show, Set, ResetIp, Export, Apply, Diff, Watch };
+// A command, by the name it is typed as; what it takes and runs is its row in the
+// table of commands (cli/CommandTable.h). The constants name the commands there.
+struct Command {
+    std::string_view name;
+    friend constexpr bool operator==(const Command&, const Command&) = default;
+    static const Command None, Search, Show, Set, ResetIp, Export, Apply, Diff, Watch;
+};
+inline constexpr Command Command::None{""};
+inline constexpr Command Command::Search{"search"};
+inline constexpr Command Command::Show{"show"};
+inline constexpr Command Command::Set{"set"};
+inline constexpr Command Command::ResetIp{"reset-ip"};
+inline constexpr Command Command::Export{"export"};
+inline constexpr Command Command::Apply{"apply"};
+inline constexpr Command Command::Diff{"diff"};
+inline constexpr Command Command::Watch{"watch"};
 
 // The name a command is typed as, "" for None.
 std::string_view CommandName(Command command);
 
-enum class Format { Default, Table, Json, Csv, Tsv };
+enum class Format { Default, Table, Text, Json, Csv, Tsv };
 
 // The settings a `set` can name: the form's fields, whose option names and file
 // keys are the form rules' (core/FormRules.h).
@@ -116,6 +132,9 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
 // Usage texts, in the chosen language.
 std::string OverviewHelp();
 std::string CommandHelp(Command command);
+// A list for a help text that starts at column `indent`: broken after a separator
+// wherever the next item would pass column 80.
+std::string WrapList(const std::string& list, const std::string& separator, std::size_t indent);
 
 // A text of the string table in the chosen language with %1, %2, ... replaced.
 std::string Msg(int stringId, const std::vector<std::string>& args = {});

@@ -4,7 +4,7 @@
 
 #include "app/SecretFiles.h"
 #include "cli/Options.h"
-#include "cli/Texts.h"
+#include "cli/TextIds.h"
 
 namespace lanvero::cli {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/Options.h"
-#include "cli/Texts.h"
+#include "cli/TextIds.h"
 
 namespace lanvero::cli {
 

@@ -7,9 +7,10 @@
 #include <set>
 #include <sstream>
 
+#include "cli/CommandTable.h"
 #include "cli/Options.h"
-#include "cli/Texts.h"
-#include "cli/Values.h"
+#include "cli/TextIds.h"
+#include "cli/ValueParsers.h"
 #include "platform/DatagramNetwork.h"
 #include "protocol/AddressText.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 // A targets file is a short list, never a dump of something else.
 constexpr std::streamsize kMostFileBytes = 1 << 20;
-constexpr int kWatchStepMs = 4;
 
 }  // namespace
 
@@ -73,42 +73,14 @@ std::optional<std::string> BuildReach(const Invocation& in, const std::string& p
         if (parsed.error) return parsed.error;
         out.targets = std::move(parsed.addresses);
     }
-    if (in.command == Command::Show && in.target) {
-        const Target target = *in.target;
-        if (target.kind == Target::Kind::Address &&
-            std::find(out.targets.begin(), out.targets.end(), target.address) == out.targets.end())
-            out.targets.insert(out.targets.begin(), target.address);
-        out.endsWith = [target](int, const std::array<uint8_t, 6>& mac, uint32_t from) {
-            if (target.kind == Target::Kind::Address) return from == target.address;
-            return NormaliseMac(MacText(mac)) == target.mac;
-        };
-        // The search reply names every gateway: only the one shown is read.
-        out.reads = out.endsWith;
-    }
-    // set reads only its gateway, but hears the whole search: the address checks
-    // look at every address that answered.
-    if (in.command == Command::Set && in.target) {
-        const Target target = *in.target;
-        out.reads = [target](int, const std::array<uint8_t, 6>& mac, uint32_t from) {
-            if (target.kind == Target::Kind::Address) return from == target.address;
-            return NormaliseMac(MacText(mac)) == target.mac;
-        };
-    }
-    // reset-ip's read after the IP-SETUP looks for its gateway only.
-    if (in.command == Command::ResetIp && in.resetMac) {
-        const std::array<uint8_t, 6> wanted = *in.resetMac;
-        out.reads = [wanted](int, const std::array<uint8_t, 6>& mac, uint32_t) {
-            return mac == wanted;
-        };
-        out.endsWith = out.reads;
-    }
+    // What the command reads of the search: its row says.
+    if (const CommandRow* row = FindCommand(in.command.name); row && row->reach)
+        row->reach(in, out);
     DropSubnetEdges(out.targets, subnets);
     out.broadcast = !in.noBroadcast;
     if (!out.broadcast && out.targets.empty()) return Msg(txt::kNoBroadcastNoTargets);
     out.searchWindowMs = in.searchMs.value_or(0);
     out.expect = in.expect.value_or(0);
-    // watch reads again and again: a coarser step keeps it well under 1 % of a core.
-    if (in.command == Command::Watch) out.stepMs = kWatchStepMs;
     out.localSubnets = subnets;
     return std::nullopt;
 }

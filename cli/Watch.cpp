@@ -10,7 +10,7 @@
 #include "cli/GatewayView.h"
 #include "cli/Json.h"
 #include "cli/Options.h"
-#include "cli/Texts.h"
+#include "cli/TextIds.h"
 #include "platform/Clock.h"
 #include "resources/Strings.h"
 

@@ -29,6 +29,8 @@ _lanvero() {
             [[ " ${words[*]} " == *" export "* ]] && formats="tsv csv json"
             [[ " ${words[*]} " == *" diff "* || " ${words[*]} " == *" watch "* ]] &&
                 formats="table json"
+            [[ " ${words[*]} " == *" set "* || " ${words[*]} " == *" apply "* ||
+                " ${words[*]} " == *" reset-ip "* ]] && formats="text json"
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return ;;
         --password-file)
@@ -72,10 +74,11 @@ _lanvero() {
         show) options+=" --format" ;;
         set)
             options+=" --ip --mask --gateway --mode --port --remote --allowed-mask --baud
-                --data-bits --stop-bits --parity --flow --oem --no-verify --dry-run --no-journal --lock --unlock" ;;
-        reset-ip) options+=" --no-journal" ;;
+                --data-bits --stop-bits --parity --flow --oem --no-verify --dry-run --no-journal --lock --unlock
+                --format" ;;
+        reset-ip) options+=" --no-journal --format" ;;
         export) options+=" --format" ;;
-        apply) options+=" --dry-run --no-verify --no-journal --lock --unlock" ;;
+        apply) options+=" --dry-run --no-verify --no-journal --lock --unlock --format" ;;
         diff) options+=" --format" ;;
         watch) options+=" --format --period" ;;
     esac

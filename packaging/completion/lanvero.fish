@@ -29,6 +29,7 @@ complete -c lanvero -n "__fish_seen_subcommand_from search" -l format -x -a "tab
 complete -c lanvero -n "__fish_seen_subcommand_from show" -l format -x -a "table json csv"
 complete -c lanvero -n "__fish_seen_subcommand_from export" -l format -x -a "tsv csv json"
 complete -c lanvero -n "__fish_seen_subcommand_from diff watch" -l format -x -a "table json"
+complete -c lanvero -n "__fish_seen_subcommand_from set apply reset-ip" -l format -x -a "text json"
 complete -c lanvero -n "__fish_seen_subcommand_from watch" -l period -x -d "seconds between searches"
 complete -c lanvero -n "__fish_seen_subcommand_from export apply diff" -F
 

@@ -386,5 +386,42 @@ TEST_F(CommandLine, RefusedGatewaysGetNothing) {
     EXPECT_EQ(LogSize("g0"), g0);
 }
 
+// For scripts: the writes' results as one JSON document each, from gateways in
+// namespaces, whatever the outcome; errors stay text on standard error.
+TEST_F(CommandLine, TheWritesGiveOneJsonDocumentEach) {
+    auto outcomes = [](const CliRun& run) {
+        cli::JsonError error;
+        const auto doc = cli::ParseJson(run.out, error);
+        std::vector<std::string> out;
+        EXPECT_TRUE(doc) << error.what << "\n" << run.out;
+        if (!doc) return out;
+        for (const cli::JsonValue& g : doc->Find("gateways")->items)
+            out.push_back(g.Find("mac")->text + " " + g.Find("outcome")->text);
+        EXPECT_EQ(doc->Find("summary")->Find("exitStatus")->Integer(), run.rc);
+        return out;
+    };
+    CliRun run = Lanvero({"set", kMacG1, "--port", "20003", "--format", "json"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(outcomes(run), std::vector<std::string>{std::string(kMacG1) + " verified"});
+
+    run = Lanvero({"set", kMacG1, "--ip", "192.168.77.20", "--format", "json"});
+    EXPECT_EQ(run.rc, 2);
+    EXPECT_EQ(outcomes(run), std::vector<std::string>{std::string(kMacG1) + " refused"});
+    EXPECT_NE(run.err.find("nothing sent"), std::string::npos) << run.err;
+
+    const std::string plant = (dir / "plant.csv").string();
+    std::ofstream(plant, std::ios::binary) << "mac,port\r\n"
+                                           << kMacG0 << ",10003\r\n"
+                                           << kMacG1 << ",20004\r\n";
+    run = Lanvero({"apply", plant, "--dry-run", "--format", "json"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(outcomes(run), (std::vector<std::string>{std::string(kMacG0) + " dry-run",
+                                                       std::string(kMacG1) + " dry-run"}));
+
+    run = Lanvero({"reset-ip", kMacGx, "192.168.77.51", "--format", "json"});
+    EXPECT_EQ(run.rc, 0) << run.err;
+    EXPECT_EQ(outcomes(run), std::vector<std::string>{std::string(kMacGx) + " verified"});
+}
+
 }  // namespace
 }  // namespace lanvero::e2e

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/AddressChecks.h"
-#include "cli/Values.h"
+#include "cli/ValueParsers.h"
 #include "protocol/AddressText.h"
 #include "resources/Strings.h"
 

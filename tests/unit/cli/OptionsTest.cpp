@@ -227,7 +227,7 @@ TEST_F(OptionsTest, EachMistakeIsOneMessageNamingIt) {
          "reset-ip: 1.2.3 is neither an IPv4 address nor dhcp"},
         {{"reset-ip", "02-4C-56-00-09-0A"}, "reset-ip: MAC ADDR|dhcp is missing"},
         {{"apply"}, "apply: FILE is missing"},
-        {{"apply", "f", "--format", "json"}, "--format does not apply to apply"},
+        {{"apply", "f", "--wide"}, "--wide does not apply to apply"},
     };
     for (const BadCase& c : cases) {
         Invocation in;

@@ -1,4 +1,4 @@
-#include "cli/Reading.h"
+#include "cli/ReadStrategy.h"
 
 namespace lanvero::cli {
 

@@ -41,7 +41,17 @@ inline constexpr int kPasswordFileEmpty = 3144;
 inline constexpr int kPasswordUnopened = 3145;
 
 // Help.
-inline constexpr int kHelpOverview = 3150;
+inline constexpr int kHelpOverview = 3150;      // up to the list of commands
+inline constexpr int kHelpOverviewTail = 3169;  // after it
+// A command's line in that list: search, show, set, reset-ip, export, apply, diff, watch.
+inline constexpr int kSummarySearch = 3160;
+inline constexpr int kSummaryShow = 3161;
+inline constexpr int kSummarySet = 3162;
+inline constexpr int kSummaryResetIp = 3163;
+inline constexpr int kSummaryExport = 3164;
+inline constexpr int kSummaryApply = 3165;
+inline constexpr int kSummaryDiff = 3166;
+inline constexpr int kSummaryWatch = 3167;
 inline constexpr int kHelpSearch = 3151;
 inline constexpr int kHelpShow = 3152;
 inline constexpr int kHelpSet = 3153;

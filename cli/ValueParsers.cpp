@@ -1,4 +1,4 @@
-#include "cli/Values.h"
+#include "cli/ValueParsers.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "cli/Form.h"
+#include "cli/SetForm.h"
 
 #include <algorithm>
 
-#include "cli/Texts.h"
-#include "cli/Values.h"
+#include "cli/TextIds.h"
+#include "cli/ValueParsers.h"
 #include "protocol/AddressText.h"
 #include "protocol/TypeCatalogue.h"
 

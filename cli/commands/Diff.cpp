@@ -1,0 +1,26 @@
+// Diff: the plant against an export, gateway by gateway.
+#include "cli/Diff.h"
+
+#include "cli/ApplyFile.h"
+#include "cli/Session.h"
+
+namespace lanvero::cli {
+
+int DiffWithFile(Session& s) {
+    const Invocation& in = s.In();
+    std::string error;
+    const auto text = ReadApplyText(in.file, error);
+    const auto listed = text ? ReadGatewayList(*text, in.file, error) : std::nullopt;
+    if (!listed) {
+        s.Error(error);
+        return kExitUsage;
+    }
+    if (const int rc = s.Start()) return rc;
+    s.Read();
+    const PlantDiff diff = DiffPlant(*listed, PlantGateways(s.Table()));
+    s.Output(in.format == Format::Json ? DiffJson(diff) : DiffTable(diff, in.file, listed->size()));
+    if (const auto shortBy = s.ExpectShort()) s.Error(*shortBy);
+    return diff.Empty() && !s.SweepCut() ? kExitOk : kExitFailed;
+}
+
+}  // namespace lanvero::cli

@@ -1,0 +1,75 @@
+// Export: the plant into a file the window's import and `apply` read.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/Csv.h"
+#include "cli/GatewayView.h"
+#include "cli/Json.h"
+#include "cli/Session.h"
+#include "core/ListExport.h"
+
+namespace lanvero::cli {
+
+namespace {
+
+// Why the export could not be written into the folder of `file`, found before the
+// plant is searched; nullopt when it can.
+std::optional<std::string> ExportFolderProblem(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : file.substr(0, slash);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return Msg(txt::kExportFolder, {file, folder, std::strerror(errno)});
+    if (!S_ISDIR(info.st_mode))
+        return Msg(txt::kExportFolder, {file, folder, std::strerror(ENOTDIR)});
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return Msg(txt::kExportFolder, {file, folder, std::strerror(errno)});
+    return std::nullopt;
+}
+
+}  // namespace
+
+int Export(Session& s) {
+    if (auto problem = ExportFolderProblem(s.In().file)) {
+        s.Error(*problem);
+        return kExitUsage;
+    }
+    if (const int rc = s.Start()) return rc;
+    s.Read();
+    const GatewayTable& table = s.Table();
+    const std::string& file = s.In().file;
+    // An earlier export stays as it is when nothing answered.
+    if (table.RowCount() == 0) {
+        s.Error(Msg(txt::kExportNothing, {file}));
+        return kExitFailed;
+    }
+    std::string bytes;
+    switch (s.In().format) {
+        case Format::Csv:
+            bytes = GatewaysCsv(table);
+            break;
+        case Format::Json:
+            bytes = GatewaysJson(table);
+            break;
+        default:
+            bytes = ExportFileBytes(table, s.State().passwordProtection != 0);
+            break;
+    }
+    if (const auto failure = WriteFileReplacing(file, bytes)) {
+        s.Error(OneLine(failure->message));
+        return kExitFailed;
+    }
+    s.Result(Msg(txt::kExported, {std::to_string(table.RowCount()), file}));
+    if (const auto shortBy = s.ExpectShort()) {
+        s.Error(*shortBy);
+        return kExitFailed;
+    }
+    return s.ListCut() ? kExitListCut : kExitOk;
+}
+
+}  // namespace lanvero::cli
