@@ -10,6 +10,7 @@
 
 #include "CliFixture.h"
 #include "protocol/Telegrams.h"
+#include "tests/support/ForwardingNetwork.h"
 
 namespace lanvero::test {
 namespace {
@@ -18,16 +19,10 @@ using Telegrams = std::vector<sim::Telegram>;
 
 // The LAN of the fixture, but the first `drops` telegrams of one kind the host sends
 // (from its first configuration write on, when `afterTheWrite`) are lost on the way.
-class LosingNetwork final : public DatagramNetwork {
+class LosingNetwork final : public ForwardingNetwork {
 public:
     LosingNetwork(DatagramNetwork& base, sim::Telegram kind, int drops, bool afterTheWrite = false)
-        : base_(base), kind_(kind), drops_(drops), armed_(!afterTheWrite) {}
-    int Open(uint16_t localPort, DatagramSink* sink) override {
-        return base_.Open(localPort, sink);
-    }
-    bool SetBroadcast(int handle, bool enable) override {
-        return base_.SetBroadcast(handle, enable);
-    }
+        : ForwardingNetwork(base), kind_(kind), drops_(drops), armed_(!afterTheWrite) {}
     bool SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
                 uint16_t port) override {
         const int family = port == kPortFamily1 ? 1 : 0;
@@ -40,18 +35,10 @@ public:
         }
         return base_.SendTo(handle, data, length, address, port);
     }
-    int ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
-                    uint16_t* port) override {
-        return base_.ReceiveFrom(handle, buffer, capacity, address, port);
-    }
-    void Close(int handle) override { base_.Close(handle); }
-    std::vector<AdapterAddress> Adapters() override { return base_.Adapters(); }
-    std::vector<AdapterAddress> HostAddresses() override { return base_.HostAddresses(); }
     // The telegrams lost so far.
     int Dropped() const { return dropped_; }
 
 private:
-    DatagramNetwork& base_;
     sim::Telegram kind_;
     int drops_;
     int dropped_ = 0;
@@ -312,16 +299,10 @@ TEST_F(Resend, ResetIpToDhcpIsVerifiedByTheMark) {
 
 // The LAN of the fixture; when the first configuration write goes out, the gateway's
 // port moves to `port` as an earlier write taken late would move it.
-class MovingNetwork final : public DatagramNetwork {
+class MovingNetwork final : public ForwardingNetwork {
 public:
     MovingNetwork(DatagramNetwork& base, sim::SimGateway& gateway, uint16_t port)
-        : base_(base), gateway_(gateway), port_(port) {}
-    int Open(uint16_t localPort, DatagramSink* sink) override {
-        return base_.Open(localPort, sink);
-    }
-    bool SetBroadcast(int handle, bool enable) override {
-        return base_.SetBroadcast(handle, enable);
-    }
+        : ForwardingNetwork(base), gateway_(gateway), port_(port) {}
     bool SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
                 uint16_t port) override {
         const int family = port == kPortFamily1 ? 1 : 0;
@@ -333,16 +314,8 @@ public:
         }
         return base_.SendTo(handle, data, length, address, port);
     }
-    int ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
-                    uint16_t* port) override {
-        return base_.ReceiveFrom(handle, buffer, capacity, address, port);
-    }
-    void Close(int handle) override { base_.Close(handle); }
-    std::vector<AdapterAddress> Adapters() override { return base_.Adapters(); }
-    std::vector<AdapterAddress> HostAddresses() override { return base_.HostAddresses(); }
 
 private:
-    DatagramNetwork& base_;
     sim::SimGateway& gateway_;
     uint16_t port_;
     bool moved_ = false;

@@ -8,6 +8,7 @@
 #include "NetFixture.h"
 #include "core/FastRead.h"
 #include "core/SearchAdmission.h"
+#include "tests/support/ForwardingNetwork.h"
 
 namespace lanvero::test {
 namespace {
@@ -91,31 +92,14 @@ TEST_F(Admission, OnlyAReplyFromAGatewaysAddressAndPortBecomesARow) {
 
 // The LAN of the fixture, with a secondary address on its first adapter: the host
 // holds it, but the adapters' list names only the first address of each.
-class SecondaryAddress final : public DatagramNetwork {
+class SecondaryAddress final : public ForwardingNetwork {
 public:
-    explicit SecondaryAddress(DatagramNetwork& base) : base_(base) {}
-    int Open(uint16_t port, DatagramSink* sink) override { return base_.Open(port, sink); }
-    bool SetBroadcast(int handle, bool enable) override {
-        return base_.SetBroadcast(handle, enable);
-    }
-    bool SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
-                uint16_t port) override {
-        return base_.SendTo(handle, data, length, address, port);
-    }
-    int ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
-                    uint16_t* port) override {
-        return base_.ReceiveFrom(handle, buffer, capacity, address, port);
-    }
-    void Close(int handle) override { base_.Close(handle); }
-    std::vector<AdapterAddress> Adapters() override { return base_.Adapters(); }
+    explicit SecondaryAddress(DatagramNetwork& base) : ForwardingNetwork(base) {}
     std::vector<AdapterAddress> HostAddresses() override {
         std::vector<AdapterAddress> all = base_.HostAddresses();
         all.push_back({"172.16.5.2", "255.255.255.0"});
         return all;
     }
-
-private:
-    DatagramNetwork& base_;
 };
 
 // A secondary address's subnet is as local as the first one's: its broadcast and

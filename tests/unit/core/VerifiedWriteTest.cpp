@@ -15,6 +15,7 @@
 #include "core/SharedPorts.h"
 #include "core/StepEngine.h"
 #include "core/VerifiedWrite.h"
+#include "tests/support/ForwardingNetwork.h"
 #include "tests/unit/core/NetFixture.h"
 
 namespace lanvero::test {
@@ -25,13 +26,9 @@ using Kind = ReadBackDifference::Kind;
 
 // The host's telegrams of one kind are lost on the way (the first `drops`), or
 // refused by the host's network (`refuse`).
-class FaultyNetwork final : public DatagramNetwork {
+class FaultyNetwork final : public ForwardingNetwork {
 public:
-    FaultyNetwork(DatagramNetwork& base) : base_(base) {}
-    int Open(uint16_t port, DatagramSink* sink) override { return base_.Open(port, sink); }
-    bool SetBroadcast(int handle, bool enable) override {
-        return base_.SetBroadcast(handle, enable);
-    }
+    FaultyNetwork(DatagramNetwork& base) : ForwardingNetwork(base) {}
     bool SendTo(int handle, const uint8_t* data, std::size_t length, uint32_t address,
                 uint16_t port) override {
         const sim::Telegram t = sim::Classify(data, length, port == kPortFamily1 ? 1 : 0);
@@ -42,21 +39,12 @@ public:
         }
         return base_.SendTo(handle, data, length, address, port);
     }
-    int ReceiveFrom(int handle, uint8_t* buffer, std::size_t capacity, uint32_t* address,
-                    uint16_t* port) override {
-        return base_.ReceiveFrom(handle, buffer, capacity, address, port);
-    }
-    void Close(int handle) override { base_.Close(handle); }
-    std::vector<AdapterAddress> Adapters() override { return base_.Adapters(); }
 
     sim::Telegram kind = sim::Telegram::Unknown;
     int drops = 0;
     bool refuse = false;         // the send fails instead of being lost
     bool afterTheWrite = false;  // only once the configuration write went out
     bool written = false;
-
-private:
-    DatagramNetwork& base_;
 };
 
 struct FaultCase {
