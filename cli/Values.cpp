@@ -146,11 +146,6 @@ ValueList FlowList() {
     return FormList(FormField::Flow, {{"none"}, {"hardware", "rts-cts", "rtscts"}});
 }
 
-std::string ModeName(int index) {
-    static const char* const kNames[] = {"tcp-server", "tcp-client", "udp-active", "udp-passive"};
-    return index >= 0 && index < kModeCount ? kNames[index] : "";
-}
-
 std::optional<uint32_t> ParseOemType(std::string_view text) {
     std::string hex = RemoveBlanks(text);
     if (hex.size() > 2 && hex[0] == '0' && (hex[1] == 'x' || hex[1] == 'X')) hex.erase(0, 2);
