@@ -24,7 +24,7 @@ rows = json.load(open(sys.argv[1]))
 changed = 0
 for row in rows:
     if row["read"] and row["port"] is not None and changed < 2:
-        row["port"] = 4000 + changed
+        row["port"] = 4100 + changed
         if changed == 0:
             row["mode"] = "udp-passive"
         changed += 1
@@ -39,24 +39,34 @@ run() {
   fi
 }
 
-for lang in de en; do
+# One language's three pictures; the languages run side by side, each takes minutes
+# (every write lists the plant again with the window's waits).
+shoot() {
+  local lang=$1 language
   case "$lang" in
     de) language=7 ;;
     en) language=9 ;;
   esac
-  config="$work/config-$lang"
+  local config="$work/config-$lang"
   mkdir -p "$config/Tavrix GmbH"
   printf '[General]\nLanguage=%d\nSubLanguage=1\n' "$language" >"$config/Tavrix GmbH/TavrixLanguageSwitch.ini"
-  common=(XDG_CONFIG_HOME="$config" LANVERO_SIMLAN=demo)
+  local common=(XDG_CONFIG_HOME="$config" LANVERO_SIMLAN=demo)
   run "${common[@]}" LANVERO_SCREENSHOT="$out/restore-view-$lang.png" \
     LANVERO_SCREENSHOT_RESTORE="$work/plant-saved.json" timeout 120 "$program"
   run "${common[@]}" LANVERO_SCREENSHOT="$out/restore-result-$lang.png" \
     LANVERO_SCREENSHOT_RESTORE="$work/plant-saved.json" LANVERO_SCREENSHOT_WRITE=1 \
-    timeout 300 "$program"
+    timeout 900 "$program"
   run "${common[@]}" LANVERO_SCREENSHOT="$out/multi-set-$lang.png" \
-    LANVERO_SCREENSHOT_SHARED="1,2;port=4321" timeout 300 "$program"
+    LANVERO_SCREENSHOT_SHARED="1,2;port=4321" timeout 900 "$program"
   for shot in restore-view restore-result multi-set; do
-    [ -s "$out/$shot-$lang.png" ] || { echo "No screenshot $out/$shot-$lang.png" >&2; exit 1; }
+    [ -s "$out/$shot-$lang.png" ] || { echo "No screenshot $out/$shot-$lang.png" >&2; return 1; }
     echo "Wrote $out/$shot-$lang.png"
   done
-done
+}
+
+shoot de &
+de=$!
+shoot en &
+en=$!
+wait "$de"
+wait "$en"

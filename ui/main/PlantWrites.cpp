@@ -159,8 +159,7 @@ public:
         close->setObjectName(QStringLiteral("plantClose"));
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
-        resultColumn = static_cast<int>(headers.size()) - 1;
-        resize(900, 420);
+        resize(1100, 440);
     }
     void ShowResult(QTreeWidgetItem* item, const std::string& text) {
         item->setText(resultColumn, Q(text));
@@ -171,7 +170,7 @@ public:
     QTreeWidget* rows = nullptr;
     QVBoxLayout* fields = nullptr;
     QPushButton* write = nullptr;
-    int resultColumn = 0;
+    static constexpr int resultColumn = 1;  // beside the gateway
 };
 
 QWidget* Owner(DialogView* view) {
@@ -427,14 +426,16 @@ void CTavrixLanveroDlg::OnRestoreCommand() {
         CurrentUiServices().MessageBox(error, MessageCaption(), MessageIcon::Error);
         return;
     }
-    QStringList headers{Q(Str(kStringGateway))};
+    // The result beside the gateway, so that it is in sight however wide the rest is.
+    QStringList headers{Q(Str(kStringGateway)), Q(Str(kStringResult))};
     for (const SharedColumn& c : kSharedColumns) headers << Q(Str(c.header));
-    headers << Q(Str(kStringOtherDifferences)) << Q(Str(kStringResult));
+    headers << Q(Str(kStringOtherDifferences));
     PlantDialog dialog(Owner(view_.get()),
                        Q(StrWith(kStringRestoreTitle, {QFileInfo(path).fileName().toStdString()})),
                        headers);
     dialog.write->setText(Q(Str(kStringRestoreButton)));
-    const int otherColumn = kSharedCount + 1;
+    constexpr int kFirstField = 2;
+    const int otherColumn = kFirstField + kSharedCount;
     std::vector<QTreeWidgetItem*> items;
     for (const RestoreRow& row : *rows) {
         auto* item = new QTreeWidgetItem(dialog.rows);
@@ -447,7 +448,7 @@ void CTavrixLanveroDlg::OnRestoreCommand() {
         };
         std::string others;
         for (int c = 0; c < kSharedCount; ++c)
-            item->setText(c + 1, Q(plantValue(kSharedColumns[c].key)));
+            item->setText(c + kFirstField, Q(plantValue(kSharedColumns[c].key)));
         for (const FieldChange& change : row.changes) {
             const auto column =
                 std::find_if(std::begin(kSharedColumns), std::end(kSharedColumns),
@@ -458,7 +459,7 @@ void CTavrixLanveroDlg::OnRestoreCommand() {
                 continue;
             }
             // A cell that differs: the plant's value, the list's after the arrow, marked.
-            const int c = static_cast<int>(column - std::begin(kSharedColumns)) + 1;
+            const int c = static_cast<int>(column - std::begin(kSharedColumns)) + kFirstField;
             item->setText(c, Q(change.onPlant + " \u2192 " + change.inFile));
             item->setData(c, Qt::AccessibleTextRole,
                           Q(StrWith(kStringCellDiffers, {change.inFile, change.onPlant})));

@@ -139,9 +139,10 @@ protected:
     static void Write(QDialog* dialog) {
         dialog->findChild<QPushButton*>(QStringLiteral("plantWrite"))->click();
     }
-    static int ResultColumn(QDialog* dialog) {
-        return dialog->findChild<QTreeWidget*>(QStringLiteral("plantRows"))->columnCount() - 1;
-    }
+    // Beside the gateway; then mode, port, remote address, allowed mask, baud rate,
+    // data bits, stop bits, parity, flow control.
+    static int ResultColumn(QDialog*) { return 1; }
+    static constexpr int kMode = 2, kPort = 3, kBaud = 6, kParity = 9;
 
     RecordingUiServices ui;
     QTemporaryDir folder;
@@ -171,15 +172,15 @@ TEST_P(PlantWritesTest, RestoreMarksTheDifferencesAndRestoresOnlyTheTickedRows) 
         QTreeWidgetItem* second = RowOf(dialog, "02-4C-56-00-01-21");
         QTreeWidgetItem* third = RowOf(dialog, "02-4C-56-00-01-22");
         ASSERT_TRUE(first && second && third);
-        // Mode is column 1, port column 2: the plant's value, then the list's.
-        EXPECT_EQ(first->text(2).toStdString(), "10001 \u2192 4001");
-        EXPECT_EQ(first->text(1).toStdString(), "tcp-server \u2192 udp-passive");
-        EXPECT_TRUE(first->font(2).bold());
-        EXPECT_EQ(first->data(2, Qt::AccessibleTextRole).toString().toStdString(),
+        // The plant's value, then the list's.
+        EXPECT_EQ(first->text(kPort).toStdString(), "10001 \u2192 4001");
+        EXPECT_EQ(first->text(kMode).toStdString(), "tcp-server \u2192 udp-passive");
+        EXPECT_TRUE(first->font(kPort).bold());
+        EXPECT_EQ(first->data(kPort, Qt::AccessibleTextRole).toString().toStdString(),
                   StrWith(5319, {"4001", "10001"}));
-        EXPECT_EQ(second->text(2).toStdString(), "10001 \u2192 4002");
-        EXPECT_EQ(second->text(1).toStdString(), "tcp-server");
-        EXPECT_FALSE(second->font(1).bold());
+        EXPECT_EQ(second->text(kPort).toStdString(), "10001 \u2192 4002");
+        EXPECT_EQ(second->text(kMode).toStdString(), "tcp-server");
+        EXPECT_FALSE(second->font(kMode).bold());
         EXPECT_EQ(first->checkState(0), Qt::Checked);
         EXPECT_EQ(second->checkState(0), Qt::Checked);
         // The gateway as saved cannot be ticked.
@@ -214,8 +215,8 @@ TEST_P(PlantWritesTest, RestoreTakesAHandWrittenCsvList) {
     InRestoreView(path, [&](QDialog* dialog) {
         QTreeWidgetItem* row = RowOf(dialog, "02-4C-56-00-01-22");
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->text(5).toStdString(), "9600 \u2192 19200");
-        EXPECT_EQ(row->text(8).toStdString(), "none \u2192 even");
+        EXPECT_EQ(row->text(kBaud).toStdString(), "9600 \u2192 19200");
+        EXPECT_EQ(row->text(kParity).toStdString(), "none \u2192 even");
         Write(dialog);
         EXPECT_EQ(row->text(ResultColumn(dialog)).toStdString(), Str(5320));
     });
