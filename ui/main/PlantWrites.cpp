@@ -22,18 +22,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/AddressGuard.h"
 #include "core/FormChecks.h"
+#include "core/SavedListText.h"
 #include "core/StepEngine.h"
 #include "core/TypedValues.h"
 #include "platform/Clock.h"
-#include "platform/Files.h"
 #include "platform/dialog/DialogView.h"
 #include "platform/dialog/UiServices.h"
 #include "protocol/AddressText.h"
@@ -60,11 +58,8 @@ constexpr int kStringRefused = 5324;
 constexpr int kStringSent = 5325;
 constexpr int kStringStopped = 5326;
 constexpr int kStringNotListed = 5327;
-constexpr int kStringLastResults = 5328;  // %1 the gateways' results
-constexpr int kStringSetTitle = 5329;     // %1 how many gateways
-constexpr int kStringUnreadable = 5330;   // %1 the file, %2 why
-constexpr int kStringTooLarge = 5331;     // %1 the file, %2 MiB
-constexpr int kStringNotRegular = 5332;
+constexpr int kStringLastResults = 5328;   // %1 the gateways' results
+constexpr int kStringSetTitle = 5329;      // %1 how many gateways
 constexpr int kStringBadListValue = 5333;  // %1 the field
 constexpr int kStringSetButton = 5334;
 constexpr int kStringBadFormValue = 5335;  // %1 the field's label
@@ -74,9 +69,6 @@ constexpr int kStringAllFiles = 5338;
 constexpr int kStringGateway = 5340;
 constexpr int kStringAsSaved = 5341;
 constexpr int kStringNothingTicked = 5342;
-
-// A saved list is the command line's export: as large as apply takes it.
-constexpr std::size_t kSavedListMaxBytes = std::size_t{16} << 20;
 
 // The fields a restore and the shared set write, their export keys and the
 // window's column headers.
@@ -247,24 +239,9 @@ QString CTavrixLanveroDlg::AskRestorePath() {
 
 std::optional<std::vector<CTavrixLanveroDlg::RestoreRow>> CTavrixLanveroDlg::ReadRestoreList(
     const std::string& path, std::string& error) {
-    // A file the user chose: a link to it is followed, anything but a regular file is
-    // refused before it is opened or waited on.
-    ReadRules rules;
-    rules.maxBytes = kSavedListMaxBytes;
-    rules.followLink = true;
-    rules.ownedOnly = false;
-    Result<std::string> read = ReadBoundedFile(path, rules);
-    if (!read) {
-        const Error& why = read.error();
-        if (why.Is(FileProblem::TooLarge))
-            error = StrWith(kStringTooLarge, {path, std::to_string(kSavedListMaxBytes >> 20)});
-        else if (why.Is(FileProblem::NotRegular) || why.sysError == EISDIR)
-            error = StrWith(kStringUnreadable, {path, Str(kStringNotRegular)});
-        else
-            error = StrWith(kStringUnreadable,
-                            {path, why.sysError != 0 ? std::strerror(why.sysError) : ""});
-        return std::nullopt;
-    }
+    // The same bounds as apply's: a regular file only, so many bytes and gateways.
+    const std::optional<std::string> read = ReadSavedListText(path, error);
+    if (!read) return std::nullopt;
     const std::string name = QFileInfo(Q(path)).fileName().toStdString();
     const auto listed = ReadGatewayList(*read, name, error);
     if (!listed) return std::nullopt;

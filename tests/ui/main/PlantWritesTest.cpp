@@ -3,6 +3,7 @@
 // alone, the guard's refusal sending nothing) and the shared fields set on the
 // selected rows, one verified write each.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -248,12 +249,16 @@ TEST_P(PlantWritesTest, AGuardedRefusalSendsNothing) {
 TEST_P(PlantWritesTest, AFileThatIsNoSavedListIsRefusedWithTheReason) {
     lan.Build(ThreeGateways());
     ShowRefreshed();
+    const std::string fifo = QDir(folder.path()).filePath("list.fifo").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
         std::string says;
     };
     const std::vector<Case> cases{
-        {folder.path().toStdString(), Str(5332)},  // a folder
+        {fifo, Str(3141)},  // refused before anything waits on it
+        {folder.path().toStdString(), folder.path().toStdString()},
+        {Saved("big.csv", "mac\r\n" + std::string(16 << 20, '\n')), "16 MiB"},
         {Saved("empty.csv", "ip,port\r\n1.2.3.4,1\r\n"), "empty.csv"},
         {Saved("bad.json", "[{\"mac\": \"02-4C-56-00-01-20\", \"port\": }]"), "bad.json:1"},
         {Saved("mode.csv", "mac,mode\r\n02-4C-56-00-01-20,fast\r\n"), ""},
