@@ -156,6 +156,7 @@ public:
     void ShowResult(QTreeWidgetItem* item, const std::string& text) {
         item->setText(resultColumn, Q(text));
         item->setData(resultColumn, Qt::AccessibleTextRole, Q(text));
+        rows->resizeColumnToContents(resultColumn);
     }
 
     QLabel* intro = nullptr;
