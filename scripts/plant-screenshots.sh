@@ -51,13 +51,18 @@ shoot() {
   mkdir -p "$config/Tavrix GmbH"
   printf '[General]\nLanguage=%d\nSubLanguage=1\n' "$language" >"$config/Tavrix GmbH/TavrixLanguageSwitch.ini"
   local common=(XDG_CONFIG_HOME="$config" LANVERO_SIMLAN=demo)
+  # Side by side too, each on a display of its own (started apart, so that
+  # xvfb-run -a picks a free one for each).
   run "${common[@]}" LANVERO_SCREENSHOT="$out/restore-view-$lang.png" \
-    LANVERO_SCREENSHOT_RESTORE="$work/plant-saved.json" timeout 120 "$program"
+    LANVERO_SCREENSHOT_RESTORE="$work/plant-saved.json" timeout 120 "$program" &
+  sleep 3
   run "${common[@]}" LANVERO_SCREENSHOT="$out/restore-result-$lang.png" \
     LANVERO_SCREENSHOT_RESTORE="$work/plant-saved.json" LANVERO_SCREENSHOT_WRITE=1 \
-    timeout 900 "$program"
+    timeout 1200 "$program" &
+  sleep 3
   run "${common[@]}" LANVERO_SCREENSHOT="$out/multi-set-$lang.png" \
-    LANVERO_SCREENSHOT_SHARED="1,2;port=4321" timeout 900 "$program"
+    LANVERO_SCREENSHOT_SHARED="1,2;port=4321" timeout 1200 "$program" &
+  wait
   for shot in restore-view restore-result multi-set; do
     [ -s "$out/$shot-$lang.png" ] || { echo "No screenshot $out/$shot-$lang.png" >&2; return 1; }
     echo "Wrote $out/$shot-$lang.png"
@@ -66,6 +71,7 @@ shoot() {
 
 shoot de &
 de=$!
+sleep 10
 shoot en &
 en=$!
 wait "$de"

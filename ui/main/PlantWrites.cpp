@@ -166,6 +166,19 @@ public:
     static constexpr int resultColumn = 1;  // beside the gateway
 };
 
+// The writes' steps in the window's status line while they run.
+class StatusProgress final : public WriteProgress {
+public:
+    explicit StatusProgress(CTavrixLanveroDlg& window) : window_(window) {}
+    void Status(int stringNumber) override {
+        if (stringNumber != 0) window_.SetStatus(stringNumber);
+    }
+    void WaitEnded() override { window_.SetStatus(0); }
+
+private:
+    CTavrixLanveroDlg& window_;
+};
+
 QWidget* Owner(DialogView* view) {
     return view ? static_cast<QWidget*>(view) : QApplication::activeWindow();
 }
@@ -318,7 +331,9 @@ std::optional<std::vector<std::string>> CTavrixLanveroDlg::WriteShared(
                 result = Str(whyNot);
             } else {
                 request->guard = plant();
-                VerifiedWrite write(Table(), State(), std::move(*request), [] { return false; });
+                StatusProgress progress(*this);
+                VerifiedWrite write(
+                    Table(), State(), std::move(*request), [] { return false; }, &progress);
                 CoreStepRefresh refresh(*this);
                 StepEngine engine(ActiveClock(), refresh);
                 engine.Add(write, Table(), mac);
