@@ -142,12 +142,12 @@ bool InstallDeveloperProbes(CTavrixLanveroDlg& window,
                 w->SetSeveralRows(true);
                 QTreeView* list = w->TableView()->List();
                 list->clearSelection();
+                // As Ctrl+clicks do: each row added and made current, so the form
+                // follows the last.
                 for (const QString& r : rows) {
-                    list->selectionModel()->select(
+                    list->selectionModel()->setCurrentIndex(
                         list->model()->index(r.toInt(), 0),
                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                    list->selectionModel()->setCurrentIndex(list->model()->index(r.toInt(), 0),
-                                                            QItemSelectionModel::NoUpdate);
                 }
                 if (field == QStringLiteral("port")) w->Model().SetText(idc::kPort, value);
                 ShootPlantDialog(file, [field](QDialog& d) {
