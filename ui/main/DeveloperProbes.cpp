@@ -144,10 +144,14 @@ bool InstallDeveloperProbes(CTavrixLanveroDlg& window,
                 list->clearSelection();
                 // As Ctrl+clicks do: each row added and made current, so the form
                 // follows the last.
+                // The rows are the table's, as LANVERO_SCREENSHOT_ROW's.
                 for (const QString& r : rows) {
-                    list->selectionModel()->setCurrentIndex(
-                        list->model()->index(r.toInt(), 0),
-                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                    for (int v = 0; v < list->model()->rowCount(); ++v) {
+                        if (w->TableView()->TableRow(v) != r.toInt()) continue;
+                        list->selectionModel()->setCurrentIndex(
+                            list->model()->index(v, 0),
+                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                    }
                 }
                 if (field == QStringLiteral("port")) w->Model().SetText(idc::kPort, value);
                 ShootPlantDialog(file, [field](QDialog& d) {

@@ -517,6 +517,7 @@ void CTavrixLanveroDlg::OnSetSelectedCommand() {
         item->setText(0, Q(GatewayNameOf(Table().At(row))));
         items.push_back(item);
     }
+    dialog.rows->resizeColumnToContents(0);
     // A box per shared field the form offers, labelled with the form's value.
     std::vector<std::pair<FormField, QCheckBox*>> boxes;
     for (const SharedColumn& c : kSharedColumns) {
