@@ -12,6 +12,7 @@
 #include "cli/ValueParsers.h"
 #include "core/FormRules.h"
 #include "core/GatewayLookup.h"
+#include "core/SavedListText.h"
 #include "platform/Files.h"
 
 namespace lanvero::cli {
@@ -34,59 +35,6 @@ bool KnownKey(const std::string& key) {
     static const std::vector<std::string> names = GatewayFieldNames();
     // "lock" is asked for by hand; an export says the state in "state".
     return key == "lock" || std::find(names.begin(), names.end(), key) != names.end();
-}
-
-// Gateways and values a text names, counted before it is parsed: JSON objects
-// and the separators and openings outside strings; CSV records (lines that are not
-// empty, a quoted line end is none) and the commas outside quotes.
-struct TextSize {
-    std::size_t targets = 0;
-    std::size_t values = 0;
-};
-
-TextSize SizeOfText(std::string_view text, bool json) {
-    TextSize size;
-    bool quoted = false;
-    bool escaped = false;
-    bool lineEmpty = true;
-    for (const char c : text) {
-        if (json && quoted) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                quoted = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (quoted) {
-            // a CSV field's quoted text
-        } else if (json) {
-            if (c == '{') ++size.targets;
-            if (c == '{' || c == '[' || c == ',' || c == ':') ++size.values;
-        } else if (c == ',') {
-            ++size.values;
-        } else if (c == '\n') {
-            if (!lineEmpty) ++size.targets;
-            lineEmpty = true;
-            continue;
-        }
-        if (c != '\r') lineEmpty = false;
-    }
-    if (!json) {
-        if (!lineEmpty) ++size.targets;
-        if (size.targets > 0) --size.targets;  // the header line
-    }
-    return size;
-}
-
-bool LooksLikeJson(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    return first != std::string_view::npos && (text[first] == '[' || text[first] == '{');
 }
 
 std::string Place(const std::string& name, int line) { return name + ":" + std::to_string(line); }
@@ -202,36 +150,7 @@ std::optional<std::vector<RawEntry>> ReadJsonEntries(std::string_view text, cons
 }  // namespace
 
 std::optional<std::string> ReadApplyText(const std::string& path, std::string& error) {
-    // A file the user names: a link to it is followed. Anything but a regular file is
-    // refused before it is opened or waited on (a FIFO without a writer, a device).
-    ReadRules rules;
-    rules.maxBytes = kApplyFileMaxBytes;
-    rules.followLink = true;
-    rules.ownedOnly = false;
-    Result<std::string> read = ReadBoundedFile(path, rules);
-    if (!read) {
-        const Error& why = read.error();
-        if (why.Is(FileProblem::TooLarge))
-            error = Msg(txt::kFileTooLarge, {path, std::to_string(kApplyFileMaxBytes >> 20)});
-        else if (why.Is(FileProblem::NotRegular) && why.sysError == 0)
-            // A FIFO, a device or a socket: the password file's words fit any file.
-            error = Msg(txt::kFileUnreadable, {path, Msg(txt::kPasswordFileNotRegular)});
-        else
-            error = Msg(txt::kFileUnreadable, {path, std::strerror(why.sysError)});
-        return std::nullopt;
-    }
-    const std::string& text = *read;
-    const TextSize size = SizeOfText(text, LooksLikeJson(text));
-    if (size.targets > kApplyFileMaxTargets) {
-        error = Msg(txt::kTooManyTargets,
-                    {path, std::to_string(size.targets), std::to_string(kApplyFileMaxTargets)});
-        return std::nullopt;
-    }
-    if (size.values > (kApplyFileMaxTargets + 1) * kApplyFileMaxValuesPerTarget) {
-        error = Msg(txt::kTooManyValues, {path, std::to_string(kApplyFileMaxValuesPerTarget)});
-        return std::nullopt;
-    }
-    return std::move(*read);
+    return ReadSavedListText(path, error);
 }
 
 std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, const std::string& name,

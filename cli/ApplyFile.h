@@ -14,6 +14,7 @@
 
 #include "cli/Options.h"
 #include "core/MainWindowCore.h"
+#include "core/SavedListText.h"
 
 namespace lanvero::cli {
 
@@ -33,17 +34,13 @@ struct ApplyEntry {
 };
 
 // What an apply file may hold: so many bytes, and no more gateways than the list
-// holds rows. Anything larger is refused whole, before the network is used.
-inline constexpr std::size_t kApplyFileMaxBytes = std::size_t{16} << 20;  // 16 MiB
-inline constexpr std::size_t kApplyFileMaxTargets = MainWindowCore::kMaxListRows;
-// Values (CSV fields, JSON values) per gateway at most, far more than a gateway has
-// fields: so the parsed file stays small, whatever the bytes say.
-inline constexpr std::size_t kApplyFileMaxValuesPerTarget = 64;
+// holds rows (core/SavedListText.h). Anything larger is refused whole, before the
+// network is used.
+inline constexpr std::size_t kApplyFileMaxBytes = kSavedListMaxBytes;
+inline constexpr std::size_t kApplyFileMaxTargets = kSavedListMaxGateways;
+inline constexpr std::size_t kApplyFileMaxValuesPerTarget = kSavedListMaxValuesPerGateway;
 
-// The file's bytes, read up to the byte limit and not one byte further; nullopt with
-// the message when it cannot be read, is no regular file (a FIFO, a device, a folder:
-// refused before anything waits on it), is larger, or names more gateways or values
-// than the limits (counted over the text before anything is parsed).
+// ReadSavedListText (core/SavedListText.h).
 std::optional<std::string> ReadApplyText(const std::string& path, std::string& error);
 
 // Entries in file order, or nullopt with the message ("plant.csv:3: port: ...").

@@ -11,44 +11,18 @@
 #include <utility>
 #include <vector>
 
-#include "core/GatewayTable.h"
+#include "core/PlantDiff.h"
 
 namespace lanvero::cli {
 
-// One gateway of the file: its fields as texts, in the file's order.
-struct ListedGateway {
-    int line = 1;
-    std::vector<std::pair<std::string, std::string>> fields;
-    const std::string* Field(std::string_view name) const;
-};
-
-// The file's gateways, or nullopt with the problem ("plant.csv:3: ...").
-std::optional<std::vector<ListedGateway>> ReadGatewayList(std::string_view text,
-                                                          const std::string& name,
-                                                          std::string& error);
-// The plant's rows the same way, with the field names of export.
-std::vector<ListedGateway> PlantGateways(const GatewayTable& table);
-
-struct FieldChange {
-    std::string mac, ip;  // of the gateway on the plant
-    std::string field, inFile, onPlant;
-};
-struct GatewayRef {
-    std::string mac, ip;
-};
-struct PlantDiff {
-    std::vector<FieldChange> changed;
-    std::vector<GatewayRef> missing;  // in the file, did not answer
-    std::vector<GatewayRef> added;    // answered, not in the file
-    // A further answer with a MAC of the file that another gateway already matched.
-    std::vector<GatewayRef> duplicates;
-    bool Empty() const {
-        return changed.empty() && missing.empty() && added.empty() && duplicates.empty();
-    }
-};
-
-PlantDiff DiffPlant(const std::vector<ListedGateway>& file,
-                    const std::vector<ListedGateway>& plant);
+// core/PlantDiff.h: the file's gateways, the plant's, and what differs.
+using lanvero::DiffPlant;
+using lanvero::FieldChange;
+using lanvero::GatewayRef;
+using lanvero::ListedGateway;
+using lanvero::PlantDiff;
+using lanvero::PlantGateways;
+using lanvero::ReadGatewayList;
 
 // One line per difference, then the summary (or that nothing differs), in the
 // chosen language; `fileName` names the file in them.

@@ -11,38 +11,31 @@
 #include <vector>
 
 #include "cli/Json.h"
+#include "core/GatewayExport.h"
 #include "core/GatewayTable.h"
 
 namespace lanvero::cli {
 
-// Language-free name of a gateway's state: "found", "unknown-type", "no-password",
-// "wrong-password", "password-matches", "bad-record", and "not-read" for an
-// identified gateway whose configuration did not come.
-std::string StateName(const Gateway& gateway);
+// core/GatewayExport.h: the export's fields, the state's name and whether a row was read.
+using lanvero::DuplicateAddresses;
+using lanvero::FullyRead;
+using lanvero::GatewayFieldNames;
+using lanvero::GatewayObject;
+using lanvero::GatewaysJson;
+using lanvero::StateName;
+using lanvero::TypeCodeText;
+
 // The words in the chosen language.
 std::string StateWords(const Gateway& gateway);
-// Whether every read of the gateway gave its values, so that an export of it can
-// restore it.
-bool FullyRead(const Gateway& gateway);
 
 // An address text the writes use without its DHCP mark.
 std::string WithoutDhcpMark(const std::string& addressText);
 
-// Rows whose address is also used by a row of another MAC address.
-std::vector<bool> DuplicateAddresses(const GatewayTable& table);
-// One warning per such address, in the chosen language, without the program name.
+// One warning per address more than one MAC answers from, in the chosen language, without the
+// program name.
 std::vector<std::string> DuplicateWarnings(const GatewayTable& table);
 
-// "0x00030001".
-std::string TypeCodeText(uint32_t typeCode);
-
-// The fields of one gateway, in their fixed order, as JSON values.
-JsonObject GatewayObject(const Gateway& gateway, bool duplicateAddress);
-// The same field names, the CSV header of search and export.
-std::vector<std::string> GatewayFieldNames();
-
 // search --format json|csv|table and show --format json|table.
-std::string GatewaysJson(const GatewayTable& table);
 std::string GatewaysCsv(const GatewayTable& table);
 // `width` 0: every column (not a terminal, or --wide). Otherwise the columns a
 // technician reads first (type, address, MAC, family, mode, port, state), the

@@ -14,8 +14,6 @@ namespace lanvero::cli {
 
 namespace {
 
-constexpr int kModeCount = 4;
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -144,11 +142,6 @@ ValueList ParityList() {
 
 ValueList FlowList() {
     return FormList(FormField::Flow, {{"none"}, {"hardware", "rts-cts", "rtscts"}});
-}
-
-std::string ModeName(int index) {
-    static const char* const kNames[] = {"tcp-server", "tcp-client", "udp-active", "udp-passive"};
-    return index >= 0 && index < kModeCount ? kNames[index] : "";
 }
 
 std::optional<uint32_t> ParseOemType(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/FormRules.h"
+#include "core/GatewayExport.h"
 
 namespace lanvero::cli {
 
@@ -62,9 +63,9 @@ ValueList ParityList();
 ValueList FlowList();
 
 // Language-free names of list entries, for JSON and CSV.
-std::string ModeName(int index);  // "tcp-server" ... "udp-passive"; "" outside 0..3
-using lanvero::FlowName;          // core/FormRules.h
-using lanvero::ParityName;        // core/FormRules.h
+using lanvero::FlowName;    // core/FormRules.h
+using lanvero::ModeName;    // core/GatewayExport.h: "tcp-server" ... "udp-passive"
+using lanvero::ParityName;  // core/FormRules.h
 
 // A gateway type of the catalogue for --oem: its code in hex ("0x00030001",
 // "00030001", "00 03 00 01") or its name ("Eskar IP Gateway", case ignored).

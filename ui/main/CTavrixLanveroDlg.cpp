@@ -284,6 +284,8 @@ void CTavrixLanveroDlg::MakeView() {
         std::string why;
         if (profile_ && !profile_->WriteShownColumns(columns, &why)) SetStatusText(why);
     });
+    severalRows_ = false;
+    AddPlantActions();
     // An empty status line still says what the last change did, or why nothing answered.
     view_->SetShownText(idc::kStatus, [this](const QString& text) {
         const QString shown = text.isEmpty() ? QString::fromStdString(IdleStatus()) : text;

@@ -15,6 +15,8 @@
 #include "app/Startup.h"
 #include "core/FormRules.h"
 #include "core/MainWindowCore.h"
+#include "core/PlantDiff.h"
+#include "core/SharedWrite.h"
 #include "core/TargetSearch.h"
 #include "platform/dialog/CButtonST.h"
 #include "platform/dialog/DialogCore.h"
@@ -125,6 +127,55 @@ public:
     // answers at too: the question, Yes or No (the default). True to go on.
     bool ConfirmSharedAddress();
     void OnExportList();
+
+    // The plant commands (window shortcuts, and the Export list button's context
+    // menu): restore from a saved list, set the shared fields on the selected rows,
+    // and several rows at once.
+    static constexpr int kRestoreCommand = 5310;
+    static constexpr int kSetSelectedCommand = 5311;
+    static constexpr int kSeveralRowsCommand = 5312;
+    // One gateway of a saved list against the plant as listed.
+    struct RestoreRow {
+        std::string mac;                   // normalised
+        std::string name;                  // "02-4C-56-00-01-01 (192.168.10.11)"
+        bool missing = false;              // in the list, did not answer
+        std::vector<FieldChange> changes;  // the fields that differ; empty: as saved
+        // The plant's values by the export's field names; empty when missing.
+        std::vector<std::pair<std::string, std::string>> plant;
+        // What a restore writes; nullopt: the list's value of `badField` is none the
+        // export writes.
+        std::optional<SharedFields> fields;
+        std::string badField;
+        // The restore would write something: a shared field differs.
+        bool Restorable() const;
+    };
+    // The saved list at `path` (the command line's export, CSV or JSON) against the
+    // plant: nullopt with the message when it is no regular file, too large or not
+    // such a list.
+    std::optional<std::vector<RestoreRow>> ReadRestoreList(const std::string& path,
+                                                           std::string& error);
+    // One verified write per gateway (normalised MAC) with its fields, one after the
+    // other, once the guard passed for all of them: per gateway its result text, kept
+    // as the last result too. nullopt when the guard refused: its box is shown, naming
+    // the gateway, and nothing is sent.
+    std::optional<std::vector<std::string>> WriteShared(
+        const std::vector<std::pair<std::string, SharedFields>>& writes);
+    // The shared fields as the form holds them, those `fields` names; nullopt with
+    // the field that is not a value the form takes.
+    std::optional<SharedFields> SharedFieldsOfForm(const std::vector<FormField>& fields,
+                                                   FormField& bad) const;
+    // The restore view (a saved list chosen with a file dialog) and the dialog of the
+    // selected rows' shared fields.
+    void OnRestoreCommand();
+    void OnSetSelectedCommand();
+    // Several rows in the table at once (Ctrl and Shift), off at start.
+    void SetSeveralRows(bool on);
+    bool SeveralRows() const { return severalRows_; }
+    // The restore's open dialog: the chosen path, or empty when cancelled.
+    using RestorePathChooser = std::function<QString()>;
+    void SetRestorePathChooser(RestorePathChooser chooser) {
+        restorePathChooser_ = std::move(chooser);
+    }
     void OnPasswordButton();
     void OnBroadcastButton();
     void OnResetIpButton();
@@ -179,6 +230,9 @@ private:
     void SetSerialGroupVisible(bool visible);
     void SetCommunicationFieldsVisible(bool visible);
     QString AskExportPath();
+    QString AskRestorePath();
+    // The window's actions of the plant commands.
+    void AddPlantActions();
     // Targets= as the profile holds it, at set-up.
     void TakeProfileTargets();
     void UseTargets(const std::string& list, std::vector<uint32_t> addresses);
@@ -197,6 +251,8 @@ private:
 
     QWidget* parent_ = nullptr;
     const Settings* profile_ = nullptr;
+    RestorePathChooser restorePathChooser_;
+    bool severalRows_ = false;
     std::unique_ptr<DialogCore> dialog_;
     std::unique_ptr<DialogView> view_;
     GatewayTableView* tableView_ = nullptr;  // owned by view_, gone with it

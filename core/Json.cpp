@@ -1,9 +1,9 @@
-#include "cli/Json.h"
+#include "core/Json.h"
 
 #include <cstdio>
 #include <limits>
 
-namespace lanvero::cli {
+namespace lanvero {
 
 namespace {
 
@@ -401,4 +401,4 @@ std::string WriteJsonArray(const std::vector<JsonObject>& objects) {
     return out;
 }
 
-}  // namespace lanvero::cli
+}  // namespace lanvero

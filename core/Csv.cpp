@@ -1,6 +1,6 @@
-#include "cli/Csv.h"
+#include "core/Csv.h"
 
-namespace lanvero::cli {
+namespace lanvero {
 
 std::optional<std::vector<CsvRecord>> ParseCsv(std::string_view text, CsvError& error) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -98,4 +98,4 @@ std::string CsvLine(const std::vector<std::string>& fields) {
     return out;
 }
 
-}  // namespace lanvero::cli
+}  // namespace lanvero

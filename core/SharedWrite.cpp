@@ -1,0 +1,151 @@
+#include "core/SharedWrite.h"
+
+#include <charconv>
+
+#include "core/FormRules.h"
+#include "core/GatewayExport.h"
+#include "core/TypedValues.h"
+#include "protocol/AddressText.h"
+
+namespace lanvero {
+
+namespace {
+
+// A decimal number without sign in [low, high], the whole text.
+std::optional<long long> Number(const std::string& text, long long low, long long high) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty() || text[0] == '-')
+        return std::nullopt;
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+std::optional<uint32_t> Address(const std::string& text) {
+    if (text.empty() || text.front() == ' ' || text.back() == ' ' || !IsTypedAddress(text))
+        return std::nullopt;
+    return ParseDottedIPv4(text);
+}
+
+// The list position a language-free name stands for.
+template <typename NameOf>
+std::optional<int> Position(const std::string& text, int count, NameOf nameOf) {
+    for (int i = 0; i < count; ++i) {
+        if (nameOf(i) == text) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<FormField> SharedFields::Named() const {
+    std::vector<FormField> named;
+    if (mode) named.push_back(FormField::Mode);
+    if (port) named.push_back(FormField::Port);
+    if (remoteIp) named.push_back(FormField::RemoteIp);
+    if (allowedMask) named.push_back(FormField::AllowedMask);
+    if (baud) named.push_back(FormField::Baud);
+    if (dataBits) named.push_back(FormField::DataBits);
+    if (stopBits) named.push_back(FormField::StopBits);
+    if (parity) named.push_back(FormField::Parity);
+    if (flow) named.push_back(FormField::Flow);
+    return named;
+}
+
+std::optional<SharedFields> SharedFieldsOf(const ListedGateway& listed, std::string& badField) {
+    SharedFields f;
+    bool ok = true;
+    const auto take = [&](const char* name, auto parse, auto& into) {
+        const std::string* text = listed.Field(name);
+        if (!text || text->empty() || !ok) return;
+        if (auto value = parse(*text)) {
+            into = static_cast<std::remove_reference_t<decltype(*into)>>(*value);
+        } else {
+            badField = name;
+            ok = false;
+        }
+    };
+    take(
+        "mode", [](const std::string& t) { return Position(t, 4, ModeName); }, f.mode);
+    take(
+        "port", [](const std::string& t) { return Number(t, 0, 65535); }, f.port);
+    take("remoteIp", Address, f.remoteIp);
+    take("allowedMask", Address, f.allowedMask);
+    take(
+        "baud", [](const std::string& t) { return Number(t, 1, 0x7FFFFFFF); }, f.baud);
+    take(
+        "dataBits", [](const std::string& t) { return Number(t, 0, 255); }, f.dataBits);
+    take(
+        "stopBits", [](const std::string& t) { return Number(t, 0, 255); }, f.stopBits);
+    take(
+        "parity", [](const std::string& t) { return Position(t, 3, ParityName); }, f.parity);
+    take(
+        "flow", [](const std::string& t) { return Position(t, 2, FlowName); }, f.flow);
+    if (!ok) return std::nullopt;
+    return f;
+}
+
+std::optional<WriteRequest> PlanSharedWrite(const Gateway& gateway, const SharedFields& fields,
+                                            int edition, int& whyNot) {
+    const GatewayForm form = FormOfGateway(gateway, edition);
+    // Nothing read, or locked by another password: no values to keep around the change.
+    if (!gateway.comm || gateway.rereading || gateway.state == RowIcon::Locked ||
+        gateway.state == RowIcon::BadRecord || gateway.state == RowIcon::UnknownType) {
+        whyNot = sharedtext::kNotRead;
+        return std::nullopt;
+    }
+    if (!form.modeOffered) {
+        whyNot = sharedtext::kNoMode;
+        return std::nullopt;
+    }
+    if (fields.HasSerial() && !form.serialOffered) {
+        whyNot = sharedtext::kNoSerial;
+        return std::nullopt;
+    }
+    if (fields.mode &&
+        (*fields.mode < 0 ||
+         *fields.mode >= static_cast<int>(ListEntries(FormField::Mode, edition).size()))) {
+        whyNot = sharedtext::kModeTooHigh;
+        return std::nullopt;
+    }
+    const ConfigValues& read = *gateway.comm;
+    ConfigValues asked = read;
+    if (fields.mode) asked.mode = static_cast<uint8_t>(*fields.mode);
+    if (fields.port) asked.port = *fields.port;
+    if (fields.remoteIp) asked.remoteIp = *fields.remoteIp;
+    if (fields.allowedMask) asked.allowedMask = *fields.allowedMask;
+    if (fields.baud) asked.baud = *fields.baud;
+    if (fields.dataBits) asked.dataBits = *fields.dataBits;
+    if (fields.stopBits) asked.stopBits = *fields.stopBits;
+    if (fields.parity) asked.parity = *fields.parity;
+    if (fields.flow) asked.flow = *fields.flow;
+    // The mask the table lists stands for the record's where the record carried none.
+    if (!asked.allowedMask && gateway.listedMask) asked.allowedMask = gateway.listedMask;
+    const WritePlan plan =
+        PlanWrite(read, asked, fields.Named(), {std::nullopt, gateway.hiddenMask});
+
+    WriteRequest request;
+    SetConfigValues& v = request.values;
+    v.mac = form.mac;
+    v.ip = form.ip;
+    v.subnetMask = form.subnetMask;
+    v.defaultGateway = form.defaultGateway;
+    v.modeOffered = form.modeOffered;
+    v.serialOffered = form.serialOffered;
+    static_cast<FormTexts&>(v) = TextsOfValues(plan.values);
+    v.hiddenAllowedMask = plan.hiddenMask;
+    // The lock stays as it is: an open gateway is written without the password's
+    // digest, one the password opens with it.
+    if (gateway.state == RowIcon::NoPassword) request.lockRecord = false;
+    if (gateway.state == RowIcon::Unlocked) request.lockRecord = true;
+    request.verify = true;
+    return request;
+}
+
+AddressRequest SharedAddressRequest(int row) {
+    AddressRequest request;
+    request.gateway = row;
+    return request;
+}
+
+}  // namespace lanvero

@@ -1,0 +1,54 @@
+#pragma once
+// One change for several gateways: the fields the gateways of a plant may share
+// (mode, port, remote address, allowed-IP mask, the serial settings), planned onto
+// each gateway's values as read, one verified write (core/VerifiedWrite.h) each.
+// An address is one gateway's and never among them. A saved list's row gives the
+// same fields for the window's restore. Pure functions over plain values.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/AddressGuard.h"
+#include "core/PlantDiff.h"
+#include "core/VerifiedWrite.h"
+
+namespace lanvero {
+
+struct SharedFields {
+    std::optional<int> mode;  // index of the mode list
+    std::optional<uint16_t> port;
+    std::optional<uint32_t> remoteIp;
+    std::optional<uint32_t> allowedMask;
+    std::optional<int32_t> baud;
+    std::optional<uint8_t> dataBits, stopBits, parity, flow;
+
+    bool Empty() const { return Named().empty(); }
+    bool HasSerial() const { return baud || dataBits || stopBits || parity || flow; }
+    // The fields set, in form order.
+    std::vector<FormField> Named() const;
+};
+
+// The shared fields a saved list's gateway gives, by the export's field names; a
+// value the export would not write gives nullopt and the field's name in `badField`.
+std::optional<SharedFields> SharedFieldsOf(const ListedGateway& listed, std::string& badField);
+
+// String numbers of why a gateway takes no shared write.
+namespace sharedtext {
+inline constexpr int kNotRead = 5300;      // its configuration was not read (or is locked)
+inline constexpr int kNoMode = 5301;       // the edition offers no mode for it
+inline constexpr int kNoSerial = 5302;     // the edition shows no serial settings for it
+inline constexpr int kModeTooHigh = 5303;  // no such mode in the edition
+}  // namespace sharedtext
+
+// The write of `fields` onto `gateway` as listed: every field not named goes back as
+// the gateway reported it, the address fields as listed. nullopt with the string
+// number of why not (sharedtext).
+std::optional<WriteRequest> PlanSharedWrite(const Gateway& gateway, const SharedFields& fields,
+                                            int edition, int& whyNot);
+
+// The guard's request for a shared write to table row `row`: no address asked, so
+// the guard looks at the gateway itself (a MAC answered from several addresses).
+AddressRequest SharedAddressRequest(int row);
+
+}  // namespace lanvero
