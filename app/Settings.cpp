@@ -280,9 +280,9 @@ QSettings::Format ProfileFormat() {
     return QSettings::IniFormat;
 }
 
-class Profile {
+class ProfileFile {
 public:
-    Profile(const std::string& organisation, const std::string& application)
+    ProfileFile(const std::string& organisation, const std::string& application)
         : settings_(ProfileFormat(), QSettings::UserScope, QString::fromStdString(organisation),
                     QString::fromStdString(application)) {
         settings_.setFallbacksEnabled(false);  // this user's profile only
@@ -375,7 +375,7 @@ Settings Settings::ForSimulatedLan(std::int32_t edition, std::string appName, Se
 
 ProfileValues Settings::Read() const {
     KeepSecretsOutOfCoreDumps();
-    Profile profile(organisation_, application_);
+    ProfileFile profile(organisation_, application_);
     ProfileValues values;
     values.usePw = profile.Text(kUsePw).value_or(QStringLiteral("0")).toInt();
     if (std::optional<QString> pw = profile.Text(kPw)) {
@@ -399,12 +399,12 @@ ProfileValues Settings::Read() const {
 }
 
 bool Settings::WriteUsePw(int flag, std::string* why) const {
-    return Profile(organisation_, application_).Store({{kUsePw, flag}}, why);
+    return ProfileFile(organisation_, application_).Store({{kUsePw, flag}}, why);
 }
 
 bool Settings::WritePassword(const std::string& password, std::string* why) const {
     std::optional<QString> sealed = Sealed(secrets_, password, why);
-    return sealed && Profile(organisation_, application_).Store({{kPw, *sealed}}, why);
+    return sealed && ProfileFile(organisation_, application_).Store({{kPw, *sealed}}, why);
 }
 
 bool Settings::WritePasswordSettings(int flag, const std::string& password,
@@ -412,26 +412,26 @@ bool Settings::WritePasswordSettings(int flag, const std::string& password,
     // Protected first: without a key nothing is written, not even the flag.
     std::optional<QString> sealed = Sealed(secrets_, password, why);
     return sealed &&
-           Profile(organisation_, application_).Store({{kUsePw, flag}, {kPw, *sealed}}, why);
+           ProfileFile(organisation_, application_).Store({{kUsePw, flag}, {kPw, *sealed}}, why);
 }
 
 bool Settings::WriteBroadcast(const std::string& broadcast, std::string* why) const {
-    return Profile(organisation_, application_)
+    return ProfileFile(organisation_, application_)
         .Store({{kBroadcast, QString::fromStdString(broadcast)}}, why);
 }
 
 std::string Settings::Targets() const {
-    Profile profile(organisation_, application_);
+    ProfileFile profile(organisation_, application_);
     return profile.Text(kTargets).value_or(QString()).toStdString();
 }
 
 bool Settings::WriteTargets(const std::string& targets, std::string* why) const {
-    return Profile(organisation_, application_)
+    return ProfileFile(organisation_, application_)
         .Store({{kTargets, QString::fromStdString(targets)}}, why);
 }
 
 std::vector<int> Settings::ShownColumns() const {
-    Profile profile(organisation_, application_);
+    ProfileFile profile(organisation_, application_);
     std::vector<int> columns;
     const QString text = profile.Text(kColumns).value_or(QString());
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -446,17 +446,17 @@ std::vector<int> Settings::ShownColumns() const {
 bool Settings::WriteShownColumns(const std::vector<int>& columns, std::string* why) const {
     QStringList parts;
     for (int column : columns) parts << QString::number(column);
-    return Profile(organisation_, application_)
+    return ProfileFile(organisation_, application_)
         .Store({{kColumns, parts.join(QLatin1Char(','))}}, why);
 }
 
 bool Settings::FastRefreshEnabled() const {
-    Profile profile(organisation_, application_);
+    ProfileFile profile(organisation_, application_);
     return profile->value("FastRefresh", 0).toInt() != 0;
 }
 
 std::string Settings::FileName() const {
-    Profile profile(organisation_, application_);
+    ProfileFile profile(organisation_, application_);
     return profile->fileName().toStdString();
 }
 

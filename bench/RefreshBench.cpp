@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/FastRead.h"
-#include "core/MainWindowCore.h"
+#include "core/GatewayReader.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
@@ -26,7 +26,7 @@ constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 }
 
 // The main window without widgets; the form stays empty.
-class Owner : public MainWindowCore {
+class Owner : public GatewayReader {
 public:
     std::string ControlText(int) const override { return {}; }
     int ControlSelection(int) const override { return -1; }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/Options.h"
-#include "core/MainWindowCore.h"
+#include "core/GatewayReader.h"
 #include "core/SavedListText.h"
 
 namespace lanvero::cli {

@@ -2,7 +2,7 @@
 
 namespace lanvero::cli {
 
-void ReadGateways(MainWindowCore& window, ReadStrategy strategy) {
+void ReadGateways(GatewayReader& window, ReadStrategy strategy) {
     window.SetFastRefreshDefault(strategy == ReadStrategy::Fast);
     window.ListRefresh();
 }

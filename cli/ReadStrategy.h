@@ -2,7 +2,7 @@
 // How the command line fills the gateway table before it looks at it: the one
 // place that chooses the read. The fast read unless --sequential asks for the
 // window's own list refresh, telegram for telegram.
-#include "core/MainWindowCore.h"
+#include "core/GatewayReader.h"
 
 namespace lanvero::cli {
 
@@ -13,6 +13,6 @@ enum class ReadStrategy {
 
 // Empties the window's table, searches both families and reads every row found.
 // Every later refresh of this window (the one that ends a set) reads the same way.
-void ReadGateways(MainWindowCore& window, ReadStrategy strategy);
+void ReadGateways(GatewayReader& window, ReadStrategy strategy);
 
 }  // namespace lanvero::cli

@@ -245,7 +245,7 @@ void Session::Read() {
     if (reads_.UnreadRows() > 0)
         Error(Msg(txt::kReadDeadline, {std::to_string(reads_.UnreadRows())}));
     if (reads_.ListCut())
-        Error(Msg(txt::kListCutLine, {std::to_string(MainWindowCore::kMaxListRows)}));
+        Error(Msg(txt::kListCutLine, {std::to_string(GatewayReader::kMaxListRows)}));
     if (SweepCut())
         Error(Msg(txt::kSweepCut, {std::to_string(reads_.TargetsUnasked()),
                                    std::to_string(2 * reach_.targets.size())}));
@@ -258,7 +258,7 @@ void Session::Read() {
 
 PlantAsRead Session::Plant() const {
     return PlantOf(reads_.Table(), HostAddresses(),
-                   reads_.ListCut() ? MainWindowCore::kMaxListRows : 0, reads_.UnreadRows());
+                   reads_.ListCut() ? GatewayReader::kMaxListRows : 0, reads_.UnreadRows());
 }
 
 void Session::ReadWhole() {
@@ -297,7 +297,7 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
             // The read-back's polls and the write they follow share the family's port.
             SharedPortNetwork ports(ActiveNetwork());
             const ScopedNetwork onPorts(ports);
-            FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows, Reach());
+            FastStepRefresh refresh(State(), GatewayReader::kMaxListRows, Reach());
             StepEngine engine(ActiveClock(), refresh);
             engine.Add(job, table, "");
             engine.RunAll();
@@ -344,7 +344,7 @@ std::vector<bool> Session::SetAll(const std::vector<SetLine>& lines, bool atOnce
         // Every telegram leaves from its family's port, whichever gateway it is for.
         SharedPortNetwork ports(ActiveNetwork());
         const ScopedNetwork onPorts(ports);
-        FastStepRefresh refresh(State(), MainWindowCore::kMaxListRows, Reach());
+        FastStepRefresh refresh(State(), GatewayReader::kMaxListRows, Reach());
         StepEngine engine(ActiveClock(), refresh);
         std::vector<std::unique_ptr<GatewayJob>> jobs;
         for (const auto& group : groups) {

@@ -17,8 +17,8 @@
 #include "cli/TextIds.h"
 #include "cli/WriteResults.h"
 #include "core/AddressGuard.h"
+#include "core/GatewayReader.h"
 #include "core/GatewayTable.h"
-#include "core/MainWindowCore.h"
 #include "core/SetConfiguration.h"
 #include "core/TargetSearch.h"
 
@@ -180,7 +180,7 @@ private:
     Progress progress_;
     ReadProgress readProgress_;
     // The reads: the window's list refresh and fast read, on the session's state.
-    MainWindowCore reads_;
+    GatewayReader reads_;
     int ruleRefusals_ = 0;
     Journal* journal_ = nullptr;
     SearchReach reach_;  // the fast reads', when reachSet_

@@ -1,4 +1,4 @@
-#include "BroadcastIpSetup.h"
+#include "core/BroadcastIpSetup.h"
 
 #include "platform/CAsyncSocket.h"
 #include "platform/Clock.h"

@@ -1,11 +1,11 @@
-#include "CTavrix_NetSocket.h"
+#include "core/CTavrix_NetSocket.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "ReadSteps.h"
-#include "SearchAdmission.h"
 #include "core/FormRules.h"
+#include "core/ReadSteps.h"
+#include "core/SearchAdmission.h"
 #include "protocol/AddressText.h"
 #include "protocol/Destinations.h"
 #include "resources/Strings.h"

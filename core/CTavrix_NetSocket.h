@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "NetOwner.h"
+#include "core/NetOwner.h"
 #include "platform/CAsyncSocket.h"
 #include "protocol/Telegrams.h"
 

@@ -1,4 +1,4 @@
-#include "FastRead.h"
+#include "core/FastRead.h"
 
 #include <algorithm>
 #include <deque>
@@ -8,11 +8,11 @@
 #include <tuple>
 #include <utility>
 
-#include "ReadSteps.h"
-#include "SearchAdmission.h"
-#include "TargetSearch.h"
 #include "core/AddressGuard.h"
+#include "core/ReadSteps.h"
 #include "core/ResendRule.h"
+#include "core/SearchAdmission.h"
+#include "core/TargetSearch.h"
 #include "platform/CAsyncSocket.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"

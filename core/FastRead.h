@@ -34,7 +34,7 @@
 #include <string_view>
 #include <vector>
 
-#include "NetOwner.h"
+#include "core/NetOwner.h"
 #include "core/ResendRule.h"
 
 namespace lanvero {

@@ -1,4 +1,4 @@
-#include "GatewayLookup.h"
+#include "core/GatewayLookup.h"
 
 #include <cctype>
 
@@ -46,7 +46,7 @@ void PrepareReread(GatewayTable& table, int row, uint32_t address, bool dhcpMark
     });
 }
 
-ReadAnswer RereadRowAt(MainWindowCore& core, int row, uint32_t address, bool dhcpMark) {
+ReadAnswer RereadRowAt(GatewayReader& core, int row, uint32_t address, bool dhcpMark) {
     PrepareReread(core.Table(), row, address, dhcpMark);
     core.ReadGatewayRow(row);
     return AnswerOfRead(core.Table(), row);
@@ -81,7 +81,7 @@ int RowToReadAt(GatewayTable& table, std::string_view macText, int family, uint3
     return row;
 }
 
-int ReadGatewayAt(MainWindowCore& core, std::string_view macText, int family, uint32_t address,
+int ReadGatewayAt(GatewayReader& core, std::string_view macText, int family, uint32_t address,
                   ReadAnswer* answer) {
     const int row = RowToReadAt(core.Table(), macText, family, address);
     core.ReadGatewayRow(row);

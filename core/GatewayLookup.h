@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/GatewayReader.h"
 #include "core/GatewayTable.h"
-#include "core/MainWindowCore.h"
 
 namespace lanvero {
 
@@ -36,7 +36,7 @@ enum class ReadAnswer {
 // the image UnknownType until the replies fill them, then the read sequence with
 // its 1000 ms wait. A row without an accepted identity keeps UnknownType. The
 // row's MAC and family choose what is checked and the port asked.
-ReadAnswer RereadRowAt(MainWindowCore& core, int row, uint32_t address, bool dhcpMark);
+ReadAnswer RereadRowAt(GatewayReader& core, int row, uint32_t address, bool dhcpMark);
 // Its two halves, for callers that show progress in between: the row made ready
 // for the read at the address, and the answer the row holds once the read has run.
 void PrepareReread(GatewayTable& table, int row, uint32_t address, bool dhcpMark);
@@ -45,7 +45,7 @@ ReadAnswer AnswerOfRead(GatewayTable& table, int row);
 // The same for a gateway known by MAC and family: its first row, or a row appended
 // as a search reply would leave it (not identified, MAC, family; no firmware). The
 // row read.
-int ReadGatewayAt(MainWindowCore& core, std::string_view macText, int family, uint32_t address,
+int ReadGatewayAt(GatewayReader& core, std::string_view macText, int family, uint32_t address,
                   ReadAnswer* answer = nullptr);
 // Its first half, for callers that run the read themselves: that row, made ready
 // for the read at the address.

@@ -1,4 +1,4 @@
-#include "GatewayTable.h"
+#include "core/GatewayTable.h"
 
 #include <string>
 

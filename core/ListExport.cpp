@@ -1,4 +1,4 @@
-#include "ListExport.h"
+#include "core/ListExport.h"
 
 #include <QString>
 #include <QStringConverter>

@@ -1,4 +1,4 @@
-#include "ReadSteps.h"
+#include "core/ReadSteps.h"
 
 #include "protocol/Families.h"
 #include "protocol/TypeCatalogue.h"

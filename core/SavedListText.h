@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/MainWindowCore.h"
+#include "core/GatewayReader.h"
 
 namespace lanvero {
 
 inline constexpr std::size_t kSavedListMaxBytes = std::size_t{16} << 20;  // 16 MiB
-inline constexpr std::size_t kSavedListMaxGateways = MainWindowCore::kMaxListRows;
+inline constexpr std::size_t kSavedListMaxGateways = GatewayReader::kMaxListRows;
 // Values (CSV fields, JSON values) per gateway at most, far more than a gateway has
 // fields: so the parsed file stays small, whatever the bytes say.
 inline constexpr std::size_t kSavedListMaxValuesPerGateway = 64;

@@ -1,4 +1,4 @@
-#include "SearchAdmission.h"
+#include "core/SearchAdmission.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "SetConfiguration.h"
+#include "core/SetConfiguration.h"
 
 #include <functional>
 #include <memory>
@@ -24,7 +24,7 @@ namespace {
 // what the form holds, whoever holds the form.
 class FormOwner final : public NetOwner {
 public:
-    FormOwner(SetConfigHost& host, const SetConfigForm& form, std::optional<bool> lock)
+    FormOwner(SetConfigOwner& host, const SetConfigForm& form, std::optional<bool> lock)
         : host_(host), form_(form), lock_(lock) {}
 
     void SetPoster(std::function<void(uintptr_t)> post) { post_ = std::move(post); }
@@ -78,7 +78,7 @@ public:
     }
 
 private:
-    SetConfigHost& host_;
+    SetConfigOwner& host_;
     const SetConfigForm& form_;
     std::optional<bool> lock_;
     std::function<void(uintptr_t)> post_;
@@ -135,7 +135,7 @@ SetConfigOutcome OutcomeOf(GatewayState state) {
 // hands a wait or a refresh to the driver, and the next phase goes on from there.
 class SetConfigRun::Impl {
 public:
-    Impl(SetConfigHost& host, SetConfigForm& form, const SetConfigOptions& options)
+    Impl(SetConfigOwner& host, SetConfigForm& form, const SetConfigOptions& options)
         : host_(host),
           form_(form),
           owner_(host, form, options.lockRecord),
@@ -228,7 +228,7 @@ private:
         return End(outcome);
     }
 
-    SetConfigHost& host_;
+    SetConfigOwner& host_;
     SetConfigForm& form_;
     FormOwner owner_;
     bool dryRun_;
@@ -527,7 +527,7 @@ StepNeed SetConfigRun::Impl::Advance() {
                         socket_->SetRowIndex(rereadRow_);
                         socket_->SendIdentityRequest();
                         socketSent_ = 1;
-                        return StepNeed::Wait(MainWindowCore::kReadRowWaitMs, socket_.get());
+                        return StepNeed::Wait(GatewayReader::kReadRowWaitMs, socket_.get());
                     }
                 }
                 return AskRefresh(Phase::AfterRefresh);
@@ -564,16 +564,16 @@ StepNeed SetConfigRun::Impl::Advance() {
 namespace {
 
 // The window's own driver: its reply wait, its list refresh.
-class CoreHost final : public SetConfigHost {
+class CoreHost final : public SetConfigOwner {
 public:
-    explicit CoreHost(MainWindowCore& core) : core_(core) {}
+    explicit CoreHost(GatewayReader& core) : core_(core) {}
     GatewayTable& Table() override { return core_.Table(); }
     const SessionState& State() const override { return core_.State(); }
     void SetBusy(bool busy) override { core_.SetBusy(busy); }
     void SetStatus(int stringNumber) override { core_.SetStatus(stringNumber); }
 
 private:
-    MainWindowCore& core_;
+    GatewayReader& core_;
 };
 
 }  // namespace
@@ -664,7 +664,7 @@ bool NetworkParametersChanged(const GatewayTable& table, std::string_view macTex
     return gatewayText != DefaultGatewayText(*network);
 }
 
-SetConfigRun::SetConfigRun(SetConfigHost& host, SetConfigForm& form,
+SetConfigRun::SetConfigRun(SetConfigOwner& host, SetConfigForm& form,
                            const SetConfigOptions& options)
     : impl_(std::make_unique<Impl>(host, form, options)) {}
 
@@ -682,7 +682,7 @@ std::optional<SetConfigStep> SetConfigRun::Waiting() const { return impl_->Waiti
 
 bool SetConfigRun::ResendConfigWrite() { return impl_->ResendConfigWrite(); }
 
-SetConfigResult RunSetConfiguration(MainWindowCore& core, SetConfigForm& form,
+SetConfigResult RunSetConfiguration(GatewayReader& core, SetConfigForm& form,
                                     const SetConfigOptions& options) {
     CoreHost host(core);
     SetConfigRun run(host, form, options);

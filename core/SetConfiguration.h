@@ -11,7 +11,7 @@
 // whoever carries out its waits. The command is a SetConfigRun that goes step by
 // step (core/Exchange.h); RunSetConfiguration drives one with the window's reply
 // wait and list refresh, the step engine drives many at once. Progress reaches the
-// caller through SetConfigHost (SetBusy, SetStatus with the string numbers below);
+// caller through SetConfigOwner (SetBusy, SetStatus with the string numbers below);
 // the form is read and written back through SetConfigForm. Nothing here throws.
 //
 // Beside it: core/GatewayLookup.h names a gateway by MAC or address and reads one
@@ -29,13 +29,13 @@
 #include "core/Exchange.h"
 #include "core/FormChecks.h"
 #include "core/FormRules.h"
+#include "core/GatewayReader.h"
 #include "core/GatewayTable.h"
-#include "core/MainWindowCore.h"
 #include "core/SessionState.h"
 
 namespace lanvero {
 
-// String numbers the command puts on the status line (MainWindowCore::SetStatus).
+// String numbers the command puts on the status line (GatewayReader::SetStatus).
 namespace setconfig {
 inline constexpr int kStatusWrongMac = 132;    // MAC text is not 12 hex digits
 inline constexpr int kStatusSendFailed = 133;  // a write could not be handed to the network
@@ -53,9 +53,9 @@ inline constexpr int kStatusSendingNetwork = 211;
 
 // What a run of the command works on besides its form: the table it checks and
 // lists again, the state it writes with, and where its progress goes.
-class SetConfigHost {
+class SetConfigOwner {
 public:
-    virtual ~SetConfigHost() = default;
+    virtual ~SetConfigOwner() = default;
     virtual GatewayTable& Table() = 0;
     virtual const SessionState& State() const = 0;
     // Busy state and status line (string number, 0 clears it); the defaults do nothing.
@@ -271,7 +271,7 @@ struct SetConfigOptions {
 // the host's table. Done once the command has ended; Result() then says how.
 class SetConfigRun final : public StepWork {
 public:
-    SetConfigRun(SetConfigHost& host, SetConfigForm& form, const SetConfigOptions& options = {});
+    SetConfigRun(SetConfigOwner& host, SetConfigForm& form, const SetConfigOptions& options = {});
     ~SetConfigRun() override;
     SetConfigRun(const SetConfigRun&) = delete;
     SetConfigRun& operator=(const SetConfigRun&) = delete;
@@ -294,7 +294,7 @@ private:
 // Runs the command on the core's table, edition, password and broadcast setting,
 // with the core's reply wait and list refresh. The core's SetBusy / SetStatus hooks
 // follow the steps as the window shows them.
-SetConfigResult RunSetConfiguration(MainWindowCore& core, SetConfigForm& form,
+SetConfigResult RunSetConfiguration(GatewayReader& core, SetConfigForm& form,
                                     const SetConfigOptions& options = {});
 
 // Building blocks of the command, for callers that check before they run it.

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/Exchange.h"
+#include "core/GatewayReader.h"
 #include "core/GatewayTable.h"
-#include "core/MainWindowCore.h"
 #include "core/SessionState.h"
 #include "platform/Clock.h"
 
@@ -61,14 +61,14 @@ private:
 // A core's own list refresh (exact or fast, as the core is set), run whole at Begin.
 class CoreStepRefresh final : public StepRefresh {
 public:
-    explicit CoreStepRefresh(MainWindowCore& core) : core_(core) {}
+    explicit CoreStepRefresh(GatewayReader& core) : core_(core) {}
     void Begin(const std::set<std::string>& macs) override;
     bool Step() override { return true; }
     int StepMs() const override { return 1; }
     const GatewayTable& Table() const override { return core_.Table(); }
 
 private:
-    MainWindowCore& core_;
+    GatewayReader& core_;
 };
 
 class StepEngine {

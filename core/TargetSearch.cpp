@@ -1,4 +1,4 @@
-#include "TargetSearch.h"
+#include "core/TargetSearch.h"
 
 #include <algorithm>
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kWaitStepMs = 10;
 // The read-back's wait per read: the sequential read's.
-constexpr int kReadWaitMs = MainWindowCore::kReadRowWaitMs;
+constexpr int kReadWaitMs = GatewayReader::kReadRowWaitMs;
 
 bool Ran(const SetConfigResult& result, SetConfigStep step) {
     for (const auto& run : result.steps) {

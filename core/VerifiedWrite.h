@@ -110,7 +110,7 @@ public:
 
 // One gateway's verified write on `table` (the listed gateways; the steps list the
 // gateway again in it when they do not poll).
-class VerifiedWrite final : public StepWork, public SetConfigHost {
+class VerifiedWrite final : public StepWork, public SetConfigOwner {
 public:
     // When the read-back first reads a gateway after its configuration write, how
     // often after that while the write's wait runs.
@@ -136,7 +136,7 @@ public:
     StepNeed Advance() override;
     void WaitProgress(int step, int steps) override;
 
-    // SetConfigHost
+    // SetConfigOwner
     GatewayTable& Table() override { return table_; }
     const SessionState& State() const override { return state_; }
     void SetStatus(int stringNumber) override;

@@ -1,7 +1,7 @@
 #pragma once
 // What a read or a write reports while it runs, to a caller that shows it without
 // the window's widgets (the command line): the status line's string and the reply
-// waits. The refresh's ReadReport (core/MainWindowCore.h) and the verified write's
+// waits. The refresh's ReadReport (core/GatewayReader.h) and the verified write's
 // WriteProgress (core/VerifiedWrite.h) add their own events to it. The defaults say
 // nothing.
 

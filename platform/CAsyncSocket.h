@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "DatagramNetwork.h"
+#include "platform/DatagramNetwork.h"
 
 namespace lanvero {
 

@@ -1,4 +1,4 @@
-#include "AddressText.h"
+#include "protocol/AddressText.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "ConfigRecord.h"
+#include "protocol/ConfigRecord.h"
 
 #include <mutex>
 

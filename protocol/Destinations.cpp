@@ -1,6 +1,6 @@
-#include "Destinations.h"
+#include "protocol/Destinations.h"
 
-#include "AddressText.h"
+#include "protocol/AddressText.h"
 
 namespace lanvero {
 

@@ -1,12 +1,12 @@
-#include "Telegrams.h"
+#include "protocol/Telegrams.h"
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
 
-#include "AddressText.h"
-#include "ByteOrder.h"
+#include "protocol/AddressText.h"
+#include "protocol/ByteOrder.h"
 
 namespace lanvero {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ConfigRecord.h"
-#include "Families.h"
+#include "protocol/ConfigRecord.h"
+#include "protocol/Families.h"
 
 namespace lanvero {
 

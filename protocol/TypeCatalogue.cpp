@@ -1,4 +1,4 @@
-#include "TypeCatalogue.h"
+#include "protocol/TypeCatalogue.h"
 
 namespace lanvero {
 

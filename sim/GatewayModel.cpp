@@ -1,4 +1,4 @@
-#include "GatewayModel.h"
+#include "sim/GatewayModel.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "GwsimServer.h"
+#include "sim/GwsimServer.h"
 
 namespace lanvero::sim {
 

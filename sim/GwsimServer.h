@@ -9,7 +9,7 @@
 #include <queue>
 #include <vector>
 
-#include "GatewayModel.h"
+#include "sim/GatewayModel.h"
 
 namespace lanvero::sim {
 

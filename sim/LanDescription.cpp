@@ -1,4 +1,4 @@
-#include "LanDescription.h"
+#include "sim/LanDescription.h"
 
 #include <algorithm>
 #include <string>

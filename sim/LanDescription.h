@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "GatewayModel.h"
+#include "sim/GatewayModel.h"
 
 namespace lanvero::sim {
 

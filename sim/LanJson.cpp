@@ -1,4 +1,4 @@
-#include "LanJson.h"
+#include "sim/LanJson.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 // Errors name the file and the place: "lan.json: gateways[2].mac: expected ...".
 #include <string>
 
-#include "LanDescription.h"
+#include "sim/LanDescription.h"
 
 namespace lanvero::sim {
 

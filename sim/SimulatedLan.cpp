@@ -1,4 +1,4 @@
-#include "SimulatedLan.h"
+#include "sim/SimulatedLan.h"
 
 #include <algorithm>
 #include <deque>

@@ -28,10 +28,10 @@
 #include <string_view>
 #include <vector>
 
-#include "GatewayModel.h"
-#include "LanDescription.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
+#include "sim/GatewayModel.h"
+#include "sim/LanDescription.h"
 
 namespace lanvero::sim {
 

@@ -1,4 +1,4 @@
-#include "CButtonST.h"
+#include "platform/dialog/CButtonST.h"
 
 namespace lanvero {
 

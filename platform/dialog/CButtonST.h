@@ -3,7 +3,7 @@
 // one icon by resource number, switch the flat look off. The icon and the look
 // live in the control model, so the busy state's icon swaps can be checked
 // without widgets; the view draws the icon (greyed while the button is disabled).
-#include "ControlModel.h"
+#include "platform/dialog/ControlModel.h"
 
 namespace lanvero {
 

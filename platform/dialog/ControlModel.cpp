@@ -1,4 +1,4 @@
-#include "ControlModel.h"
+#include "platform/dialog/ControlModel.h"
 
 #include <algorithm>
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "DialogTemplate.h"
-#include "ListSource.h"
-#include "Routing.h"
+#include "platform/dialog/DialogTemplate.h"
+#include "platform/dialog/ListSource.h"
+#include "platform/dialog/Routing.h"
 
 namespace lanvero {
 

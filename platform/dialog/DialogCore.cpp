@@ -1,4 +1,4 @@
-#include "DialogCore.h"
+#include "platform/dialog/DialogCore.h"
 
 namespace lanvero {
 

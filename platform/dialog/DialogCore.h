@@ -4,9 +4,9 @@
 // headless code (tests, a command line) drives it through Notify.
 #include <functional>
 
-#include "ControlModel.h"
-#include "DialogTemplate.h"
-#include "Routing.h"
+#include "platform/dialog/ControlModel.h"
+#include "platform/dialog/DialogTemplate.h"
+#include "platform/dialog/Routing.h"
 
 namespace lanvero {
 

@@ -1,4 +1,4 @@
-#include "DialogUnits.h"
+#include "platform/dialog/DialogUnits.h"
 
 #include <QFontMetrics>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "DialogView.h"
+#include "platform/dialog/DialogView.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -27,7 +27,7 @@
 #include <QTreeView>
 #include <algorithm>
 
-#include "ListSourceModel.h"
+#include "platform/dialog/ListSourceModel.h"
 
 namespace lanvero {
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
-#include "DialogCore.h"
-#include "DialogUnits.h"
+#include "platform/dialog/DialogCore.h"
+#include "platform/dialog/DialogUnits.h"
 
 class QAction;
 class QScrollArea;

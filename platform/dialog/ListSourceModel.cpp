@@ -1,4 +1,4 @@
-#include "ListSourceModel.h"
+#include "platform/dialog/ListSourceModel.h"
 
 namespace lanvero {
 

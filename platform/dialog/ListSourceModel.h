@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "ControlModel.h"
+#include "platform/dialog/ControlModel.h"
 
 namespace lanvero {
 

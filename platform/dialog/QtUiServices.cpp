@@ -1,4 +1,4 @@
-#include "QtUiServices.h"
+#include "platform/dialog/QtUiServices.h"
 
 #include <QApplication>
 #include <QCursor>

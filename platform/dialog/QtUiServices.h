@@ -2,7 +2,7 @@
 // The desktop's message box, beep and wait cursor for the dialog logic.
 #include <QString>
 
-#include "UiServices.h"
+#include "platform/dialog/UiServices.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
-#include "Routing.h"
+#include "platform/dialog/Routing.h"
 
-#include "DialogTemplate.h"
+#include "platform/dialog/DialogTemplate.h"
 
 namespace lanvero {
 

@@ -1,4 +1,4 @@
-#include "UiServices.h"
+#include "platform/dialog/UiServices.h"
 
 namespace lanvero {
 

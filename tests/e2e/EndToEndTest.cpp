@@ -25,7 +25,7 @@
 #include "NetLab.h"
 #include "core/BroadcastIpSetup.h"
 #include "core/CTavrix_NetSocket.h"
-#include "core/MainWindowCore.h"
+#include "core/GatewayReader.h"
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
 #include "resources/Strings.h"

@@ -13,7 +13,7 @@
 #include "FuzzInput.h"
 #include "core/CTavrix_NetSocket.h"
 #include "core/FastRead.h"
-#include "core/MainWindowCore.h"
+#include "core/GatewayReader.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
@@ -33,7 +33,7 @@ constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 constexpr uint32_t kNobody = Ip(192, 168, 1, 250);
 constexpr int kJunkSpanMs = 1500;
 
-class Owner final : public MainWindowCore {
+class Owner final : public GatewayReader {
 public:
     std::string ControlText(int id) const override {
         switch (id) {

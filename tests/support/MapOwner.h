@@ -3,11 +3,11 @@
 #include <map>
 #include <string>
 
-#include "core/MainWindowCore.h"
+#include "core/GatewayReader.h"
 
 namespace lanvero::test {
 
-class MapOwner : public MainWindowCore {
+class MapOwner : public GatewayReader {
 public:
     std::map<int, std::string> texts;
     std::map<int, int> selections;

@@ -1,7 +1,7 @@
 #include "ui/dialogs/CBroadcastDlg.h"
 
 #include "app/Settings.h"
-#include "core/MainWindowCore.h"
+#include "core/GatewayReader.h"
 #include "platform/dialog/UiServices.h"
 #include "resources/Strings.h"
 #include "ui/dialogs/ModalRunner.h"
@@ -12,7 +12,7 @@ namespace {
 constexpr int kBroadcastNotSaved = 3600;
 }  // namespace
 
-CBroadcastDlg::CBroadcastDlg(MainWindowCore& window, const Settings* profile)
+CBroadcastDlg::CBroadcastDlg(GatewayReader& window, const Settings* profile)
     : window_(window), profile_(profile), dialog_(Dialog149(UiLanguage())) {
     dialog_.SetInitHandler([this] { OnInitDialog(); });
     dialog_.Routes().Add(kIdOk, Notification::Ok, [this] { OnOK(); });
@@ -40,7 +40,7 @@ void CBroadcastDlg::OnOK() {
 
 int CBroadcastDlg::DoModal(QWidget* parent) { return RunDialogModal(dialog_, parent); }
 
-bool RunBroadcastDialog(MainWindowCore& window, const Settings* profile, QWidget* parent) {
+bool RunBroadcastDialog(GatewayReader& window, const Settings* profile, QWidget* parent) {
     CBroadcastDlg dialog(window, profile);
     return dialog.DoModal(parent) == kIdOk;
 }

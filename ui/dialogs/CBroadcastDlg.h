@@ -9,13 +9,13 @@ class QWidget;
 
 namespace lanvero {
 
-class MainWindowCore;
+class GatewayReader;
 class Settings;
 
 class CBroadcastDlg {
 public:
     // profile may be nullptr: then nothing is written.
-    CBroadcastDlg(MainWindowCore& window, const Settings* profile);
+    CBroadcastDlg(GatewayReader& window, const Settings* profile);
 
     DialogCore& Dialog() { return dialog_; }
     ControlModel& Model() { return dialog_.Model(); }
@@ -31,13 +31,13 @@ public:
     int DoModal(QWidget* parent = nullptr);
 
 private:
-    MainWindowCore& window_;
+    GatewayReader& window_;
     const Settings* profile_;
     DialogCore dialog_;
 };
 
 // Click of the main window's button 1019. True when the dialog ended with OK:
 // the caller then runs the list refresh with the new setting.
-bool RunBroadcastDialog(MainWindowCore& window, const Settings* profile, QWidget* parent = nullptr);
+bool RunBroadcastDialog(GatewayReader& window, const Settings* profile, QWidget* parent = nullptr);
 
 }  // namespace lanvero

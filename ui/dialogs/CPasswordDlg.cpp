@@ -1,7 +1,7 @@
 #include "ui/dialogs/CPasswordDlg.h"
 
 #include "app/Settings.h"
-#include "core/MainWindowCore.h"
+#include "core/GatewayReader.h"
 #include "platform/dialog/UiServices.h"
 #include "resources/Strings.h"
 #include "ui/dialogs/ModalRunner.h"
@@ -36,7 +36,7 @@ void CPasswordDlg::OnOK() {
 
 int CPasswordDlg::DoModal(QWidget* parent) { return RunDialogModal(dialog_, parent); }
 
-bool RunPasswordDialog(MainWindowCore& window, const Settings* profile,
+bool RunPasswordDialog(GatewayReader& window, const Settings* profile,
                        const std::function<void()>& updateStatus, QWidget* parent) {
     CPasswordDlg dialog;
     dialog.SetPassword(window.ConfigPassword());

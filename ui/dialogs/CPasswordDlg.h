@@ -12,7 +12,7 @@ class QWidget;
 
 namespace lanvero {
 
-class MainWindowCore;
+class GatewayReader;
 class Settings;
 
 class CPasswordDlg {
@@ -48,7 +48,7 @@ private:
 // window can set its password status text. No refresh follows. True on OK. When
 // the profile cannot take them, a message says what and why, and nothing
 // changes (false).
-bool RunPasswordDialog(MainWindowCore& window, const Settings* profile,
+bool RunPasswordDialog(GatewayReader& window, const Settings* profile,
                        const std::function<void()>& updateStatus, QWidget* parent = nullptr);
 
 }  // namespace lanvero

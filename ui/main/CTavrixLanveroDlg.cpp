@@ -209,22 +209,22 @@ void CTavrixLanveroDlg::BuildRoutes() {
 }
 
 void CTavrixLanveroDlg::SetEdition(std::int32_t edition, std::uint32_t typeFilter) {
-    MainWindowCore::SetEdition(edition);
+    GatewayReader::SetEdition(edition);
     SetTypeFilter(typeFilter);
     // Start-up's own messages name the edition as its window will.
     if (FindEdition(edition)) SetMessageCaption(Str(kStringFirstTitle + edition));
 }
 
 void CTavrixLanveroDlg::SetPasswordProtection(int usePw) {
-    MainWindowCore::SetPasswordProtection(usePw);
+    GatewayReader::SetPasswordProtection(usePw);
 }
 
 void CTavrixLanveroDlg::SetConfigPassword(const std::string& password) {
-    MainWindowCore::SetConfigPassword(password);
+    GatewayReader::SetConfigPassword(password);
 }
 
 void CTavrixLanveroDlg::SetBroadcastSetting(const std::string& broadcast) {
-    MainWindowCore::SetBroadcastSetting(broadcast);
+    GatewayReader::SetBroadcastSetting(broadcast);
 }
 
 // ---------------------------------------------------------------------------
@@ -653,7 +653,7 @@ void CTavrixLanveroDlg::SetProgressPos(int position) {
 }
 
 void CTavrixLanveroDlg::ShowRowsRead(int read, int found) {
-    MainWindowCore::ShowRowsRead(read, found);
+    GatewayReader::ShowRowsRead(read, found);
     // The rows reach the table once the read is over; till then the count is theirs.
     Model().SetText(idc::kGatewayCount, std::to_string(found));
 }
@@ -716,7 +716,7 @@ void CTavrixLanveroDlg::ShowRefreshEnd() {
         m.SetVisible(idc::kProgress, false);
         m.SetText(idc::kProgress, "");
     }
-    MainWindowCore::ShowRefreshEnd();
+    GatewayReader::ShowRefreshEnd();
     const RefreshSummary& last = LastRefresh();
     if (last.stopped) {
         SetStatusText(StrWith(kStringRefreshStopped,

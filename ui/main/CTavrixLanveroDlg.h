@@ -14,7 +14,7 @@
 
 #include "app/Startup.h"
 #include "core/FormRules.h"
-#include "core/MainWindowCore.h"
+#include "core/GatewayReader.h"
 #include "core/PlantDiff.h"
 #include "core/SharedWrite.h"
 #include "core/TargetSearch.h"
@@ -32,7 +32,7 @@ class TableFilter;
 class WindowAccess;
 struct ViewResources;
 
-class CTavrixLanveroDlg : public MainWindowCore, public IMainWindow {
+class CTavrixLanveroDlg : public GatewayReader, public IMainWindow {
 public:
     // Icon resources of the window.
     static constexpr int kLargeIcon = 128;
@@ -46,7 +46,7 @@ public:
     ~CTavrixLanveroDlg() override;
 
     // IMainWindow: what start-up gives the window before it runs.
-    using MainWindowCore::SetEdition;
+    using GatewayReader::SetEdition;
     void SetEdition(std::int32_t edition, std::uint32_t typeFilter) override;
     void SetPasswordProtection(int usePw) override;
     void SetConfigPassword(const std::string& password) override;
@@ -191,7 +191,7 @@ public:
     std::string ControlText(int id) const override;
     int ControlSelection(int id) const override;
 
-    // MainWindowCore hooks.
+    // GatewayReader hooks.
     void SetBusy(bool busy) override;
     void SetStatus(int stringNumber) override;
     void SetStatusText(const std::string& text) override;

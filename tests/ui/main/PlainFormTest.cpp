@@ -97,14 +97,14 @@ struct PlainCase {
 };
 
 // The command on a core's table and state, as the command line's session runs it.
-class TableHost final : public SetConfigHost {
+class TableHost final : public SetConfigOwner {
 public:
-    explicit TableHost(MainWindowCore& core) : core_(core) {}
+    explicit TableHost(GatewayReader& core) : core_(core) {}
     GatewayTable& Table() override { return core_.Table(); }
     const SessionState& State() const override { return core_.State(); }
 
 private:
-    MainWindowCore& core_;
+    GatewayReader& core_;
 };
 
 class PlainFormTest : public MainWindowTest {};

@@ -625,7 +625,7 @@ TEST(FastReadRows, AFloodOfSearchRepliesIsCutAsTheExactRefreshCutsIt) {
         exact = Snapshot(plant.owner.Table());
         exactEvents = plant.owner.events;
     }
-    ASSERT_EQ(exact.size(), static_cast<std::size_t>(MainWindowCore::kMaxListRows));
+    ASSERT_EQ(exact.size(), static_cast<std::size_t>(GatewayReader::kMaxListRows));
     const std::vector<std::string> clean = ReadTwoGateways().table;
     Plant plant(d);
     flooded(plant);

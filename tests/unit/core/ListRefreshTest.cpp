@@ -263,13 +263,13 @@ TEST_F(NetTest, FloodOfSearchRepliesIsCutAtTheRowLimit) {
     Refresh();
 
     const GatewayTable& t = owner.Table();
-    ASSERT_EQ(t.RowCount(), MainWindowCore::kMaxListRows);
+    ASSERT_EQ(t.RowCount(), GatewayReader::kMaxListRows);
     EXPECT_EQ(t.Text(0, col::kIp), "192.168.1.20");  // answered first
     EXPECT_EQ(t.Image(0), RowIcon::NoPassword);
     for (int r = 1; r < t.RowCount(); ++r) ASSERT_EQ(t.Image(r), RowIcon::UnknownType) << r;
     std::size_t identityRequests = 0;
     for (const auto& d : lan.HostLog()) identityRequests += d.bytes == Hex("00 00 00 E5");
-    EXPECT_EQ(identityRequests, static_cast<std::size_t>(MainWindowCore::kMaxListRows));
+    EXPECT_EQ(identityRequests, static_cast<std::size_t>(GatewayReader::kMaxListRows));
     EXPECT_EQ(Received(real).size(), 4u);  // search, identity, network, configuration
     EXPECT_EQ(owner.events,
               (std::vector<std::string>{"busy", "export hidden", "status 144", "status 148", "idle",
@@ -289,7 +289,7 @@ TEST_F(NetTest, FloodOfSearchRepliesIsCutAtTheRowLimit) {
     owner.events.clear();
     owner.SetFastRefreshDefault(true);
     Refresh();
-    EXPECT_EQ(owner.Table().RowCount(), MainWindowCore::kMaxListRows);
+    EXPECT_EQ(owner.Table().RowCount(), GatewayReader::kMaxListRows);
     EXPECT_NE(std::find(owner.events.begin(), owner.events.end(), "status 3621"),
               owner.events.end());
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/CTavrix_NetSocket.h"
-#include "core/MainWindowCore.h"
+#include "core/GatewayReader.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"

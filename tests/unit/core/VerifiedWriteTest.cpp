@@ -315,7 +315,7 @@ TEST_F(VerifiedWriteTest, EachFaultEndsInItsOutcomeWithTheWritesItTook) {
         const ScopedNetwork onFaults(faulty);
         SharedPortNetwork ports(faulty);
         const ScopedNetwork onPorts(ports);
-        FastStepRefresh refresh(owner.State(), MainWindowCore::kMaxListRows);
+        FastStepRefresh refresh(owner.State(), GatewayReader::kMaxListRows);
         StepEngine engine(clock, refresh);
         VerifiedWrite write(owner.Table(), owner.State(), std::move(request), nullptr);
         engine.Add(write, owner.Table(), "");
@@ -357,7 +357,7 @@ TEST_F(VerifiedWriteTest, AWritesWaitsReachAProgressAsTheReadsDo) {
     WriteRequest request = Plan(0, c);
     SharedPortNetwork ports(lan);
     const ScopedNetwork onPorts(ports);
-    FastStepRefresh refresh(owner.State(), MainWindowCore::kMaxListRows);
+    FastStepRefresh refresh(owner.State(), GatewayReader::kMaxListRows);
     StepEngine engine(clock, refresh);
     VerifiedWrite write(owner.Table(), owner.State(), std::move(request), nullptr, &progress);
     engine.Add(write, owner.Table(), "");

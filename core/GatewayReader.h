@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "NetOwner.h"
 #include "core/GatewayTable.h"
+#include "core/NetOwner.h"
 #include "core/SessionState.h"
 #include "core/WorkProgress.h"
 
@@ -30,7 +30,7 @@ public:
     virtual void RowsRead(int /*read*/, int /*found*/) {}
 };
 
-class MainWindowCore : public NetOwner {
+class GatewayReader : public NetOwner {
 public:
     // Time-outs of the reply wait.
     static constexpr int kReadRowWaitMs = 1000;
@@ -38,10 +38,10 @@ public:
     // floods the search cannot hold the window for hours with rows to read.
     static constexpr int kMaxListRows = 1000;
 
-    MainWindowCore();
-    ~MainWindowCore() override;
-    MainWindowCore(const MainWindowCore&) = delete;
-    MainWindowCore& operator=(const MainWindowCore&) = delete;
+    GatewayReader();
+    ~GatewayReader() override;
+    GatewayReader(const GatewayReader&) = delete;
+    GatewayReader& operator=(const GatewayReader&) = delete;
 
     // NetOwner: state the socket reads. ControlText / ControlSelection stay with
     // the window (or the test owner).

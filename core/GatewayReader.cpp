@@ -1,12 +1,12 @@
-#include "MainWindowCore.h"
+#include "core/GatewayReader.h"
 
 #include <QString>
 
-#include "CTavrix_NetSocket.h"
-#include "FastRead.h"
-#include "SearchAdmission.h"
-#include "SetConfiguration.h"
 #include "core/AddressGuard.h"
+#include "core/CTavrix_NetSocket.h"
+#include "core/FastRead.h"
+#include "core/SearchAdmission.h"
+#include "core/SetConfiguration.h"
 #include "platform/Clock.h"
 #include "platform/DatagramNetwork.h"
 #include "platform/UiThread.h"
@@ -27,20 +27,20 @@ constexpr int kStatusListCut = 3621;
 constexpr int kStatusReadCut = 3622;
 // "Search replies from %1 for more than %2 gateways were not listed."
 constexpr int kStatusHeldBack = 5210;
-static_assert(MainWindowCore::kMaxListRows == 1000, "string 3621 names the row limit");
+static_assert(GatewayReader::kMaxListRows == 1000, "string 3621 names the row limit");
 }  // namespace
 
-MainWindowCore::MainWindowCore() = default;
-MainWindowCore::~MainWindowCore() = default;
+GatewayReader::GatewayReader() = default;
+GatewayReader::~GatewayReader() = default;
 
-void MainWindowCore::PostNetworkMessage(uintptr_t wparam) {
+void GatewayReader::PostNetworkMessage(uintptr_t wparam) {
     std::weak_ptr<int> alive = alive_;
     PostToUiThread([this, alive, wparam]() {
         if (alive.lock()) OnNetworkMessage(wparam);
     });
 }
 
-intptr_t MainWindowCore::OnNetworkMessage(uintptr_t wparam) {
+intptr_t GatewayReader::OnNetworkMessage(uintptr_t wparam) {
     if (wparam == kNetworkRefresh) {
         ListRefresh();
     } else if (wparam == kNetworkComplete) {
@@ -49,11 +49,11 @@ intptr_t MainWindowCore::OnNetworkMessage(uintptr_t wparam) {
     return 0;
 }
 
-void MainWindowCore::BuildAdapterBroadcastList() {
+void GatewayReader::BuildAdapterBroadcastList() {
     state_.adapterBroadcasts = lanvero::BuildAdapterBroadcastList(ActiveNetwork().Adapters());
 }
 
-void MainWindowCore::WaitForReply(int timeoutMs) {
+void GatewayReader::WaitForReply(int timeoutMs) {
     BeginWaitCursor();
     completed_ = false;
     const int steps = timeoutMs / kWaitStepMs;
@@ -78,7 +78,7 @@ void MainWindowCore::WaitForReply(int timeoutMs) {
     EndWaitCursor();
 }
 
-void MainWindowCore::ListRefresh() {
+void GatewayReader::ListRefresh() {
     refreshCancelled_ = false;
     lastRefresh_ = {};
     notRead_.clear();
@@ -140,14 +140,14 @@ void MainWindowCore::ListRefresh() {
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
 
-void MainWindowCore::ShowRefreshEnd() {
+void GatewayReader::ShowRefreshEnd() {
     // Replies beyond the row limit were not listed: the status line says so.
     const bool cut = table_.RowsRefused() > 0;
     Status(cut ? kStatusListCut : 0);
     if (!cut && !heldBack_.empty()) SetStatusText(HeldBackNote());
 }
 
-std::string MainWindowCore::HeldBackNote() const {
+std::string GatewayReader::HeldBackNote() const {
     if (heldBack_.empty()) return {};
     std::string senders;
     for (const uint32_t sender : heldBack_)
@@ -158,7 +158,7 @@ std::string MainWindowCore::HeldBackNote() const {
         .toStdString();
 }
 
-void MainWindowCore::FastRefresh() {
+void GatewayReader::FastRefresh() {
     lastRefresh_ = {};
     notRead_.clear();
     SetBusy(true);
@@ -185,7 +185,7 @@ void MainWindowCore::FastRefresh() {
     if (table_.RowCount() > 0) ShowExportButton(true);
 }
 
-void MainWindowCore::RunFastRead() {
+void GatewayReader::RunFastRead() {
     FastReadTiming timing;
     timing.rowLimit = kMaxListRows;  // the same bound as the exact refresh
     FastRead read(*this, timing);
@@ -203,12 +203,12 @@ void MainWindowCore::RunFastRead() {
     portsOpen_ = result.familyOpen[0] && result.familyOpen[1];
 }
 
-void MainWindowCore::Status(int stringNumber) {
+void GatewayReader::Status(int stringNumber) {
     SetStatus(stringNumber);
     if (report_) report_->Status(stringNumber);
 }
 
-void MainWindowCore::ShowRowsRead(int read, int found) {
+void GatewayReader::ShowRowsRead(int read, int found) {
     SetProgressRange(0, found);
     SetProgressPos(read);
     if (found > 0) {
@@ -218,7 +218,7 @@ void MainWindowCore::ShowRowsRead(int read, int found) {
     RestoreWaitCursor();
 }
 
-void MainWindowCore::ReadGatewayRow(int row) {
+void GatewayReader::ReadGatewayRow(int row) {
     auto socket = std::make_unique<CTavrix_NetSocket>();
     socket->SetOwner(this);
     socket->SetRowIndex(row);
@@ -227,13 +227,13 @@ void MainWindowCore::ReadGatewayRow(int row) {
     socket->Close();
 }
 
-bool MainWindowCore::NetworkParametersChanged(std::string_view macText) const {
+bool GatewayReader::NetworkParametersChanged(std::string_view macText) const {
     return NetworkParametersChanged(macText, ControlText(ctl::kSubnetMask),
                                     ControlText(ctl::kDefaultGateway));
 }
 
-bool MainWindowCore::NetworkParametersChanged(std::string_view macText, std::string_view maskText,
-                                              std::string_view gatewayText) const {
+bool GatewayReader::NetworkParametersChanged(std::string_view macText, std::string_view maskText,
+                                             std::string_view gatewayText) const {
     return lanvero::NetworkParametersChanged(table_, macText, maskText, gatewayText);
 }
 
