@@ -61,7 +61,7 @@ shoot() {
     timeout 1200 "$program" &
   sleep 3
   run "${common[@]}" LANVERO_SCREENSHOT="$out/multi-set-$lang.png" \
-    LANVERO_SCREENSHOT_SHARED="1,2;port=4321" timeout 1200 "$program" &
+    LANVERO_SCREENSHOT_SHARED="0,3;port=4321" timeout 1200 "$program" &
   wait
   for shot in restore-view restore-result multi-set; do
     [ -s "$out/$shot-$lang.png" ] || { echo "No screenshot $out/$shot-$lang.png" >&2; return 1; }
