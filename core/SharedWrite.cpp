@@ -1,11 +1,13 @@
 #include "core/SharedWrite.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "core/FormRules.h"
 #include "core/GatewayExport.h"
 #include "core/TypedValues.h"
 #include "protocol/AddressText.h"
+#include "protocol/Families.h"
 
 namespace lanvero {
 
@@ -82,6 +84,64 @@ std::optional<SharedFields> SharedFieldsOf(const ListedGateway& listed, std::str
     take(
         "flow", [](const std::string& t) { return Position(t, 2, FlowName); }, f.flow);
     if (!ok) return std::nullopt;
+
+    // The address fields as apply reads them from the same row.
+    AddressFields& a = f.address;
+    const auto text = [&listed](const char* name) -> const std::string* {
+        const std::string* t = listed.Field(name);
+        return t && !t->empty() ? t : nullptr;
+    };
+    const auto bad = [&badField](const char* name) {
+        badField = name;
+        return std::nullopt;
+    };
+    const auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    if (const std::string* t = text("ip")) {
+        if (lower(*t) == "dhcp") {
+            a.ip = "DHCP";
+        } else if (const auto ip = Address(*t)) {
+            // 0.0.0.0 asks the gateway to take its address by DHCP.
+            a.ip = *ip == 0 ? std::string("DHCP") : FormatDotted(*ip);
+        } else {
+            return bad("ip");
+        }
+    }
+    if (const std::string* t = text("subnetMask")) {
+        const auto mask = Address(*t);
+        if (!mask || !IsSubnetMask(*mask)) return bad("subnetMask");
+        a.mask = FormatDotted(*mask);
+    }
+    if (const std::string* t = text("defaultGateway")) {
+        if (lower(*t) == "none") {
+            a.gateway = "";
+        } else if (const auto gateway = Address(*t)) {
+            a.gateway = FormatDotted(*gateway);
+        } else {
+            return bad("defaultGateway");
+        }
+    }
+    std::optional<bool> dhcp;
+    if (const std::string* t = text("dhcp")) {
+        if (*t != "true" && *t != "false") return bad("dhcp");
+        dhcp = *t == "true";
+    }
+    // A gateway on DHCP keeps host bits for a fixed address; a restore writes them
+    // back with the default gateway, unless the row names a mask of its own.
+    if (const std::string* t = text("storedHostBits")) {
+        const auto bits = Number(*t, 0, 32);
+        if (!bits) return bad("storedHostBits");
+        if (dhcp == true && !a.mask && *bits > 0 && *bits < 32)
+            a.mask = SubnetMaskText(static_cast<int>(*bits));
+    }
+    // An export marks a gateway on DHCP beside the address it had then; a row
+    // written by hand that asks for both is refused by the guard.
+    if (dhcp == true) {
+        if (a.ip && *a.ip != "DHCP" && !text("read")) a.besideDhcp = ParseDottedIPv4(*a.ip);
+        a.ip = "DHCP";
+    }
     return f;
 }
 
@@ -130,6 +190,14 @@ std::optional<WriteRequest> PlanSharedWrite(const Gateway& gateway, const Shared
     v.ip = form.ip;
     v.subnetMask = form.subnetMask;
     v.defaultGateway = form.defaultGateway;
+    // A gateway already on DHCP keeps its listed text, so that it still matches.
+    const AddressFields& a = fields.address;
+    if (a.ip && (*a.ip != "DHCP" || !gateway.dhcpMark)) v.ip = *a.ip;
+    if (a.mask) v.subnetMask = *a.mask;
+    if (a.gateway) v.defaultGateway = *a.gateway;
+    request.dhcpAsked = a.ip == "DHCP";
+    request.networkNamed = a.mask.has_value() || a.gateway.has_value();
+    request.maskNamed = a.mask.has_value();
     v.modeOffered = form.modeOffered;
     v.serialOffered = form.serialOffered;
     static_cast<FormTexts&>(v) = TextsOfValues(plan.values);
@@ -146,6 +214,32 @@ AddressRequest SharedAddressRequest(int row) {
     AddressRequest request;
     request.gateway = row;
     return request;
+}
+
+AddressRequest RestoreAddressRequest(int row, const AddressFields& address) {
+    AddressRequest request = SharedAddressRequest(row);
+    if (address.ip == "DHCP") {
+        request.dhcp = true;
+    } else if (address.ip) {
+        request.address = ParseDottedIPv4(*address.ip);
+    }
+    if (address.mask) request.mask = ParseDottedIPv4(*address.mask);
+    request.besideDhcp = address.besideDhcp;
+    return request;
+}
+
+std::vector<SharedFields> RestoreSteps(const Gateway& gateway, const SharedFields& fields) {
+    const AddressFields& a = fields.address;
+    if (a.ip != "DHCP" || (!a.mask && !a.gateway) || !FamilyTraitsOf(gateway.family).reportsDhcp ||
+        gateway.dhcpMark)
+        return {fields};
+    SharedFields network;
+    network.address.mask = a.mask;
+    network.address.gateway = a.gateway;
+    SharedFields rest = fields;
+    rest.address.mask.reset();
+    rest.address.gateway.reset();
+    return {network, rest};
 }
 
 }  // namespace lanvero

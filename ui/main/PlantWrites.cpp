@@ -3,7 +3,8 @@
 // Both go through core: the plant diff (core/PlantDiff.h), the shared write's plan
 // (core/SharedWrite.h), the address guard over every gateway before anything is
 // sent, then one verified write (core/VerifiedWrite.h) per gateway, one after the
-// other with the window's waits. Each gateway's result shows in its row.
+// other with the window's waits. Each gateway's result shows in its row. A restore
+// writes a row's address fields too, as apply does; the shared set never does.
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
@@ -89,6 +90,12 @@ constexpr int kSharedCount = static_cast<int>(std::size(kSharedColumns));
 bool IsSharedKey(const std::string& key) {
     return std::any_of(std::begin(kSharedColumns), std::end(kSharedColumns),
                        [&key](const SharedColumn& c) { return key == c.key; });
+}
+
+// The export's fields a restore writes beside the shared ones.
+bool IsAddressKey(const std::string& key) {
+    return key == "ip" || key == "dhcp" || key == "subnetMask" || key == "hostBits" ||
+           key == "defaultGateway" || key == "storedHostBits";
 }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -189,8 +196,9 @@ QWidget* Owner(DialogView* view) {
 
 bool CTavrixLanveroDlg::RestoreRow::Restorable() const {
     if (missing || !fields) return false;
-    return std::any_of(changes.begin(), changes.end(),
-                       [](const FieldChange& c) { return IsSharedKey(c.field); });
+    return std::any_of(changes.begin(), changes.end(), [](const FieldChange& c) {
+        return IsSharedKey(c.field) || IsAddressKey(c.field);
+    });
 }
 
 void CTavrixLanveroDlg::AddPlantActions() {
@@ -304,10 +312,13 @@ std::optional<std::vector<std::string>> CTavrixLanveroDlg::WriteShared(
         return p;
     };
     const PlantAsRead before = plant();
+    // Each step's request, the address a restore asks among them.
     std::vector<AddressRequest> requests;
     for (const auto& [mac, fields] : writes) {
         const int row = Table().FindFirstByMac(mac);
-        if (row >= 0) requests.push_back(SharedAddressRequest(row));
+        if (row < 0) continue;
+        for (const SharedFields& step : RestoreSteps(Table().At(row), fields))
+            requests.push_back(RestoreAddressRequest(row, step.address));
     }
     if (const auto refusals = GuardWrites(before, requests); !refusals.empty()) {
         CurrentUiServices().MessageBox(RefusalBoxText(refusals, before, requests), MessageCaption(),
@@ -326,12 +337,20 @@ std::optional<std::vector<std::string>> CTavrixLanveroDlg::WriteShared(
             result = Str(kStringNotListed);
         } else {
             name = GatewayNameOf(Table().At(row));
-            int whyNot = 0;
-            std::optional<WriteRequest> request =
-                PlanSharedWrite(Table().At(row), fields, Edition(), whyNot);
-            if (!request) {
-                result = Str(whyNot);
-            } else {
+            // A step that did not go through ends the gateway's steps.
+            for (const SharedFields& step : RestoreSteps(Table().At(row), fields)) {
+                const int at = Table().FindFirstByMac(mac);
+                if (at < 0) {
+                    result = Str(kStringNotListed);
+                    break;
+                }
+                int whyNot = 0;
+                std::optional<WriteRequest> request =
+                    PlanSharedWrite(Table().At(at), step, Edition(), whyNot);
+                if (!request) {
+                    result = Str(whyNot);
+                    break;
+                }
                 request->guard = plant();
                 StatusProgress progress(*this);
                 VerifiedWrite write(
@@ -341,6 +360,8 @@ std::optional<std::vector<std::string>> CTavrixLanveroDlg::WriteShared(
                 engine.Add(write, Table(), mac);
                 engine.RunAll();
                 result = ResultText(write.Outcome());
+                const WriteEnd end = write.Outcome().end;
+                if (end != WriteEnd::Verified && end != WriteEnd::NothingSent) break;
             }
         }
         summary += (summary.empty() ? "" : "; ") + name + ": " + result;

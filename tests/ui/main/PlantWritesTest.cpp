@@ -245,6 +245,53 @@ TEST_P(PlantWritesTest, AGuardedRefusalSendsNothing) {
     EXPECT_EQ(lan.Gateway(1).Config().port, 10001);
 }
 
+// A row whose address differs from the plant's is moved there by the restore, as
+// apply would, and verified at the new address; the other rows get nothing.
+TEST_P(PlantWritesTest, RestoreMovesARowToItsListedAddress) {
+    lan.Build(ThreeGateways());
+    ShowRefreshed();
+    std::string json = GatewaysJson(window->Table());
+    const std::size_t at = json.find("\"192.168.1.21\"", json.find("02-4C-56-00-01-21"));
+    ASSERT_NE(at, std::string::npos);
+    json.replace(at, 14, "\"192.168.1.31\"");
+    const std::string path = Saved("plant.json", json);
+    InRestoreView(path, [&](QDialog* dialog) {
+        QTreeWidgetItem* row = RowOf(dialog, "02-4C-56-00-01-21");
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->checkState(0), Qt::Checked);
+        EXPECT_FALSE(RowOf(dialog, "02-4C-56-00-01-20")->flags() & Qt::ItemIsUserCheckable);
+        Write(dialog);
+        EXPECT_EQ(row->text(ResultColumn(dialog)).toStdString(), Str(5320));
+    });
+    EXPECT_EQ(lan.Gateway(1).Ip(), Ip("192.168.1.31"));
+    EXPECT_EQ(lan.Gateway(1).Config().port, 10001);
+    EXPECT_EQ(ConfigWritesTo(Ip("192.168.1.20")) + ConfigWritesTo(Ip("192.168.1.22")), 0);
+}
+
+// A restore onto the address another gateway holds is refused before anything is
+// sent, the other ticked row's write included.
+TEST_P(PlantWritesTest, ARestoreOntoAnotherGatewaysAddressSendsNothing) {
+    lan.Build(ThreeGateways());
+    ShowRefreshed();
+    const std::string path = Saved("plant.csv",
+                                   "mac,ip,port\r\n"
+                                   "02-4C-56-00-01-20,192.168.1.20,4001\r\n"
+                                   "02-4C-56-00-01-21,192.168.1.22,10001\r\n");
+    InRestoreView(path, [&](QDialog* dialog) { Write(dialog); });
+    int writes = 0;
+    for (const auto& d : lan.HostLog()) {
+        const sim::Telegram t = sim::Classify(d.bytes.data(), d.bytes.size(), 0);
+        if (t == sim::Telegram::ConfigWrite || t == sim::Telegram::IpSetup ||
+            t == sim::Telegram::NetworkUpdate || t == sim::Telegram::OemWrite)
+            ++writes;
+    }
+    EXPECT_EQ(writes, 0);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_NE(ui.messages.back().text.find("192.168.1.22"), std::string::npos);
+    EXPECT_EQ(lan.Gateway(1).Ip(), Ip("192.168.1.21"));
+    EXPECT_EQ(lan.Gateway(0).Config().port, 10001);
+}
+
 // What is not a saved list is refused with the reason, and nothing opens.
 TEST_P(PlantWritesTest, AFileThatIsNoSavedListIsRefusedWithTheReason) {
     lan.Build(ThreeGateways());

@@ -135,5 +135,55 @@ TEST(SharedWriteTest, AGatewayWithoutItsValuesTakesNoSharedWrite) {
     }
 }
 
+// A row on DHCP as an export writes it: DHCP asked, its stored host bits as the mask
+// and its default gateway; onto a gateway on a fixed address that reports DHCP the
+// network parameters go first, alone, as apply sends them.
+TEST(SharedWriteTest, ARestoreToDhcpSendsTheNetworkFirstAsApplyDoes) {
+    std::string bad;
+    const auto fields = SharedFieldsOf(Listed({{"mac", "02-4C-56-00-01-20"},
+                                               {"ip", "192.168.1.20"},
+                                               {"dhcp", "true"},
+                                               {"read", "true"},
+                                               {"defaultGateway", "none"},
+                                               {"storedHostBits", "16"}}),
+                                       bad);
+    ASSERT_TRUE(fields) << bad;
+    EXPECT_TRUE(fields->Empty());  // no shared field among them
+    EXPECT_EQ(fields->address.ip, std::optional<std::string>("DHCP"));
+    EXPECT_EQ(fields->address.mask, std::optional<std::string>("255.255.0.0"));
+    EXPECT_EQ(fields->address.gateway, std::optional<std::string>(""));
+    EXPECT_FALSE(fields->address.besideDhcp);
+
+    Gateway gateway = Read();
+    gateway.family = FamilyTraitsOf(0).reportsDhcp ? 0 : 1;
+    ASSERT_TRUE(FamilyTraitsOf(gateway.family).reportsDhcp);
+    const std::vector<SharedFields> steps = RestoreSteps(gateway, *fields);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_FALSE(steps[0].address.ip);
+    EXPECT_EQ(steps[0].address.mask, fields->address.mask);
+    EXPECT_EQ(steps[1].address.ip, std::optional<std::string>("DHCP"));
+    EXPECT_FALSE(steps[1].address.mask || steps[1].address.gateway);
+    int whyNot = 0;
+    const auto first = PlanSharedWrite(gateway, steps[0], 0, whyNot);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->values.ip, "192.168.1.20");
+    EXPECT_TRUE(first->networkNamed && first->maskNamed);
+    EXPECT_FALSE(first->dhcpAsked);
+    const auto second = PlanSharedWrite(gateway, steps[1], 0, whyNot);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->dhcpAsked);
+    EXPECT_FALSE(second->networkNamed);
+    // The guard sees the DHCP asked; a hand-written address beside it too.
+    EXPECT_TRUE(RestoreAddressRequest(3, steps[1].address).dhcp);
+    const auto both =
+        SharedFieldsOf(Listed({{"mac", "x"}, {"ip", "192.168.1.30"}, {"dhcp", "true"}}), bad);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(RestoreAddressRequest(3, both->address).besideDhcp,
+              std::optional<uint32_t>(ParseDottedIPv4("192.168.1.30")));
+    // Already on DHCP: one write.
+    gateway.dhcpMark = true;
+    EXPECT_EQ(RestoreSteps(gateway, *fields).size(), 1u);
+}
+
 }  // namespace
 }  // namespace lanvero
