@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -12,6 +11,7 @@
 #include "cli/TextIds.h"
 #include "cli/ValueParsers.h"
 #include "platform/DatagramNetwork.h"
+#include "platform/Files.h"
 #include "protocol/AddressText.h"
 
 namespace lanvero::cli {
@@ -27,18 +27,24 @@ TargetParse ParseTargetsOption(const std::string& value) {
     if (!value.starts_with("@")) return ParseTargetList(value, "--targets");
     TargetParse out;
     const std::string path = value.substr(1);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        out.error = Msg(txt::kFileUnreadable, {path, std::strerror(errno)});
+    // A link the user names is followed; a FIFO or a device is refused before it is
+    // opened or waited on, as an apply file's.
+    ReadRules rules;
+    rules.maxBytes = static_cast<std::size_t>(kMostFileBytes);
+    rules.followLink = true;
+    rules.ownedOnly = false;
+    Result<std::string> read = ReadBoundedFile(path, rules);
+    if (!read) {
+        const Error& why = read.error();
+        if (why.Is(FileProblem::TooLarge))
+            out.error = Msg(txt::kTargetsFileTooLarge, {path, std::to_string(kMostFileBytes)});
+        else if (why.Is(FileProblem::NotRegular) && why.sysError == 0)
+            out.error = Msg(txt::kFileUnreadable, {path, Msg(txt::kPasswordFileNotRegular)});
+        else
+            out.error = Msg(txt::kFileUnreadable, {path, std::strerror(why.sysError)});
         return out;
     }
-    std::string text(static_cast<std::size_t>(kMostFileBytes) + 1, '\0');
-    file.read(text.data(), kMostFileBytes + 1);
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() > static_cast<std::size_t>(kMostFileBytes)) {
-        out.error = Msg(txt::kTargetsFileTooLarge, {path, std::to_string(kMostFileBytes)});
-        return out;
-    }
+    const std::string& text = *read;
     TargetCollector collector(out);
     std::istringstream lines(text);
     std::string line;

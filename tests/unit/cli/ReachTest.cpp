@@ -3,6 +3,7 @@
 // stable row order, diff against an export, apply --dry-run's differences, and
 // watch's events; all on the simulated LAN under the virtual clock.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "cli/Json.h"
 #include "cli/Targets.h"
 #include "cli/Watch.h"
+#include "tests/support/FifoRelease.h"
 
 namespace lanvero::test {
 namespace {
@@ -135,6 +137,28 @@ TEST_F(Reach, TargetsReachAGatewayNoBroadcastDoes) {
     const CliRun bad = Cli({"search"});
     EXPECT_EQ(bad.rc, 2);
     EXPECT_EQ(bad.err, "lanvero: Targets: not an IPv4 address or CIDR range: 10.9.9\n");
+}
+
+// A targets file is a file the user names: a FIFO without a writer, a device or a
+// folder is refused with the reason before anything waits on it, as an apply file is.
+TEST_F(Reach, ATargetsFileThatIsNoRegularFileIsRefusedBeforeItIsWaitedOn) {
+    const std::string fifo = (dir / "targets-fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FifoRelease release(fifo);  // a regression fails instead of hanging
+    const struct {
+        std::string file;
+        std::string said;
+    } cases[] = {
+        {fifo, "cannot read " + fifo + ": not a regular file"},
+        {"/dev/zero", "cannot read /dev/zero: not a regular file"},
+        {dir.string(), "cannot read " + dir.string() + ": Is a directory"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Cli({"search", "--targets", "@" + c.file});
+        EXPECT_EQ(run.rc, 2) << c.file;
+        EXPECT_TRUE(Contains(run.err, c.said)) << run.err;
+        EXPECT_TRUE(lan.HostLog().empty()) << c.file;
+    }
 }
 
 // A /20 at the pace of two datagrams a millisecond takes four seconds and more to ask,
