@@ -169,10 +169,14 @@ TEST_P(AccessibilityTest, DialogsStartInTheirFirstField) {
     };
     for (const Case& c : cases) {
         bool checked = false;
+        int ticks = 0;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             auto* dialog = dynamic_cast<DialogView*>(QApplication::activeModalWidget());
             if (!dialog || dialog == window->View() || checked) return;
+            // Its focus comes with its activation, which may lag behind the showing.
+            const QWidget* focus = QApplication::focusWidget();
+            if ((!focus || focus->window() != dialog) && ++ticks < 400) return;
             checked = true;
             EXPECT_EQ(QApplication::focusWidget(), dialog->Widget(c.first)) << c.first;
             if (!c.typed.isEmpty()) {

@@ -61,10 +61,15 @@ std::map<std::pair<uint32_t, int>, int> SearchesTo(const sim::SimulatedLan& lan)
 void OnNextModal(std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act), ticks = 0]() mutable {
         QWidget* open = QApplication::activePopupWidget();
+        const bool popup = open != nullptr;
         if (!open) open = QApplication::activeModalWidget();
         if (!open) return;
+        // A dialog's focus comes with its activation, which a busy machine delivers
+        // after the showing: wait for it, a bounded number of ticks.
+        const QWidget* focus = QApplication::focusWidget();
+        if (!popup && (!focus || focus->window() != open) && ++ticks < 400) return;
         timer->stop();
         timer->deleteLater();
         act(open);
