@@ -1,8 +1,6 @@
 #include "cli/Targets.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -10,8 +8,8 @@
 #include "cli/Options.h"
 #include "cli/TextIds.h"
 #include "cli/ValueParsers.h"
+#include "core/SavedListText.h"
 #include "platform/DatagramNetwork.h"
-#include "platform/Files.h"
 #include "protocol/AddressText.h"
 
 namespace lanvero::cli {
@@ -27,21 +25,15 @@ TargetParse ParseTargetsOption(const std::string& value) {
     if (!value.starts_with("@")) return ParseTargetList(value, "--targets");
     TargetParse out;
     const std::string path = value.substr(1);
-    // A link the user names is followed; a FIFO or a device is refused before it is
-    // opened or waited on, as an apply file's.
-    ReadRules rules;
-    rules.maxBytes = static_cast<std::size_t>(kMostFileBytes);
-    rules.followLink = true;
-    rules.ownedOnly = false;
-    Result<std::string> read = ReadBoundedFile(path, rules);
+    // As an apply file: a FIFO or a device is refused before it is waited on.
+    bool tooLarge = false;
+    std::string error;
+    const std::optional<std::string> read =
+        ReadUserFile(path, static_cast<std::size_t>(kMostFileBytes), error, tooLarge);
     if (!read) {
-        const Error& why = read.error();
-        if (why.Is(FileProblem::TooLarge))
-            out.error = Msg(txt::kTargetsFileTooLarge, {path, std::to_string(kMostFileBytes)});
-        else if (why.Is(FileProblem::NotRegular) && why.sysError == 0)
-            out.error = Msg(txt::kFileUnreadable, {path, Msg(txt::kPasswordFileNotRegular)});
-        else
-            out.error = Msg(txt::kFileUnreadable, {path, std::strerror(why.sysError)});
+        out.error = tooLarge
+                        ? Msg(txt::kTargetsFileTooLarge, {path, std::to_string(kMostFileBytes)})
+                        : error;
         return out;
     }
     const std::string& text = *read;

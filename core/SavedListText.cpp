@@ -75,23 +75,31 @@ bool LooksLikeJson(std::string_view text) {
     return first != std::string_view::npos && (text[first] == '[' || text[first] == '{');
 }
 
-std::optional<std::string> ReadSavedListText(const std::string& path, std::string& error) {
-    // A file the user names: a link to it is followed. Anything but a regular file is
-    // refused before it is opened or waited on (a FIFO without a writer, a device).
+std::optional<std::string> ReadUserFile(const std::string& path, std::size_t maxBytes,
+                                        std::string& error, bool& tooLarge) {
     ReadRules rules;
-    rules.maxBytes = kSavedListMaxBytes;
+    rules.maxBytes = maxBytes;
     rules.followLink = true;
     rules.ownedOnly = false;
     Result<std::string> read = ReadBoundedFile(path, rules);
+    tooLarge = false;
+    if (read) return std::move(*read);
+    const Error& why = read.error();
+    if (why.Is(FileProblem::TooLarge))
+        tooLarge = true;
+    else if (why.Is(FileProblem::NotRegular) && why.sysError == 0)
+        // A FIFO, a device or a socket: the password file's words fit any file.
+        error = Msg(kFileUnreadable, {path, Msg(kPasswordFileNotRegular)});
+    else
+        error = Msg(kFileUnreadable, {path, std::strerror(why.sysError)});
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadSavedListText(const std::string& path, std::string& error) {
+    bool tooLarge = false;
+    std::optional<std::string> read = ReadUserFile(path, kSavedListMaxBytes, error, tooLarge);
     if (!read) {
-        const Error& why = read.error();
-        if (why.Is(FileProblem::TooLarge))
-            error = Msg(kFileTooLarge, {path, std::to_string(kSavedListMaxBytes >> 20)});
-        else if (why.Is(FileProblem::NotRegular) && why.sysError == 0)
-            // A FIFO, a device or a socket: the password file's words fit any file.
-            error = Msg(kFileUnreadable, {path, Msg(kPasswordFileNotRegular)});
-        else
-            error = Msg(kFileUnreadable, {path, std::strerror(why.sysError)});
+        if (tooLarge) error = Msg(kFileTooLarge, {path, std::to_string(kSavedListMaxBytes >> 20)});
         return std::nullopt;
     }
     const std::string& text = *read;

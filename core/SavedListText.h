@@ -18,6 +18,13 @@ inline constexpr std::size_t kSavedListMaxGateways = GatewayReader::kMaxListRows
 // fields: so the parsed file stays small, whatever the bytes say.
 inline constexpr std::size_t kSavedListMaxValuesPerGateway = 64;
 
+// A file the user names (a saved list, a targets file): its bytes up to `maxBytes`, a
+// link to it followed, anything but a regular file refused before it is opened or
+// waited on. Nullopt with the message, or with `tooLarge` set and no message, which
+// the caller words with its own limit.
+std::optional<std::string> ReadUserFile(const std::string& path, std::size_t maxBytes,
+                                        std::string& error, bool& tooLarge);
+
 // The file's bytes, read up to the byte limit and not one byte further; nullopt with
 // the message when it cannot be read, is no regular file (a FIFO, a device, a folder:
 // refused before anything waits on it), is larger, or names more gateways or values
