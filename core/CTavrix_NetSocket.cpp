@@ -72,12 +72,7 @@ int CTavrix_NetSocket::SendConfigRequest() {
 
 int CTavrix_NetSocket::SendConfigWrite(std::string_view ipText, std::string_view macText,
                                        uint32_t typeCode, int family) {
-    m_receiveMode = ReceiveMode::ConfigWrite;
-    const RandomByteSource random = TimeSeededRandom();
-    const uint16_t port = FamilyPort(family);
-    if (!EnsureCreated(port)) return 0;
-    if (m_owner == nullptr) return 0;
-
+    if (m_owner == nullptr) return SendConfigWrite(ipText, macText, typeCode, family, {});
     FormTexts form;
     form.modeIndex = m_owner->ControlSelection(ctl::kMode);
     form.port = m_owner->ControlText(ctl::kPort);
@@ -88,10 +83,17 @@ int CTavrix_NetSocket::SendConfigWrite(std::string_view ipText, std::string_view
     form.stopBits = m_owner->ControlText(ctl::kStopBits);
     form.parityIndex = m_owner->ControlSelection(ctl::kParity);
     form.flowIndex = m_owner->ControlSelection(ctl::kFlow);
+    // TCP-Client: the form's mask bytes are filler.
+    return SendConfigWrite(ipText, macText, typeCode, family, ConfigValuesOfForm(form));
+}
 
-    ConfigValues values = ConfigValuesOfForm(form);
-    // TCP-Client: the mask bytes stay filler unless the owner keeps the gateway's.
-    if (values.mode == kRecordModeTcpClient) values.allowedMask = m_owner->HiddenAllowedMask();
+int CTavrix_NetSocket::SendConfigWrite(std::string_view ipText, std::string_view macText,
+                                       uint32_t typeCode, int family, const ConfigValues& values) {
+    m_receiveMode = ReceiveMode::ConfigWrite;
+    const RandomByteSource random = TimeSeededRandom();
+    const uint16_t port = FamilyPort(family);
+    if (!EnsureCreated(port)) return 0;
+    if (m_owner == nullptr) return 0;
     const auto telegram = BuildConfigWrite(
         FamilyOf(family), MacFromDigits(macText).value_or(MacAddress{}), typeCode, values,
         m_owner->PasswordProtection() != 0, m_owner->ConfigPassword(), random);
@@ -118,11 +120,16 @@ int CTavrix_NetSocket::SendNetworkUpdateRequest(std::string_view ipText, int fam
 }
 
 int CTavrix_NetSocket::SendOemWrite(std::string_view ipText, int family) {
+    const uint32_t typeCode =
+        m_owner ? TypeCodeFromOemEntry(m_owner->ControlText(ctl::kOemType)) : 0;
+    return SendOemWrite(ipText, family, typeCode);
+}
+
+int CTavrix_NetSocket::SendOemWrite(std::string_view ipText, int family, uint32_t typeCode) {
     m_receiveMode = ReceiveMode::OemWrite;
     const uint16_t port = FamilyPort(family);
     if (!EnsureCreated(port)) return 0;
     if (m_owner == nullptr) return 0;
-    const uint32_t typeCode = TypeCodeFromOemEntry(m_owner->ControlText(ctl::kOemType));
     const auto telegram = BuildOemWrite(FamilyOf(family), typeCode, OemIdentificationText());
     return SendUnicast(telegram.data(), telegram.size(), port, ipText);
 }
@@ -212,8 +219,11 @@ void CTavrix_NetSocket::OnNetworkUpdateReply(uint32_t source, const uint8_t* dat
         return;
     }
     if (length != 124 && length != 16) return;
-    const uint32_t mask = ParseDottedIPv4(m_owner->ControlText(ctl::kSubnetMask));
-    const uint32_t defaultGateway = ParseDottedIPv4(m_owner->ControlText(ctl::kDefaultGateway));
+    const NetworkUpdateValues values = m_owner->NetworkUpdate().value_or(
+        NetworkUpdateValues{ParseDottedIPv4(m_owner->ControlText(ctl::kSubnetMask)),
+                            ParseDottedIPv4(m_owner->ControlText(ctl::kDefaultGateway))});
+    const uint32_t mask = values.subnetMask;
+    const uint32_t defaultGateway = values.defaultGateway;
     const auto update = BuildNetworkUpdate(data, length, mask, defaultGateway);
     if (!update) return;
     // Back to where the reply came from, on the port the reply's form names.

@@ -43,13 +43,19 @@ public:
     int SendIdentityRequest();
     int SendNetworkRequest();
     int SendConfigRequest();
+    // The writes. Without values they carry what the owner's form holds at the
+    // moment they go (the window's controls by number); with values, those.
     // macText: 12 hex digits without separators.
     int SendConfigWrite(std::string_view ipText, std::string_view macText, uint32_t typeCode,
                         int family);
+    int SendConfigWrite(std::string_view ipText, std::string_view macText, uint32_t typeCode,
+                        int family, const ConfigValues& values);
     int SendIpSetup(std::string_view broadcastSetting,
                     const std::vector<std::string>& adapterBroadcasts, int family);
+    // The update the gateway's reply asks for carries the owner's NetworkUpdate().
     int SendNetworkUpdateRequest(std::string_view ipText, int family);
     int SendOemWrite(std::string_view ipText, int family);
+    int SendOemWrite(std::string_view ipText, int family, uint32_t typeCode);
 
     void OnReceive(int error) override;
 

@@ -38,6 +38,12 @@ inline constexpr int kAllowedMask = 1110;     // edit
 inline constexpr int kSubnetMask = 1111;      // edit
 }  // namespace ctl
 
+// A network parameter update's values, host order; 0 for no default gateway.
+struct NetworkUpdateValues {
+    uint32_t subnetMask = 0;
+    uint32_t defaultGateway = 0;
+};
+
 class NetOwner {
 public:
     virtual ~NetOwner() = default;
@@ -48,9 +54,9 @@ public:
     // Non-zero: password protection is on.
     virtual int PasswordProtection() const = 0;
     virtual const std::string& ConfigPassword() const = 0;
-    // A TCP-Client configuration write's allowed-IP mask bytes; none: filler, as the
-    // window writes them.
-    virtual std::optional<uint32_t> HiddenAllowedMask() const { return std::nullopt; }
+    // The mask and default gateway a network parameter update carries, asked as
+    // the gateway's reply comes; none: the texts of edits 1111 and 1020.
+    virtual std::optional<NetworkUpdateValues> NetworkUpdate() const { return std::nullopt; }
     // Which search replies become rows (core/SearchAdmission.h); nullptr: every one.
     virtual SearchAdmission* SearchRowAdmission() { return nullptr; }
 

@@ -20,8 +20,7 @@ using namespace setconfig;
 namespace {
 
 // The owner the write sockets see: the host's table and password, the form's
-// values, and message 4294 to whoever carries out the waits. So the telegrams carry
-// what the form holds, whoever holds the form.
+// network values, and message 4294 to whoever carries out the waits.
 class FormOwner final : public NetOwner {
 public:
     FormOwner(SetConfigOwner& host, const SetConfigForm& form, std::optional<bool> lock)
@@ -35,47 +34,16 @@ public:
         return lock_ ? (*lock_ ? 1 : 0) : host_.State().passwordProtection;
     }
     const std::string& ConfigPassword() const override { return host_.State().password; }
-    std::optional<uint32_t> HiddenAllowedMask() const override { return form_.HiddenAllowedMask(); }
+    // The update's values come from the form as the gateway's reply comes.
+    std::optional<NetworkUpdateValues> NetworkUpdate() const override {
+        return form_.NetworkWriteValues();
+    }
     void PostNetworkMessage(uintptr_t wparam) override {
         if (post_) post_(wparam);
     }
-
-    std::string ControlText(int id) const override {
-        switch (id) {
-            case ctl::kPort:
-                return form_.Port();
-            case ctl::kRemoteIp:
-                return form_.RemoteIp();
-            case ctl::kAllowedMask:
-                return form_.AllowedMask();
-            case ctl::kBaud:
-                return form_.Baud();
-            case ctl::kDataBits:
-                return form_.DataBits();
-            case ctl::kStopBits:
-                return form_.StopBits();
-            case ctl::kOemType:
-                return form_.OemTypeEntry();
-            case ctl::kSubnetMask:
-                return form_.SubnetMask();
-            case ctl::kDefaultGateway:
-                return form_.DefaultGateway();
-            default:
-                return {};
-        }
-    }
-    int ControlSelection(int id) const override {
-        switch (id) {
-            case ctl::kMode:
-                return form_.ModeIndex();
-            case ctl::kParity:
-                return form_.ParityIndex();
-            case ctl::kFlow:
-                return form_.FlowIndex();
-            default:
-                return -1;
-        }
-    }
+    // The writes carry the form's values; no control is read by number.
+    std::string ControlText(int /*id*/) const override { return {}; }
+    int ControlSelection(int /*id*/) const override { return -1; }
 
 private:
     SetConfigOwner& host_;
@@ -154,7 +122,8 @@ public:
     }
     bool ResendConfigWrite() {
         if (!socket_ || socketStep_ != SetConfigStep::ConfigWrite || dryRun_) return false;
-        return socket_->SendConfigWrite(ipText_, macText_, typeCode_, family_) == 1;
+        return socket_->SendConfigWrite(ipText_, macText_, typeCode_, family_,
+                                        form_.ConfigWriteValues()) == 1;
     }
 
 private:
@@ -450,7 +419,8 @@ StepNeed SetConfigRun::Impl::Advance() {
                     Status(kStatusSendingOem);
                     if (auto need = Exchange(SetConfigStep::OemWrite, Phase::AfterOem,
                                              [&](CTavrix_NetSocket& socket) {
-                                                 return socket.SendOemWrite(ipText_, family_);
+                                                 return socket.SendOemWrite(ipText_, family_,
+                                                                            form_.OemType());
                                              }))
                         return *need;
                     break;
@@ -495,8 +465,9 @@ StepNeed SetConfigRun::Impl::Advance() {
                     Status(kStatusSendingConfig);
                     if (auto need = Exchange(SetConfigStep::ConfigWrite, Phase::AfterConfig,
                                              [&](CTavrix_NetSocket& socket) {
-                                                 return socket.SendConfigWrite(ipText_, macText_,
-                                                                               typeCode_, family_);
+                                                 return socket.SendConfigWrite(
+                                                     ipText_, macText_, typeCode_, family_,
+                                                     form_.ConfigWriteValues());
                                              }))
                         return *need;
                 }
@@ -594,6 +565,29 @@ bool SetConfigForm::Offers(FormField field) const {
             return false;
     }
 }
+
+ConfigValues SetConfigForm::ConfigWriteValues() const {
+    FormTexts texts;
+    texts.modeIndex = ModeIndex();
+    texts.port = Port();
+    texts.remoteIp = RemoteIp();
+    texts.allowedMask = AllowedMask();
+    texts.baud = Baud();
+    texts.dataBits = DataBits();
+    texts.stopBits = StopBits();
+    texts.parityIndex = ParityIndex();
+    texts.flowIndex = FlowIndex();
+    ConfigValues values = ConfigValuesOfForm(texts);
+    // TCP-Client: the mask bytes stay filler unless the form keeps the gateway's.
+    if (values.mode == kRecordModeTcpClient) values.allowedMask = HiddenAllowedMask();
+    return values;
+}
+
+NetworkUpdateValues SetConfigForm::NetworkWriteValues() const {
+    return {ParseDottedIPv4(SubnetMask()), ParseDottedIPv4(DefaultGateway())};
+}
+
+uint32_t SetConfigForm::OemType() const { return TypeCodeFromOemEntry(OemTypeEntry()); }
 
 bool PlainSetConfigForm::Offers(FormField field) const {
     switch (field) {

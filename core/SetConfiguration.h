@@ -106,6 +106,14 @@ public:
     // A TCP-Client write's allowed-IP mask bytes; none (the window's form): filler.
     virtual std::optional<uint32_t> HiddenAllowedMask() const { return std::nullopt; }
 
+    // What the writes carry, asked as each goes (the network update: as its reply
+    // comes). The defaults read the texts above as the writes read them, so a
+    // window's form goes as its controls hold it then; a planned write overrides
+    // them with its values.
+    virtual ConfigValues ConfigWriteValues() const;
+    virtual NetworkUpdateValues NetworkWriteValues() const;
+    virtual uint32_t OemType() const;
+
     // Presentation hooks; the defaults do nothing (a plain form follows no table).
     // A value was refused before anything was sent (SetConfigResult::refusal): a
     // window shows the message and moves the focus to the field.
