@@ -17,28 +17,37 @@ namespace lanvero::cli {
 
 namespace {
 
-SetConfigValues ValuesOf(const FormState& form, int edition) {
-    SetConfigValues v;
-    v.mac = form.mac;
-    v.ip = form.ip;
-    v.subnetMask = form.subnetMask;
-    v.defaultGateway = form.defaultGateway;
-    v.modeOffered = form.modeOffered;
-    v.modeIndex = form.mode;
-    v.port = form.port;
-    v.remoteIp = form.remoteIp;
-    v.allowedMask = form.allowedMask;
-    v.baud = ListText(form, Field::Baud, edition);
-    v.dataBits = ListText(form, Field::DataBits, edition);
-    v.stopBits = ListText(form, Field::StopBits, edition);
-    v.parityIndex = form.parity;
-    v.flowIndex = form.flow;
-    v.oemChecked = form.oemChecked;
-    const std::vector<std::string> oemTypes = ListEntries(Field::Oem, edition);
-    if (form.oemType >= 0 && form.oemType < static_cast<int>(oemTypes.size()))
-        v.oemTypeEntry = oemTypes[static_cast<std::size_t>(form.oemType)];
-    v.serialOffered = form.serialOffered;
-    return v;
+// The form's communication and serial fields as the window's controls would hold them.
+FormTexts TextsOf(const FormState& form, int edition) {
+    FormTexts t;
+    t.modeIndex = form.mode;
+    t.port = form.port;
+    t.remoteIp = form.remoteIp;
+    t.allowedMask = form.allowedMask;
+    t.baud = ListText(form, Field::Baud, edition);
+    t.dataBits = ListText(form, Field::DataBits, edition);
+    t.stopBits = ListText(form, Field::StopBits, edition);
+    t.parityIndex = form.parity;
+    t.flowIndex = form.flow;
+    return t;
+}
+
+// The fields of the configuration write a form holds no value for.
+std::vector<FormField> UnsetFields(const FormTexts& t) {
+    std::vector<FormField> unset;
+    auto add = [&unset](bool empty, FormField field) {
+        if (empty) unset.push_back(field);
+    };
+    add(t.modeIndex < 0, FormField::Mode);
+    add(t.port.empty(), FormField::Port);
+    add(t.remoteIp.empty(), FormField::RemoteIp);
+    add(t.allowedMask.empty(), FormField::AllowedMask);
+    add(t.baud.empty(), FormField::Baud);
+    add(t.dataBits.empty(), FormField::DataBits);
+    add(t.stopBits.empty(), FormField::StopBits);
+    add(t.parityIndex < 0, FormField::Parity);
+    add(t.flowIndex < 0, FormField::Flow);
+    return unset;
 }
 
 // The writes that went out, those sent again included, as the journal names them.
@@ -126,10 +135,19 @@ bool GatewayJob::BeginLine(const SetLine& line) {
         return false;
     }
     WriteRequest request;
-    request.values = ValuesOf(form, edition);
-    SetConfigValues& values = request.values;
-    // The configuration write carries what the gateway reported for every field the
-    // request does not name, whatever the form's lists can show.
+    request.mac = form.mac;
+    request.ip = form.ip;
+    if (!form.subnetMask.empty()) request.subnetMask = ParseDottedIPv4(form.subnetMask);
+    if (!form.defaultGateway.empty()) request.defaultGateway = ParseDottedIPv4(form.defaultGateway);
+    request.serialOffered = form.serialOffered;
+    if (form.oemChecked) {
+        const std::vector<std::string> oemTypes = ListEntries(Field::Oem, edition);
+        if (form.oemType >= 0 && form.oemType < static_cast<int>(oemTypes.size()))
+            request.oemType =
+                TypeCodeFromOemEntry(oemTypes[static_cast<std::size_t>(form.oemType)]);
+        else
+            request.oemType = 0;
+    }
     const Gateway& listedGateway = table_.At(found.row);
     // A lock changes only when asked: an unlocked gateway is written without the
     // password's digest, a gateway the password opens with it.
@@ -138,12 +156,20 @@ bool GatewayJob::BeginLine(const SetLine& line) {
         request.lockRecord = false;
     if (!request.lockRecord && listedGateway.state == RowIcon::Unlocked) request.lockRecord = true;
     forced_.clear();
+    if (form.modeOffered) {
+        const FormTexts texts = TextsOf(form, edition);
+        request.config = ConfigValuesOfForm(texts);
+        request.unset = UnsetFields(texts);
+    }
+    // The configuration write carries what the gateway reported for every field the
+    // request does not name, whatever the form's lists can show.
     if (form.modeOffered && listedGateway.comm && listedGateway.state != RowIcon::Locked) {
         const WritePlan plan =
-            PlanWrite(*listedGateway.comm, ConfigValuesOfForm(values), NamedFields(*line.request),
+            PlanWrite(*listedGateway.comm, *request.config, NamedFields(*line.request),
                       {line.request->modeByte, listedGateway.hiddenMask});
-        static_cast<FormTexts&>(values) = TextsOfValues(plan.values);
-        values.hiddenAllowedMask = plan.hiddenMask;
+        request.config = plan.values;
+        if (plan.values.mode == kRecordModeTcpClient) request.config->allowedMask = plan.hiddenMask;
+        request.unset.clear();
         if (const auto byte = line.request->modeByte; byte && *byte > kModeUdpPassive)
             Error(
                 name_ + ": " +
@@ -167,7 +193,7 @@ bool GatewayJob::BeginLine(const SetLine& line) {
     // which keeps the window's waits, and not for a gateway of unknown type, which
     // only takes an address and is found by the closing search.
     request.poll = !s_.In().dryRun && !s_.In().noVerify && s_.In().read == ReadStrategy::Fast &&
-                   values.modeOffered;
+                   request.config.has_value();
     write_ = std::make_unique<VerifiedWrite>(
         table_, s_.State(), std::move(request), [] { return Interrupted(); }, this);
     if (post_) write_->SetPoster(post_);

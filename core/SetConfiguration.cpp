@@ -589,19 +589,6 @@ NetworkUpdateValues SetConfigForm::NetworkWriteValues() const {
 
 uint32_t SetConfigForm::OemType() const { return TypeCodeFromOemEntry(OemTypeEntry()); }
 
-bool PlainSetConfigForm::Offers(FormField field) const {
-    switch (field) {
-        case FormField::Baud:
-        case FormField::DataBits:
-        case FormField::StopBits:
-        case FormField::Parity:
-        case FormField::Flow:
-            return v_.modeOffered && v_.serialOffered;
-        default:
-            return SetConfigForm::Offers(field);
-    }
-}
-
 GatewayState CheckGatewayState(const GatewayTable& table, int edition, std::string_view macText,
                                bool oemChecked, std::string_view oemTypeEntry, uint32_t& typeCode) {
     typeCode = 0;

@@ -185,23 +185,23 @@ std::optional<WriteRequest> PlanSharedWrite(const Gateway& gateway, const Shared
         PlanWrite(read, asked, fields.Named(), {std::nullopt, gateway.hiddenMask});
 
     WriteRequest request;
-    SetConfigValues& v = request.values;
-    v.mac = form.mac;
-    v.ip = form.ip;
-    v.subnetMask = form.subnetMask;
-    v.defaultGateway = form.defaultGateway;
+    request.mac = form.mac;
+    request.ip = form.ip;
+    std::string mask = form.subnetMask;
+    std::string defaultGateway = form.defaultGateway;
     // A gateway already on DHCP keeps its listed text, so that it still matches.
     const AddressFields& a = fields.address;
-    if (a.ip && (*a.ip != "DHCP" || !gateway.dhcpMark)) v.ip = *a.ip;
-    if (a.mask) v.subnetMask = *a.mask;
-    if (a.gateway) v.defaultGateway = *a.gateway;
+    if (a.ip && (*a.ip != "DHCP" || !gateway.dhcpMark)) request.ip = *a.ip;
+    if (a.mask) mask = *a.mask;
+    if (a.gateway) defaultGateway = *a.gateway;
+    if (!mask.empty()) request.subnetMask = ParseDottedIPv4(mask);
+    if (!defaultGateway.empty()) request.defaultGateway = ParseDottedIPv4(defaultGateway);
     request.dhcpAsked = a.ip == "DHCP";
     request.networkNamed = a.mask.has_value() || a.gateway.has_value();
     request.maskNamed = a.mask.has_value();
-    v.modeOffered = form.modeOffered;
-    v.serialOffered = form.serialOffered;
-    static_cast<FormTexts&>(v) = TextsOfValues(plan.values);
-    v.hiddenAllowedMask = plan.hiddenMask;
+    request.serialOffered = form.serialOffered;
+    request.config = plan.values;
+    if (plan.values.mode == kRecordModeTcpClient) request.config->allowedMask = plan.hiddenMask;
     // The lock stays as it is: an open gateway is written without the password's
     // digest, one the password opens with it.
     if (gateway.state == RowIcon::NoPassword) request.lockRecord = false;

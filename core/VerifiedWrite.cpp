@@ -8,6 +8,7 @@
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
 #include "protocol/Families.h"
+#include "protocol/TypeCatalogue.h"
 #include "resources/Strings.h"
 
 namespace lanvero {
@@ -30,6 +31,110 @@ std::string WithoutMark(const std::string& ipText) {
     const std::size_t mark = ipText.find(" (DHCP)");
     return mark == std::string::npos ? ipText : ipText.substr(0, mark);
 }
+
+// The OEM type list's entry for a type: the text the state check and messages use.
+std::string OemEntryOf(uint32_t typeCode) {
+    for (const GatewayType& type : kGatewayTypes) {
+        if (type.code == typeCode) return OemTypeEntryText(type.code, Str(type.nameString));
+    }
+    return OemTypeEntryText(typeCode, "");
+}
+
+// The command's form over a planned write: the writes carry the plan's values as
+// they are; the texts serve the checks and messages only (a field without a value
+// is empty, as the window's form leaves it).
+class PlannedForm final : public SetConfigForm {
+public:
+    explicit PlannedForm(const WriteRequest& request) : r_(request), ip_(request.ip) {
+        oemChecked_ = request.oemType.has_value();
+        if (!request.config) return;
+        texts_ = TextsOfValues(*request.config);
+        if (request.config->mode == kRecordModeTcpClient) texts_.allowedMask.clear();
+        for (const FormField field : request.unset) {
+            switch (field) {
+                case FormField::Mode:
+                    texts_.modeIndex = -1;
+                    break;
+                case FormField::Port:
+                    texts_.port.clear();
+                    break;
+                case FormField::RemoteIp:
+                    texts_.remoteIp.clear();
+                    break;
+                case FormField::AllowedMask:
+                    texts_.allowedMask.clear();
+                    break;
+                case FormField::Baud:
+                    texts_.baud.clear();
+                    break;
+                case FormField::DataBits:
+                    texts_.dataBits.clear();
+                    break;
+                case FormField::StopBits:
+                    texts_.stopBits.clear();
+                    break;
+                case FormField::Parity:
+                    texts_.parityIndex = -1;
+                    break;
+                case FormField::Flow:
+                    texts_.flowIndex = -1;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    std::string MacText() const override { return r_.mac; }
+    std::string IpText() const override { return ip_; }
+    void SetIpText(std::string text) override { ip_ = std::move(text); }
+    std::string SubnetMask() const override {
+        return r_.subnetMask ? FormatDotted(*r_.subnetMask) : std::string();
+    }
+    std::string DefaultGateway() const override {
+        return r_.defaultGateway.value_or(0) != 0 ? FormatDotted(*r_.defaultGateway)
+                                                  : std::string();
+    }
+    bool ModeOffered() const override { return r_.config.has_value(); }
+    int ModeIndex() const override { return texts_.modeIndex; }
+    std::string Port() const override { return texts_.port; }
+    std::string RemoteIp() const override { return texts_.remoteIp; }
+    std::string AllowedMask() const override { return texts_.allowedMask; }
+    std::string Baud() const override { return texts_.baud; }
+    std::string DataBits() const override { return texts_.dataBits; }
+    std::string StopBits() const override { return texts_.stopBits; }
+    int ParityIndex() const override { return texts_.parityIndex; }
+    int FlowIndex() const override { return texts_.flowIndex; }
+    bool OemChecked() const override { return oemChecked_; }
+    void SetOemChecked(bool checked) override { oemChecked_ = checked; }
+    std::string OemTypeEntry() const override {
+        return r_.oemType ? OemEntryOf(*r_.oemType) : std::string();
+    }
+    bool Offers(FormField field) const override {
+        switch (field) {
+            case FormField::Baud:
+            case FormField::DataBits:
+            case FormField::StopBits:
+            case FormField::Parity:
+            case FormField::Flow:
+                return ModeOffered() && r_.serialOffered;
+            default:
+                return SetConfigForm::Offers(field);
+        }
+    }
+
+    ConfigValues ConfigWriteValues() const override { return r_.config.value_or(ConfigValues{}); }
+    NetworkUpdateValues NetworkWriteValues() const override {
+        return {r_.subnetMask.value_or(0), r_.defaultGateway.value_or(0)};
+    }
+    uint32_t OemType() const override { return r_.oemType.value_or(0); }
+
+private:
+    const WriteRequest& r_;
+    std::string ip_;
+    bool oemChecked_ = false;
+    FormTexts texts_;
+};
 
 }  // namespace
 
@@ -107,9 +212,9 @@ VerifiedWrite::VerifiedWrite(GatewayTable& table, const SessionState& state, Wri
             if (alive.lock()) PollAnswered();
         });
     });
-    const int listed = table_.FindFirstByMac(NormaliseMac(request_.values.mac));
+    const int listed = table_.FindFirstByMac(NormaliseMac(request_.mac));
     if (listed >= 0) before_ = table_.At(listed);
-    form_ = std::make_unique<PlainSetConfigForm>(request_.values);
+    form_ = std::make_unique<PlannedForm>(request_);
     StartRun(true);
 }
 
@@ -333,7 +438,7 @@ std::optional<StepNeed> VerifiedWrite::BeginVerify() {
     const std::string address = WithoutMark(result.ipText);
     // A gateway of unknown type only takes an address, and never answers a read:
     // the search that closed the command shows where it is.
-    if (!request_.values.modeOffered && !Ran(result, SetConfigStep::OemWrite)) {
+    if (!request_.config && !Ran(result, SetConfigStep::OemWrite)) {
         const std::vector<int> rows = RowsWithMac(table_, result.macText);
         if (rows.empty()) {
             outcome_.differences.push_back(
@@ -495,7 +600,6 @@ void VerifiedWrite::After(const GatewayTable* read, int row) {
 std::vector<ReadBackDifference> VerifiedWrite::Differences(const GatewayTable& t, int row,
                                                            ReadAnswer answer) const {
     using Kind = ReadBackDifference::Kind;
-    const SetConfigValues& sent = request_.values;
     const SetConfigResult& result = done_;
     const std::string address = WithoutMark(result.ipText);
     switch (answer) {
@@ -533,23 +637,23 @@ std::vector<ReadBackDifference> VerifiedWrite::Differences(const GatewayTable& t
         // Its network reply did not come: what it holds is not known.
         differences.push_back({Kind::NotRead, FormField::SubnetMask, "", "", "", 0});
     } else if (networkAsked) {
-        if (!got.dhcpMark && mask != sent.subnetMask)
-            differ(FormField::SubnetMask, mask, sent.subnetMask);
+        const std::string sentMask = form_->SubnetMask();
+        const std::string sentGateway = form_->DefaultGateway();
+        if (!got.dhcpMark && mask != sentMask) differ(FormField::SubnetMask, mask, sentMask);
         // On DHCP the mask asked for is the one the gateway keeps for a fixed address.
         const std::string stored = got.storedHostBits ? SubnetMaskText(*got.storedHostBits) : "";
-        if (got.dhcpMark && request_.maskNamed && got.storedHostBits && stored != sent.subnetMask)
-            differ(FormField::SubnetMask, stored, sent.subnetMask);
-        if (gateway != sent.defaultGateway)
-            differ(FormField::DefaultGateway, gateway, sent.defaultGateway);
+        if (got.dhcpMark && request_.maskNamed && got.storedHostBits && stored != sentMask)
+            differ(FormField::SubnetMask, stored, sentMask);
+        if (gateway != sentGateway) differ(FormField::DefaultGateway, gateway, sentGateway);
     }
 
-    if (Ran(result, SetConfigStep::OemWrite) &&
-        got.typeCode != TypeCodeFromOemEntry(sent.oemTypeEntry))
-        differ(FormField::Oem, CellText(got, col::kType), sent.oemTypeEntry);
+    if (Ran(result, SetConfigStep::OemWrite) && got.typeCode != form_->OemType())
+        differ(FormField::Oem, CellText(got, col::kType), form_->OemTypeEntry());
 
     if (!Ran(result, SetConfigStep::ConfigWrite) || !got.comm) return differences;
     // Compared field by field with the values the configuration write carried.
-    const ConfigValues expected = ConfigValuesOfForm(sent);
+    const ConfigValues expected = form_->ConfigWriteValues();
+    const SetConfigForm& sent = *form_;
     const ConfigValues& read = *got.comm;
     auto cell = [&got](int column) { return CellText(got, column); };
     // By the byte: one no list holds is named by its number.
@@ -559,16 +663,18 @@ std::vector<ReadBackDifference> VerifiedWrite::Differences(const GatewayTable& t
     if (read.mode != expected.mode)
         differ(FormField::Mode, modeText(read.mode, cell(col::kMode)),
                modeText(expected.mode, Str(kStringFirstMode + ModeIndexOf(expected.mode))));
-    if (read.port != expected.port) differ(FormField::Port, cell(col::kPort), sent.port);
+    if (read.port != expected.port) differ(FormField::Port, cell(col::kPort), sent.Port());
     if (read.remoteIp != expected.remoteIp)
-        differ(FormField::RemoteIp, cell(col::kRemoteIp), sent.remoteIp);
-    if (expected.allowedMask && got.listedMask.value_or(0) != *expected.allowedMask)
-        differ(FormField::AllowedMask, cell(col::kMask), sent.allowedMask);
-    if (read.baud != expected.baud) differ(FormField::Baud, cell(col::kBaud), sent.baud);
+        differ(FormField::RemoteIp, cell(col::kRemoteIp), sent.RemoteIp());
+    // A TCP-Client record's mask bytes are no allowed-IP mask: nothing to compare.
+    if (expected.mode != kRecordModeTcpClient && expected.allowedMask &&
+        got.listedMask.value_or(0) != *expected.allowedMask)
+        differ(FormField::AllowedMask, cell(col::kMask), sent.AllowedMask());
+    if (read.baud != expected.baud) differ(FormField::Baud, cell(col::kBaud), sent.Baud());
     if (read.dataBits != expected.dataBits)
-        differ(FormField::DataBits, cell(col::kDataBits), sent.dataBits);
+        differ(FormField::DataBits, cell(col::kDataBits), sent.DataBits());
     if (read.stopBits != expected.stopBits)
-        differ(FormField::StopBits, cell(col::kStopBits), sent.stopBits);
+        differ(FormField::StopBits, cell(col::kStopBits), sent.StopBits());
     // Parity and flow by their names ("parity is none, not even"); a byte no list
     // holds by its number.
     auto named = [](uint8_t value, std::string (*name)(int)) {

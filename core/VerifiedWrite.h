@@ -1,6 +1,6 @@
 #pragma once
 // The verified write of one gateway: the command's steps (core/SetConfiguration.h)
-// from a planned form, polling the configuration write's wait, the read-back at the
+// carrying a plan's typed values to the wire, polling the configuration write's wait, the read-back at the
 // address the writes went to, the comparison of what the gateway reports with the
 // plan field by field, and the writes sent again that did not take (they are
 // idempotent). The result is a typed outcome that a caller only presents.
@@ -26,13 +26,30 @@
 
 namespace lanvero {
 
-// What to write and how.
+// What to write and how: the plan in values, as the caller made it.
 struct WriteRequest {
-    // The form the steps write: the gateway's values with the changes asked for.
-    SetConfigValues values;
-    bool dhcpAsked = false;     // the change asks for DHCP
-    bool networkNamed = false;  // the change names the subnet mask or default gateway
-    bool maskNamed = false;     // the change names the subnet mask
+    std::string mac;  // the gateway's MAC address, any spelling
+    // The address the writes go to: the listed one (a DHCP gateway's text keeps its
+    // " (DHCP)" mark), a new dotted address, or "DHCP".
+    std::string ip;
+    // The mask and default gateway the gateway is to hold (host values; a default
+    // gateway of 0 is none): the network parameter write goes with a mask, when they
+    // are not what it reported. None: the form's field is empty.
+    std::optional<uint32_t> subnetMask;
+    std::optional<uint32_t> defaultGateway;
+    // The configuration write's values: a TCP-Client record's mask bytes in
+    // allowedMask (none: filler). None: the gateway's type is not known, so only its
+    // address is set and no configuration write goes.
+    std::optional<ConfigValues> config;
+    // Fields of the configuration write the plan holds no value for (a gateway
+    // whose configuration was never read, and the request did not name them): the
+    // write is refused for the first one the form offers.
+    std::vector<FormField> unset;
+    bool serialOffered = false;       // the serial values are asked of the form, as the window's
+    std::optional<uint32_t> oemType;  // the admin edition's OEM write first, with this type
+    bool dhcpAsked = false;           // the change asks for DHCP
+    bool networkNamed = false;        // the change names the subnet mask or default gateway
+    bool maskNamed = false;           // the change names the subnet mask
     // The configuration write's lock: set carries the password's digest (true) or
     // none (false); unset as the password protection says.
     std::optional<bool> lockRecord;
@@ -179,7 +196,7 @@ private:
     std::function<void(uintptr_t)> post_;
 
     Phase phase_ = Phase::Writing;
-    std::unique_ptr<PlainSetConfigForm> form_;
+    std::unique_ptr<SetConfigForm> form_;  // the plan, as the command's steps read it
     std::unique_ptr<SetConfigRun> run_;
     SetConfigResult done_;  // the writes, those sent again included
     int resends_ = 0;

@@ -15,6 +15,7 @@
 #include "protocol/AddressText.h"
 #include "sim/LanDescription.h"
 #include "tests/support/MapOwner.h"
+#include "tests/support/TextForm.h"
 
 namespace lanvero::test {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "NetFixture.h"
 #include "core/SetConfiguration.h"
+#include "tests/support/TextForm.h"
 
 namespace lanvero::test {
 namespace {

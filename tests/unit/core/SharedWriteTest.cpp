@@ -89,11 +89,11 @@ TEST(SharedWriteTest, TheFieldsNotNamedGoBackAsReadAndTheAddressAsListed) {
     int whyNot = 0;
     const auto request = PlanSharedWrite(Read(), fields, 0, whyNot);
     ASSERT_TRUE(request);
-    const ConfigValues planned = ConfigValuesOfForm(request->values);
+    const ConfigValues planned = request->config.value_or(ConfigValues{});
     ConfigValues expected = *Read().comm;
     expected.port = 4001;
     EXPECT_EQ(planned, expected);
-    EXPECT_EQ(request->values.ip, "192.168.1.20");
+    EXPECT_EQ(request->ip, "192.168.1.20");
     EXPECT_FALSE(request->dhcpAsked);
     EXPECT_FALSE(request->networkNamed);
     EXPECT_EQ(request->lockRecord, std::optional<bool>(false));
@@ -166,7 +166,7 @@ TEST(SharedWriteTest, ARestoreToDhcpSendsTheNetworkFirstAsApplyDoes) {
     int whyNot = 0;
     const auto first = PlanSharedWrite(gateway, steps[0], 0, whyNot);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->values.ip, "192.168.1.20");
+    EXPECT_EQ(first->ip, "192.168.1.20");
     EXPECT_TRUE(first->networkNamed && first->maskNamed);
     EXPECT_FALSE(first->dhcpAsked);
     const auto second = PlanSharedWrite(gateway, steps[1], 0, whyNot);

@@ -16,6 +16,7 @@
 #include "core/StepEngine.h"
 #include "core/VerifiedWrite.h"
 #include "tests/support/ForwardingNetwork.h"
+#include "tests/support/TextForm.h"
 #include "tests/unit/core/NetFixture.h"
 
 namespace lanvero::test {
@@ -65,7 +66,7 @@ protected:
     WriteRequest Plan(int row, const FaultCase& c) {
         const lanvero::Gateway& g = owner.Table().At(row);
         WriteRequest request;
-        SetConfigValues& v = request.values;
+        SetConfigValues v;
         static_cast<FormTexts&>(v) = TextsOfValues(*g.comm);
         v.mac = MacDigits(g.mac);
         v.ip = UnicastAddressText(g);
@@ -75,6 +76,12 @@ protected:
         request.lockRecord = false;
         request.poll = true;
         c.change(v, request);
+        // The edited form as the plan's values.
+        request.mac = v.mac;
+        request.ip = v.ip;
+        if (!v.subnetMask.empty()) request.subnetMask = ParseDottedIPv4(v.subnetMask);
+        if (!v.defaultGateway.empty()) request.defaultGateway = ParseDottedIPv4(v.defaultGateway);
+        if (v.modeOffered) request.config = ConfigValuesOfForm(v);
         return request;
     }
     // Someone at `from` answers as the gateway, with its record but this port,
@@ -371,6 +378,78 @@ TEST_F(VerifiedWriteTest, AWritesWaitsReachAProgressAsTheReadsDo) {
     EXPECT_TRUE(std::is_sorted(progress.steps.begin(), progress.steps.end()));
     EXPECT_LT(progress.steps.back(), 50);
     EXPECT_GE(progress.ended, 1);
+}
+
+// The plan's values reach the wire as they are: a TCP-Client record's mask bytes,
+// a rate no list holds and a byte of each serial list; a field the plan holds no
+// value for is refused before anything is sent.
+TEST_F(VerifiedWriteTest, APlannedWriteCarriesItsValuesAsTheyAre) {
+    const int g = lan.AddGateway(Gateway(0, Ip(192, 168, 1, 20), 0x20, 0x00000001), 0);
+    Refresh();
+    ASSERT_EQ(owner.Table().RowCount(), 1);
+    const lanvero::Gateway& listed = owner.Table().At(0);
+    ASSERT_TRUE(listed.comm);
+    struct Case {
+        const char* what;
+        std::vector<FormField> unset;
+        WriteEnd end;
+        SetConfigOutcome steps;
+    };
+    const Case cases[] = {
+        {"every value planned", {}, WriteEnd::Verified, SetConfigOutcome::Done},
+        {"the port without a value",
+         {FormField::Port},
+         WriteEnd::Failed,
+         SetConfigOutcome::MissingValue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRequest request;
+        request.mac = MacDigits(listed.mac);
+        request.ip = UnicastAddressText(listed);
+        ConfigValues planned = *listed.comm;
+        planned.mode = kRecordModeTcpClient;
+        planned.allowedMask = Ip(10, 11, 12, 13);
+        planned.baud = 12345;
+        planned.dataBits = 7;
+        planned.stopBits = 2;
+        planned.parity = 1;
+        planned.flow = 0;
+        request.config = planned;
+        request.unset = c.unset;
+        request.lockRecord = false;
+        request.poll = true;
+        lan.ClearLogs();
+
+        SharedPortNetwork ports(lan);
+        const ScopedNetwork onPorts(ports);
+        FastStepRefresh refresh(owner.State(), GatewayReader::kMaxListRows);
+        StepEngine engine(clock, refresh);
+        VerifiedWrite write(owner.Table(), owner.State(), std::move(request), nullptr);
+        engine.Add(write, owner.Table(), "");
+        engine.RunAll();
+
+        EXPECT_EQ(write.Outcome().end, c.end);
+        EXPECT_EQ(write.Outcome().steps.outcome, c.steps);
+        if (c.end != WriteEnd::Verified) {
+            EXPECT_TRUE(Writes(g).empty());
+            continue;
+        }
+        ASSERT_EQ(Writes(g), std::vector<sim::Telegram>{sim::Telegram::ConfigWrite});
+        const std::vector<uint8_t>* bytes = nullptr;
+        for (const auto& d : lan.GatewayLog()) {
+            if (d.gateway == g &&
+                sim::Classify(d.bytes.data(), d.bytes.size(), 0) == sim::Telegram::ConfigWrite)
+                bytes = &d.bytes;
+        }
+        ASSERT_TRUE(bytes);
+        ASSERT_EQ(bytes->size(), 130u);
+        EXPECT_EQ((*bytes)[5], kRecordModeTcpClient);
+        EXPECT_EQ(std::vector<uint8_t>(bytes->begin() + 12, bytes->begin() + 16),
+                  Hex("0D 0C 0B 0A"));
+        EXPECT_EQ(std::vector<uint8_t>(bytes->begin() + 63, bytes->begin() + 71),
+                  Hex("39 30 00 00 07 02 01 00"));
+    }
 }
 
 }  // namespace
