@@ -196,14 +196,9 @@ std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocati
 
 // A decimal rate from 1 to 2^31-1, the most the record carries.
 std::optional<int32_t> BaudRate(std::string_view text) {
-    if (text.empty() || text.size() > 10) return std::nullopt;
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1 || value > 2147483647) return std::nullopt;
-    return static_cast<int32_t>(value);
+    const auto rate = ParseNumber(text, 1, 2147483647);
+    if (!rate) return std::nullopt;
+    return static_cast<int32_t>(*rate);
 }
 
 std::optional<UsageError> FromList(const ValueList& list, std::string_view value,
@@ -253,33 +248,18 @@ std::optional<UsageError> SetField(Field field, std::string_view value, const st
         return std::nullopt;
     };
     switch (field) {
-        case Field::Ip: {
-            if (Lower(v) == "dhcp") {
-                into.ip = "DHCP";
-                return std::nullopt;
-            }
-            const auto parsed = ParseStrictIPv4(v);
-            if (!parsed) return Error(txt::kBadIp, {label, v});
-            // 0.0.0.0 asks the gateway to take its address by DHCP.
-            into.ip = *parsed == 0 ? std::string("DHCP") : FormatDotted(*parsed);
+        case Field::Ip:
+            into.ip = ReadGatewayAddress(v);
+            if (!into.ip) return Error(txt::kBadIp, {label, v});
             return std::nullopt;
-        }
-        case Field::SubnetMask: {
-            const auto parsed = ParseStrictIPv4(v);
-            if (!parsed || !IsSubnetMask(*parsed)) return Error(txt::kBadMask, {label, v});
-            into.mask = FormatDotted(*parsed);
+        case Field::SubnetMask:
+            into.mask = ReadSubnetMask(v);
+            if (!into.mask) return Error(txt::kBadMask, {label, v});
             return std::nullopt;
-        }
-        case Field::DefaultGateway: {
-            if (Lower(v) == "none") {
-                into.gateway = "";
-                return std::nullopt;
-            }
-            const auto parsed = ParseStrictIPv4(v);
-            if (!parsed) return Error(txt::kBadGateway, {label, v});
-            into.gateway = FormatDotted(*parsed);
+        case Field::DefaultGateway:
+            into.gateway = ReadDefaultGateway(v);
+            if (!into.gateway) return Error(txt::kBadGateway, {label, v});
             return std::nullopt;
-        }
         case Field::Mode:
             return FromList(ModeList(edition), v, label, false, into.mode);
         case Field::Port: {

@@ -69,21 +69,6 @@ std::string MacTextFromNormalised(std::string_view twelveHexDigits) {
     return mac ? MacText(*mac) : std::string(twelveHexDigits);
 }
 
-std::optional<uint32_t> ParseStrictIPv4(std::string_view text) {
-    // What the window's typed-value check takes, with no blanks around it either.
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    if (text.empty() || blank(text.front()) || blank(text.back()) || !IsTypedAddress(text))
-        return std::nullopt;
-    return ParseDottedIPv4(text);
-}
-
-std::optional<long> ParseNumber(std::string_view text, long low, long high) {
-    if (!AllDigits(text) || text.size() > 9) return std::nullopt;
-    const long value = std::stol(std::string(text));
-    if (value < low || value > high) return std::nullopt;
-    return value;
-}
-
 std::string Lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) {

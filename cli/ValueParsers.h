@@ -12,6 +12,7 @@
 
 #include "core/FormRules.h"
 #include "core/GatewayExport.h"
+#include "core/TypedValues.h"
 
 namespace lanvero::cli {
 
@@ -32,11 +33,9 @@ std::optional<std::array<uint8_t, 6>> ParseMac(std::string_view text);
 std::string MacText(const std::array<uint8_t, 6>& mac);
 std::string MacTextFromNormalised(std::string_view twelveHexDigits);
 
-// Exactly four decimal fields of 0 to 255 with one to three digits each, no
-// blanks, no sign.
-std::optional<uint32_t> ParseStrictIPv4(std::string_view text);
-// A decimal number without sign in [low, high].
-std::optional<long> ParseNumber(std::string_view text, long low, long high);
+// Strict addresses and numbers: core/TypedValues.h, shared with the saved lists.
+using lanvero::ParseNumber;
+using lanvero::ParseStrictIPv4;
 
 // The text with A to Z in lower case, for comparing names without case.
 std::string Lower(std::string_view text);

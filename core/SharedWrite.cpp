@@ -1,7 +1,5 @@
 #include "core/SharedWrite.h"
 
-#include <cctype>
-#include <charconv>
 
 #include "core/FormRules.h"
 #include "core/GatewayExport.h"
@@ -12,22 +10,6 @@
 namespace lanvero {
 
 namespace {
-
-// A decimal number without sign in [low, high], the whole text.
-std::optional<long long> Number(const std::string& text, long long low, long long high) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || text.empty() || text[0] == '-')
-        return std::nullopt;
-    if (value < low || value > high) return std::nullopt;
-    return value;
-}
-
-std::optional<uint32_t> Address(const std::string& text) {
-    if (text.empty() || text.front() == ' ' || text.back() == ' ' || !IsTypedAddress(text))
-        return std::nullopt;
-    return ParseDottedIPv4(text);
-}
 
 // The list position a language-free name stands for.
 template <typename NameOf>
@@ -70,15 +52,15 @@ std::optional<SharedFields> SharedFieldsOf(const ListedGateway& listed, std::str
     take(
         "mode", [](const std::string& t) { return Position(t, 4, ModeName); }, f.mode);
     take(
-        "port", [](const std::string& t) { return Number(t, 0, 65535); }, f.port);
-    take("remoteIp", Address, f.remoteIp);
-    take("allowedMask", Address, f.allowedMask);
+        "port", [](const std::string& t) { return ParseNumber(t, 0, 65535); }, f.port);
+    take("remoteIp", ParseStrictIPv4, f.remoteIp);
+    take("allowedMask", ParseStrictIPv4, f.allowedMask);
     take(
-        "baud", [](const std::string& t) { return Number(t, 1, 0x7FFFFFFF); }, f.baud);
+        "baud", [](const std::string& t) { return ParseNumber(t, 1, 0x7FFFFFFF); }, f.baud);
     take(
-        "dataBits", [](const std::string& t) { return Number(t, 0, 255); }, f.dataBits);
+        "dataBits", [](const std::string& t) { return ParseNumber(t, 0, 255); }, f.dataBits);
     take(
-        "stopBits", [](const std::string& t) { return Number(t, 0, 255); }, f.stopBits);
+        "stopBits", [](const std::string& t) { return ParseNumber(t, 0, 255); }, f.stopBits);
     take(
         "parity", [](const std::string& t) { return Position(t, 3, ParityName); }, f.parity);
     take(
@@ -95,33 +77,17 @@ std::optional<SharedFields> SharedFieldsOf(const ListedGateway& listed, std::str
         badField = name;
         return std::nullopt;
     };
-    const auto lower = [](std::string t) {
-        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return t;
-    };
     if (const std::string* t = text("ip")) {
-        if (lower(*t) == "dhcp") {
-            a.ip = "DHCP";
-        } else if (const auto ip = Address(*t)) {
-            // 0.0.0.0 asks the gateway to take its address by DHCP.
-            a.ip = *ip == 0 ? std::string("DHCP") : FormatDotted(*ip);
-        } else {
-            return bad("ip");
-        }
+        a.ip = ReadGatewayAddress(*t);
+        if (!a.ip) return bad("ip");
     }
     if (const std::string* t = text("subnetMask")) {
-        const auto mask = Address(*t);
-        if (!mask || !IsSubnetMask(*mask)) return bad("subnetMask");
-        a.mask = FormatDotted(*mask);
+        a.mask = ReadSubnetMask(*t);
+        if (!a.mask) return bad("subnetMask");
     }
     if (const std::string* t = text("defaultGateway")) {
-        if (lower(*t) == "none") {
-            a.gateway = "";
-        } else if (const auto gateway = Address(*t)) {
-            a.gateway = FormatDotted(*gateway);
-        } else {
-            return bad("defaultGateway");
-        }
+        a.gateway = ReadDefaultGateway(*t);
+        if (!a.gateway) return bad("defaultGateway");
     }
     std::optional<bool> dhcp;
     if (const std::string* t = text("dhcp")) {
@@ -131,7 +97,7 @@ std::optional<SharedFields> SharedFieldsOf(const ListedGateway& listed, std::str
     // A gateway on DHCP keeps host bits for a fixed address; a restore writes them
     // back with the default gateway, unless the row names a mask of its own.
     if (const std::string* t = text("storedHostBits")) {
-        const auto bits = Number(*t, 0, 32);
+        const auto bits = ParseNumber(*t, 0, 32);
         if (!bits) return bad("storedHostBits");
         if (dhcp == true && !a.mask && *bits > 0 && *bits < 32)
             a.mask = SubnetMaskText(static_cast<int>(*bits));

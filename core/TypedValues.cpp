@@ -55,4 +55,57 @@ bool IsTypedMacByte(std::string_view text) {
     return text.size() == 2 && IsHexDigit(text[0]) && IsHexDigit(text[1]);
 }
 
+std::optional<uint32_t> ParseStrictIPv4(std::string_view text) {
+    // What the window's typed-value check takes, with no blanks around it either.
+    if (text.empty() || TrimBlanks(text).size() != text.size() || !IsTypedAddress(text))
+        return std::nullopt;
+    return ParseDottedIPv4(text);
+}
+
+std::optional<long long> ParseNumber(std::string_view text, long long low, long long high) {
+    if (text.empty()) return std::nullopt;
+    long long value = 0;
+    for (char c : text) {
+        if (!IsDigit(c)) return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > high) return std::nullopt;
+    }
+    if (value < low) return std::nullopt;
+    return value;
+}
+
+namespace {
+
+bool SameWithoutCase(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadGatewayAddress(std::string_view text) {
+    if (SameWithoutCase(text, "dhcp")) return std::string("DHCP");
+    const auto address = ParseStrictIPv4(text);
+    if (!address) return std::nullopt;
+    return *address == 0 ? std::string("DHCP") : FormatDotted(*address);
+}
+
+std::optional<std::string> ReadSubnetMask(std::string_view text) {
+    const auto mask = ParseStrictIPv4(text);
+    if (!mask || !IsSubnetMask(*mask)) return std::nullopt;
+    return FormatDotted(*mask);
+}
+
+std::optional<std::string> ReadDefaultGateway(std::string_view text) {
+    if (SameWithoutCase(text, "none")) return std::string();
+    const auto gateway = ParseStrictIPv4(text);
+    if (!gateway) return std::nullopt;
+    return FormatDotted(*gateway);
+}
+
 }  // namespace lanvero

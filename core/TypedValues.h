@@ -3,6 +3,9 @@
 // The address conversions (protocol/AddressText.h) take any text and make a value
 // of it; these tell whether a text means exactly the value it reads as. Blanks
 // around the whole text are allowed, none inside it. Pure; never throw.
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace lanvero {
@@ -18,5 +21,17 @@ bool IsTypedSubnetMask(std::string_view text);
 bool IsTypedPort(std::string_view text);
 // Exactly two hexadecimal digits, either case: one byte of a MAC address.
 bool IsTypedMacByte(std::string_view text);
+
+// Values as the command line and the saved lists give them: no blanks around them.
+// A typed address, read.
+std::optional<uint32_t> ParseStrictIPv4(std::string_view text);
+// Decimal digits alone, in [low, high].
+std::optional<long long> ParseNumber(std::string_view text, long long low, long long high);
+// The address fields of a change, as the writes take them: the gateway's address
+// "DHCP" (any case; 0.0.0.0 asks for it too) or dotted; a subnet mask, dotted; a
+// default gateway dotted, or "" for "none" (any case). Nullopt: not such a value.
+std::optional<std::string> ReadGatewayAddress(std::string_view text);
+std::optional<std::string> ReadSubnetMask(std::string_view text);
+std::optional<std::string> ReadDefaultGateway(std::string_view text);
 
 }  // namespace lanvero

@@ -2,7 +2,9 @@
 // text the address conversions would quietly turn into another value is refused.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/FormChecks.h"
@@ -87,6 +89,34 @@ TEST(TypedValues, GatewayAddressFieldAlsoTakesTheDhcpSpellings) {
         {"new", false},
     };
     for (const auto& [text, valid] : cases) EXPECT_EQ(IsTypedGatewayAddress(text), valid) << text;
+}
+
+// The address fields of a change as the command line and a saved list give them:
+// one reading for both, the value as the writes take it.
+TEST(TypedValues, AddressFieldsOfAChangeReadAsTheWritesTakeThem) {
+    using Read = std::optional<std::string> (*)(std::string_view);
+    struct Case {
+        Read read;
+        const char* text;
+        std::optional<std::string> value;
+    };
+    const Case cases[] = {
+        {ReadGatewayAddress, "Dhcp", "DHCP"},
+        {ReadGatewayAddress, "0.0.0.0", "DHCP"},  // asks for DHCP too
+        {ReadGatewayAddress, "192.168.001.020", "192.168.1.20"},
+        {ReadGatewayAddress, " 192.168.1.20", std::nullopt},  // no blanks around it
+        {ReadGatewayAddress, "192.168.1.300", std::nullopt},
+        {ReadSubnetMask, "255.255.0.0", "255.255.0.0"},
+        {ReadSubnetMask, "255.0.255.0", std::nullopt},
+        {ReadSubnetMask, "", std::nullopt},
+        {ReadDefaultGateway, "NONE", ""},
+        {ReadDefaultGateway, "192.168.1.1", "192.168.1.1"},
+        {ReadDefaultGateway, "dhcp", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.read(c.text), c.value) << c.text;
+    EXPECT_EQ(ParseNumber("2147483647", 1, 2147483647), 2147483647);
+    EXPECT_EQ(ParseNumber("2147483648", 1, 2147483647), std::nullopt);
+    EXPECT_EQ(ParseNumber("-1", -5, 5), std::nullopt);  // digits alone
 }
 
 }  // namespace
