@@ -177,7 +177,7 @@ private:
     }
     void Status(int stringNumber) {
         result_.status = stringNumber;
-        host_.SetStatus(stringNumber);
+        host_.Status(stringNumber);
     }
     // A form value refused before anything was sent.
     void Refuse(SetConfigOutcome outcome, const FieldRefusal& refusal) {
@@ -541,7 +541,7 @@ public:
     GatewayTable& Table() override { return core_.Table(); }
     const SessionState& State() const override { return core_.State(); }
     void SetBusy(bool busy) override { core_.SetBusy(busy); }
-    void SetStatus(int stringNumber) override { core_.SetStatus(stringNumber); }
+    void Status(int stringNumber) override { core_.SetStatus(stringNumber); }
 
 private:
     GatewayReader& core_;

@@ -11,7 +11,7 @@
 // whoever carries out its waits. The command is a SetConfigRun that goes step by
 // step (core/Exchange.h); RunSetConfiguration drives one with the window's reply
 // wait and list refresh, the step engine drives many at once. Progress reaches the
-// caller through SetConfigOwner (SetBusy, SetStatus with the string numbers below);
+// caller through SetConfigOwner (SetBusy, Status with the string numbers below);
 // the form is read and written back through SetConfigForm. Nothing here throws.
 //
 // Beside it: core/GatewayLookup.h names a gateway by MAC or address and reads one
@@ -32,6 +32,7 @@
 #include "core/GatewayReader.h"
 #include "core/GatewayTable.h"
 #include "core/SessionState.h"
+#include "core/WorkProgress.h"
 
 namespace lanvero {
 
@@ -52,15 +53,14 @@ inline constexpr int kStatusSendingNetwork = 211;
 }  // namespace setconfig
 
 // What a run of the command works on besides its form: the table it checks and
-// lists again, the state it writes with, and where its progress goes.
-class SetConfigOwner {
+// lists again, the state it writes with, and where its progress goes: the status
+// line's strings (WorkProgress::Status, core/WorkProgress.h) and the busy state.
+class SetConfigOwner : public WorkProgress {
 public:
-    virtual ~SetConfigOwner() = default;
     virtual GatewayTable& Table() = 0;
     virtual const SessionState& State() const = 0;
-    // Busy state and status line (string number, 0 clears it); the defaults do nothing.
+    // The defaults do nothing.
     virtual void SetBusy(bool /*busy*/) {}
-    virtual void SetStatus(int /*stringNumber*/) {}
 };
 
 // The listed gateway's state for the command, first row of its MAC address.

@@ -270,7 +270,7 @@ void VerifiedWrite::NoteRecord(const GatewayTable& read, int row) {
     }
 }
 
-void VerifiedWrite::SetStatus(int stringNumber) {
+void VerifiedWrite::Status(int stringNumber) {
     if (progress_) progress_->Status(stringNumber);
 }
 

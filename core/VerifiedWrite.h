@@ -1,9 +1,9 @@
 #pragma once
 // The verified write of one gateway: the command's steps (core/SetConfiguration.h)
-// carrying a plan's typed values to the wire, polling the configuration write's wait, the read-back at the
-// address the writes went to, the comparison of what the gateway reports with the
-// plan field by field, and the writes sent again that did not take (they are
-// idempotent). The result is a typed outcome that a caller only presents.
+// carrying a plan's typed values to the wire, polling the configuration write's wait, the read-back
+// at the address the writes went to, the comparison of what the gateway reports with the plan field
+// by field, and the writes sent again that did not take (they are idempotent). The result is a
+// typed outcome that a caller only presents.
 //
 // The plan is made by the caller (the gateway's values plus the named changes),
 // and the address guard (core/AddressGuard.h) has run on it before. The steps go
@@ -156,7 +156,7 @@ public:
     // SetConfigOwner
     GatewayTable& Table() override { return table_; }
     const SessionState& State() const override { return state_; }
-    void SetStatus(int stringNumber) override;
+    void Status(int stringNumber) override;
 
     // Once Advance said Finished.
     const WriteOutcome& Outcome() const { return outcome_; }
