@@ -561,6 +561,12 @@ bool SetConfigForm::Offers(FormField field) const {
             return ModeOffered();
         case FormField::AllowedMask:
             return ModeOffered() && ModeIndex() != kModeTcpClient;
+        case FormField::Baud:
+        case FormField::DataBits:
+        case FormField::StopBits:
+        case FormField::Parity:
+        case FormField::Flow:
+            return ModeOffered() && SerialOffered();
         default:
             return false;
     }

@@ -101,8 +101,11 @@ public:
     // Whether the form offers a field to fill in; the checks (core/FormChecks.h)
     // pass over the others. The default: the address fields; mode, port and remote
     // address while the mode is offered, the allowed-IP mask too unless the mode is
-    // TCP-Client (whose write carries no mask); no serial list.
+    // TCP-Client (whose write carries no mask); the serial lists while the mode is
+    // offered and SerialOffered says so.
     virtual bool Offers(FormField field) const;
+    // The form shows the serial lists; the default: no.
+    virtual bool SerialOffered() const { return false; }
     // A TCP-Client write's allowed-IP mask bytes; none (the window's form): filler.
     virtual std::optional<uint32_t> HiddenAllowedMask() const { return std::nullopt; }
 

@@ -110,18 +110,7 @@ public:
     std::string OemTypeEntry() const override {
         return r_.oemType ? OemEntryOf(*r_.oemType) : std::string();
     }
-    bool Offers(FormField field) const override {
-        switch (field) {
-            case FormField::Baud:
-            case FormField::DataBits:
-            case FormField::StopBits:
-            case FormField::Parity:
-            case FormField::Flow:
-                return ModeOffered() && r_.serialOffered;
-            default:
-                return SetConfigForm::Offers(field);
-        }
-    }
+    bool SerialOffered() const override { return r_.serialOffered; }
 
     ConfigValues ConfigWriteValues() const override { return r_.config.value_or(ConfigValues{}); }
     NetworkUpdateValues NetworkWriteValues() const override {

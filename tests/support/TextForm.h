@@ -46,18 +46,7 @@ public:
     bool OemChecked() const override { return v_.oemChecked; }
     void SetOemChecked(bool checked) override { v_.oemChecked = checked; }
     std::string OemTypeEntry() const override { return v_.oemTypeEntry; }
-    bool Offers(FormField field) const override {
-        switch (field) {
-            case FormField::Baud:
-            case FormField::DataBits:
-            case FormField::StopBits:
-            case FormField::Parity:
-            case FormField::Flow:
-                return v_.modeOffered && v_.serialOffered;
-            default:
-                return SetConfigForm::Offers(field);
-        }
-    }
+    bool SerialOffered() const override { return v_.serialOffered; }
     std::optional<uint32_t> HiddenAllowedMask() const override { return v_.hiddenAllowedMask; }
 
 private:

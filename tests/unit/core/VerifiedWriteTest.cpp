@@ -93,6 +93,18 @@ protected:
         const uint16_t udp = g.Family() == 1 ? kPortFamily1 : kPortFamily0;
         for (int ms = 0; ms < 3000; ms += 20) lan.InjectToHost(from, udp, udp, reply, ms);
     }
+    // One write on the step engine over the active network, as the command line
+    // runs it.
+    WriteOutcome Run(WriteRequest request, WriteProgress* progress = nullptr) {
+        SharedPortNetwork ports(ActiveNetwork());
+        const ScopedNetwork onPorts(ports);
+        FastStepRefresh refresh(owner.State(), GatewayReader::kMaxListRows);
+        StepEngine engine(clock, refresh);
+        VerifiedWrite write(owner.Table(), owner.State(), std::move(request), nullptr, progress);
+        engine.Add(write, owner.Table(), "");
+        engine.RunAll();
+        return write.Outcome();
+    }
     std::vector<sim::Telegram> Writes(int gateway) const {
         Telegrams kinds;
         for (sim::Telegram t : Received(gateway)) {
@@ -320,15 +332,7 @@ TEST_F(VerifiedWriteTest, EachFaultEndsInItsOutcomeWithTheWritesItTook) {
         lan.ClearLogs();
 
         const ScopedNetwork onFaults(faulty);
-        SharedPortNetwork ports(faulty);
-        const ScopedNetwork onPorts(ports);
-        FastStepRefresh refresh(owner.State(), GatewayReader::kMaxListRows);
-        StepEngine engine(clock, refresh);
-        VerifiedWrite write(owner.Table(), owner.State(), std::move(request), nullptr);
-        engine.Add(write, owner.Table(), "");
-        engine.RunAll();
-
-        const WriteOutcome& outcome = write.Outcome();
+        const WriteOutcome outcome = Run(std::move(request));
         EXPECT_EQ(outcome.end, c.end);
         std::vector<FormField> fields;
         std::vector<Kind> kinds;
@@ -362,15 +366,7 @@ TEST_F(VerifiedWriteTest, AWritesWaitsReachAProgressAsTheReadsDo) {
         "", 1, {}, [](SetConfigValues& v, WriteRequest&) { v.port = "4000"; }, WriteEnd::Verified,
         {}, {}};
     WriteRequest request = Plan(0, c);
-    SharedPortNetwork ports(lan);
-    const ScopedNetwork onPorts(ports);
-    FastStepRefresh refresh(owner.State(), GatewayReader::kMaxListRows);
-    StepEngine engine(clock, refresh);
-    VerifiedWrite write(owner.Table(), owner.State(), std::move(request), nullptr, &progress);
-    engine.Add(write, owner.Table(), "");
-    engine.RunAll();
-
-    EXPECT_EQ(write.Outcome().end, WriteEnd::Verified);
+    EXPECT_EQ(Run(std::move(request), &progress).end, WriteEnd::Verified);
     EXPECT_FALSE(progress.statuses.empty());
     // The family-1 configuration write's 500 ms, ended early by the poll that read it.
     EXPECT_EQ(progress.begins, std::vector<int>{50});
@@ -421,16 +417,9 @@ TEST_F(VerifiedWriteTest, APlannedWriteCarriesItsValuesAsTheyAre) {
         request.poll = true;
         lan.ClearLogs();
 
-        SharedPortNetwork ports(lan);
-        const ScopedNetwork onPorts(ports);
-        FastStepRefresh refresh(owner.State(), GatewayReader::kMaxListRows);
-        StepEngine engine(clock, refresh);
-        VerifiedWrite write(owner.Table(), owner.State(), std::move(request), nullptr);
-        engine.Add(write, owner.Table(), "");
-        engine.RunAll();
-
-        EXPECT_EQ(write.Outcome().end, c.end);
-        EXPECT_EQ(write.Outcome().steps.outcome, c.steps);
+        const WriteOutcome outcome = Run(std::move(request));
+        EXPECT_EQ(outcome.end, c.end);
+        EXPECT_EQ(outcome.steps.outcome, c.steps);
         if (c.end != WriteEnd::Verified) {
             EXPECT_TRUE(Writes(g).empty());
             continue;
