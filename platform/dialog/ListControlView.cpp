@@ -342,6 +342,7 @@ public:
 
     // The one interface of a column's header, of a cell.
     QAccessibleInterface* Header(int column) const {
+        if (!View()) return nullptr;
         Refresh();
         auto found = headers_.find(column);
         if (found != headers_.end()) {
@@ -355,6 +356,7 @@ public:
     }
     QAccessibleInterface* Cell(int row, int column) const {
         ListControlView* view = View();
+        if (!view || !view->model()) return nullptr;
         const QModelIndex index = view->model()->index(row, column, view->rootIndex());
         if (!index.isValid()) return nullptr;
         Refresh();
