@@ -185,6 +185,22 @@ def check(name):
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused", "focus:")
 
+    # Selection news: the cell a row's selection or unselection names.
+    selections = []
+
+    def on_selected(event):
+        source = event.source
+        try:
+            parent = source.parent
+            if parent is None or parent.getRole() != tree.getRole():
+                return
+            index = source.getIndexInParent()
+            selections.append((bool(event.detail1), table.getRowAtIndex(index), source.name))
+        except GLib.Error as error:
+            selections.append((bool(event.detail1), -1, str(error)))
+
+    pyatspi.Registry.registerEventListener(on_selected, "object:state-changed:selected")
+
     # A column shown from the header's menu (a popup, which a screen reader meets by
     # its entries' focus news): its entry is not checked before.
     # It opens at the pointer; the pointer on its first entry makes that current.
@@ -276,6 +292,7 @@ def check(name):
     expect_current("click", since)
     for step, key, row in (("Down", 0xff54, 2), ("Right", 0xff53, 2)):
         since = len(news)
+        selections_since = len(selections)
         pyatspi.Registry.generateKeyboardEvent(key, None, pyatspi.KEY_SYM)
         moved = pump(10, lambda: list(table.getSelectedRows()) == [row] and
                      (step == "Right" or len(news) > since))
@@ -284,6 +301,14 @@ def check(name):
                                                    news[since:]))
         pump(0.7)
         expect_current(step, since)
+        seen = selections[selections_since:]
+        print("%s: selection news %s" % (step, seen))
+        if step == "Down" and (True, row, table.getAccessibleAt(row, 0).name) not in seen:
+            fail("%s: no selection news for row %d" % (step, row))
+        for selected, at, text in seen:
+            if selected != (at == row):
+                fail("%s: a cell of row %d %s, the current row is %d"
+                     % (step, at, "selected" if selected else "unselected", row))
     if not news:
         fail("no focus news at all")
 
