@@ -15,8 +15,6 @@ namespace {
 // while it is being destroyed it is no ListControlView any more.
 ListControlView* Live(QObject* object) { return dynamic_cast<ListControlView*>(object); }
 
-class ListAccessible;
-
 // The header of a shown column.
 class HeaderAccessible final : public QAccessibleInterface {
 public:
@@ -30,7 +28,8 @@ public:
     }
     QObject* object() const override { return nullptr; }
     QAccessibleInterface* parent() const override {
-        return view_ ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
+        ListControlView* view = Live(view_);
+        return view ? QAccessible::queryAccessibleInterface(view) : nullptr;
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -97,7 +96,8 @@ public:
     bool isValid() const override { return Live(view_) && index_.isValid(); }
     QObject* object() const override { return nullptr; }
     QAccessibleInterface* parent() const override {
-        return view_ ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
+        ListControlView* view = Live(view_);
+        return view ? QAccessible::queryAccessibleInterface(view) : nullptr;
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
