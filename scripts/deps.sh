@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev libsodium-dev
   googletest libgtest-dev libgmock-dev
   iproute2 nftables xvfb xauth x11-utils fonts-dejavu-core bash-completion groff-base
+  dbus-daemon at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils appstream
   debhelper debootstrap xz-utils g++-aarch64-linux-gnu

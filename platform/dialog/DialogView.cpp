@@ -27,6 +27,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "platform/dialog/ListControlView.h"
 #include "platform/dialog/ListSourceModel.h"
 
 namespace lanvero {
@@ -404,7 +405,7 @@ QWidget* DialogView::BuildControl(const ControlModel::Control& c) {
 
 QWidget* DialogView::BuildList(const ControlModel::Control& c) {
     const int id = c.id;
-    auto* view = new QTreeView(canvas_);
+    auto* view = new ListControlView(canvas_);
     auto* model = new ListSourceModel(core_.Model(), id, resources_.rowImage, view);
     QSortFilterProxyModel* proxy = resources_.listProxy ? resources_.listProxy(id) : nullptr;
     if (!proxy) proxy = new QSortFilterProxyModel;

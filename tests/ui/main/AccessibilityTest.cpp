@@ -10,6 +10,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,12 +19,15 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MainWindowFixture.h"
 #include "platform/dialog/DialogView.h"
+#include "platform/dialog/ListControlView.h"
 #include "platform/dialog/UiServices.h"
 #include "resources/Dialog140.h"
 #include "resources/Dialog149.h"
@@ -34,6 +39,7 @@
 #include "ui/dialogs/ModalRunner.h"
 #include "ui/main/GatewayTableView.h"
 #include "ui/main/QtTranslations.h"
+#include "ui/main/TableFilter.h"
 
 namespace lanvero::test {
 namespace {
@@ -222,6 +228,98 @@ TEST_P(AccessibilityTest, TabChainAndTheFirstRow) {
         EXPECT_TRUE(focus->objectName().startsWith("control")) << focus->metaObject()->className();
         QTest::keyClick(focus, Qt::Key_Tab);
     }
+}
+
+// A screen reader is shown the table's columns the user sees, a column shown from
+// the header's menu once it is; each cell stands at its place, and the focus news
+// of a move name the cell that is current.
+TEST_P(AccessibilityTest, TheTableShowsAScreenReaderItsShownColumnsAndNamesTheCurrentCell) {
+    DialogView& view = ShowActive();
+    auto* list = view.WidgetAs<QTreeView>(idc::kTable);
+    const QAbstractItemModel* shown = list->model();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    const int rows = shown->rowCount();
+    ASSERT_GT(rows, 3);
+    auto visible = [&] {
+        std::vector<int> columns;
+        for (int c = 0; c < shown->columnCount(); ++c) {
+            if (!list->isColumnHidden(c)) columns.push_back(c);
+        }
+        return columns;
+    };
+    auto text = [](const QModelIndex& index) {
+        const QString name = index.data(Qt::AccessibleTextRole).toString();
+        return (name.isEmpty() ? index.data().toString() : name).toStdString();
+    };
+    // Headers first, then the cells row by row, of the visible columns only.
+    auto expectShownColumns = [&](std::size_t expected) {
+        const std::vector<int> columns = visible();
+        ASSERT_EQ(columns.size(), expected);
+        const int count = static_cast<int>(columns.size());
+        EXPECT_EQ(table->tableInterface()->columnCount(), count);
+        EXPECT_EQ(table->tableInterface()->rowCount(), rows);
+        ASSERT_EQ(table->childCount(), (rows + 1) * count);
+        for (int c = 0; c < count; ++c) {
+            QAccessibleInterface* header = table->child(c);
+            EXPECT_EQ(header->role(), QAccessible::ColumnHeader);
+            EXPECT_EQ(header->text(QAccessible::Name),
+                      shown->headerData(columns[static_cast<std::size_t>(c)], Qt::Horizontal));
+        }
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < count; ++c) {
+                QAccessibleInterface* cell = table->tableInterface()->cellAt(r, c);
+                ASSERT_NE(cell, nullptr) << r << " " << c;
+                EXPECT_EQ(table->child((r + 1) * count + c), cell);
+                EXPECT_EQ(table->indexOfChild(cell), (r + 1) * count + c);
+                EXPECT_EQ(cell->tableCellInterface()->rowIndex(), r);
+                EXPECT_EQ(cell->tableCellInterface()->columnIndex(), c);
+                EXPECT_EQ(cell->text(QAccessible::Name).toStdString(),
+                          text(shown->index(r, columns[static_cast<std::size_t>(c)])));
+                EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells().value(0),
+                          table->child(c));
+            }
+        }
+    };
+    expectShownColumns(7);
+
+    // The cell the list's focus news names (by the child number the view gives it)
+    // is the current one, by row, column and text.
+    auto* control = dynamic_cast<ListControlView*>(list);
+    ASSERT_NE(control, nullptr);
+    auto expectNewsOfTheCurrentCell = [&](const char* move) {
+        SCOPED_TRACE(move);
+        const QModelIndex current = list->currentIndex();
+        QAccessibleInterface* cell = table->child(control->AccessibleChild(current));
+        ASSERT_NE(cell, nullptr);
+        ASSERT_NE(cell->tableCellInterface(), nullptr);
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), current.row());
+        const std::vector<int> columns = visible();
+        const auto at = std::find(columns.begin(), columns.end(), current.column());
+        EXPECT_EQ(cell->tableCellInterface()->columnIndex(), at - columns.begin());
+        EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), text(current));
+        EXPECT_TRUE(cell->state().focused);
+    };
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    expectNewsOfTheCurrentCell("down");
+    QTest::keyClick(list, Qt::Key_Right);
+    expectNewsOfTheCurrentCell("right");
+    list->selectionModel()->setCurrentIndex(shown->index(2, col::kMac),
+                                            QItemSelectionModel::NoUpdate);
+    expectNewsOfTheCurrentCell("to the MAC address");
+
+    // The firmware column, shown, is the eighth to a screen reader too.
+    window->Filter()->ShowColumns({col::kFirmware});
+    expectShownColumns(8);
+    list->selectionModel()->setCurrentIndex(shown->index(rows - 1, col::kFirmware),
+                                            QItemSelectionModel::NoUpdate);
+    expectNewsOfTheCurrentCell("to the firmware");
+    QTest::keyClick(list, Qt::Key_Up);
+    expectNewsOfTheCurrentCell("up");
+    window->Filter()->ShowColumns({});
+    expectShownColumns(7);
 }
 
 // While the fast refresh reads, the gateway count is the number its status names.
