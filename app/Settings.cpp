@@ -78,15 +78,12 @@ std::string KeyProblemText(const SecretStore::KeyStatus& status, const std::stri
     return {};
 }
 
-// The password as "PW" stores it; nullopt when it cannot be protected, and `why`.
-std::optional<QString> Sealed(const SecretStore& secrets, const std::string& password,
-                              std::string* why) {
+// The password as "PW" stores it, or why it cannot be protected.
+Result<QString> Sealed(const SecretStore& secrets, const std::string& password) {
     SecretStore::KeyStatus key;
     std::optional<std::string> sealed = secrets.Protect(password, &key);
-    if (!sealed) {
-        if (why) *why = KeyProblemText(key, secrets.KeyFile());
-        return std::nullopt;
-    }
+    if (!sealed)
+        return Error(ProfileError::NoKey, key.error, KeyProblemText(key, secrets.KeyFile()));
     return QString::fromStdString(*sealed);
 }
 
@@ -302,9 +299,9 @@ public:
 
     // Sets the values and writes the file. On failure every value is put back as
     // it was, so that neither this run nor a later write stores any of it, and
-    // `why` says why. Our values that the INI reader would split are set as the
+    // the error says why. Our values that the INI reader would split are set as the
     // text they stand for, so the file keeps meaning what it meant.
-    bool Store(std::initializer_list<std::pair<const char*, QVariant>> values, std::string* why) {
+    Result<void> Store(std::initializer_list<std::pair<const char*, QVariant>> values) {
         // A password whose bytes are no UTF-8 that this write leaves as it is.
         std::optional<QByteArray> keptPw;
         if (std::none_of(values.begin(), values.end(),
@@ -324,7 +321,7 @@ public:
         const QSettings::Status status = settings_.status();
         if (status == QSettings::NoError) {
             if (keptPw) PutLineBack(settings_.fileName(), kPw, *keptPw);
-            return true;
+            return Ok();
         }
         if (made) ::unlink(settings_.fileName().toStdString().c_str());
         for (const auto& [key, old] : before) {
@@ -333,14 +330,12 @@ public:
             else
                 settings_.remove(key);
         }
-        if (why) {
-            const std::string file = settings_.fileName().toStdString();
-            *why = status == QSettings::FormatError
-                       ? WithPath(kProfileNotReadable, file)
-                       : WithSystemReason(WithPath(kProfileNotWritable, file),
-                                          FolderWriteError(settings_.fileName()));
-        }
-        return false;
+        const std::string file = settings_.fileName().toStdString();
+        if (status == QSettings::FormatError)
+            return Error(ProfileError::NotReadable, 0, WithPath(kProfileNotReadable, file));
+        const int error = FolderWriteError(settings_.fileName());
+        return Error(ProfileError::NotWritable, error,
+                     WithSystemReason(WithPath(kProfileNotWritable, file), error));
     }
 
 private:
@@ -398,26 +393,26 @@ ProfileValues Settings::Read() const {
     return values;
 }
 
-bool Settings::WriteUsePw(int flag, std::string* why) const {
-    return ProfileFile(organisation_, application_).Store({{kUsePw, flag}}, why);
+Result<void> Settings::WriteUsePw(int flag) const {
+    return ProfileFile(organisation_, application_).Store({{kUsePw, flag}});
 }
 
-bool Settings::WritePassword(const std::string& password, std::string* why) const {
-    std::optional<QString> sealed = Sealed(secrets_, password, why);
-    return sealed && ProfileFile(organisation_, application_).Store({{kPw, *sealed}}, why);
+Result<void> Settings::WritePassword(const std::string& password) const {
+    Result<QString> sealed = Sealed(secrets_, password);
+    if (!sealed) return std::move(sealed.error());
+    return ProfileFile(organisation_, application_).Store({{kPw, *sealed}});
 }
 
-bool Settings::WritePasswordSettings(int flag, const std::string& password,
-                                     std::string* why) const {
+Result<void> Settings::WritePasswordSettings(int flag, const std::string& password) const {
     // Protected first: without a key nothing is written, not even the flag.
-    std::optional<QString> sealed = Sealed(secrets_, password, why);
-    return sealed &&
-           ProfileFile(organisation_, application_).Store({{kUsePw, flag}, {kPw, *sealed}}, why);
+    Result<QString> sealed = Sealed(secrets_, password);
+    if (!sealed) return std::move(sealed.error());
+    return ProfileFile(organisation_, application_).Store({{kUsePw, flag}, {kPw, *sealed}});
 }
 
-bool Settings::WriteBroadcast(const std::string& broadcast, std::string* why) const {
+Result<void> Settings::WriteBroadcast(const std::string& broadcast) const {
     return ProfileFile(organisation_, application_)
-        .Store({{kBroadcast, QString::fromStdString(broadcast)}}, why);
+        .Store({{kBroadcast, QString::fromStdString(broadcast)}});
 }
 
 std::string Settings::Targets() const {
@@ -425,9 +420,9 @@ std::string Settings::Targets() const {
     return profile.Text(kTargets).value_or(QString()).toStdString();
 }
 
-bool Settings::WriteTargets(const std::string& targets, std::string* why) const {
+Result<void> Settings::WriteTargets(const std::string& targets) const {
     return ProfileFile(organisation_, application_)
-        .Store({{kTargets, QString::fromStdString(targets)}}, why);
+        .Store({{kTargets, QString::fromStdString(targets)}});
 }
 
 std::vector<int> Settings::ShownColumns() const {
@@ -443,11 +438,11 @@ std::vector<int> Settings::ShownColumns() const {
     return columns;
 }
 
-bool Settings::WriteShownColumns(const std::vector<int>& columns, std::string* why) const {
+Result<void> Settings::WriteShownColumns(const std::vector<int>& columns) const {
     QStringList parts;
     for (int column : columns) parts << QString::number(column);
     return ProfileFile(organisation_, application_)
-        .Store({{kColumns, parts.join(QLatin1Char(','))}}, why);
+        .Store({{kColumns, parts.join(QLatin1Char(','))}});
 }
 
 bool Settings::FastRefreshEnabled() const {

@@ -54,8 +54,10 @@ void CTavrixLanveroDlg::UseTargets(const std::string& list, std::vector<uint32_t
 std::optional<std::string> CTavrixLanveroDlg::SetTargets(const std::string& list) {
     TargetParse parsed = ParseTargetList(list, Str(kStringListName));
     if (parsed.error) return parsed.error;
-    std::string why;
-    if (profile_ && !profile_->WriteTargets(list, &why)) return why;
+    if (profile_) {
+        if (Result<void> written = profile_->WriteTargets(list); !written)
+            return written.error().text;
+    }
     targetsProblem_.clear();
     UseTargets(list, std::move(parsed.addresses));
     ShowStatusAgain();
