@@ -26,14 +26,11 @@ TargetParse ParseTargetsOption(const std::string& value) {
     TargetParse out;
     const std::string path = value.substr(1);
     // As an apply file: a FIFO or a device is refused before it is waited on.
-    bool tooLarge = false;
-    std::string error;
-    const std::optional<std::string> read =
-        ReadUserFile(path, static_cast<std::size_t>(kMostFileBytes), error, tooLarge);
+    const Result<std::string> read = ReadUserFile(path, static_cast<std::size_t>(kMostFileBytes));
     if (!read) {
-        out.error = tooLarge
+        out.error = read.error().Is(UserFileProblem::TooLarge)
                         ? Msg(txt::kTargetsFileTooLarge, {path, std::to_string(kMostFileBytes)})
-                        : error;
+                        : read.error().text;
         return out;
     }
     const std::string& text = *read;

@@ -8,11 +8,14 @@ namespace lanvero::cli {
 
 int DiffWithFile(Session& s) {
     const Invocation& in = s.In();
-    std::string error;
-    const auto text = ReadApplyText(in.file, error);
-    const auto listed = text ? ReadGatewayList(*text, in.file, error) : std::nullopt;
+    const Result<std::string> text = ReadApplyText(in.file);
+    if (!text) {
+        s.Error(text.error().text);
+        return kExitUsage;
+    }
+    const auto listed = ReadGatewayList(*text, in.file);
     if (!listed) {
-        s.Error(error);
+        s.Error(listed.error().text);
         return kExitUsage;
     }
     if (const int rc = s.Start()) return rc;

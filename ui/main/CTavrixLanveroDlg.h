@@ -150,10 +150,9 @@ public:
         bool Restorable() const;
     };
     // The saved list at `path` (the command line's export, CSV or JSON) against the
-    // plant: nullopt with the message when it is no regular file, too large or not
+    // plant: the error with the message when it is no regular file, too large or not
     // such a list.
-    std::optional<std::vector<RestoreRow>> ReadRestoreList(const std::string& path,
-                                                           std::string& error);
+    Result<std::vector<RestoreRow>> ReadRestoreList(const std::string& path);
     // One verified write per gateway (normalised MAC) with its fields, one after the
     // other, once the guard passed for all of them: per gateway its result text, kept
     // as the last result too. nullopt when the guard refused: its box is shown, naming

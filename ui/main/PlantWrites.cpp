@@ -261,14 +261,14 @@ QString CTavrixLanveroDlg::AskRestorePath() {
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-std::optional<std::vector<CTavrixLanveroDlg::RestoreRow>> CTavrixLanveroDlg::ReadRestoreList(
-    const std::string& path, std::string& error) {
+Result<std::vector<CTavrixLanveroDlg::RestoreRow>> CTavrixLanveroDlg::ReadRestoreList(
+    const std::string& path) {
     // The same bounds as apply's: a regular file only, so many bytes and gateways.
-    const std::optional<std::string> read = ReadSavedListText(path, error);
-    if (!read) return std::nullopt;
+    Result<std::string> read = ReadSavedListText(path);
+    if (!read) return std::move(read.error());
     const std::string name = QFileInfo(Q(path)).fileName().toStdString();
-    const auto listed = ReadGatewayList(*read, name, error);
-    if (!listed) return std::nullopt;
+    Result<std::vector<ListedGateway>> listed = ReadGatewayList(*read, name);
+    if (!listed) return std::move(listed.error());
     const std::vector<ListedGateway> plant = PlantGateways(Table());
     const PlantDiff diff = DiffPlant(*listed, plant);
 
@@ -436,10 +436,9 @@ std::optional<SharedFields> CTavrixLanveroDlg::SharedFieldsOfForm(
 void CTavrixLanveroDlg::OnRestoreCommand() {
     const QString path = AskRestorePath();
     if (path.isEmpty()) return;
-    std::string error;
-    const auto rows = ReadRestoreList(path.toStdString(), error);
+    const auto rows = ReadRestoreList(path.toStdString());
     if (!rows) {
-        CurrentUiServices().MessageBox(error, MessageCaption(), MessageIcon::Error);
+        CurrentUiServices().MessageBox(rows.error().text, MessageCaption(), MessageIcon::Error);
         return;
     }
     // The result beside the gateway, so that it is in sight however wide the rest is.
