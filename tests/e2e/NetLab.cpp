@@ -203,9 +203,8 @@ bool NetLab::Up(const std::map<std::string, sim::LanDescription>& gateways, std:
     }
     dir_ = templ;
     for (const auto& [host, lan] : gateways) {
-        std::string why;
-        if (!sim::SaveLanJson(dir_ + "/" + host + ".json", lan, why)) {
-            error = why;
+        if (const Result<void> saved = sim::SaveLanJson(dir_ + "/" + host + ".json", lan); !saved) {
+            error = saved.error().text;
             return false;
         }
     }
