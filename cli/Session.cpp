@@ -186,8 +186,9 @@ int Session::Start() {
     if ((!password || !in_.broadcast || !in_.targets) && env_.readProfile)
         profile = env_.readProfile(in_.edition, in_.editionName);
     // A protection that is on never becomes an empty password.
-    if (auto error = password ? std::nullopt : UnopenedPasswordError(profile)) {
-        Error(*error);
+    if (const lanvero::Result<void> usable = password ? Ok() : ProfilePasswordUsable(profile);
+        !usable) {
+        Error(usable.error().text);
         return kExitUsage;
     }
 
@@ -197,10 +198,12 @@ int Session::Start() {
     reads_.SetConfigPassword(password ? *password : profile.password);
     reads_.SetBroadcastSetting(in_.broadcast.value_or(profile.broadcast));
     if (in_.read == ReadStrategy::Fast) {
-        if (auto problem = BuildReach(in_, profile.targets, AdapterSubnets(), reach_)) {
-            Error(*problem);
+        lanvero::Result<SearchReach> reach = BuildReach(in_, profile.targets, AdapterSubnets());
+        if (!reach) {
+            Error(reach.error().text);
             return kExitUsage;
         }
+        reach_ = std::move(*reach);
         reads_.SetSearchReach(&reach_);
         reachSet_ = true;
     }
@@ -269,10 +272,12 @@ void Session::ReadWhole() {
     reach_.endsWith = endsWith;
 }
 
-std::optional<std::string> Session::ExpectShort() const {
+lanvero::Result<void> Session::ExpectMet() const {
     const int found = reads_.Table().RowCount();
-    if (!in_.expect || found >= *in_.expect) return std::nullopt;
-    return Msg(txt::kExpectShort, {std::to_string(found), std::to_string(*in_.expect)});
+    if (!in_.expect || found >= *in_.expect) return Ok();
+    return lanvero::Error(
+        SessionProblem::ExpectShort, 0,
+        Msg(txt::kExpectShort, {std::to_string(found), std::to_string(*in_.expect)}));
 }
 
 // The lines of one gateway (or, one after the other, of all): for each, the plan

@@ -57,15 +57,15 @@ std::optional<UsageError> CheckReach(const Invocation& in) {
     return std::nullopt;
 }
 
-std::optional<std::string> BuildReach(const Invocation& in, const std::string& profileTargets,
-                                      const std::vector<std::pair<uint32_t, uint32_t>>& subnets,
-                                      SearchReach& out) {
-    out = SearchReach{};
+Result<SearchReach> BuildReach(const Invocation& in, const std::string& profileTargets,
+                               const std::vector<std::pair<uint32_t, uint32_t>>& subnets) {
+    SearchReach out;
     if (in.targets) {
         out.targets = *in.targets;
     } else if (!profileTargets.empty()) {
         TargetParse parsed = ParseTargetList(profileTargets, "Targets");
-        if (parsed.error) return parsed.error;
+        if (parsed.error)
+            return Error(ReachProblem::BadProfileTargets, 0, std::move(*parsed.error));
         out.targets = std::move(parsed.addresses);
     }
     // What the command reads of the search: its row says.
@@ -73,11 +73,12 @@ std::optional<std::string> BuildReach(const Invocation& in, const std::string& p
         row->reach(in, out);
     DropSubnetEdges(out.targets, subnets);
     out.broadcast = !in.noBroadcast;
-    if (!out.broadcast && out.targets.empty()) return Msg(txt::kNoBroadcastNoTargets);
+    if (!out.broadcast && out.targets.empty())
+        return Error(ReachProblem::NoBroadcastNoTargets, 0, Msg(txt::kNoBroadcastNoTargets));
     out.searchWindowMs = in.searchMs.value_or(0);
     out.expect = in.expect.value_or(0);
     out.localSubnets = subnets;
-    return std::nullopt;
+    return out;
 }
 
 }  // namespace lanvero::cli

@@ -22,7 +22,7 @@ int DiffWithFile(Session& s) {
     s.Read();
     const PlantDiff diff = DiffPlant(*listed, PlantGateways(s.Table()));
     s.Output(in.format == Format::Json ? DiffJson(diff) : DiffTable(diff, in.file, listed->size()));
-    if (const auto shortBy = s.ExpectShort()) s.Error(*shortBy);
+    if (const auto met = s.ExpectMet(); !met) s.Error(met.error().text);
     return diff.Empty() && !s.SweepCut() ? kExitOk : kExitFailed;
 }
 

@@ -65,8 +65,8 @@ int Export(Session& s) {
         return kExitFailed;
     }
     s.Result(Msg(txt::kExported, {std::to_string(table.RowCount()), file}));
-    if (const auto shortBy = s.ExpectShort()) {
-        s.Error(*shortBy);
+    if (const auto met = s.ExpectMet(); !met) {
+        s.Error(met.error().text);
         return kExitFailed;
     }
     return s.ListCut() ? kExitListCut : kExitOk;

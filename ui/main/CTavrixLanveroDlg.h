@@ -105,11 +105,16 @@ public:
     void OnFilterCommand();
     // The routed gateways' dialog: the targets the refresh asks by unicast.
     void OnTargetsCommand();
+    // Why SetTargets took nothing.
+    enum class TargetsProblem {
+        BadList,   // the LIST does not parse
+        NotSaved,  // the profile could not be written; errno where known
+    };
     // Takes a targets LIST (core/TargetList.h) for the refresh and, with a profile,
-    // stores it as Targets=; the problem when it does not parse or cannot be stored,
-    // and then nothing changes. With targets the refresh is the fast read, which
-    // asks them beside the broadcast; empty brings back the refresh as it was.
-    std::optional<std::string> SetTargets(const std::string& list);
+    // stores it as Targets=; the error with the problem when it does not parse or
+    // cannot be stored, and then nothing changes. With targets the refresh is the fast
+    // read, which asks them beside the broadcast; empty brings back the refresh as it was.
+    Result<void> SetTargets(const std::string& list);
     const std::string& Targets() const { return targets_; }
     // The filter bar and the header's columns while the window is shown, else nullptr.
     TableFilter* Filter() const { return filter_; }

@@ -51,17 +51,18 @@ void CTavrixLanveroDlg::UseTargets(const std::string& list, std::vector<uint32_t
     SetFastRefreshDefault(fastRefreshProfile_ || !reach_.targets.empty());
 }
 
-std::optional<std::string> CTavrixLanveroDlg::SetTargets(const std::string& list) {
+Result<void> CTavrixLanveroDlg::SetTargets(const std::string& list) {
     TargetParse parsed = ParseTargetList(list, Str(kStringListName));
-    if (parsed.error) return parsed.error;
+    if (parsed.error) return Error(TargetsProblem::BadList, 0, std::move(*parsed.error));
     if (profile_) {
         if (Result<void> written = profile_->WriteTargets(list); !written)
-            return written.error().text;
+            return Error(TargetsProblem::NotSaved, written.error().sysError,
+                         std::move(written.error().text));
     }
     targetsProblem_.clear();
     UseTargets(list, std::move(parsed.addresses));
     ShowStatusAgain();
-    return std::nullopt;
+    return Ok();
 }
 
 void CTavrixLanveroDlg::OnTargetsCommand() {
@@ -91,8 +92,8 @@ void CTavrixLanveroDlg::OnTargetsCommand() {
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     // A list that does not parse stays in the field with what is wrong under it.
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        if (const auto error = SetTargets(field->text().trimmed().toStdString())) {
-            problem->setText(QString::fromStdString(*error));
+        if (const Result<void> set = SetTargets(field->text().trimmed().toStdString()); !set) {
+            problem->setText(QString::fromStdString(set.error().text));
             field->setFocus();
             return;
         }

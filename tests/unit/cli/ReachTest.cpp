@@ -107,8 +107,9 @@ TEST(TargetList, OnlyAnAdapterSubnetsOwnNetworkAndBroadcastAreLeftOut) {
         cli::Invocation in;
         in.command = cli::Command::Search;
         in.targets = cli::ParseTargetsOption(c.targets).addresses;
-        SearchReach reach;
-        ASSERT_FALSE(cli::BuildReach(in, "", subnets, reach)) << c.targets;
+        const Result<SearchReach> built = cli::BuildReach(in, "", subnets);
+        ASSERT_TRUE(built) << c.targets;
+        const SearchReach& reach = *built;
         EXPECT_EQ(reach.targets, c.asked) << c.targets;
     }
 }
