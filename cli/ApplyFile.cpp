@@ -203,8 +203,8 @@ Result<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, const std::
             // writes it); every other field an export writes describes the gateway.
             const std::optional<Field> field = FieldOfKey(f.key);
             if (field && *field != Field::Oem) {
-                if (auto e = SetField(*field, f.value, label, edition, entry.request, true)) {
-                    return Refused(ApplyFileProblem::BadValue, e->message);
+                if (auto e = SetField(*field, f.value, label, edition, entry.request, true); !e) {
+                    return Refused(ApplyFileProblem::BadValue, std::move(e.error().text));
                 }
             }
         }

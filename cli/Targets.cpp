@@ -45,16 +45,17 @@ TargetParse ParseTargetsOption(const std::string& value) {
     return out;
 }
 
-std::optional<UsageError> CheckReach(const Invocation& in) {
-    if (in.read != ReadStrategy::Exact) return std::nullopt;
+Result<void> CheckReach(const Invocation& in) {
+    if (in.read != ReadStrategy::Exact) return Ok();
     const std::pair<bool, const char*> options[] = {{in.targets.has_value(), "--targets"},
                                                     {in.noBroadcast, "--no-broadcast"},
                                                     {in.searchMs.has_value(), "--search-ms"},
                                                     {in.expect.has_value(), "--expect"}};
     for (const auto& [given, name] : options) {
-        if (given) return UsageError{Msg(txt::kNotWithSequential, {name})};
+        if (given)
+            return Error(UsageProblem::BadCommandLine, 0, Msg(txt::kNotWithSequential, {name}));
     }
-    return std::nullopt;
+    return Ok();
 }
 
 Result<SearchReach> BuildReach(const Invocation& in, const std::string& profileTargets,

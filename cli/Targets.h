@@ -39,7 +39,7 @@ TargetParse ParseTargetsOption(const std::string& value);
 
 // The reach options that do not go with the others: --sequential reads exactly as
 // the window does, so none of them go with it.
-std::optional<UsageError> CheckReach(const Invocation& in);
+Result<void> CheckReach(const Invocation& in);
 
 // Why a command has no reach; the error's text is the problem (exit 2).
 enum class ReachProblem {
