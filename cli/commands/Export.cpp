@@ -60,8 +60,8 @@ int Export(Session& s) {
             bytes = ExportFileBytes(table, s.State().passwordProtection != 0);
             break;
     }
-    if (const auto failure = WriteFileReplacing(file, bytes)) {
-        s.Error(OneLine(failure->message));
+    if (const auto written = WriteFileReplacing(file, bytes); !written) {
+        s.Error(OneLine(written.error().text));
         return kExitFailed;
     }
     s.Result(Msg(txt::kExported, {std::to_string(table.RowCount()), file}));
