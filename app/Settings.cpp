@@ -55,9 +55,10 @@ std::string WithSystemReason(std::string text, int error) {
     return text;
 }
 
-std::string KeyProblemText(const SecretStore::KeyStatus& status, const std::string& keyFile) {
+// Why Protect or Unprotect failed, from its error.
+std::string KeyProblemText(const Error& status, const std::string& keyFile) {
     using P = SecretStore::KeyProblem;
-    switch (status.problem) {
+    switch (status.As<P>()) {
         case P::None:
             return Str(kKeyDoesNotMatch);
         case P::Missing:
@@ -69,9 +70,9 @@ std::string KeyProblemText(const SecretStore::KeyStatus& status, const std::stri
         case P::NotOwned:
             return WithPath(kKeyNotOwned, keyFile);
         case P::Unreadable:
-            return WithSystemReason(WithPath(kKeyUnreadable, keyFile), status.error);
+            return WithSystemReason(WithPath(kKeyUnreadable, keyFile), status.sysError);
         case P::CannotCreate:
-            return WithSystemReason(WithPath(kKeyNotCreated, keyFile), status.error);
+            return WithSystemReason(WithPath(kKeyNotCreated, keyFile), status.sysError);
         case P::NoCrypto:
             return Str(kNoEncryption);
     }
@@ -80,10 +81,10 @@ std::string KeyProblemText(const SecretStore::KeyStatus& status, const std::stri
 
 // The password as "PW" stores it, or why it cannot be protected.
 Result<QString> Sealed(const SecretStore& secrets, const std::string& password) {
-    SecretStore::KeyStatus key;
-    std::optional<std::string> sealed = secrets.Protect(password, &key);
+    const Result<std::string> sealed = secrets.Protect(password);
     if (!sealed)
-        return Error(ProfileError::NoKey, key.error, KeyProblemText(key, secrets.KeyFile()));
+        return Error(ProfileError::NoKey, sealed.error().sysError,
+                     KeyProblemText(sealed.error(), secrets.KeyFile()));
     return QString::fromStdString(*sealed);
 }
 
@@ -375,13 +376,12 @@ ProfileValues Settings::Read() const {
     values.usePw = profile.Text(kUsePw).value_or(QStringLiteral("0")).toInt();
     if (std::optional<QString> pw = profile.Text(kPw)) {
         std::string stored = pw->toStdString();
-        SecretStore::KeyStatus key;
-        if (std::optional<std::string> opened = secrets_.Unprotect(stored, &key)) {
+        if (Result<std::string> opened = secrets_.Unprotect(stored)) {
             values.password = std::move(*opened);
         } else if (SecretStore::IsProtectedForm(stored)) {
             // Never the protected text itself: gateways would be locked with its digest.
             values.passwordUnavailable = true;
-            values.passwordProblem = KeyProblemText(key, secrets_.KeyFile());
+            values.passwordProblem = KeyProblemText(opened.error(), secrets_.KeyFile());
             values.keyFile = secrets_.KeyFile();
         } else {
             values.password = NonUtf8Value(profile->fileName(), kPw).value_or(std::move(stored));
