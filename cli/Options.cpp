@@ -169,9 +169,9 @@ Result<void> SetCommon(Common which, const std::string& v, Invocation& in) {
             in.noJournal = true;
             return Ok();
         case Common::Targets: {
-            TargetParse parsed = ParseTargetsOption(v);
-            if (parsed.error) return Error(UsageProblem::BadValue, 0, std::move(*parsed.error));
-            in.targets = std::move(parsed.addresses);
+            Result<std::vector<uint32_t>> parsed = ParseTargetsOption(v);
+            if (!parsed) return Error(UsageProblem::BadValue, 0, std::move(parsed.error().text));
+            in.targets = std::move(*parsed);
             return Ok();
         }
         case Common::NoBroadcast:

@@ -21,26 +21,28 @@ constexpr std::streamsize kMostFileBytes = 1 << 20;
 
 }  // namespace
 
-TargetParse ParseTargetsOption(const std::string& value) {
+Result<std::vector<uint32_t>> ParseTargetsOption(const std::string& value) {
     if (!value.starts_with("@")) return ParseTargetList(value, "--targets");
-    TargetParse out;
     const std::string path = value.substr(1);
     // As an apply file: a FIFO or a device is refused before it is waited on.
     const Result<std::string> read = ReadUserFile(path, static_cast<std::size_t>(kMostFileBytes));
     if (!read) {
-        out.error = read.error().Is(UserFileProblem::TooLarge)
-                        ? Msg(txt::kTargetsFileTooLarge, {path, std::to_string(kMostFileBytes)})
-                        : read.error().text;
-        return out;
+        if (read.error().Is(UserFileProblem::TooLarge))
+            return Error(TargetListProblem::FileTooLarge, 0,
+                         Msg(txt::kTargetsFileTooLarge, {path, std::to_string(kMostFileBytes)}));
+        return Error(TargetListProblem::FileUnreadable, read.error().sysError, read.error().text);
     }
     const std::string& text = *read;
+    std::vector<uint32_t> out;
     TargetCollector collector(out);
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         std::string_view entry = line;
         entry = entry.substr(0, entry.find('#'));  // the list trims each entry
-        if (!collector.AddList(entry, path + ":" + std::to_string(number))) break;
+        if (Result<void> added = collector.AddList(entry, path + ":" + std::to_string(number));
+            !added)
+            return std::move(added.error());
     }
     return out;
 }
@@ -64,10 +66,10 @@ Result<SearchReach> BuildReach(const Invocation& in, const std::string& profileT
     if (in.targets) {
         out.targets = *in.targets;
     } else if (!profileTargets.empty()) {
-        TargetParse parsed = ParseTargetList(profileTargets, "Targets");
-        if (parsed.error)
-            return Error(ReachProblem::BadProfileTargets, 0, std::move(*parsed.error));
-        out.targets = std::move(parsed.addresses);
+        Result<std::vector<uint32_t>> parsed = ParseTargetList(profileTargets, "Targets");
+        if (!parsed)
+            return Error(ReachProblem::BadProfileTargets, 0, std::move(parsed.error().text));
+        out.targets = std::move(*parsed);
     }
     // What the command reads of the search: its row says.
     if (const CommandRow* row = FindCommand(in.command.name); row && row->reach)

@@ -33,9 +33,9 @@ inline constexpr int kMostExpected = 1000;
 using lanvero::kMostTargets;
 using lanvero::kWidestTargetPrefix;
 using lanvero::ParseTargetList;
-using lanvero::TargetParse;
+using lanvero::TargetListProblem;
 // The text of --targets: a LIST, or "@FILE" read as the header says.
-TargetParse ParseTargetsOption(const std::string& value);
+Result<std::vector<uint32_t>> ParseTargetsOption(const std::string& value);
 
 // The reach options that do not go with the others: --sequential reads exactly as
 // the window does, so none of them go with it.

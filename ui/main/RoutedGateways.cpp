@@ -29,13 +29,14 @@ void CTavrixLanveroDlg::TakeProfileTargets() {
     if (!profile_) return;
     targetsProblem_.clear();
     const std::string list = profile_->Targets();
-    TargetParse parsed = ParseTargetList(list, Str(kStringListName));
-    if (parsed.error) {
+    Result<std::vector<uint32_t>> parsed = ParseTargetList(list, Str(kStringListName));
+    if (!parsed) {
         // Kept as typed, for the dialog to correct; the refresh asks none of it.
-        targetsProblem_ = *parsed.error;
-        parsed.addresses.clear();
+        targetsProblem_ = parsed.error().text;
+        UseTargets(list, {});
+        return;
     }
-    UseTargets(list, std::move(parsed.addresses));
+    UseTargets(list, std::move(*parsed));
 }
 
 void CTavrixLanveroDlg::UseTargets(const std::string& list, std::vector<uint32_t> addresses) {
@@ -52,15 +53,15 @@ void CTavrixLanveroDlg::UseTargets(const std::string& list, std::vector<uint32_t
 }
 
 Result<void> CTavrixLanveroDlg::SetTargets(const std::string& list) {
-    TargetParse parsed = ParseTargetList(list, Str(kStringListName));
-    if (parsed.error) return Error(TargetsProblem::BadList, 0, std::move(*parsed.error));
+    Result<std::vector<uint32_t>> parsed = ParseTargetList(list, Str(kStringListName));
+    if (!parsed) return Error(TargetsProblem::BadList, 0, std::move(parsed.error().text));
     if (profile_) {
         if (Result<void> written = profile_->WriteTargets(list); !written)
             return Error(TargetsProblem::NotSaved, written.error().sysError,
                          std::move(written.error().text));
     }
     targetsProblem_.clear();
-    UseTargets(list, std::move(parsed.addresses));
+    UseTargets(list, std::move(*parsed));
     ShowStatusAgain();
     return Ok();
 }
