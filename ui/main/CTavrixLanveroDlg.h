@@ -164,10 +164,9 @@ public:
     // the gateway, and nothing is sent.
     std::optional<std::vector<std::string>> WriteShared(
         const std::vector<std::pair<std::string, SharedFields>>& writes);
-    // The shared fields as the form holds them, those `fields` names; nullopt with
-    // the field that is not a value the form takes.
-    std::optional<SharedFields> SharedFieldsOfForm(const std::vector<FormField>& fields,
-                                                   FormField& bad) const;
+    // The shared fields as the form holds them, those `fields` names; the error's code
+    // is the FormField that is not a value the form takes.
+    Result<SharedFields> SharedFieldsOfForm(const std::vector<FormField>& fields) const;
     // The restore view (a saved list chosen with a file dialog) and the dialog of the
     // selected rows' shared fields.
     void OnRestoreCommand();
