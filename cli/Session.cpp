@@ -53,23 +53,33 @@ public:
     void Readable() override {}
 };
 
-// Why the network cannot be used, if it cannot: a family's port held by another
-// program, broadcasts refused, no adapter to send from.
-std::optional<std::string> NetworkProblem(bool needAdapters, int* takenPort = nullptr) {
+// Why the network cannot be used.
+enum class NetworkProblem {
+    PortTaken,         // a family's port held by another program; `takenPort` says which
+    BroadcastRefused,  // the system refuses broadcasts
+    NoAdapter,         // no adapter to send from
+};
+
+// Whether the network can be used, or the error that says why not.
+lanvero::Result<void> NetworkUsable(bool needAdapters, int* takenPort = nullptr) {
     DatagramNetwork& network = ActiveNetwork();
     NoSink sink;
     for (uint16_t port : {kPortFamily0, kPortFamily1}) {
         const int handle = network.Open(port, &sink);
         if (handle < 0) {
             if (takenPort) *takenPort = port;
-            return Msg(txt::kPortTaken, {std::to_string(port)});
+            return Error(NetworkProblem::PortTaken, 0,
+                         Msg(txt::kPortTaken, {std::to_string(port)}));
         }
         const bool broadcast = network.SetBroadcast(handle, true);
         network.Close(handle);
-        if (!broadcast) return Msg(txt::kBroadcastRefused, {std::to_string(port)});
+        if (!broadcast)
+            return Error(NetworkProblem::BroadcastRefused, 0,
+                         Msg(txt::kBroadcastRefused, {std::to_string(port)}));
     }
-    if (needAdapters && network.Adapters().empty()) return Msg(txt::kNoAdapter);
-    return std::nullopt;
+    if (needAdapters && network.Adapters().empty())
+        return Error(NetworkProblem::NoAdapter, 0, Msg(txt::kNoAdapter));
+    return Ok();
 }
 
 // How long a command that writes waits for a port another lanvero (a watch
@@ -211,20 +221,22 @@ int Session::Start() {
     // A watch holds the ports only while it reads, a few seconds of its period: a
     // command that writes waits for them that long rather than fail beside it.
     int takenPort = 0;
-    auto problem = NetworkProblem(needAdapters, &takenPort);
-    if (problem && takenPort != 0 && RowOf(in_.command).writes) {
+    lanvero::Result<void> usable = NetworkUsable(needAdapters, &takenPort);
+    const auto portTaken = [&usable] {
+        return !usable && usable.error().Is(NetworkProblem::PortTaken);
+    };
+    if (portTaken() && RowOf(in_.command).writes) {
         progress_.Phase(Msg(txt::kWaitingForPort,
                             {std::to_string(takenPort), std::to_string(kPortWaitMs / 1000)}));
-        for (int waited = 0; problem && takenPort != 0 && waited < kPortWaitMs && !Interrupted();
+        for (int waited = 0; portTaken() && waited < kPortWaitMs && !Interrupted();
              waited += kPortWaitStepMs) {
             ActiveClock().SleepMs(kPortWaitStepMs);
-            takenPort = 0;
-            problem = NetworkProblem(needAdapters, &takenPort);
+            usable = NetworkUsable(needAdapters, &takenPort);
         }
         progress_.Clear();
     }
-    if (problem) {
-        Error(*problem);
+    if (!usable) {
+        Error(usable.error().text);
         return kExitNetwork;
     }
     reads_.BuildAdapterBroadcastList();
