@@ -143,13 +143,15 @@ int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string*
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string LabUnavailableReason() {
+Result<void> LabAvailable() {
+    const auto unavailable = [](const std::string& why) {
+        return Error(LabProblem::Unavailable, 0, "needs root and iproute2: " + why);
+    };
     if (::geteuid() != 0)
-        return "needs root and iproute2: not running as root (uid " + std::to_string(::geteuid()) +
-               ")";
-    if (IpCommand().empty()) return "needs root and iproute2: no ip command found";
-    if (OriginalNamespace() < 0) return "needs root and iproute2: no /proc/thread-self/ns/net";
-    return {};
+        return unavailable("not running as root (uid " + std::to_string(::geteuid()) + ")");
+    if (IpCommand().empty()) return unavailable("no ip command found");
+    if (OriginalNamespace() < 0) return unavailable("no /proc/thread-self/ns/net");
+    return Ok();
 }
 
 int64_t MonotonicUs() {
@@ -187,8 +189,7 @@ NetLab::~NetLab() {
 }
 
 Result<void> NetLab::Up(const std::map<std::string, sim::LanDescription>& gateways) {
-    std::string reason = LabUnavailableReason();
-    if (!reason.empty()) return Error(LabProblem::Unavailable, 0, std::move(reason));
+    if (Result<void> available = LabAvailable(); !available) return available;
     const char* tmp = std::getenv("TMPDIR");
     std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name_ + "-XXXXXX";
     if (::mkdtemp(templ.data()) == nullptr)

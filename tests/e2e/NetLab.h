@@ -23,9 +23,9 @@ enum class LabProblem {
 // Exit status, or -1 when the program could not run or was killed after timeoutMs.
 int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string* output = nullptr);
 
-// Why this machine cannot run the lab (empty when it can, as far as can be told
-// before trying): "needs root and iproute2: ...".
-std::string LabUnavailableReason();
+// Whether this machine can run the lab, as far as can be told before trying, or the
+// Unavailable error that says why not: "needs root and iproute2: ...".
+Result<void> LabAvailable();
 
 // One datagram a gateway host received, from lanvero-gwsim's log.
 struct ReceivedDatagram {
