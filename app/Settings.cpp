@@ -83,7 +83,7 @@ std::string KeyProblemText(const Error& status, const std::string& keyFile) {
 Result<QString> Sealed(const SecretStore& secrets, const std::string& password) {
     const Result<std::string> sealed = secrets.Protect(password);
     if (!sealed)
-        return Error(ProfileError::NoKey, sealed.error().sysError,
+        return Error(ProfileProblem::NoKey, sealed.error().sysError,
                      KeyProblemText(sealed.error(), secrets.KeyFile()));
     return QString::fromStdString(*sealed);
 }
@@ -333,9 +333,9 @@ public:
         }
         const std::string file = settings_.fileName().toStdString();
         if (status == QSettings::FormatError)
-            return Error(ProfileError::NotReadable, 0, WithPath(kProfileNotReadable, file));
+            return Error(ProfileProblem::NotReadable, 0, WithPath(kProfileNotReadable, file));
         const int error = FolderWriteError(settings_.fileName());
-        return Error(ProfileError::NotWritable, error,
+        return Error(ProfileProblem::NotWritable, error,
                      WithSystemReason(WithPath(kProfileNotWritable, file), error));
     }
 

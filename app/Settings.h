@@ -33,7 +33,7 @@ struct ProfileValues {
 };
 
 // Why a write of the profile stored nothing.
-enum class ProfileError {
+enum class ProfileProblem {
     NotWritable,  // the file or its folder could not be written; errno where known
     NotReadable,  // the file is there but is no profile the INI reader takes
     NoKey,        // the password could not be protected: no key to be had

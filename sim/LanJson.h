@@ -16,6 +16,7 @@ enum class LanJsonProblem {
     Content,     // a key or value the format does not take
 };
 
+// The description the file holds, or the error.
 Result<LanDescription> LoadLanJson(const std::string& path);
 // `origin` stands for the file name in messages.
 Result<LanDescription> ParseLanJson(const std::string& text, const std::string& origin);
