@@ -143,11 +143,10 @@ bool SecretStore::IsProtectedForm(std::string_view stored) {
     return stored.substr(0, kPrefix.size()) == kPrefix;
 }
 
-std::optional<std::string> SecretStore::Protect(std::string_view text, KeyStatus* status) const {
+Result<std::string> SecretStore::Protect(std::string_view text) const {
     unsigned char key[crypto_secretbox_KEYBYTES];
     const KeyStatus derived = DeriveKey(key, true);
-    if (status) *status = derived;
-    if (derived.problem != KeyProblem::None) return std::nullopt;
+    if (derived.problem != KeyProblem::None) return Error(derived.problem, derived.error);
     std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + text.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(box.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
@@ -162,15 +161,11 @@ std::optional<std::string> SecretStore::Protect(std::string_view text, KeyStatus
     return std::string(kPrefix) + b64;
 }
 
-std::optional<std::string> SecretStore::Unprotect(std::string_view stored,
-                                                  KeyStatus* status) const {
-    if (status) *status = {};
-    if (!IsProtectedForm(stored)) return std::nullopt;
+Result<std::string> SecretStore::Unprotect(std::string_view stored) const {
+    const Error doesNotOpen(KeyProblem::None);
+    if (!IsProtectedForm(stored)) return doesNotOpen;
     std::string_view b64 = stored.substr(kPrefix.size());
-    if (!SodiumReady()) {
-        if (status) *status = Problem(KeyProblem::NoCrypto);
-        return std::nullopt;
-    }
+    if (!SodiumReady()) return Error(KeyProblem::NoCrypto);
     std::string box(b64.size() / 4 * 3 + 3, '\0');
     std::size_t boxSize = 0;
     const char* end = nullptr;
@@ -178,13 +173,12 @@ std::optional<std::string> SecretStore::Unprotect(std::string_view stored,
                           b64.size(), nullptr, &boxSize, &end,
                           sodium_base64_VARIANT_ORIGINAL) != 0 ||
         end != b64.data() + b64.size())
-        return std::nullopt;
-    if (boxSize < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) return std::nullopt;
+        return doesNotOpen;
+    if (boxSize < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) return doesNotOpen;
 
     unsigned char key[crypto_secretbox_KEYBYTES];
     const KeyStatus derived = DeriveKey(key, false);
-    if (status) *status = derived;
-    if (derived.problem != KeyProblem::None) return std::nullopt;
+    if (derived.problem != KeyProblem::None) return Error(derived.problem, derived.error);
     const auto* nonce = reinterpret_cast<const unsigned char*>(box.data());
     const unsigned char* cipher = nonce + crypto_secretbox_NONCEBYTES;
     std::size_t cipherSize = boxSize - crypto_secretbox_NONCEBYTES;
@@ -192,7 +186,7 @@ std::optional<std::string> SecretStore::Unprotect(std::string_view stored,
     int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(text.data()), cipher,
                                         cipherSize, nonce, key);
     sodium_memzero(key, sizeof key);
-    if (rc != 0) return std::nullopt;
+    if (rc != 0) return doesNotOpen;
     return text;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // Per-user protection of stored secrets (the configuration password): a value
 // protected here opens only for the same user on the same machine.
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Result.h"
 
 namespace lanvero {
 
@@ -35,15 +36,15 @@ public:
     // /etc/machine-id, /var/lib/dbus/machine-id.
     static SecretStore ForCurrentUser();
 
-    // "v1:" + base64(nonce || ciphertext); nullopt when no key can be had, so a
-    // secret is never stored in the clear by mistake. `status` says why.
-    std::optional<std::string> Protect(std::string_view text, KeyStatus* status = nullptr) const;
+    // "v1:" + base64(nonce || ciphertext), or the error when no key can be had, so
+    // a secret is never stored in the clear by mistake: its code the KeyProblem,
+    // errno where the system gave one.
+    Result<std::string> Protect(std::string_view text) const;
 
-    // The text, or nullopt when `stored` does not open: wrong prefix, bad
-    // base64, too short, another key or a changed value. `status` tells what
-    // was wrong with the key file, if anything.
-    std::optional<std::string> Unprotect(std::string_view stored,
-                                         KeyStatus* status = nullptr) const;
+    // The text, or the error when `stored` does not open: wrong prefix, bad
+    // base64, too short, another key or a changed value. Its code tells what was
+    // wrong with the key file: None when nothing was, errno where the system gave one.
+    Result<std::string> Unprotect(std::string_view stored) const;
 
     // Whether `stored` carries the prefix of a protected value; text without it
     // is plain text.

@@ -55,9 +55,10 @@ std::string WithSystemReason(std::string text, int error) {
     return text;
 }
 
-std::string KeyProblemText(const SecretStore::KeyStatus& status, const std::string& keyFile) {
+// Why Protect or Unprotect failed, from its error.
+std::string KeyProblemText(const Error& status, const std::string& keyFile) {
     using P = SecretStore::KeyProblem;
-    switch (status.problem) {
+    switch (status.As<P>()) {
         case P::None:
             return Str(kKeyDoesNotMatch);
         case P::Missing:
@@ -69,24 +70,21 @@ std::string KeyProblemText(const SecretStore::KeyStatus& status, const std::stri
         case P::NotOwned:
             return WithPath(kKeyNotOwned, keyFile);
         case P::Unreadable:
-            return WithSystemReason(WithPath(kKeyUnreadable, keyFile), status.error);
+            return WithSystemReason(WithPath(kKeyUnreadable, keyFile), status.sysError);
         case P::CannotCreate:
-            return WithSystemReason(WithPath(kKeyNotCreated, keyFile), status.error);
+            return WithSystemReason(WithPath(kKeyNotCreated, keyFile), status.sysError);
         case P::NoCrypto:
             return Str(kNoEncryption);
     }
     return {};
 }
 
-// The password as "PW" stores it; nullopt when it cannot be protected, and `why`.
-std::optional<QString> Sealed(const SecretStore& secrets, const std::string& password,
-                              std::string* why) {
-    SecretStore::KeyStatus key;
-    std::optional<std::string> sealed = secrets.Protect(password, &key);
-    if (!sealed) {
-        if (why) *why = KeyProblemText(key, secrets.KeyFile());
-        return std::nullopt;
-    }
+// The password as "PW" stores it, or why it cannot be protected.
+Result<QString> Sealed(const SecretStore& secrets, const std::string& password) {
+    const Result<std::string> sealed = secrets.Protect(password);
+    if (!sealed)
+        return Error(ProfileProblem::NoKey, sealed.error().sysError,
+                     KeyProblemText(sealed.error(), secrets.KeyFile()));
     return QString::fromStdString(*sealed);
 }
 
@@ -302,9 +300,9 @@ public:
 
     // Sets the values and writes the file. On failure every value is put back as
     // it was, so that neither this run nor a later write stores any of it, and
-    // `why` says why. Our values that the INI reader would split are set as the
+    // the error says why. Our values that the INI reader would split are set as the
     // text they stand for, so the file keeps meaning what it meant.
-    bool Store(std::initializer_list<std::pair<const char*, QVariant>> values, std::string* why) {
+    Result<void> Store(std::initializer_list<std::pair<const char*, QVariant>> values) {
         // A password whose bytes are no UTF-8 that this write leaves as it is.
         std::optional<QByteArray> keptPw;
         if (std::none_of(values.begin(), values.end(),
@@ -324,7 +322,7 @@ public:
         const QSettings::Status status = settings_.status();
         if (status == QSettings::NoError) {
             if (keptPw) PutLineBack(settings_.fileName(), kPw, *keptPw);
-            return true;
+            return Ok();
         }
         if (made) ::unlink(settings_.fileName().toStdString().c_str());
         for (const auto& [key, old] : before) {
@@ -333,14 +331,12 @@ public:
             else
                 settings_.remove(key);
         }
-        if (why) {
-            const std::string file = settings_.fileName().toStdString();
-            *why = status == QSettings::FormatError
-                       ? WithPath(kProfileNotReadable, file)
-                       : WithSystemReason(WithPath(kProfileNotWritable, file),
-                                          FolderWriteError(settings_.fileName()));
-        }
-        return false;
+        const std::string file = settings_.fileName().toStdString();
+        if (status == QSettings::FormatError)
+            return Error(ProfileProblem::NotReadable, 0, WithPath(kProfileNotReadable, file));
+        const int error = FolderWriteError(settings_.fileName());
+        return Error(ProfileProblem::NotWritable, error,
+                     WithSystemReason(WithPath(kProfileNotWritable, file), error));
     }
 
 private:
@@ -380,13 +376,12 @@ ProfileValues Settings::Read() const {
     values.usePw = profile.Text(kUsePw).value_or(QStringLiteral("0")).toInt();
     if (std::optional<QString> pw = profile.Text(kPw)) {
         std::string stored = pw->toStdString();
-        SecretStore::KeyStatus key;
-        if (std::optional<std::string> opened = secrets_.Unprotect(stored, &key)) {
+        if (Result<std::string> opened = secrets_.Unprotect(stored)) {
             values.password = std::move(*opened);
         } else if (SecretStore::IsProtectedForm(stored)) {
             // Never the protected text itself: gateways would be locked with its digest.
             values.passwordUnavailable = true;
-            values.passwordProblem = KeyProblemText(key, secrets_.KeyFile());
+            values.passwordProblem = KeyProblemText(opened.error(), secrets_.KeyFile());
             values.keyFile = secrets_.KeyFile();
         } else {
             values.password = NonUtf8Value(profile->fileName(), kPw).value_or(std::move(stored));
@@ -398,26 +393,26 @@ ProfileValues Settings::Read() const {
     return values;
 }
 
-bool Settings::WriteUsePw(int flag, std::string* why) const {
-    return ProfileFile(organisation_, application_).Store({{kUsePw, flag}}, why);
+Result<void> Settings::WriteUsePw(int flag) const {
+    return ProfileFile(organisation_, application_).Store({{kUsePw, flag}});
 }
 
-bool Settings::WritePassword(const std::string& password, std::string* why) const {
-    std::optional<QString> sealed = Sealed(secrets_, password, why);
-    return sealed && ProfileFile(organisation_, application_).Store({{kPw, *sealed}}, why);
+Result<void> Settings::WritePassword(const std::string& password) const {
+    Result<QString> sealed = Sealed(secrets_, password);
+    if (!sealed) return std::move(sealed.error());
+    return ProfileFile(organisation_, application_).Store({{kPw, *sealed}});
 }
 
-bool Settings::WritePasswordSettings(int flag, const std::string& password,
-                                     std::string* why) const {
+Result<void> Settings::WritePasswordSettings(int flag, const std::string& password) const {
     // Protected first: without a key nothing is written, not even the flag.
-    std::optional<QString> sealed = Sealed(secrets_, password, why);
-    return sealed &&
-           ProfileFile(organisation_, application_).Store({{kUsePw, flag}, {kPw, *sealed}}, why);
+    Result<QString> sealed = Sealed(secrets_, password);
+    if (!sealed) return std::move(sealed.error());
+    return ProfileFile(organisation_, application_).Store({{kUsePw, flag}, {kPw, *sealed}});
 }
 
-bool Settings::WriteBroadcast(const std::string& broadcast, std::string* why) const {
+Result<void> Settings::WriteBroadcast(const std::string& broadcast) const {
     return ProfileFile(organisation_, application_)
-        .Store({{kBroadcast, QString::fromStdString(broadcast)}}, why);
+        .Store({{kBroadcast, QString::fromStdString(broadcast)}});
 }
 
 std::string Settings::Targets() const {
@@ -425,9 +420,9 @@ std::string Settings::Targets() const {
     return profile.Text(kTargets).value_or(QString()).toStdString();
 }
 
-bool Settings::WriteTargets(const std::string& targets, std::string* why) const {
+Result<void> Settings::WriteTargets(const std::string& targets) const {
     return ProfileFile(organisation_, application_)
-        .Store({{kTargets, QString::fromStdString(targets)}}, why);
+        .Store({{kTargets, QString::fromStdString(targets)}});
 }
 
 std::vector<int> Settings::ShownColumns() const {
@@ -443,11 +438,11 @@ std::vector<int> Settings::ShownColumns() const {
     return columns;
 }
 
-bool Settings::WriteShownColumns(const std::vector<int>& columns, std::string* why) const {
+Result<void> Settings::WriteShownColumns(const std::vector<int>& columns) const {
     QStringList parts;
     for (int column : columns) parts << QString::number(column);
     return ProfileFile(organisation_, application_)
-        .Store({{kColumns, parts.join(QLatin1Char(','))}}, why);
+        .Store({{kColumns, parts.join(QLatin1Char(','))}});
 }
 
 bool Settings::FastRefreshEnabled() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/SecretStore.h"
+#include "platform/Result.h"
 
 namespace lanvero {
 
@@ -31,6 +32,13 @@ struct ProfileValues {
     std::string keyFile;          // the key file it was tried with
 };
 
+// Why a write of the profile stored nothing.
+enum class ProfileProblem {
+    NotWritable,  // the file or its folder could not be written; errno where known
+    NotReadable,  // the file is there but is no profile the INI reader takes
+    NoKey,        // the password could not be protected: no key to be had
+};
+
 class Settings {
 public:
     // appName: the profile's application name (EditionProfileName).
@@ -52,26 +60,25 @@ public:
     // is no password (passwordUnavailable).
     ProfileValues Read() const;
 
-    // For the dialogs, written at once. False when the profile could not be
+    // For the dialogs, written at once. An error when the profile could not be
     // written or the password could not be protected: then nothing of it is
-    // stored, the profile stays as it was, and `why` (when given) says why in
-    // the user's language.
-    bool WriteUsePw(int flag, std::string* why = nullptr) const;
-    bool WritePassword(const std::string& password, std::string* why = nullptr) const;
+    // stored, the profile stays as it was, and the error's text says why in the
+    // user's language.
+    Result<void> WriteUsePw(int flag) const;
+    Result<void> WritePassword(const std::string& password) const;
     // "UsePW" and "PW" together, so that neither is stored without the other.
-    bool WritePasswordSettings(int flag, const std::string& password,
-                               std::string* why = nullptr) const;
-    bool WriteBroadcast(const std::string& broadcast, std::string* why = nullptr) const;
+    Result<void> WritePasswordSettings(int flag, const std::string& password) const;
+    Result<void> WriteBroadcast(const std::string& broadcast) const;
 
     // "Targets": the LIST (core/TargetList.h) the refresh asks by unicast beside
     // the broadcast; empty when absent. Written as typed, from the window.
     std::string Targets() const;
-    bool WriteTargets(const std::string& targets, std::string* why = nullptr) const;
+    Result<void> WriteTargets(const std::string& targets) const;
 
     // "Columns": the table's columns hidden at first that the user has shown, by
     // number, comma-separated; numbers that are no column are the caller's to drop.
     std::vector<int> ShownColumns() const;
-    bool WriteShownColumns(const std::vector<int>& columns, std::string* why = nullptr) const;
+    Result<void> WriteShownColumns(const std::vector<int>& columns) const;
 
     // "FastRefresh": when non-zero, the window's refresh is the fast read. Off when
     // absent; only ever set by hand.

@@ -39,40 +39,40 @@ bool KnownKey(const std::string& key) {
 
 std::string Place(const std::string& name, int line) { return name + ":" + std::to_string(line); }
 
-std::optional<std::vector<RawEntry>> ReadCsvEntries(std::string_view text, const std::string& name,
-                                                    std::string& error) {
+Error Refused(ApplyFileProblem problem, std::string message) {
+    return Error(problem, 0, std::move(message));
+}
+
+Result<std::vector<RawEntry>> ReadCsvEntries(std::string_view text, const std::string& name) {
     CsvError csvError;
     const auto records = ParseCsv(text, csvError);
     if (!records) {
-        error = Msg(txt::kCsvSyntax, {Place(name, csvError.line), csvError.what});
-        return std::nullopt;
+        return Refused(ApplyFileProblem::Syntax,
+                       Msg(txt::kCsvSyntax, {Place(name, csvError.line), csvError.what}));
     }
     if (records->empty()) {
-        error = Msg(txt::kFileEmpty, {name});
-        return std::nullopt;
+        return Refused(ApplyFileProblem::Shape, Msg(txt::kFileEmpty, {name}));
     }
     const CsvRecord& header = records->front();
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const std::string& column = header.fields[i];
         const std::string place = Place(name, header.line);
         if (!KnownKey(column)) {
-            error = Msg(txt::kUnknownField, {place, column});
-            return std::nullopt;
+            return Refused(ApplyFileProblem::Shape, Msg(txt::kUnknownField, {place, column}));
         }
         if (std::find(header.fields.begin(), header.fields.begin() + static_cast<long>(i),
                       column) != header.fields.begin() + static_cast<long>(i)) {
-            error = Msg(txt::kDuplicateColumn, {place, column});
-            return std::nullopt;
+            return Refused(ApplyFileProblem::Shape, Msg(txt::kDuplicateColumn, {place, column}));
         }
     }
     std::vector<RawEntry> entries;
     for (std::size_t r = 1; r < records->size(); ++r) {
         const CsvRecord& record = (*records)[r];
         if (record.fields.size() != header.fields.size()) {
-            error = Msg(txt::kCsvFieldCount,
-                        {Place(name, record.line), std::to_string(record.fields.size()),
-                         std::to_string(header.fields.size())});
-            return std::nullopt;
+            return Refused(ApplyFileProblem::Shape,
+                           Msg(txt::kCsvFieldCount,
+                               {Place(name, record.line), std::to_string(record.fields.size()),
+                                std::to_string(header.fields.size())}));
         }
         RawEntry entry;
         entry.line = record.line;
@@ -83,29 +83,27 @@ std::optional<std::vector<RawEntry>> ReadCsvEntries(std::string_view text, const
         entries.push_back(std::move(entry));
     }
     if (entries.empty()) {
-        error = Msg(txt::kFileEmpty, {name});
-        return std::nullopt;
+        return Refused(ApplyFileProblem::Shape, Msg(txt::kFileEmpty, {name}));
     }
     return entries;
 }
 
-std::optional<std::vector<RawEntry>> ReadJsonEntries(std::string_view text, const std::string& name,
-                                                     std::string& error) {
+Result<std::vector<RawEntry>> ReadJsonEntries(std::string_view text, const std::string& name) {
     JsonError jsonError;
     const auto document = ParseJson(text, jsonError);
     if (!document) {
-        error = Msg(txt::kJsonSyntax, {Place(name, jsonError.line), jsonError.what});
-        return std::nullopt;
+        return Refused(ApplyFileProblem::Syntax,
+                       Msg(txt::kJsonSyntax, {Place(name, jsonError.line), jsonError.what}));
     }
     if (document->type != JsonValue::Type::Array) {
-        error = Msg(txt::kJsonNotArray, {Place(name, document->line)});
-        return std::nullopt;
+        return Refused(ApplyFileProblem::Shape,
+                       Msg(txt::kJsonNotArray, {Place(name, document->line)}));
     }
     std::vector<RawEntry> entries;
     for (const JsonValue& item : document->items) {
         if (item.type != JsonValue::Type::Object) {
-            error = Msg(txt::kJsonNotObject, {Place(name, item.line)});
-            return std::nullopt;
+            return Refused(ApplyFileProblem::Shape,
+                           Msg(txt::kJsonNotObject, {Place(name, item.line)}));
         }
         RawEntry entry;
         entry.line = item.line;
@@ -114,12 +112,10 @@ std::optional<std::vector<RawEntry>> ReadJsonEntries(std::string_view text, cons
             const auto& [key, value] = item.members[i];
             const std::string place = Place(name, item.memberLines[i]);
             if (!KnownKey(key)) {
-                error = Msg(txt::kUnknownField, {place, key});
-                return std::nullopt;
+                return Refused(ApplyFileProblem::Shape, Msg(txt::kUnknownField, {place, key}));
             }
             if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
-                error = Msg(txt::kDuplicateColumn, {place, key});
-                return std::nullopt;
+                return Refused(ApplyFileProblem::Shape, Msg(txt::kDuplicateColumn, {place, key}));
             }
             keys.push_back(key);
             switch (value.type) {
@@ -134,33 +130,30 @@ std::optional<std::vector<RawEntry>> ReadJsonEntries(std::string_view text, cons
                     break;
                 case JsonValue::Type::Array:
                 case JsonValue::Type::Object:
-                    error = Msg(txt::kFieldType, {place + ": " + key});
-                    return std::nullopt;
+                    return Refused(ApplyFileProblem::BadValue,
+                                   Msg(txt::kFieldType, {place + ": " + key}));
             }
         }
         entries.push_back(std::move(entry));
     }
     if (entries.empty()) {
-        error = Msg(txt::kFileEmpty, {name});
-        return std::nullopt;
+        return Refused(ApplyFileProblem::Shape, Msg(txt::kFileEmpty, {name}));
     }
     return entries;
 }
 
 }  // namespace
 
-std::optional<std::string> ReadApplyText(const std::string& path, std::string& error) {
-    return ReadSavedListText(path, error);
-}
+Result<std::string> ReadApplyText(const std::string& path) { return ReadSavedListText(path); }
 
-std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, const std::string& name,
-                                                     int edition, std::string& error,
-                                                     std::optional<bool> lockOption) {
+Result<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, const std::string& name,
+                                              int edition, std::optional<bool> lockOption) {
     std::string_view start = text;
     if (start.starts_with("\xEF\xBB\xBF")) start.remove_prefix(3);
     const bool json = LooksLikeJson(start);
-    const auto raw = json ? ReadJsonEntries(start, name, error) : ReadCsvEntries(text, name, error);
-    if (!raw) return std::nullopt;
+    Result<std::vector<RawEntry>> raw =
+        json ? ReadJsonEntries(start, name) : ReadCsvEntries(text, name);
+    if (!raw) return std::move(raw.error());
 
     std::vector<ApplyEntry> entries;
     std::map<std::string, int> lineOfMac;
@@ -179,24 +172,24 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
             if (f.key == "modeByte") {
                 const auto byte = ParseNumber(f.value, 0, 255);
                 if (!byte) {
-                    error = Msg(txt::kBadModeByte, {label, f.value});
-                    return std::nullopt;
+                    return Refused(ApplyFileProblem::BadValue,
+                                   Msg(txt::kBadModeByte, {label, f.value}));
                 }
                 entry.request.modeByte = static_cast<uint8_t>(*byte);
                 modeByteLabel = label;
             } else if (f.key == "storedHostBits") {
                 const auto bits = ParseNumber(f.value, 0, 32);
                 if (!bits) {
-                    error = Msg(txt::kBadHostBits, {label, f.value});
-                    return std::nullopt;
+                    return Refused(ApplyFileProblem::BadValue,
+                                   Msg(txt::kBadHostBits, {label, f.value}));
                 }
                 storedHostBits = static_cast<int>(*bits);
             } else if (f.key == "mac") {
                 mac = &f;
             } else if (f.key == "dhcp" || f.key == "read" || f.key == "lock") {
                 if (f.value != "true" && f.value != "false") {
-                    error = Msg(txt::kBadBool, {label, f.value});
-                    return std::nullopt;
+                    return Refused(ApplyFileProblem::BadValue,
+                                   Msg(txt::kBadBool, {label, f.value}));
                 }
                 if (f.key == "dhcp") dhcp = f.value == "true";
                 if (f.key == "read") entry.notRead = f.value == "false";
@@ -210,23 +203,22 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
             // writes it); every other field an export writes describes the gateway.
             const std::optional<Field> field = FieldOfKey(f.key);
             if (field && *field != Field::Oem) {
-                if (auto e = SetField(*field, f.value, label, edition, entry.request, true)) {
-                    error = e->message;
-                    return std::nullopt;
+                if (auto e = SetField(*field, f.value, label, edition, entry.request, true); !e) {
+                    return Refused(ApplyFileProblem::BadValue, std::move(e.error().text));
                 }
             }
         }
         if (!mac) {
-            error = Msg(txt::kMissingMac, {Place(name, r.line)});
-            return std::nullopt;
+            return Refused(ApplyFileProblem::BadTarget,
+                           Msg(txt::kMissingMac, {Place(name, r.line)}));
         }
         // An export's lock says how the gateway was; --lock or --unlock asks otherwise
         // for every gateway. A lock written by hand against the option is a mistake.
         if (lock && lockOption && *lockOption != *lock) {
             if (!exported) {
-                error = Msg(txt::kLockAgainstOption, {lockLabel, *lock ? "true" : "false",
-                                                      *lockOption ? "--lock" : "--unlock"});
-                return std::nullopt;
+                return Refused(ApplyFileProblem::BadValue,
+                               Msg(txt::kLockAgainstOption, {lockLabel, *lock ? "true" : "false",
+                                                             *lockOption ? "--lock" : "--unlock"}));
             }
             lock.reset();
         }
@@ -237,16 +229,16 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
             const std::vector<std::string> modes = ListEntries(FormField::Mode, edition);
             if (entry.request.mode && *entry.request.mode != mode) {
                 const std::size_t asked = static_cast<std::size_t>(*entry.request.mode);
-                error =
+                return Refused(
+                    ApplyFileProblem::BadValue,
                     Msg(txt::kModeByteAgainstMode,
                         {modeByteLabel, std::to_string(*byte), ModeName(mode),
-                         asked < 4 ? ModeName(static_cast<int>(asked)) : std::to_string(asked)});
-                return std::nullopt;
+                         asked < 4 ? ModeName(static_cast<int>(asked)) : std::to_string(asked)}));
             }
             if (mode >= static_cast<int>(modes.size())) {
-                error = Msg(txt::kModeByteNotOffered,
-                            {modeByteLabel, std::to_string(*byte), ModeName(mode)});
-                return std::nullopt;
+                return Refused(ApplyFileProblem::BadValue,
+                               Msg(txt::kModeByteNotOffered,
+                                   {modeByteLabel, std::to_string(*byte), ModeName(mode)}));
             }
             entry.request.mode = mode;
         }
@@ -258,14 +250,14 @@ std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, cons
         const std::string macLabel = Place(name, mac->line) + ": mac";
         entry.target.mac = CanonicalMac(mac->value);
         if (entry.target.mac.empty()) {
-            error = macLabel + ": " + Msg(txt::kBadMac, {mac->value});
-            return std::nullopt;
+            return Refused(ApplyFileProblem::BadTarget,
+                           macLabel + ": " + Msg(txt::kBadMac, {mac->value}));
         }
         const auto [it, added] = lineOfMac.emplace(entry.target.mac, mac->line);
         if (!added) {
-            error = Msg(txt::kDuplicateTarget,
-                        {macLabel, entry.target.Text(), std::to_string(it->second)});
-            return std::nullopt;
+            return Refused(ApplyFileProblem::BadTarget,
+                           Msg(txt::kDuplicateTarget,
+                               {macLabel, entry.target.Text(), std::to_string(it->second)}));
         }
         // An export marks a gateway on DHCP beside the address it had then, which
         // restores DHCP wherever the gateway is now; another line asks for both.

@@ -15,6 +15,7 @@
 #include "cli/Options.h"
 #include "core/GatewayReader.h"
 #include "core/SavedListText.h"
+#include "platform/Result.h"
 
 namespace lanvero::cli {
 
@@ -41,14 +42,22 @@ inline constexpr std::size_t kApplyFileMaxTargets = kSavedListMaxGateways;
 inline constexpr std::size_t kApplyFileMaxValuesPerTarget = kSavedListMaxValuesPerGateway;
 
 // ReadSavedListText (core/SavedListText.h).
-std::optional<std::string> ReadApplyText(const std::string& path, std::string& error);
+Result<std::string> ReadApplyText(const std::string& path);
 
-// Entries in file order, or nullopt with the message ("plant.csv:3: port: ...").
+// Why an apply file was refused; the error's text names the line and the field.
+enum class ApplyFileProblem {
+    Syntax,     // no CSV or JSON
+    Shape,      // empty, not a list of objects, unknown or repeated fields, short records
+    BadValue,   // a field's value, or a lock against --lock / --unlock
+    BadTarget,  // a gateway without a MAC address, a bad one, or one named twice
+};
+
+// Entries in file order, or the error with the message ("plant.csv:3: port: ...").
 // `name` stands for the file in messages; the edition decides which modes exist.
 // `lockOption` is what --lock / --unlock ask: a row's "lock" that says otherwise
 // refuses the file.
-std::optional<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, const std::string& name,
-                                                     int edition, std::string& error,
-                                                     std::optional<bool> lockOption = std::nullopt);
+Result<std::vector<ApplyEntry>> ReadApplyFile(std::string_view text, const std::string& name,
+                                              int edition,
+                                              std::optional<bool> lockOption = std::nullopt);
 
 }  // namespace lanvero::cli

@@ -102,8 +102,8 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
                          : (env.defaultLanguage ? env.defaultLanguage() : Language::English));
 
     Invocation in;
-    if (const auto error = ParseInvocation(args, in)) {
-        *env.err << kProgram << ": " << error->message << '\n';
+    if (const auto parsed = ParseInvocation(args, in); !parsed) {
+        *env.err << kProgram << ": " << parsed.error().text << '\n';
         return kExitUsage;
     }
     if (in.version) {

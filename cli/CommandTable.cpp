@@ -11,7 +11,7 @@ void ShowReach(const Invocation& in, SearchReach& out);
 int Set(Session& s);
 void SetReach(const Invocation& in, SearchReach& out);
 std::string SetHelp();
-std::optional<UsageError> SetCheck(const Invocation& in);
+Result<void> SetCheck(const Invocation& in);
 int ResetIp(Session& s);
 void ResetIpReach(const Invocation& in, SearchReach& out);
 int Export(Session& s);

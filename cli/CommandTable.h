@@ -43,7 +43,7 @@ struct CommandRow {
     std::string (*help)() = nullptr;
     int (*run)(Session&) = nullptr;
     // Its own check of the parsed invocation, after the common ones; nullptr: none.
-    std::optional<UsageError> (*check)(const Invocation&) = nullptr;
+    Result<void> (*check)(const Invocation&) = nullptr;
     // What it reads of the search (SearchReach's row filter, early end, step);
     // nullptr: every gateway that answers.
     void (*reach)(const Invocation&, SearchReach&) = nullptr;

@@ -87,7 +87,14 @@ const OptionSpec* FindOption(std::string_view name) {
     return nullptr;
 }
 
-UsageError Error(int id, const std::vector<std::string>& args) { return {Msg(id, args)}; }
+// A value an option or a field does not take.
+Error BadValue(int id, const std::vector<std::string>& args) {
+    return Error(UsageProblem::BadValue, 0, Msg(id, args));
+}
+// Any other problem with the command line.
+Error BadCommandLine(int id, const std::vector<std::string>& args) {
+    return Error(UsageProblem::BadCommandLine, 0, Msg(id, args));
+}
 
 std::string EditionNames() {
     std::string names;
@@ -108,90 +115,92 @@ std::optional<Format> FormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<UsageError> SetCommon(Common which, const std::string& v, Invocation& in) {
+Result<void> SetCommon(Common which, const std::string& v, Invocation& in) {
     switch (which) {
         case Common::Broadcast: {
             const auto address = ParseStrictIPv4(v);
-            if (!address) return Error(txt::kBadAddress, {"--broadcast", v});
+            if (!address) return BadValue(txt::kBadAddress, {"--broadcast", v});
             in.broadcast = FormatDotted(*address);
-            return std::nullopt;
+            return Ok();
         }
         case Common::Edition: {
             const EditionMatch match = DetectEditionFromPath("/" + v);
-            if (!match.matched) return Error(txt::kBadEdition, {v, EditionNames()});
+            if (!match.matched) return BadValue(txt::kBadEdition, {v, EditionNames()});
             in.edition = match.edition;
             in.typeFilter = match.typeFilter;
             in.editionName = EditionProfileName(match.edition);
-            return std::nullopt;
+            return Ok();
         }
         case Common::PasswordFile:
             in.passwordFile = v;
-            return std::nullopt;
+            return Ok();
         case Common::Lang:
-            if (v != "de" && v != "en") return Error(txt::kBadLanguage, {v});
+            if (v != "de" && v != "en") return BadValue(txt::kBadLanguage, {v});
             in.language = v == "de" ? Language::German : Language::English;
-            return std::nullopt;
+            return Ok();
         case Common::Format: {
             const std::string allowed(RowOf(in.command).formats);
             const auto format = FormatNamed(v);
             if (!format || ("|" + allowed + "|").find("|" + v + "|") == std::string::npos)
-                return Error(txt::kBadFormat, {v, allowed});
+                return BadValue(txt::kBadFormat, {v, allowed});
             in.format = *format;
-            return std::nullopt;
+            return Ok();
         }
         case Common::NoVerify:
             in.noVerify = true;
-            return std::nullopt;
+            return Ok();
         case Common::DryRun:
             in.dryRun = true;
-            return std::nullopt;
+            return Ok();
         case Common::Lock:
         case Common::Unlock: {
             const bool lock = which == Common::Lock;
-            if (in.lock && *in.lock != lock) return Error(txt::kLockAndUnlock, {});
+            if (in.lock && *in.lock != lock) return BadCommandLine(txt::kLockAndUnlock, {});
             in.lock = lock;
-            return std::nullopt;
+            return Ok();
         }
         case Common::Sequential:
             in.read = ReadStrategy::Exact;
-            return std::nullopt;
+            return Ok();
         case Common::Wide:
             in.wide = true;
-            return std::nullopt;
+            return Ok();
         case Common::NoJournal:
             in.noJournal = true;
-            return std::nullopt;
+            return Ok();
         case Common::Targets: {
-            TargetParse parsed = ParseTargetsOption(v);
-            if (parsed.error) return UsageError{*parsed.error};
-            in.targets = std::move(parsed.addresses);
-            return std::nullopt;
+            Result<std::vector<uint32_t>> parsed = ParseTargetsOption(v);
+            if (!parsed) return Error(UsageProblem::BadValue, 0, std::move(parsed.error().text));
+            in.targets = std::move(*parsed);
+            return Ok();
         }
         case Common::NoBroadcast:
             in.noBroadcast = true;
-            return std::nullopt;
+            return Ok();
         case Common::SearchMs: {
             const auto ms = ParseNumber(v, kShortestSearchMs, kLongestSearchMs);
             if (!ms)
-                return Error(txt::kBadSearchMs, {"--search-ms", std::to_string(kShortestSearchMs),
-                                                 std::to_string(kLongestSearchMs), v});
+                return BadValue(txt::kBadSearchMs,
+                                {"--search-ms", std::to_string(kShortestSearchMs),
+                                 std::to_string(kLongestSearchMs), v});
             in.searchMs = static_cast<int>(*ms);
-            return std::nullopt;
+            return Ok();
         }
         case Common::Expect: {
             const auto n = ParseNumber(v, 1, kMostExpected);
-            if (!n) return Error(txt::kBadExpect, {"--expect", std::to_string(kMostExpected), v});
+            if (!n)
+                return BadValue(txt::kBadExpect, {"--expect", std::to_string(kMostExpected), v});
             in.expect = static_cast<int>(*n);
-            return std::nullopt;
+            return Ok();
         }
         case Common::Period: {
             const auto s = ParseNumber(v, 1, 3600);
-            if (!s) return Error(txt::kBadPeriod, {"--period", v});
+            if (!s) return BadValue(txt::kBadPeriod, {"--period", v});
             in.periodS = static_cast<int>(*s);
-            return std::nullopt;
+            return Ok();
         }
     }
-    return std::nullopt;
+    return Ok();
 }
 
 // A decimal rate from 1 to 2^31-1, the most the record carries.
@@ -201,9 +210,8 @@ std::optional<int32_t> BaudRate(std::string_view text) {
     return static_cast<int32_t>(*rate);
 }
 
-std::optional<UsageError> FromList(const ValueList& list, std::string_view value,
-                                   const std::string& label, bool byValueOnly,
-                                   std::optional<int>& into) {
+Result<void> FromList(const ValueList& list, std::string_view value, const std::string& label,
+                      bool byValueOnly, std::optional<int>& into) {
     std::optional<int> index;
     if (byValueOnly) {
         const auto it = std::find(list.entries.begin(), list.entries.end(), value);
@@ -211,9 +219,9 @@ std::optional<UsageError> FromList(const ValueList& list, std::string_view value
     } else {
         index = list.Find(value);
     }
-    if (!index) return Error(txt::kNotInList, {label, std::string(value), list.Spellings()});
+    if (!index) return BadValue(txt::kNotInList, {label, std::string(value), list.Spellings()});
     into = *index;
-    return std::nullopt;
+    return Ok();
 }
 
 struct Token {
@@ -238,35 +246,35 @@ bool SetRequest::Empty() const {
            !oemType && !modeByte;
 }
 
-std::optional<UsageError> SetField(Field field, std::string_view value, const std::string& label,
-                                   int edition, SetRequest& into, bool byValueOnly) {
+Result<void> SetField(Field field, std::string_view value, const std::string& label, int edition,
+                      SetRequest& into, bool byValueOnly) {
     const std::string v(value);
-    auto address = [&](std::optional<std::string>& target) -> std::optional<UsageError> {
+    auto address = [&](std::optional<std::string>& target) -> Result<void> {
         const auto parsed = ParseStrictIPv4(v);
-        if (!parsed) return Error(txt::kBadAddress, {label, v});
+        if (!parsed) return BadValue(txt::kBadAddress, {label, v});
         target = FormatDotted(*parsed);
-        return std::nullopt;
+        return Ok();
     };
     switch (field) {
         case Field::Ip:
             into.ip = ReadGatewayAddress(v);
-            if (!into.ip) return Error(txt::kBadIp, {label, v});
-            return std::nullopt;
+            if (!into.ip) return BadValue(txt::kBadIp, {label, v});
+            return Ok();
         case Field::SubnetMask:
             into.mask = ReadSubnetMask(v);
-            if (!into.mask) return Error(txt::kBadMask, {label, v});
-            return std::nullopt;
+            if (!into.mask) return BadValue(txt::kBadMask, {label, v});
+            return Ok();
         case Field::DefaultGateway:
             into.gateway = ReadDefaultGateway(v);
-            if (!into.gateway) return Error(txt::kBadGateway, {label, v});
-            return std::nullopt;
+            if (!into.gateway) return BadValue(txt::kBadGateway, {label, v});
+            return Ok();
         case Field::Mode:
             return FromList(ModeList(edition), v, label, false, into.mode);
         case Field::Port: {
             const auto port = ParseNumber(v, 0, 65535);
-            if (!port) return Error(txt::kBadPort, {label, v});
+            if (!port) return BadValue(txt::kBadPort, {label, v});
             into.port = *port;
-            return std::nullopt;
+            return Ok();
         }
         case Field::RemoteIp:
             return address(into.remote);
@@ -281,7 +289,7 @@ std::optional<UsageError> SetField(Field field, std::string_view value, const st
                 (byValueOnly || !list.Find(v))) {
                 into.baud.reset();
                 into.ownBaud = static_cast<int32_t>(*rate);
-                return std::nullopt;
+                return Ok();
             }
             into.ownBaud.reset();
             return FromList(list, v, label, byValueOnly, into.baud);
@@ -296,12 +304,12 @@ std::optional<UsageError> SetField(Field field, std::string_view value, const st
             return FromList(FlowList(), v, label, false, into.flow);
         case Field::Oem: {
             const auto type = ParseOemType(v);
-            if (!type) return Error(txt::kBadOemType, {label, v});
+            if (!type) return BadValue(txt::kBadOemType, {label, v});
             into.oemType = *type;
-            return std::nullopt;
+            return Ok();
         }
     }
-    return std::nullopt;
+    return Ok();
 }
 
 std::optional<Language> LanguageOption(const std::vector<std::string>& args) {
@@ -322,7 +330,7 @@ std::optional<Language> LanguageOption(const std::vector<std::string>& args) {
     return language;
 }
 
-std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, Invocation& out) {
+Result<void> ParseInvocation(const std::vector<std::string>& args, Invocation& out) {
     // Split into options with their values and operands; the first operand is the
     // command. Unknown options are reported once the command is known, so that
     // --help still wins.
@@ -354,10 +362,10 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
         if (equals != std::string::npos) token.value = arg.substr(equals + 1);
         // Never from the command line, where every user of the machine can read it.
         if (token.name == "--password" || token.name == "-p")
-            return Error(txt::kNoPasswordOnCommandLine, {});
+            return BadCommandLine(txt::kNoPasswordOnCommandLine, {});
         token.spec = FindOption(token.name);
         if (token.spec && token.spec->takesValue && !token.value) {
-            if (i + 1 >= args.size()) return Error(txt::kNeedsValue, {token.name});
+            if (i + 1 >= args.size()) return BadCommandLine(txt::kNeedsValue, {token.name});
             token.value = args[++i];
         }
         tokens.push_back(std::move(token));
@@ -366,75 +374,77 @@ std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, 
     const CommandRow* row = nullptr;
     if (!operands.empty()) {
         row = FindCommand(operands.front());
-        if (!row) return Error(txt::kUnknownCommand, {operands.front()});
+        if (!row) return BadCommandLine(txt::kUnknownCommand, {operands.front()});
         out.command = row->command;
         operands.erase(operands.begin());
     }
-    if (out.help || out.version) return std::nullopt;
+    if (out.help || out.version) return Ok();
 
     const std::string command(CommandName(out.command));
     std::vector<std::pair<Field, Token>> fields;
     std::vector<std::string> seen;
     for (const Token& t : tokens) {
         const OptionSpec* spec = t.spec;
-        if (!spec || (!spec->takesValue && t.value)) return Error(txt::kUnknownOption, {t.text});
+        if (!spec || (!spec->takesValue && t.value))
+            return BadCommandLine(txt::kUnknownOption, {t.text});
         if (!row) continue;
-        if (!Takes(*row, *spec)) return Error(txt::kNotForCommand, {t.name, command});
+        if (!Takes(*row, *spec)) return BadCommandLine(txt::kNotForCommand, {t.name, command});
         if (std::find(seen.begin(), seen.end(), t.name) != seen.end())
-            return Error(txt::kGiveOnce, {t.name});
+            return BadCommandLine(txt::kGiveOnce, {t.name});
         seen.push_back(t.name);
         if (spec->field) {
             fields.emplace_back(*spec->field, t);  // checked once the edition is known
-        } else if (auto error = SetCommon(spec->common, t.value.value_or(""), out)) {
+        } else if (auto error = SetCommon(spec->common, t.value.value_or(""), out); !error) {
             return error;
         }
     }
-    if (!row) return Error(txt::kNoCommand, {});
+    if (!row) return BadCommandLine(txt::kNoCommand, {});
     for (const auto& [field, t] : fields) {
-        if (auto error = SetField(field, *t.value, t.name, out.edition, out.set)) return error;
+        if (auto error = SetField(field, *t.value, t.name, out.edition, out.set); !error)
+            return error;
     }
 
-    auto want = [&](std::size_t count, const char* names) -> std::optional<UsageError> {
-        if (operands.size() < count) return Error(txt::kMissingOperand, {command, names});
-        if (operands.size() > count) return Error(txt::kExtraOperand, {operands[count]});
-        return std::nullopt;
+    auto want = [&](std::size_t count, const char* names) -> Result<void> {
+        if (operands.size() < count) return BadCommandLine(txt::kMissingOperand, {command, names});
+        if (operands.size() > count) return BadCommandLine(txt::kExtraOperand, {operands[count]});
+        return Ok();
     };
     switch (row->operands) {
         case Operands::None:
-            if (auto e = want(0, "")) return e;
+            if (auto e = want(0, ""); !e) return e;
             break;
         case Operands::Target:
-            if (auto e = want(1, "TARGET")) return e;
+            if (auto e = want(1, "TARGET"); !e) return e;
             out.target = ParseTarget(operands[0]);
-            if (!out.target) return Error(txt::kBadTarget, {operands[0]});
+            if (!out.target) return BadCommandLine(txt::kBadTarget, {operands[0]});
             break;
         case Operands::MacAndAddress: {
-            if (auto e = want(2, "MAC ADDR|dhcp")) return e;
+            if (auto e = want(2, "MAC ADDR|dhcp"); !e) return e;
             out.resetMac = ParseMac(operands[0]);
-            if (!out.resetMac) return Error(txt::kBadMac, {operands[0]});
+            if (!out.resetMac) return BadCommandLine(txt::kBadMac, {operands[0]});
             SetRequest address;
-            if (auto e = SetField(Field::Ip, operands[1], command, out.edition, address)) {
-                return Error(txt::kBadResetAddress, {operands[1]});
+            if (auto e = SetField(Field::Ip, operands[1], command, out.edition, address); !e) {
+                return BadCommandLine(txt::kBadResetAddress, {operands[1]});
             }
             out.resetAddress = *address.ip;
             break;
         }
         case Operands::File:
-            if (auto e = want(1, "FILE")) return e;
+            if (auto e = want(1, "FILE"); !e) return e;
             out.file = operands[0];
             break;
     }
-    if (auto e = CheckReach(out)) return e;
+    if (auto e = CheckReach(out); !e) return e;
 
     if (row->check) {
-        if (auto e = row->check(out)) return e;
+        if (auto e = row->check(out); !e) return e;
     }
     if (out.format == Format::Default) {
         // The first of the row's formats; a command without --format has tables.
         out.format =
             FormatNamed(row->formats.substr(0, row->formats.find('|'))).value_or(Format::Table);
     }
-    return std::nullopt;
+    return Ok();
 }
 
 std::string Msg(int stringId, const std::vector<std::string>& args) {

@@ -13,6 +13,7 @@
 #include "cli/ReadStrategy.h"
 #include "cli/ValueParsers.h"
 #include "core/FormRules.h"
+#include "platform/Result.h"
 #include "resources/Strings.h"
 
 namespace lanvero::cli {
@@ -69,10 +70,11 @@ struct SetRequest {
     bool HasSerial() const { return baud || ownBaud || dataBits || stopBits || parity || flow; }
 };
 
-// A problem with the command line: the message, in the chosen language, without
-// the program's name in front.
-struct UsageError {
-    std::string message;
+// A problem with the command line (exit 2). The error's text is the message, in the
+// chosen language, without the program's name in front.
+enum class UsageProblem {
+    BadValue,        // a value an option, an operand or a file's field does not take
+    BadCommandLine,  // an unknown, misplaced, repeated or missing word, or options that clash
 };
 
 // Checks one value as its option takes it and puts it into the request; `label`
@@ -80,8 +82,8 @@ struct UsageError {
 // name, an entry's text or an index; with byValueOnly (apply files) baud rate,
 // data bits and stop bits take an entry's text only, so that a data-bits value of
 // 1 is an error and not the second entry.
-std::optional<UsageError> SetField(Field field, std::string_view value, const std::string& label,
-                                   int edition, SetRequest& into, bool byValueOnly = false);
+Result<void> SetField(Field field, std::string_view value, const std::string& label, int edition,
+                      SetRequest& into, bool byValueOnly = false);
 
 struct Invocation {
     Command command = Command::None;
@@ -125,9 +127,9 @@ struct Invocation {
 // not de/en (ParseInvocation reports that).
 std::optional<Language> LanguageOption(const std::vector<std::string>& args);
 
-// Parses args (without the program name) in the language already chosen. Fills
-// `out` and returns nullopt, or returns the error.
-std::optional<UsageError> ParseInvocation(const std::vector<std::string>& args, Invocation& out);
+// Parses args (without the program name) in the language already chosen: fills
+// `out`, or returns the error.
+Result<void> ParseInvocation(const std::vector<std::string>& args, Invocation& out);
 
 // Usage texts, in the chosen language.
 std::string OverviewHelp();

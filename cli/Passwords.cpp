@@ -48,9 +48,10 @@ Result<std::string> ReadPasswordOption(const std::string& path) {
     return read;
 }
 
-std::optional<std::string> UnopenedPasswordError(const ProfileValues& profile) {
-    if (profile.usePw == 0 || !profile.passwordUnavailable) return std::nullopt;
-    return Msg(txt::kPasswordUnopened, {profile.keyFile, OneLine(profile.passwordProblem)});
+Result<void> ProfilePasswordUsable(const ProfileValues& profile) {
+    if (profile.usePw == 0 || !profile.passwordUnavailable) return Ok();
+    return Error(ProfilePasswordProblem::Unopened, 0,
+                 Msg(txt::kPasswordUnopened, {profile.keyFile, OneLine(profile.passwordProblem)}));
 }
 
 }  // namespace lanvero::cli

@@ -14,8 +14,14 @@ namespace lanvero::cli {
 // there is none.
 Result<std::string> ReadPasswordOption(const std::string& path);
 
-// With the profile's password protection on and its password not opening, the error
-// line that names the key file and what is wrong with it; nullopt otherwise.
-std::optional<std::string> UnopenedPasswordError(const ProfileValues& profile);
+// Why the profile's password is of no use to a command.
+enum class ProfilePasswordProblem {
+    Unopened,  // protection on, and the stored password does not open here
+};
+
+// Whether the profile's password can be used: with its password protection on and its
+// password not opening, the error whose text is the line that names the key file and
+// what is wrong with it.
+Result<void> ProfilePasswordUsable(const ProfileValues& profile);
 
 }  // namespace lanvero::cli

@@ -53,23 +53,33 @@ public:
     void Readable() override {}
 };
 
-// Why the network cannot be used, if it cannot: a family's port held by another
-// program, broadcasts refused, no adapter to send from.
-std::optional<std::string> NetworkProblem(bool needAdapters, int* takenPort = nullptr) {
+// Why the network cannot be used.
+enum class NetworkProblem {
+    PortTaken,         // a family's port held by another program; `takenPort` says which
+    BroadcastRefused,  // the system refuses broadcasts
+    NoAdapter,         // no adapter to send from
+};
+
+// Whether the network can be used, or the error that says why not.
+lanvero::Result<void> NetworkUsable(bool needAdapters, int* takenPort = nullptr) {
     DatagramNetwork& network = ActiveNetwork();
     NoSink sink;
     for (uint16_t port : {kPortFamily0, kPortFamily1}) {
         const int handle = network.Open(port, &sink);
         if (handle < 0) {
             if (takenPort) *takenPort = port;
-            return Msg(txt::kPortTaken, {std::to_string(port)});
+            return Error(NetworkProblem::PortTaken, 0,
+                         Msg(txt::kPortTaken, {std::to_string(port)}));
         }
         const bool broadcast = network.SetBroadcast(handle, true);
         network.Close(handle);
-        if (!broadcast) return Msg(txt::kBroadcastRefused, {std::to_string(port)});
+        if (!broadcast)
+            return Error(NetworkProblem::BroadcastRefused, 0,
+                         Msg(txt::kBroadcastRefused, {std::to_string(port)}));
     }
-    if (needAdapters && network.Adapters().empty()) return Msg(txt::kNoAdapter);
-    return std::nullopt;
+    if (needAdapters && network.Adapters().empty())
+        return Error(NetworkProblem::NoAdapter, 0, Msg(txt::kNoAdapter));
+    return Ok();
 }
 
 // How long a command that writes waits for a port another lanvero (a watch
@@ -186,8 +196,9 @@ int Session::Start() {
     if ((!password || !in_.broadcast || !in_.targets) && env_.readProfile)
         profile = env_.readProfile(in_.edition, in_.editionName);
     // A protection that is on never becomes an empty password.
-    if (auto error = password ? std::nullopt : UnopenedPasswordError(profile)) {
-        Error(*error);
+    if (const lanvero::Result<void> usable = password ? Ok() : ProfilePasswordUsable(profile);
+        !usable) {
+        Error(usable.error().text);
         return kExitUsage;
     }
 
@@ -197,10 +208,12 @@ int Session::Start() {
     reads_.SetConfigPassword(password ? *password : profile.password);
     reads_.SetBroadcastSetting(in_.broadcast.value_or(profile.broadcast));
     if (in_.read == ReadStrategy::Fast) {
-        if (auto problem = BuildReach(in_, profile.targets, AdapterSubnets(), reach_)) {
-            Error(*problem);
+        lanvero::Result<SearchReach> reach = BuildReach(in_, profile.targets, AdapterSubnets());
+        if (!reach) {
+            Error(reach.error().text);
             return kExitUsage;
         }
+        reach_ = std::move(*reach);
         reads_.SetSearchReach(&reach_);
         reachSet_ = true;
     }
@@ -208,20 +221,22 @@ int Session::Start() {
     // A watch holds the ports only while it reads, a few seconds of its period: a
     // command that writes waits for them that long rather than fail beside it.
     int takenPort = 0;
-    auto problem = NetworkProblem(needAdapters, &takenPort);
-    if (problem && takenPort != 0 && RowOf(in_.command).writes) {
+    lanvero::Result<void> usable = NetworkUsable(needAdapters, &takenPort);
+    const auto portTaken = [&usable] {
+        return !usable && usable.error().Is(NetworkProblem::PortTaken);
+    };
+    if (portTaken() && RowOf(in_.command).writes) {
         progress_.Phase(Msg(txt::kWaitingForPort,
                             {std::to_string(takenPort), std::to_string(kPortWaitMs / 1000)}));
-        for (int waited = 0; problem && takenPort != 0 && waited < kPortWaitMs && !Interrupted();
+        for (int waited = 0; portTaken() && waited < kPortWaitMs && !Interrupted();
              waited += kPortWaitStepMs) {
             ActiveClock().SleepMs(kPortWaitStepMs);
-            takenPort = 0;
-            problem = NetworkProblem(needAdapters, &takenPort);
+            usable = NetworkUsable(needAdapters, &takenPort);
         }
         progress_.Clear();
     }
-    if (problem) {
-        Error(*problem);
+    if (!usable) {
+        Error(usable.error().text);
         return kExitNetwork;
     }
     reads_.BuildAdapterBroadcastList();
@@ -269,10 +284,12 @@ void Session::ReadWhole() {
     reach_.endsWith = endsWith;
 }
 
-std::optional<std::string> Session::ExpectShort() const {
+lanvero::Result<void> Session::ExpectMet() const {
     const int found = reads_.Table().RowCount();
-    if (!in_.expect || found >= *in_.expect) return std::nullopt;
-    return Msg(txt::kExpectShort, {std::to_string(found), std::to_string(*in_.expect)});
+    if (!in_.expect || found >= *in_.expect) return Ok();
+    return lanvero::Error(
+        SessionProblem::ExpectShort, 0,
+        Msg(txt::kExpectShort, {std::to_string(found), std::to_string(*in_.expect)}));
 }
 
 // The lines of one gateway (or, one after the other, of all): for each, the plan

@@ -82,6 +82,11 @@ struct SetLine {
 // A run of the command line: its options, the state the writes use (from the
 // options and the edition's profile), the reads, the progress line and the
 
+// What a run found short of what it was asked.
+enum class SessionProblem {
+    ExpectShort,  // fewer gateways than --expect
+};
+
 // A run of the command line: its options, the state the writes use (from the
 // options and the edition's profile), the reads, the progress line and the
 // writes, which a step engine carries out for one gateway or many at once.
@@ -136,8 +141,8 @@ public:
     // Read, without the reach's early end and its filter of the rows read: the whole
     // plant, as a guard needs it before a write that goes by MAC tail.
     void ReadWhole();
-    // --expect N not met by the read: the message.
-    std::optional<std::string> ExpectShort() const;
+    // --expect N met by the read, or the error with the message.
+    lanvero::Result<void> ExpectMet() const;
 
     // Sets the gateways the lines name, each line's success in order. One after the
     // other on the listed table, as the window would; `atOnce`: every gateway at the

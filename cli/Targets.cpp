@@ -21,66 +21,67 @@ constexpr std::streamsize kMostFileBytes = 1 << 20;
 
 }  // namespace
 
-TargetParse ParseTargetsOption(const std::string& value) {
+Result<std::vector<uint32_t>> ParseTargetsOption(const std::string& value) {
     if (!value.starts_with("@")) return ParseTargetList(value, "--targets");
-    TargetParse out;
     const std::string path = value.substr(1);
     // As an apply file: a FIFO or a device is refused before it is waited on.
-    bool tooLarge = false;
-    std::string error;
-    const std::optional<std::string> read =
-        ReadUserFile(path, static_cast<std::size_t>(kMostFileBytes), error, tooLarge);
+    const Result<std::string> read = ReadUserFile(path, static_cast<std::size_t>(kMostFileBytes));
     if (!read) {
-        out.error = tooLarge
-                        ? Msg(txt::kTargetsFileTooLarge, {path, std::to_string(kMostFileBytes)})
-                        : error;
-        return out;
+        if (read.error().Is(UserFileProblem::TooLarge))
+            return Error(TargetListProblem::FileTooLarge, 0,
+                         Msg(txt::kTargetsFileTooLarge, {path, std::to_string(kMostFileBytes)}));
+        return Error(TargetListProblem::FileUnreadable, read.error().sysError, read.error().text);
     }
     const std::string& text = *read;
+    std::vector<uint32_t> out;
     TargetCollector collector(out);
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         std::string_view entry = line;
         entry = entry.substr(0, entry.find('#'));  // the list trims each entry
-        if (!collector.AddList(entry, path + ":" + std::to_string(number))) break;
+        if (Result<void> added = collector.AddList(entry, path + ":" + std::to_string(number));
+            !added)
+            return std::move(added.error());
     }
     return out;
 }
 
-std::optional<UsageError> CheckReach(const Invocation& in) {
-    if (in.read != ReadStrategy::Exact) return std::nullopt;
+Result<void> CheckReach(const Invocation& in) {
+    if (in.read != ReadStrategy::Exact) return Ok();
     const std::pair<bool, const char*> options[] = {{in.targets.has_value(), "--targets"},
                                                     {in.noBroadcast, "--no-broadcast"},
                                                     {in.searchMs.has_value(), "--search-ms"},
                                                     {in.expect.has_value(), "--expect"}};
     for (const auto& [given, name] : options) {
-        if (given) return UsageError{Msg(txt::kNotWithSequential, {name})};
+        if (given)
+            return Error(UsageProblem::BadCommandLine, 0, Msg(txt::kNotWithSequential, {name}));
     }
-    return std::nullopt;
+    return Ok();
 }
 
-std::optional<std::string> BuildReach(const Invocation& in, const std::string& profileTargets,
-                                      const std::vector<std::pair<uint32_t, uint32_t>>& subnets,
-                                      SearchReach& out) {
-    out = SearchReach{};
+Result<SearchReach> BuildReach(const Invocation& in, const std::string& profileTargets,
+                               const std::vector<std::pair<uint32_t, uint32_t>>& subnets) {
+    SearchReach out;
     if (in.targets) {
         out.targets = *in.targets;
     } else if (!profileTargets.empty()) {
-        TargetParse parsed = ParseTargetList(profileTargets, "Targets");
-        if (parsed.error) return parsed.error;
-        out.targets = std::move(parsed.addresses);
+        Result<std::vector<uint32_t>> parsed = ParseTargetList(profileTargets, "Targets");
+        if (!parsed)
+            return Error(ReachProblem::BadProfileTargets, 0, std::move(parsed.error().text));
+        out.targets = std::move(*parsed);
     }
     // What the command reads of the search: its row says.
     if (const CommandRow* row = FindCommand(in.command.name); row && row->reach)
         row->reach(in, out);
     DropSubnetEdges(out.targets, subnets);
     out.broadcast = !in.noBroadcast;
-    if (!out.broadcast && out.targets.empty()) return Msg(txt::kNoBroadcastNoTargets);
+    if (!out.broadcast && out.targets.empty())
+        return Error(ReachProblem::NoBroadcastNoTargets, 0, Msg(txt::kNoBroadcastNoTargets));
     out.searchWindowMs = in.searchMs.value_or(0);
     out.expect = in.expect.value_or(0);
     out.localSubnets = subnets;
-    return std::nullopt;
+    return out;
 }
 
 }  // namespace lanvero::cli

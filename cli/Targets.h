@@ -20,6 +20,7 @@
 #include "cli/Options.h"
 #include "core/TargetList.h"
 #include "core/TargetSearch.h"
+#include "platform/Result.h"
 
 namespace lanvero::cli {
 
@@ -32,21 +33,25 @@ inline constexpr int kMostExpected = 1000;
 using lanvero::kMostTargets;
 using lanvero::kWidestTargetPrefix;
 using lanvero::ParseTargetList;
-using lanvero::TargetParse;
+using lanvero::TargetListProblem;
 // The text of --targets: a LIST, or "@FILE" read as the header says.
-TargetParse ParseTargetsOption(const std::string& value);
+Result<std::vector<uint32_t>> ParseTargetsOption(const std::string& value);
 
 // The reach options that do not go with the others: --sequential reads exactly as
 // the window does, so none of them go with it.
-std::optional<UsageError> CheckReach(const Invocation& in);
+Result<void> CheckReach(const Invocation& in);
+
+// Why a command has no reach; the error's text is the problem (exit 2).
+enum class ReachProblem {
+    BadProfileTargets,     // the profile's Targets= value does not parse
+    NoBroadcastNoTargets,  // --no-broadcast with no targets to ask
+};
 
 // The fast read's reach for a command: the targets of --targets, else of the
 // profile's Targets= value, without the adapter subnets' own network and broadcast
 // addresses; the adapters' subnets; a `show` reads only its gateway and ends there,
-// and `show IP` asks that address at once. Nullopt with the problem (exit 2) for a
-// profile value that does not parse, or --no-broadcast with no targets.
-std::optional<std::string> BuildReach(const Invocation& in, const std::string& profileTargets,
-                                      const std::vector<std::pair<uint32_t, uint32_t>>& subnets,
-                                      SearchReach& out);
+// and `show IP` asks that address at once.
+Result<SearchReach> BuildReach(const Invocation& in, const std::string& profileTargets,
+                               const std::vector<std::pair<uint32_t, uint32_t>>& subnets);
 
 }  // namespace lanvero::cli

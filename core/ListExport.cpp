@@ -16,13 +16,19 @@ constexpr int kStringHeader = 152;  // ends in CRLF
 constexpr int kStringPasswordLabel = 195;
 constexpr int kExportedColumns = 7;
 
-FileWriteFailure Failure(FileWriteStep step, const QString& path, const QString& reason) {
-    QString text = QString::fromStdString(Str(static_cast<int>(step))).arg(path);
-    if (!reason.isEmpty()) text += QStringLiteral("\n") + reason;
-    return {step, reason.toStdString(), text.toStdString()};
+// The step's text with the path.
+QString StepText(FileWriteStep step, const QString& path) {
+    return QString::fromStdString(Str(static_cast<int>(step))).arg(path);
 }
-
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+Error Failure(FileWriteStep step, const QString& path) {
+    return Error(step, 0, StepText(step, path).toStdString());
+}
+// Then the system's words for `error` on a line of their own.
+Error Failure(FileWriteStep step, const QString& path, int error) {
+    const QString text =
+        StepText(step, path) + QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(error));
+    return Error(step, error, text.toStdString());
+}
 
 }  // namespace
 
@@ -42,28 +48,28 @@ std::string ExportFileBytes(const GatewayTable& table, bool passwordProtection) 
     return bytes.toStdString();
 }
 
-std::optional<FileWriteFailure> WriteFileReplacing(const std::string& path,
-                                                   std::string_view bytes) {
+Result<void> WriteFileReplacing(const std::string& path, std::string_view bytes) {
     ReplaceRules rules;
     rules.inPlaceFallback = true;  // a folder that takes no new file, as some shares are
     const Result<void> written = WriteFileWhole(path, bytes, rules);
-    if (written) return std::nullopt;
+    if (written) return Ok();
     const QString name = QString::fromStdString(path);
     const int why = written.error().sysError;
     switch (written.error().As<FileProblem>()) {
         case FileProblem::NotRegular:
         case FileProblem::Link:
-            return Failure(FileWriteStep::NotRegular, name, {});
+            return Failure(FileWriteStep::NotRegular, name);
         case FileProblem::NotOwned:
-            return Failure(FileWriteStep::NotOwned, name, {});
+            return Failure(FileWriteStep::NotOwned, name);
         case FileProblem::Write:
-            return Failure(FileWriteStep::Write, name, SystemReason(why));
+            return Failure(FileWriteStep::Write, name, why);
         case FileProblem::Replace:
-            return Failure(FileWriteStep::Replace, name, SystemReason(why));
+            return Failure(FileWriteStep::Replace, name, why);
         default:
             break;
     }
-    return Failure(FileWriteStep::Create, name, why != 0 ? SystemReason(why) : QString());
+    return why != 0 ? Failure(FileWriteStep::Create, name, why)
+                    : Failure(FileWriteStep::Create, name);
 }
 
 }  // namespace lanvero

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/GatewayTable.h"
+#include "platform/Result.h"
 
 namespace lanvero {
 
@@ -28,20 +29,16 @@ enum class FileWriteStep {
     NotOwned = 3623
 };
 
-struct FileWriteFailure {
-    FileWriteStep step = FileWriteStep::Create;
-    std::string reason;   // the system's words, may be empty
-    std::string message;  // the failure text with the path, then the reason on a line of its own
-};
-
 // Writes a new file in the folder `path` names and renames it over `path`, so a
 // failed write leaves an earlier file whole and no part of a new one behind, and a
-// symbolic link is never followed. nullopt when the file is in place. The new file
+// symbolic link is never followed. An error when the file is not in place: its code
+// the step that failed, errno where the system gave one, its text the failure with the
+// path, then the system's words on a line of their own. The new file
 // keeps the mode of an earlier file of the user's own; otherwise it gets the user's
 // mode (0666 less the umask). Where no file can be made beside it but the file itself
 // can be written, it is written in place (a failure then may leave it cut, and is
 // reported). A path that names a FIFO, a device, a socket or a link, or another
 // user's file in a sticky folder, is refused and left as it is.
-std::optional<FileWriteFailure> WriteFileReplacing(const std::string& path, std::string_view bytes);
+Result<void> WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 }  // namespace lanvero

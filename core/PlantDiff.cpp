@@ -60,14 +60,11 @@ bool SameValue(const std::string& a, const std::string& b) {
     return x && y && *x == *y;
 }
 
-std::optional<std::vector<ListedGateway>> FromJson(const JsonValue& json, const std::string& name,
-                                                   std::string& error) {
+Result<std::vector<ListedGateway>> FromJson(const JsonValue& json, const std::string& name) {
     std::vector<ListedGateway> out;
     for (const JsonValue& item : json.items) {
-        if (item.type != JsonValue::Type::Object) {
-            error = Msg(kJsonNotObject, {Place(name, item.line)});
-            return std::nullopt;
-        }
+        if (item.type != JsonValue::Type::Object)
+            return Error(ListProblem::Shape, 0, Msg(kJsonNotObject, {Place(name, item.line)}));
         ListedGateway gateway;
         gateway.line = item.line;
         for (const auto& [key, value] : item.members)
@@ -77,19 +74,18 @@ std::optional<std::vector<ListedGateway>> FromJson(const JsonValue& json, const 
     return out;
 }
 
-std::optional<std::vector<ListedGateway>> FromCsv(const std::vector<CsvRecord>& records,
-                                                  const std::string& name, std::string& error) {
+Result<std::vector<ListedGateway>> FromCsv(const std::vector<CsvRecord>& records,
+                                           const std::string& name) {
     std::vector<ListedGateway> out;
     if (records.empty()) return out;
     const std::vector<std::string>& header = records.front().fields;
     for (std::size_t r = 1; r < records.size(); ++r) {
         const CsvRecord& record = records[r];
-        if (record.fields.size() != header.size()) {
-            error =
+        if (record.fields.size() != header.size())
+            return Error(
+                ListProblem::Shape, 0,
                 Msg(kCsvFieldCount, {Place(name, record.line), std::to_string(record.fields.size()),
-                                     std::to_string(header.size())});
-            return std::nullopt;
-        }
+                                     std::to_string(header.size())}));
         ListedGateway gateway;
         gateway.line = record.line;
         for (std::size_t f = 0; f < header.size(); ++f)
@@ -122,46 +118,37 @@ const std::string* ListedGateway::Field(std::string_view name) const {
     return nullptr;
 }
 
-std::optional<std::vector<ListedGateway>> ReadGatewayList(std::string_view text,
-                                                          const std::string& name,
-                                                          std::string& error) {
+Result<std::vector<ListedGateway>> ReadGatewayList(std::string_view text, const std::string& name) {
     std::size_t first = text.find_first_not_of(" \t\r\n");
     if (text.substr(0, 3) == "\xEF\xBB\xBF") first = text.find_first_not_of(" \t\r\n", 3);
-    std::optional<std::vector<ListedGateway>> out;
+    Result<std::vector<ListedGateway>> out = std::vector<ListedGateway>{};
     if (first != std::string_view::npos && (text[first] == '[' || text[first] == '{')) {
         JsonError jsonError;
         const auto json = ParseJson(text, jsonError);
-        if (!json) {
-            error = Msg(kJsonSyntax, {Place(name, jsonError.line), jsonError.what});
-            return std::nullopt;
-        }
-        if (json->type != JsonValue::Type::Array) {
-            error = Msg(kJsonNotArray, {Place(name, json->line)});
-            return std::nullopt;
-        }
-        out = FromJson(*json, name, error);
+        if (!json)
+            return Error(ListProblem::Syntax, 0,
+                         Msg(kJsonSyntax, {Place(name, jsonError.line), jsonError.what}));
+        if (json->type != JsonValue::Type::Array)
+            return Error(ListProblem::Shape, 0, Msg(kJsonNotArray, {Place(name, json->line)}));
+        out = FromJson(*json, name);
     } else {
         CsvError csvError;
         const auto records = ParseCsv(text, csvError);
-        if (!records) {
-            error = Msg(kCsvSyntax, {Place(name, csvError.line), csvError.what});
-            return std::nullopt;
-        }
+        if (!records)
+            return Error(ListProblem::Syntax, 0,
+                         Msg(kCsvSyntax, {Place(name, csvError.line), csvError.what}));
         if (records->empty() ||
             std::find(records->front().fields.begin(), records->front().fields.end(), kMac) ==
-                records->front().fields.end()) {
-            error = Msg(kDiffBadFile, {name});
-            return std::nullopt;
-        }
-        out = FromCsv(*records, name, error);
+                records->front().fields.end())
+            return Error(ListProblem::Shape, 0, Msg(kDiffBadFile, {name}));
+        out = FromCsv(*records, name);
     }
-    if (!out) return std::nullopt;
+    if (!out) return out;
     for (const ListedGateway& gateway : *out) {
         const std::string* mac = gateway.Field(kMac);
-        if (!mac || NormaliseMac(*mac).size() != 12) {
-            error = Msg(kDiffNoMac, {name, std::to_string(gateway.line)});
-            return std::nullopt;
-        }
+        if (!mac || NormaliseMac(*mac).size() != 12)
+            return Error(ListProblem::NoMac, 0,
+                         Msg(kDiffNoMac, {name, std::to_string(gateway.line)}));
     }
     return out;
 }
@@ -170,9 +157,9 @@ std::vector<ListedGateway> PlantGateways(const GatewayTable& table) {
     // Through export's own JSON, so that both sides are the same texts.
     JsonError error;
     const auto json = ParseJson(GatewaysJson(table), error);
-    std::string ignored;
     if (!json) return {};
-    return FromJson(*json, "", ignored).value_or(std::vector<ListedGateway>{});
+    Result<std::vector<ListedGateway>> gateways = FromJson(*json, "");
+    return gateways ? std::move(*gateways) : std::vector<ListedGateway>{};
 }
 
 PlantDiff DiffPlant(const std::vector<ListedGateway>& file,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/GatewayTable.h"
+#include "platform/Result.h"
 
 namespace lanvero {
 
@@ -22,10 +23,15 @@ struct ListedGateway {
     const std::string* Field(std::string_view name) const;
 };
 
-// The file's gateways, or nullopt with the problem ("plant.csv:3: ...").
-std::optional<std::vector<ListedGateway>> ReadGatewayList(std::string_view text,
-                                                          const std::string& name,
-                                                          std::string& error);
+// Why a saved list was not read; the error's text words it ("plant.csv:3: ...").
+enum class ListProblem {
+    Syntax,  // no JSON or CSV
+    Shape,   // not a list of gateways, or a record of another length than the header
+    NoMac,   // a gateway without a MAC address
+};
+
+// The file's gateways, or the problem.
+Result<std::vector<ListedGateway>> ReadGatewayList(std::string_view text, const std::string& name);
 // The plant's rows the same way, with the field names of export.
 std::vector<ListedGateway> PlantGateways(const GatewayTable& table);
 

@@ -75,45 +75,41 @@ bool LooksLikeJson(std::string_view text) {
     return first != std::string_view::npos && (text[first] == '[' || text[first] == '{');
 }
 
-std::optional<std::string> ReadUserFile(const std::string& path, std::size_t maxBytes,
-                                        std::string& error, bool& tooLarge) {
+Result<std::string> ReadUserFile(const std::string& path, std::size_t maxBytes) {
     ReadRules rules;
     rules.maxBytes = maxBytes;
     rules.followLink = true;
     rules.ownedOnly = false;
     Result<std::string> read = ReadBoundedFile(path, rules);
-    tooLarge = false;
-    if (read) return std::move(*read);
+    if (read) return read;
     const Error& why = read.error();
-    if (why.Is(FileProblem::TooLarge))
-        tooLarge = true;
-    else if (why.Is(FileProblem::NotRegular) && why.sysError == 0)
+    if (why.Is(FileProblem::TooLarge)) return Error(UserFileProblem::TooLarge);
+    if (why.Is(FileProblem::NotRegular) && why.sysError == 0)
         // A FIFO, a device or a socket: the password file's words fit any file.
-        error = Msg(kFileUnreadable, {path, Msg(kPasswordFileNotRegular)});
-    else
-        error = Msg(kFileUnreadable, {path, std::strerror(why.sysError)});
-    return std::nullopt;
+        return Error(UserFileProblem::Unreadable, 0,
+                     Msg(kFileUnreadable, {path, Msg(kPasswordFileNotRegular)}));
+    return Error(UserFileProblem::Unreadable, why.sysError,
+                 Msg(kFileUnreadable, {path, std::strerror(why.sysError)}));
 }
 
-std::optional<std::string> ReadSavedListText(const std::string& path, std::string& error) {
-    bool tooLarge = false;
-    std::optional<std::string> read = ReadUserFile(path, kSavedListMaxBytes, error, tooLarge);
+Result<std::string> ReadSavedListText(const std::string& path) {
+    Result<std::string> read = ReadUserFile(path, kSavedListMaxBytes);
     if (!read) {
-        if (tooLarge) error = Msg(kFileTooLarge, {path, std::to_string(kSavedListMaxBytes >> 20)});
-        return std::nullopt;
+        if (read.error().Is(UserFileProblem::TooLarge))
+            read.error().text =
+                Msg(kFileTooLarge, {path, std::to_string(kSavedListMaxBytes >> 20)});
+        return read;
     }
     const std::string& text = *read;
     const TextSize size = SizeOfText(text, LooksLikeJson(text));
-    if (size.targets > kSavedListMaxGateways) {
-        error = Msg(kTooManyTargets,
-                    {path, std::to_string(size.targets), std::to_string(kSavedListMaxGateways)});
-        return std::nullopt;
-    }
-    if (size.values > (kSavedListMaxGateways + 1) * kSavedListMaxValuesPerGateway) {
-        error = Msg(kTooManyValues, {path, std::to_string(kSavedListMaxValuesPerGateway)});
-        return std::nullopt;
-    }
-    return std::move(*read);
+    if (size.targets > kSavedListMaxGateways)
+        return Error(UserFileProblem::TooManyGateways, 0,
+                     Msg(kTooManyTargets, {path, std::to_string(size.targets),
+                                           std::to_string(kSavedListMaxGateways)}));
+    if (size.values > (kSavedListMaxGateways + 1) * kSavedListMaxValuesPerGateway)
+        return Error(UserFileProblem::TooManyValues, 0,
+                     Msg(kTooManyValues, {path, std::to_string(kSavedListMaxValuesPerGateway)}));
+    return read;
 }
 
 }  // namespace lanvero

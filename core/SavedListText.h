@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/GatewayReader.h"
+#include "platform/Result.h"
 
 namespace lanvero {
 
@@ -18,18 +19,25 @@ inline constexpr std::size_t kSavedListMaxGateways = GatewayReader::kMaxListRows
 // fields: so the parsed file stays small, whatever the bytes say.
 inline constexpr std::size_t kSavedListMaxValuesPerGateway = 64;
 
+// Why a file the user names was not read.
+enum class UserFileProblem {
+    Unreadable,       // cannot be read, or no regular file; errno where the system gave one
+    TooLarge,         // more bytes than the limit
+    TooManyGateways,  // a saved list naming more gateways than the list holds rows
+    TooManyValues,    // a saved list with more values than its gateways may have
+};
+
 // A file the user names (a saved list, a targets file): its bytes up to `maxBytes`, a
 // link to it followed, anything but a regular file refused before it is opened or
-// waited on. Nullopt with the message, or with `tooLarge` set and no message, which
-// the caller words with its own limit.
-std::optional<std::string> ReadUserFile(const std::string& path, std::size_t maxBytes,
-                                        std::string& error, bool& tooLarge);
+// waited on. The error holds the message, except TooLarge, which has none: the caller
+// words it with its own limit.
+Result<std::string> ReadUserFile(const std::string& path, std::size_t maxBytes);
 
-// The file's bytes, read up to the byte limit and not one byte further; nullopt with
+// The file's bytes, read up to the byte limit and not one byte further; the error with
 // the message when it cannot be read, is no regular file (a FIFO, a device, a folder:
 // refused before anything waits on it), is larger, or names more gateways or values
 // than the limits (counted over the text before anything is parsed).
-std::optional<std::string> ReadSavedListText(const std::string& path, std::string& error);
+Result<std::string> ReadSavedListText(const std::string& path);
 
 // The text is JSON (its first character past a byte-order mark and blanks opens an
 // array or object), else CSV.

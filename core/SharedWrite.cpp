@@ -1,6 +1,5 @@
 #include "core/SharedWrite.h"
 
-
 #include "core/FormRules.h"
 #include "core/GatewayExport.h"
 #include "core/TypedValues.h"
@@ -111,29 +110,19 @@ std::optional<SharedFields> SharedFieldsOf(const ListedGateway& listed, std::str
     return f;
 }
 
-std::optional<WriteRequest> PlanSharedWrite(const Gateway& gateway, const SharedFields& fields,
-                                            int edition, int& whyNot) {
+Result<WriteRequest> PlanSharedWrite(const Gateway& gateway, const SharedFields& fields,
+                                     int edition) {
     const GatewayForm form = FormOfGateway(gateway, edition);
     // Nothing read, or locked by another password: no values to keep around the change.
     if (!gateway.comm || gateway.rereading || gateway.state == RowIcon::Locked ||
-        gateway.state == RowIcon::BadRecord || gateway.state == RowIcon::UnknownType) {
-        whyNot = sharedtext::kNotRead;
-        return std::nullopt;
-    }
-    if (!form.modeOffered) {
-        whyNot = sharedtext::kNoMode;
-        return std::nullopt;
-    }
-    if (fields.HasSerial() && !form.serialOffered) {
-        whyNot = sharedtext::kNoSerial;
-        return std::nullopt;
-    }
+        gateway.state == RowIcon::BadRecord || gateway.state == RowIcon::UnknownType)
+        return Error(SharedWriteRefusal::NotRead);
+    if (!form.modeOffered) return Error(SharedWriteRefusal::NoMode);
+    if (fields.HasSerial() && !form.serialOffered) return Error(SharedWriteRefusal::NoSerial);
     if (fields.mode &&
         (*fields.mode < 0 ||
-         *fields.mode >= static_cast<int>(ListEntries(FormField::Mode, edition).size()))) {
-        whyNot = sharedtext::kModeTooHigh;
-        return std::nullopt;
-    }
+         *fields.mode >= static_cast<int>(ListEntries(FormField::Mode, edition).size())))
+        return Error(SharedWriteRefusal::ModeTooHigh);
     const ConfigValues& read = *gateway.comm;
     ConfigValues asked = read;
     if (fields.mode) asked.mode = static_cast<uint8_t>(*fields.mode);

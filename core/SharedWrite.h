@@ -13,6 +13,7 @@
 #include "core/AddressGuard.h"
 #include "core/PlantDiff.h"
 #include "core/VerifiedWrite.h"
+#include "platform/Result.h"
 
 namespace lanvero {
 
@@ -54,11 +55,19 @@ inline constexpr int kNoSerial = 5302;     // the edition shows no serial settin
 inline constexpr int kModeTooHigh = 5303;  // no such mode in the edition
 }  // namespace sharedtext
 
+// Why a gateway takes no shared write; each value is the string number that says so.
+enum class SharedWriteRefusal {
+    NotRead = sharedtext::kNotRead,
+    NoMode = sharedtext::kNoMode,
+    NoSerial = sharedtext::kNoSerial,
+    ModeTooHigh = sharedtext::kModeTooHigh,
+};
+
 // The write of `fields` onto `gateway` as listed: every field not named goes back as
-// the gateway reported it, the address fields as listed unless `fields` names them. nullopt with
-// the string number of why not (sharedtext).
-std::optional<WriteRequest> PlanSharedWrite(const Gateway& gateway, const SharedFields& fields,
-                                            int edition, int& whyNot);
+// the gateway reported it, the address fields as listed unless `fields` names them. The
+// error's code says why not (SharedWriteRefusal, a string number).
+Result<WriteRequest> PlanSharedWrite(const Gateway& gateway, const SharedFields& fields,
+                                     int edition);
 
 // The guard's request for a shared write to table row `row`: no address asked, so
 // the guard looks at the gateway itself (a MAC answered from several addresses).

@@ -43,21 +43,19 @@ std::optional<int> Prefix(std::string_view text) {
 
 }  // namespace
 
-bool TargetCollector::Add(std::string_view entry, const std::string& label) {
+Result<void> TargetCollector::Add(std::string_view entry, const std::string& label) {
     const std::size_t slash = entry.find('/');
     const auto address = StrictAddress(entry.substr(0, slash));
     std::optional<int> prefix = 32;
     if (slash != std::string_view::npos) prefix = Prefix(entry.substr(slash + 1));
-    if (!address || !prefix) {
-        out_.error = StrWith(kStringBadTargetEntry, {label, entry});
-        return false;
-    }
-    if (*prefix < kWidestTargetPrefix) {
-        out_.error = StrWith(
-            kStringTargetRangeTooWide,
-            {label, entry, std::to_string(kWidestTargetPrefix), std::to_string(kMostTargets)});
-        return false;
-    }
+    if (!address || !prefix)
+        return Error(TargetListProblem::BadEntry, 0,
+                     StrWith(kStringBadTargetEntry, {label, entry}));
+    if (*prefix < kWidestTargetPrefix)
+        return Error(
+            TargetListProblem::RangeTooWide, 0,
+            StrWith(kStringTargetRangeTooWide, {label, entry, std::to_string(kWidestTargetPrefix),
+                                                std::to_string(kMostTargets)}));
     const uint32_t hostBits = 32 - static_cast<uint32_t>(*prefix);
     const uint32_t size = hostBits == 0 ? 1u : (1u << hostBits);
     const uint32_t first = *address & ~(size - 1);
@@ -67,37 +65,38 @@ bool TargetCollector::Add(std::string_view entry, const std::string& label) {
     for (uint32_t i = 0; i < size; ++i) {
         const uint32_t a = first + i;
         if (!seen_.insert(a).second) continue;
-        if (out_.addresses.size() >= kMostTargets) {
-            out_.error =
-                StrWith(kStringTooManyTargetAddresses,
-                        {label, std::to_string(kMostTargets), std::to_string(kWidestTargetPrefix)});
-            return false;
-        }
-        out_.addresses.push_back(a);
+        if (out_.size() >= kMostTargets)
+            return Error(
+                TargetListProblem::TooManyAddresses, 0,
+                StrWith(kStringTooManyTargetAddresses, {label, std::to_string(kMostTargets),
+                                                        std::to_string(kWidestTargetPrefix)}));
+        out_.push_back(a);
     }
-    return true;
+    return Ok();
 }
 
-bool TargetCollector::AddList(std::string_view list, const std::string& label) {
+Result<void> TargetCollector::AddList(std::string_view list, const std::string& label) {
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t comma = std::min(list.find(',', start), list.size());
         const std::string_view entry = Trim(list.substr(start, comma - start));
         // "a,,b" or "a," is a typo, never nothing to ask.
-        if (entry.empty() && (comma < list.size() || start > 0)) {
-            out_.error = StrWith(kStringEmptyTargetEntry, {label, list});
-            return false;
+        if (entry.empty() && (comma < list.size() || start > 0))
+            return Error(TargetListProblem::EmptyEntry, 0,
+                         StrWith(kStringEmptyTargetEntry, {label, list}));
+        if (!entry.empty()) {
+            if (Result<void> added = Add(entry, label); !added) return added;
         }
-        if (!entry.empty() && !Add(entry, label)) return false;
         start = comma + 1;
     }
-    return true;
+    return Ok();
 }
 
-TargetParse ParseTargetList(std::string_view list, const std::string& label) {
-    TargetParse out;
+Result<std::vector<uint32_t>> ParseTargetList(std::string_view list, const std::string& label) {
+    std::vector<uint32_t> out;
     TargetCollector collector(out);
-    collector.AddList(list, label);
+    if (Result<void> added = collector.AddList(list, label); !added)
+        return std::move(added.error());
     return out;
 }
 

@@ -16,34 +16,42 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace lanvero {
 
 inline constexpr int kWidestTargetPrefix = 20;
 inline constexpr std::size_t kMostTargets = std::size_t{1} << (32 - kWidestTargetPrefix);
 
-// Addresses in the order given, each once; the problem (in the chosen language,
-// naming the list's origin and the entry) when there is one.
-struct TargetParse {
-    std::vector<uint32_t> addresses;
-    std::optional<std::string> error;
+// Why a LIST was refused; the error's text is the problem, in the chosen language,
+// naming the list's origin and the entry.
+enum class TargetListProblem {
+    BadEntry,          // no IPv4 address or CIDR range
+    RangeTooWide,      // wider than a /20
+    TooManyAddresses,  // more than a /20's addresses in all
+    EmptyEntry,        // "a,,b" or "a,"
+    FileUnreadable,    // --targets @FILE: the file cannot be read; errno where known
+    FileTooLarge,      // --targets @FILE: more bytes than such a file may have
 };
 
-// Collects the entries of one or more lists into one parse.
+// Collects the entries of one or more lists into one list of addresses, in the order
+// given, each once.
 class TargetCollector {
 public:
-    explicit TargetCollector(TargetParse& out) : out_(out) {}
-    // One address or range; false (with the error set) when it is refused.
-    bool Add(std::string_view entry, const std::string& label);
+    explicit TargetCollector(std::vector<uint32_t>& out) : out_(out) {}
+    // One address or range, or the error when it is refused.
+    Result<void> Add(std::string_view entry, const std::string& label);
     // A LIST; blanks around an entry are passed over, an empty entry is refused.
-    bool AddList(std::string_view list, const std::string& label);
+    Result<void> AddList(std::string_view list, const std::string& label);
 
 private:
-    TargetParse& out_;
+    std::vector<uint32_t>& out_;
     std::set<uint32_t> seen_;
 };
 
-// A LIST; `label` names its origin in a message ("--targets", "Targets").
-TargetParse ParseTargetList(std::string_view list, const std::string& label);
+// A LIST's addresses in the order given, each once, or the problem; `label` names its
+// origin in a message ("--targets", "Targets").
+Result<std::vector<uint32_t>> ParseTargetList(std::string_view list, const std::string& label);
 
 // This computer's adapters' subnets (address, mask), on the active network.
 std::vector<std::pair<uint32_t, uint32_t>> AdapterSubnets();

@@ -20,11 +20,12 @@ bool ChooseNetwork(std::unique_ptr<SimulatedNetwork>& chosen) {
     if (std::string(simLan) == "demo") {
         description = sim::DemoLan();
     } else {
-        std::string error;
-        if (!sim::LoadLanJson(simLan, description, error)) {
-            std::fprintf(stderr, "lanvero: LANVERO_SIMLAN: %s\n", error.c_str());
+        Result<sim::LanDescription> loaded = sim::LoadLanJson(simLan);
+        if (!loaded) {
+            std::fprintf(stderr, "lanvero: LANVERO_SIMLAN: %s\n", loaded.error().text.c_str());
             return false;
         }
+        description = std::move(*loaded);
     }
     chosen = std::make_unique<SimulatedNetwork>(description);
     return true;

@@ -10,9 +10,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
         return 2;
     }
-    std::string error;
-    if (!lanvero::sim::SaveLanJson(argv[1], lanvero::sim::DemoLan(), error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    if (const auto saved = lanvero::sim::SaveLanJson(argv[1], lanvero::sim::DemoLan()); !saved) {
+        std::fprintf(stderr, "%s\n", saved.error().text.c_str());
         return 1;
     }
     return 0;

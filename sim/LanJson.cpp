@@ -333,36 +333,29 @@ QJsonObject WriteGateway(const GatewayDescription& d) {
 
 }  // namespace
 
-bool ParseLanJson(const std::string& text, const std::string& origin, LanDescription& out,
-                  std::string& error) {
+Result<LanDescription> ParseLanJson(const std::string& text, const std::string& origin) {
     QJsonParseError pe;
     QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &pe);
-    if (pe.error != QJsonParseError::NoError) {
-        error = origin + ": not valid JSON at offset " + std::to_string(pe.offset) + ": " +
-                Str(pe.errorString());
-        return false;
-    }
-    if (!doc.isObject()) {
-        error = origin + ": top level: expected an object";
-        return false;
-    }
+    if (pe.error != QJsonParseError::NoError)
+        return Error(LanJsonProblem::Syntax, 0,
+                     origin + ": not valid JSON at offset " + std::to_string(pe.offset) + ": " +
+                         Str(pe.errorString()));
+    if (!doc.isObject())
+        return Error(LanJsonProblem::Syntax, 0, origin + ": top level: expected an object");
     try {
-        out = ReadLan(doc.object());
+        return ReadLan(doc.object());
     } catch (const JsonError& e) {
-        error = origin + ": " + e.where + ": " + e.reason;
-        return false;
+        return Error(LanJsonProblem::Content, 0, origin + ": " + e.where + ": " + e.reason);
     }
-    return true;
 }
 
-bool LoadLanJson(const std::string& path, LanDescription& out, std::string& error) {
+Result<LanDescription> LoadLanJson(const std::string& path) {
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = path + ": cannot read: " + Str(file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Error(LanJsonProblem::Unreadable, 0,
+                     path + ": cannot read: " + Str(file.errorString()));
     QByteArray bytes = file.readAll();
-    return ParseLanJson(bytes.toStdString(), path, out, error);
+    return ParseLanJson(bytes.toStdString(), path);
 }
 
 std::string LanToJson(const LanDescription& lan) {
@@ -385,20 +378,18 @@ std::string LanToJson(const LanDescription& lan) {
     return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
 }
 
-bool SaveLanJson(const std::string& path, const LanDescription& lan, std::string& error) {
+Result<void> SaveLanJson(const std::string& path, const LanDescription& lan) {
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = path + ": cannot write: " + Str(file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return Error(LanJsonProblem::Unwritable, 0,
+                     path + ": cannot write: " + Str(file.errorString()));
     std::string text = LanToJson(lan);
     if (file.write(text.data(), static_cast<qint64>(text.size())) !=
             static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        error = path + ": cannot write: " + Str(file.errorString());
-        return false;
-    }
-    return true;
+        !file.commit())
+        return Error(LanJsonProblem::Unwritable, 0,
+                     path + ": cannot write: " + Str(file.errorString()));
+    return Ok();
 }
 
 }  // namespace lanvero::sim

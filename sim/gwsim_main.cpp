@@ -276,12 +276,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    lanvero::sim::LanDescription lan;
-    std::string error;
-    if (!lanvero::sim::LoadLanJson(config, lan, error)) {
-        std::fprintf(stderr, "lanvero-gwsim: %s\n", error.c_str());
+    lanvero::Result<lanvero::sim::LanDescription> loaded = lanvero::sim::LoadLanJson(config);
+    if (!loaded) {
+        std::fprintf(stderr, "lanvero-gwsim: %s\n", loaded.error().text.c_str());
         return 2;
     }
+    const lanvero::sim::LanDescription lan = std::move(*loaded);
     if (lan.gateways.empty()) {
         std::fprintf(stderr, "lanvero-gwsim: %s: no gateways\n", config.c_str());
         return 2;

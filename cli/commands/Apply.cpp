@@ -13,12 +13,14 @@ namespace lanvero::cli {
 
 int Apply(Session& s) {
     const Invocation& in = s.In();
-    std::string error;
-    const auto text = ReadApplyText(in.file, error);
-    const auto entries =
-        text ? ReadApplyFile(*text, in.file, in.edition, error, in.lock) : std::nullopt;
+    const Result<std::string> text = ReadApplyText(in.file);
+    if (!text) {
+        s.Error(text.error().text);
+        return kExitUsage;
+    }
+    const auto entries = ReadApplyFile(*text, in.file, in.edition, in.lock);
     if (!entries) {
-        s.Error(error);
+        s.Error(entries.error().text);
         return kExitUsage;
     }
     for (const ApplyEntry& entry : *entries) {
@@ -31,8 +33,7 @@ int Apply(Session& s) {
     if (const int rc = s.Start()) return rc;
     s.Read();
     if (in.dryRun) {
-        std::string ignored;
-        if (const auto listed = ReadGatewayList(*text, in.file, ignored)) {
+        if (const auto listed = ReadGatewayList(*text, in.file)) {
             PlantDiff diff = DiffPlant(*listed, PlantGateways(s.Table()));
             diff.added.clear();  // apply leaves the gateways it does not name alone
             if (!diff.Empty()) s.Output(DiffTable(diff, in.file, listed->size()));

@@ -15,28 +15,34 @@ namespace lanvero::cli {
 
 namespace {
 
-// Why the export could not be written into the folder of `file`, found before the
-// plant is searched; nullopt when it can.
-std::optional<std::string> ExportFolderProblem(const std::string& file) {
+// Why the export could not be written into the folder of `file`.
+enum class ExportProblem {
+    Folder,  // the folder is missing, is no folder or cannot be written in; errno
+};
+
+// Whether the export can be written into the folder of `file`, found before the plant
+// is searched, or the error that says why not.
+Result<void> ExportFolderWritable(const std::string& file) {
     const std::size_t slash = file.rfind('/');
     const std::string folder = slash == std::string::npos ? "."
                                : slash == 0               ? "/"
                                                           : file.substr(0, slash);
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0)
-        return Msg(txt::kExportFolder, {file, folder, std::strerror(errno)});
-    if (!S_ISDIR(info.st_mode))
-        return Msg(txt::kExportFolder, {file, folder, std::strerror(ENOTDIR)});
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return Msg(txt::kExportFolder, {file, folder, std::strerror(errno)});
-    return std::nullopt;
+    const auto refused = [&](int why) {
+        return Error(ExportProblem::Folder, why,
+                     Msg(txt::kExportFolder, {file, folder, std::strerror(why)}));
+    };
+    if (::stat(folder.c_str(), &info) != 0) return refused(errno);
+    if (!S_ISDIR(info.st_mode)) return refused(ENOTDIR);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return refused(errno);
+    return Ok();
 }
 
 }  // namespace
 
 int Export(Session& s) {
-    if (auto problem = ExportFolderProblem(s.In().file)) {
-        s.Error(*problem);
+    if (const Result<void> writable = ExportFolderWritable(s.In().file); !writable) {
+        s.Error(writable.error().text);
         return kExitUsage;
     }
     if (const int rc = s.Start()) return rc;
@@ -60,13 +66,13 @@ int Export(Session& s) {
             bytes = ExportFileBytes(table, s.State().passwordProtection != 0);
             break;
     }
-    if (const auto failure = WriteFileReplacing(file, bytes)) {
-        s.Error(OneLine(failure->message));
+    if (const auto written = WriteFileReplacing(file, bytes); !written) {
+        s.Error(OneLine(written.error().text));
         return kExitFailed;
     }
     s.Result(Msg(txt::kExported, {std::to_string(table.RowCount()), file}));
-    if (const auto shortBy = s.ExpectShort()) {
-        s.Error(*shortBy);
+    if (const auto met = s.ExpectMet(); !met) {
+        s.Error(met.error().text);
         return kExitFailed;
     }
     return s.ListCut() ? kExitListCut : kExitOk;

@@ -21,8 +21,8 @@ int Search(Session& s) {
             s.Output(GatewaysTable(table, s.TableWidth()));
             break;
     }
-    if (const auto shortBy = s.ExpectShort()) {
-        s.Error(*shortBy);
+    if (const auto met = s.ExpectMet(); !met) {
+        s.Error(met.error().text);
         return kExitFailed;
     }
     if (s.SweepCut()) return kExitFailed;

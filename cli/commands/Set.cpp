@@ -18,13 +18,14 @@ void SetReach(const Invocation& in, SearchReach& out) {
     };
 }
 
-std::optional<UsageError> SetCheck(const Invocation& in) {
+Result<void> SetCheck(const Invocation& in) {
     // A lock or unlock alone is a change: the configuration write as read, with
     // or without the password's digest.
-    if (in.set.Empty() && !in.lock.has_value()) return UsageError{Msg(txt::kNothingToSet)};
+    if (in.set.Empty() && !in.lock.has_value())
+        return Error(UsageProblem::BadCommandLine, 0, Msg(txt::kNothingToSet));
     if (in.set.oemType && !EditionTraitsOf(in.edition).oemControls)
-        return UsageError{Msg(txt::kOemAdminOnly)};
-    return std::nullopt;
+        return Error(UsageProblem::BadCommandLine, 0, Msg(txt::kOemAdminOnly));
+    return Ok();
 }
 
 std::string SetHelp() {

@@ -20,11 +20,10 @@ class LabTest : public Base {
 protected:
     // A fixture's own set-up goes on only while LabIsUp().
     void SetUp() override {
-        std::string error;
-        bool skip = false;
-        if (lab.Up(Gateways(), error, skip)) return;
-        if (skip) GTEST_SKIP() << error;
-        FAIL() << error;
+        const Result<void> up = lab.Up(Gateways());
+        if (up) return;
+        if (up.error().Is(LabProblem::Unavailable)) GTEST_SKIP() << up.error().text;
+        FAIL() << up.error().text;
     }
 
     void TearDown() override {

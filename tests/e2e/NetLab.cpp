@@ -143,13 +143,15 @@ int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string*
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string LabUnavailableReason() {
+Result<void> LabAvailable() {
+    const auto unavailable = [](const std::string& why) {
+        return Error(LabProblem::Unavailable, 0, "needs root and iproute2: " + why);
+    };
     if (::geteuid() != 0)
-        return "needs root and iproute2: not running as root (uid " + std::to_string(::geteuid()) +
-               ")";
-    if (IpCommand().empty()) return "needs root and iproute2: no ip command found";
-    if (OriginalNamespace() < 0) return "needs root and iproute2: no /proc/thread-self/ns/net";
-    return {};
+        return unavailable("not running as root (uid " + std::to_string(::geteuid()) + ")");
+    if (IpCommand().empty()) return unavailable("no ip command found");
+    if (OriginalNamespace() < 0) return unavailable("no /proc/thread-self/ns/net");
+    return Ok();
 }
 
 int64_t MonotonicUs() {
@@ -186,49 +188,31 @@ NetLab::~NetLab() {
     if (up_ || entered_) Down();
 }
 
-bool NetLab::Up(const std::map<std::string, sim::LanDescription>& gateways, std::string& error,
-                bool& skip) {
-    skip = false;
-    std::string reason = LabUnavailableReason();
-    if (!reason.empty()) {
-        error = reason;
-        skip = true;
-        return false;
-    }
+Result<void> NetLab::Up(const std::map<std::string, sim::LanDescription>& gateways) {
+    if (Result<void> available = LabAvailable(); !available) return available;
     const char* tmp = std::getenv("TMPDIR");
     std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name_ + "-XXXXXX";
-    if (::mkdtemp(templ.data()) == nullptr) {
-        error = "cannot make a state directory: " + std::string(std::strerror(errno));
-        return false;
-    }
+    if (::mkdtemp(templ.data()) == nullptr)
+        return Error(LabProblem::Failed, 0,
+                     "cannot make a state directory: " + std::string(std::strerror(errno)));
     dir_ = templ;
     for (const auto& [host, lan] : gateways) {
-        std::string why;
-        if (!sim::SaveLanJson(dir_ + "/" + host + ".json", lan, why)) {
-            error = why;
-            return false;
-        }
+        if (const Result<void> saved = sim::SaveLanJson(dir_ + "/" + host + ".json", lan); !saved)
+            return Error(LabProblem::Failed, 0, saved.error().text);
     }
     for (const auto& [file, text] : stateFiles_) {
         std::ofstream out(dir_ + "/" + file, std::ios::binary);
         out << text;
-        if (!out.flush()) {
-            error = "cannot write " + dir_ + "/" + file;
-            return false;
-        }
+        if (!out.flush()) return Error(LabProblem::Failed, 0, "cannot write " + dir_ + "/" + file);
     }
 
     std::string output;
     up_ = true;  // from here on Down() cleans up, whatever the script managed
     const int rc = RunScript({"up", name_, dir_, LANVERO_E2E_GWSIM}, &output);
-    if (rc != 0) {
-        error = "lab script up failed (" + std::to_string(rc) + "): " + output;
-        if (rc == 77) {
-            skip = true;
-            error = "needs root and iproute2: " + output;
-        }
-        return false;
-    }
+    if (rc == 77) return Error(LabProblem::Unavailable, 0, "needs root and iproute2: " + output);
+    if (rc != 0)
+        return Error(LabProblem::Failed, 0,
+                     "lab script up failed (" + std::to_string(rc) + "): " + output);
     for (const std::string& host : hosts_) {
         const std::string text = ReadFile(dir_ + "/" + host + ".pid");
         if (!text.empty()) pids_[host] = std::atoi(text.c_str());
@@ -236,19 +220,16 @@ bool NetLab::Up(const std::map<std::string, sim::LanDescription>& gateways, std:
 
     const std::string path = "/run/netns/" + Namespace("pc");
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0)
+        return Error(LabProblem::Failed, 0, "cannot open " + path + ": " + std::strerror(errno));
     const int r = ::setns(fd, CLONE_NEWNET);
     const int setnsErrno = errno;
     ::close(fd);
-    if (r != 0) {
-        error = "setns into " + path + " failed: " + std::strerror(setnsErrno);
-        return false;
-    }
+    if (r != 0)
+        return Error(LabProblem::Failed, 0,
+                     "setns into " + path + " failed: " + std::strerror(setnsErrno));
     entered_ = true;
-    return true;
+    return Ok();
 }
 
 std::string NetLab::Down() {

@@ -9,16 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
 #include "sim/LanDescription.h"
 
 namespace lanvero::e2e {
 
+// Why a lab is not up, or a step of it did not go through; the error's text says why.
+enum class LabProblem {
+    Unavailable,  // the machine cannot make namespaces: the test is skipped
+    Failed,
+};
+
 // Exit status, or -1 when the program could not run or was killed after timeoutMs.
 int RunProgram(const std::vector<std::string>& argv, int timeoutMs, std::string* output = nullptr);
 
-// Why this machine cannot run the lab (empty when it can, as far as can be told
-// before trying): "needs root and iproute2: ...".
-std::string LabUnavailableReason();
+// Whether this machine can run the lab, as far as can be told before trying, or the
+// Unavailable error that says why not: "needs root and iproute2: ...".
+Result<void> LabAvailable();
 
 // One datagram a gateway host received, from lanvero-gwsim's log.
 struct ReceivedDatagram {
@@ -39,10 +46,9 @@ public:
     NetLab& operator=(const NetLab&) = delete;
 
     // Writes one description per host (hosts without one run no simulator), builds
-    // the LAN and moves this thread into the program's host. On failure returns
-    // false with the reason; skip is set when the machine cannot make namespaces.
-    bool Up(const std::map<std::string, sim::LanDescription>& gateways, std::string& error,
-            bool& skip);
+    // the LAN and moves this thread into the program's host, or the error with the
+    // reason: Unavailable when the machine cannot make namespaces.
+    Result<void> Up(const std::map<std::string, sim::LanDescription>& gateways);
     // Back to the original namespace, simulators stopped (their exit checked),
     // namespaces removed. Returns the problems found, empty when clean.
     std::string Down();

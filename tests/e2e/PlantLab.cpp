@@ -74,21 +74,23 @@ sim::LanDescription PlantLab::AsSimulatedLan() const {
     return lan;
 }
 
-bool PlantLab::Up(std::string& error, bool& skip) {
+Result<void> PlantLab::Up() {
     std::map<std::string, sim::LanDescription> hosts;
     for (const auto& g : gateways_) {
         sim::LanDescription one;
         one.gateways.push_back({0, g, std::nullopt});
         hosts[g.name] = one;
     }
-    return NetLab::Up(hosts, error, skip);
+    return NetLab::Up(hosts);
 }
 
-bool PlantLab::SetLoss(int permille, std::string& error) {
+Result<void> PlantLab::SetLoss(int permille) {
     std::string output;
     const int rc = RunScript({"loss", Name(), std::to_string(permille)}, &output);
-    if (rc != 0) error = "plantlab.sh loss failed (" + std::to_string(rc) + "): " + output;
-    return rc == 0;
+    if (rc != 0)
+        return Error(LabProblem::Failed, 0,
+                     "plantlab.sh loss failed (" + std::to_string(rc) + "): " + output);
+    return Ok();
 }
 
 }  // namespace lanvero::e2e

@@ -26,10 +26,10 @@ public:
     sim::LanDescription AsSimulatedLan() const;
 
     // Builds the plant and moves this thread into the program's host (NetLab::Up).
-    bool Up(std::string& error, bool& skip);
+    Result<void> Up();
     // From now on the bridge drops this many of every 1000 UDP datagrams it forwards,
     // at random, in both directions.
-    bool SetLoss(int permille, std::string& error);
+    Result<void> SetLoss(int permille);
 
 private:
     std::vector<sim::GatewaySettings> gateways_;

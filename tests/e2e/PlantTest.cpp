@@ -70,12 +70,10 @@ protected:
     void SetUp() override {
         expected = SimulatedTable(lab);
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(kGateways));
-        std::string error;
-        bool skip = false;
         const auto start = std::chrono::steady_clock::now();
-        if (!lab.Up(error, skip)) {
-            if (skip) GTEST_SKIP() << error;
-            FAIL() << error;
+        if (const Result<void> up = lab.Up(); !up) {
+            if (up.error().Is(LabProblem::Unavailable)) GTEST_SKIP() << up.error().text;
+            FAIL() << up.error().text;
         }
         std::cout << "plant of " << kGateways << " gateway hosts up in " << MsSince(start)
                   << " ms\n";
@@ -183,8 +181,8 @@ TEST_F(Plant, FastReadFindsAndReadsEveryGateway) {
 }
 
 TEST_F(Plant, FastReadStillReadsEveryGatewayWhenTheBridgeLosesDatagrams) {
-    std::string error;
-    ASSERT_TRUE(lab.SetLoss(kLossPermille, error)) << error;
+    const Result<void> lossy = lab.SetLoss(kLossPermille);
+    ASSERT_TRUE(lossy) << lossy.error().text;
     const FastReadResult r = ReadPlant("5% of the datagrams lost");
     EXPECT_GT(r.retries, 0);  // the loss is real
     EXPECT_EQ(r.found, kGateways);

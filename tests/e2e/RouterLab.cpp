@@ -42,20 +42,22 @@ sim::LanDescription One(const char* name, int family, const char* mac, const cha
 
 RouterLab::RouterLab() : NetLab(LANVERO_E2E_ROUTERLAB, "lvroute", {"l0", "r0", "r1"}) {}
 
-bool RouterLab::Up(std::string& error, bool& skip) {
+Result<void> RouterLab::Up() {
     const std::map<std::string, sim::LanDescription> hosts = {
         {"l0", One("l0", 0, kMacL0, "192.168.79.20", "192.168.79.1")},
         {"r0", One("r0", 0, kMacR0, kR0, "10.79.5.1")},
         {"r1", One("r1", 1, kMacR1, kR1, "10.79.5.1")},
     };
-    return NetLab::Up(hosts, error, skip);
+    return NetLab::Up(hosts);
 }
 
-bool RouterLab::Stranger(const std::vector<uint8_t>& bytes, std::string& error) {
+Result<void> RouterLab::Stranger(const std::vector<uint8_t>& bytes) {
     std::string output;
     const int rc = RunScript({"stranger", Name(), HexText(bytes)}, &output);
-    if (rc != 0) error = "routerlab.sh stranger failed (" + std::to_string(rc) + "): " + output;
-    return rc == 0;
+    if (rc != 0)
+        return Error(LabProblem::Failed, 0,
+                     "routerlab.sh stranger failed (" + std::to_string(rc) + "): " + output);
+    return Ok();
 }
 
 }  // namespace lanvero::e2e

@@ -24,10 +24,10 @@ public:
 
     RouterLab();
     // Builds the LAN and moves this thread into the program's host.
-    bool Up(std::string& error, bool& skip);
+    Result<void> Up();
     // s0 (10.79.5.50) sends these bytes to the program's port 30718, ten times a
     // second for the next 5 s.
-    bool Stranger(const std::vector<uint8_t>& bytes, std::string& error);
+    Result<void> Stranger(const std::vector<uint8_t>& bytes);
 };
 
 }  // namespace lanvero::e2e

@@ -25,11 +25,9 @@ constexpr int kCommandTimeoutMs = 60000;
 class AcrossARouter : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        bool skip = false;
-        if (!lab.Up(error, skip)) {
-            if (skip) GTEST_SKIP() << error;
-            FAIL() << error;
+        if (const Result<void> up = lab.Up(); !up) {
+            if (up.error().Is(LabProblem::Unavailable)) GTEST_SKIP() << up.error().text;
+            FAIL() << up.error().text;
         }
         dir = std::filesystem::temp_directory_path() / (lab.Name() + "-cli");
         std::filesystem::create_directories(dir / "config");
@@ -66,8 +64,8 @@ TEST_F(AcrossARouter, TargetsListAndFullyReadGatewaysOfBothFamiliesAndNoStranger
     sim::GatewaySettings stranger;
     stranger.family = 0;
     sim::ParseMacText("00-20-4A-05-00-32", stranger.mac);
-    std::string error;
-    ASSERT_TRUE(lab.Stranger(sim::SimGateway(stranger).BuildSearchReply(), error)) << error;
+    const Result<void> sent = lab.Stranger(sim::SimGateway(stranger).BuildSearchReply());
+    ASSERT_TRUE(sent) << sent.error().text;
 
     found = Search({"--targets", RouterLab::kRange});
     ASSERT_EQ(found.size(), 3u);

@@ -28,10 +28,9 @@ constexpr uint32_t kTypes[2] = {0x00000001, 0x01100100};
 
 void CheckText(const std::string& text, const std::string& name, int edition) {
     const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    std::string error;
-    const auto entries = cli::ReadApplyFile(text, name, edition, error);
+    const auto entries = cli::ReadApplyFile(text, name, edition);
     if (!entries) {
-        FUZZ_CHECK(error.rfind(name + ":", 0) == 0);
+        FUZZ_CHECK(entries.error().text.rfind(name + ":", 0) == 0);
         return;
     }
     std::set<std::string> macs;
@@ -94,13 +93,11 @@ void CheckExport(Reader& in, int edition) {
     for (const bool csv : {true, false}) {
         const std::string text = csv ? cli::GatewaysCsv(table) : cli::GatewaysJson(table);
         fuzz::ScratchFolder::Write(file, text);
-        std::string readError;
-        const std::optional<std::string> read = cli::ReadApplyText(file, readError);
+        const Result<std::string> read = cli::ReadApplyText(file);
         FUZZ_CHECK(read && *read == text);
-        std::string error;
-        const auto entries = cli::ReadApplyFile(*read, "export", edition, error);
-        if (!entries) std::fprintf(stderr, "%s\n%s\n", error.c_str(), text.c_str());
-        FUZZ_CHECK(entries.has_value());
+        const auto entries = cli::ReadApplyFile(*read, "export", edition);
+        if (!entries) std::fprintf(stderr, "%s\n%s\n", entries.error().text.c_str(), text.c_str());
+        FUZZ_CHECK(static_cast<bool>(entries));
         FUZZ_CHECK(entries->size() == static_cast<std::size_t>(table.RowCount()));
         for (int row = 0; row < table.RowCount(); ++row) {
             const cli::ApplyEntry& entry = (*entries)[static_cast<std::size_t>(row)];

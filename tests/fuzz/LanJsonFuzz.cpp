@@ -30,19 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     sim::LanDescription lan;
     lan.takenPorts = {4711};  // must survive a refused text
     const sim::LanDescription before = lan;
-    std::string error;
-    if (!sim::ParseLanJson(text, "fuzz.json", lan, error)) {
+    Result<sim::LanDescription> parsed = sim::ParseLanJson(text, "fuzz.json");
+    if (!parsed) {
         FUZZ_CHECK(lan == before);
-        FUZZ_CHECK(error.rfind("fuzz.json", 0) == 0);
+        FUZZ_CHECK(parsed.error().text.rfind("fuzz.json", 0) == 0);
         return 0;
     }
+    lan = std::move(*parsed);
 
     const std::string written = sim::LanToJson(lan);
-    sim::LanDescription again;
-    std::string againError;
-    FUZZ_CHECK(sim::ParseLanJson(written, "written.json", again, againError));
-    FUZZ_CHECK(again == AsWritten(lan));
-    FUZZ_CHECK(sim::LanToJson(again) == written);
+    const Result<sim::LanDescription> again = sim::ParseLanJson(written, "written.json");
+    FUZZ_CHECK(static_cast<bool>(again));
+    FUZZ_CHECK(*again == AsWritten(lan));
+    FUZZ_CHECK(sim::LanToJson(*again) == written);
 
     // Bounded sizes only: a text can describe more gateways than a test wants to run.
     if (lan.SegmentCount() <= 64 && lan.gateways.size() <= 64) {

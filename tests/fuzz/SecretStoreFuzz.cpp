@@ -32,17 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string stored = in.Text();
 
     const SecretStore store(files.key, {files.machineId});
-    const std::optional<std::string> value = store.Protect(text);
-    FUZZ_CHECK(value.has_value());
+    const Result<std::string> value = store.Protect(text);
+    FUZZ_CHECK(static_cast<bool>(value));
     FUZZ_CHECK(value->rfind("v1:", 0) == 0);
-    FUZZ_CHECK(store.Unprotect(*value) == text);
+    const Result<std::string> back = store.Unprotect(*value);
+    FUZZ_CHECK(back && *back == text);
     if (text.size() >= 8) FUZZ_CHECK(value->find(text) == std::string::npos);
 
     // One character changed.
     std::string changed = *value;
     changed[where % changed.size()] =
         static_cast<char>(changed[where % changed.size()] ^ (change | 1));
-    const std::optional<std::string> opened = store.Unprotect(changed);
+    const Result<std::string> opened = store.Unprotect(changed);
     FUZZ_CHECK(!opened || *opened == text);
 
     // Any text the input names as a stored value: it opens only with the prefix.
@@ -58,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (otherKey != key) FUZZ_CHECK(!otherStore.Unprotect(*value));
         if (otherKey.size() == 32) {
             const auto own = otherStore.Protect(text);
-            FUZZ_CHECK(own && otherStore.Unprotect(*own) == text);
+            FUZZ_CHECK(static_cast<bool>(own));
+            const Result<std::string> ownBack = otherStore.Unprotect(*own);
+            FUZZ_CHECK(ownBack && *ownBack == text);
         }
     } else {
         // Another machine id with the same key.

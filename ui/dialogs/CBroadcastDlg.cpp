@@ -25,10 +25,9 @@ bool CBroadcastDlg::OnInitDialog() {
 
 void CBroadcastDlg::OnOK() {
     const std::string text = Model().Text(idc::kBroadcastAddress);
-    std::string why;
-    if (profile_ && !profile_->WriteBroadcast(text, &why)) {
+    if (Result<void> written = profile_ ? profile_->WriteBroadcast(text) : Ok(); !written) {
         // Not kept: the setting stays what the profile holds, and no refresh follows.
-        CurrentUiServices().MessageBox(Str(kBroadcastNotSaved) + "\n" + why,
+        CurrentUiServices().MessageBox(Str(kBroadcastNotSaved) + "\n" + written.error().text,
                                        dialog_.Template().title, MessageIcon::Warning);
         dialog_.EndDialog(kIdCancel);
         return;

@@ -44,11 +44,13 @@ bool RunPasswordDialog(GatewayReader& window, const Settings* profile,
     if (dialog.DoModal(parent) != kIdOk) return false;
 
     // Both values or neither, so the window keeps what the profile holds.
-    std::string why;
-    if (profile && !profile->WritePasswordSettings(dialog.Flag(), dialog.Password(), &why)) {
-        CurrentUiServices().MessageBox(Str(kPasswordNotSaved) + "\n" + why,
-                                       dialog.Dialog().Template().title, MessageIcon::Warning);
-        return false;
+    if (profile) {
+        if (Result<void> written = profile->WritePasswordSettings(dialog.Flag(), dialog.Password());
+            !written) {
+            CurrentUiServices().MessageBox(Str(kPasswordNotSaved) + "\n" + written.error().text,
+                                           dialog.Dialog().Template().title, MessageIcon::Warning);
+            return false;
+        }
     }
     window.SetConfigPassword(dialog.Password());
     window.SetPasswordProtection(dialog.Flag());

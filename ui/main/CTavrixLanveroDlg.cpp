@@ -281,8 +281,9 @@ void CTavrixLanveroDlg::MakeView() {
     access_ = new WindowAccess(*view_, Model());
     filter_ = new TableFilter(*view_, *tableView_, idc::kTable, [this] { ShowGatewayCount(); });
     filter_->SetColumnsChanged([this](const std::vector<int>& columns) {
-        std::string why;
-        if (profile_ && !profile_->WriteShownColumns(columns, &why)) SetStatusText(why);
+        if (!profile_) return;
+        if (Result<void> written = profile_->WriteShownColumns(columns); !written)
+            SetStatusText(written.error().text);
     });
     severalRows_ = false;
     AddPlantActions();

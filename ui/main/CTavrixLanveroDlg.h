@@ -105,11 +105,16 @@ public:
     void OnFilterCommand();
     // The routed gateways' dialog: the targets the refresh asks by unicast.
     void OnTargetsCommand();
+    // Why SetTargets took nothing.
+    enum class TargetsProblem {
+        BadList,   // the LIST does not parse
+        NotSaved,  // the profile could not be written; errno where known
+    };
     // Takes a targets LIST (core/TargetList.h) for the refresh and, with a profile,
-    // stores it as Targets=; the problem when it does not parse or cannot be stored,
-    // and then nothing changes. With targets the refresh is the fast read, which
-    // asks them beside the broadcast; empty brings back the refresh as it was.
-    std::optional<std::string> SetTargets(const std::string& list);
+    // stores it as Targets=; the error with the problem when it does not parse or
+    // cannot be stored, and then nothing changes. With targets the refresh is the fast
+    // read, which asks them beside the broadcast; empty brings back the refresh as it was.
+    Result<void> SetTargets(const std::string& list);
     const std::string& Targets() const { return targets_; }
     // The filter bar and the header's columns while the window is shown, else nullptr.
     TableFilter* Filter() const { return filter_; }
@@ -150,20 +155,18 @@ public:
         bool Restorable() const;
     };
     // The saved list at `path` (the command line's export, CSV or JSON) against the
-    // plant: nullopt with the message when it is no regular file, too large or not
+    // plant: the error with the message when it is no regular file, too large or not
     // such a list.
-    std::optional<std::vector<RestoreRow>> ReadRestoreList(const std::string& path,
-                                                           std::string& error);
+    Result<std::vector<RestoreRow>> ReadRestoreList(const std::string& path);
     // One verified write per gateway (normalised MAC) with its fields, one after the
     // other, once the guard passed for all of them: per gateway its result text, kept
     // as the last result too. nullopt when the guard refused: its box is shown, naming
     // the gateway, and nothing is sent.
     std::optional<std::vector<std::string>> WriteShared(
         const std::vector<std::pair<std::string, SharedFields>>& writes);
-    // The shared fields as the form holds them, those `fields` names; nullopt with
-    // the field that is not a value the form takes.
-    std::optional<SharedFields> SharedFieldsOfForm(const std::vector<FormField>& fields,
-                                                   FormField& bad) const;
+    // The shared fields as the form holds them, those `fields` names; the error's code
+    // is the FormField that is not a value the form takes.
+    Result<SharedFields> SharedFieldsOfForm(const std::vector<FormField>& fields) const;
     // The restore view (a saved list chosen with a file dialog) and the dialog of the
     // selected rows' shared fields.
     void OnRestoreCommand();

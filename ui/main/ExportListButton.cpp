@@ -51,9 +51,8 @@ void CTavrixLanveroDlg::OnExportList() {
 
     const std::string bytes = ExportFileBytes(Table(), PasswordProtection() != 0);
     const std::string caption = Str(kStringTitle);
-    if (const std::optional<FileWriteFailure> failure =
-            WriteFileReplacing(path.toStdString(), bytes)) {
-        CurrentUiServices().MessageBox(failure->message, caption, MessageIcon::Error);
+    if (const Result<void> written = WriteFileReplacing(path.toStdString(), bytes); !written) {
+        CurrentUiServices().MessageBox(written.error().text, caption, MessageIcon::Error);
         return;
     }
     if (!bytes.empty()) CurrentUiServices().MessageBox(Str(kStringExported), caption, true);

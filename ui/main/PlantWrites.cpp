@@ -261,14 +261,14 @@ QString CTavrixLanveroDlg::AskRestorePath() {
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-std::optional<std::vector<CTavrixLanveroDlg::RestoreRow>> CTavrixLanveroDlg::ReadRestoreList(
-    const std::string& path, std::string& error) {
+Result<std::vector<CTavrixLanveroDlg::RestoreRow>> CTavrixLanveroDlg::ReadRestoreList(
+    const std::string& path) {
     // The same bounds as apply's: a regular file only, so many bytes and gateways.
-    const std::optional<std::string> read = ReadSavedListText(path, error);
-    if (!read) return std::nullopt;
+    Result<std::string> read = ReadSavedListText(path);
+    if (!read) return std::move(read.error());
     const std::string name = QFileInfo(Q(path)).fileName().toStdString();
-    const auto listed = ReadGatewayList(*read, name, error);
-    if (!listed) return std::nullopt;
+    Result<std::vector<ListedGateway>> listed = ReadGatewayList(*read, name);
+    if (!listed) return std::move(listed.error());
     const std::vector<ListedGateway> plant = PlantGateways(Table());
     const PlantDiff diff = DiffPlant(*listed, plant);
 
@@ -344,11 +344,9 @@ std::optional<std::vector<std::string>> CTavrixLanveroDlg::WriteShared(
                     result = Str(kStringNotListed);
                     break;
                 }
-                int whyNot = 0;
-                std::optional<WriteRequest> request =
-                    PlanSharedWrite(Table().At(at), step, Edition(), whyNot);
+                Result<WriteRequest> request = PlanSharedWrite(Table().At(at), step, Edition());
                 if (!request) {
-                    result = Str(whyNot);
+                    result = Str(request.error().code);
                     break;
                 }
                 request->guard = plant();
@@ -372,8 +370,8 @@ std::optional<std::vector<std::string>> CTavrixLanveroDlg::WriteShared(
     return results;
 }
 
-std::optional<SharedFields> CTavrixLanveroDlg::SharedFieldsOfForm(
-    const std::vector<FormField>& fields, FormField& bad) const {
+Result<SharedFields> CTavrixLanveroDlg::SharedFieldsOfForm(
+    const std::vector<FormField>& fields) const {
     const ControlModel& m = Model();
     FormTexts texts;
     texts.modeIndex = m.Selection(idc::kMode);
@@ -388,46 +386,45 @@ std::optional<SharedFields> CTavrixLanveroDlg::SharedFieldsOfForm(
     const ConfigValues values = ConfigValuesOfForm(texts);
     SharedFields shared;
     for (const FormField field : fields) {
-        bad = field;
         switch (field) {
             case FormField::Mode:
-                if (texts.modeIndex < 0) return std::nullopt;
+                if (texts.modeIndex < 0) return Error(field);
                 shared.mode = texts.modeIndex;
                 break;
             case FormField::Port:
-                if (!IsTypedPort(texts.port)) return std::nullopt;
+                if (!IsTypedPort(texts.port)) return Error(field);
                 shared.port = values.port;
                 break;
             case FormField::RemoteIp:
-                if (!IsTypedAddress(texts.remoteIp)) return std::nullopt;
+                if (!IsTypedAddress(texts.remoteIp)) return Error(field);
                 shared.remoteIp = values.remoteIp;
                 break;
             case FormField::AllowedMask:
-                if (!IsTypedAddress(texts.allowedMask)) return std::nullopt;
+                if (!IsTypedAddress(texts.allowedMask)) return Error(field);
                 shared.allowedMask = ParseDottedIPv4(texts.allowedMask);
                 break;
             case FormField::Baud:
-                if (values.baud < 1) return std::nullopt;
+                if (values.baud < 1) return Error(field);
                 shared.baud = values.baud;
                 break;
             case FormField::DataBits:
-                if (texts.dataBits.empty()) return std::nullopt;
+                if (texts.dataBits.empty()) return Error(field);
                 shared.dataBits = values.dataBits;
                 break;
             case FormField::StopBits:
-                if (texts.stopBits.empty()) return std::nullopt;
+                if (texts.stopBits.empty()) return Error(field);
                 shared.stopBits = values.stopBits;
                 break;
             case FormField::Parity:
-                if (texts.parityIndex < 0) return std::nullopt;
+                if (texts.parityIndex < 0) return Error(field);
                 shared.parity = values.parity;
                 break;
             case FormField::Flow:
-                if (texts.flowIndex < 0) return std::nullopt;
+                if (texts.flowIndex < 0) return Error(field);
                 shared.flow = values.flow;
                 break;
             default:
-                return std::nullopt;  // an address is one gateway's
+                return Error(field);  // an address is one gateway's
         }
     }
     return shared;
@@ -436,10 +433,9 @@ std::optional<SharedFields> CTavrixLanveroDlg::SharedFieldsOfForm(
 void CTavrixLanveroDlg::OnRestoreCommand() {
     const QString path = AskRestorePath();
     if (path.isEmpty()) return;
-    std::string error;
-    const auto rows = ReadRestoreList(path.toStdString(), error);
+    const auto rows = ReadRestoreList(path.toStdString());
     if (!rows) {
-        CurrentUiServices().MessageBox(error, MessageCaption(), MessageIcon::Error);
+        CurrentUiServices().MessageBox(rows.error().text, MessageCaption(), MessageIcon::Error);
         return;
     }
     // The result beside the gateway, so that it is in sight however wide the rest is.
@@ -571,9 +567,9 @@ void CTavrixLanveroDlg::OnSetSelectedCommand() {
                                            MessageIcon::Warning);
             return;
         }
-        FormField bad = FormField::Port;
-        const std::optional<SharedFields> fields = SharedFieldsOfForm(ticked, bad);
+        const Result<SharedFields> fields = SharedFieldsOfForm(ticked);
         if (!fields) {
+            const FormField bad = fields.error().As<FormField>();
             const auto column =
                 std::find_if(std::begin(kSharedColumns), std::end(kSharedColumns),
                              [bad](const SharedColumn& s) { return s.field == bad; });

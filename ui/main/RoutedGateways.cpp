@@ -29,13 +29,14 @@ void CTavrixLanveroDlg::TakeProfileTargets() {
     if (!profile_) return;
     targetsProblem_.clear();
     const std::string list = profile_->Targets();
-    TargetParse parsed = ParseTargetList(list, Str(kStringListName));
-    if (parsed.error) {
+    Result<std::vector<uint32_t>> parsed = ParseTargetList(list, Str(kStringListName));
+    if (!parsed) {
         // Kept as typed, for the dialog to correct; the refresh asks none of it.
-        targetsProblem_ = *parsed.error;
-        parsed.addresses.clear();
+        targetsProblem_ = parsed.error().text;
+        UseTargets(list, {});
+        return;
     }
-    UseTargets(list, std::move(parsed.addresses));
+    UseTargets(list, std::move(*parsed));
 }
 
 void CTavrixLanveroDlg::UseTargets(const std::string& list, std::vector<uint32_t> addresses) {
@@ -51,15 +52,18 @@ void CTavrixLanveroDlg::UseTargets(const std::string& list, std::vector<uint32_t
     SetFastRefreshDefault(fastRefreshProfile_ || !reach_.targets.empty());
 }
 
-std::optional<std::string> CTavrixLanveroDlg::SetTargets(const std::string& list) {
-    TargetParse parsed = ParseTargetList(list, Str(kStringListName));
-    if (parsed.error) return parsed.error;
-    std::string why;
-    if (profile_ && !profile_->WriteTargets(list, &why)) return why;
+Result<void> CTavrixLanveroDlg::SetTargets(const std::string& list) {
+    Result<std::vector<uint32_t>> parsed = ParseTargetList(list, Str(kStringListName));
+    if (!parsed) return Error(TargetsProblem::BadList, 0, std::move(parsed.error().text));
+    if (profile_) {
+        if (Result<void> written = profile_->WriteTargets(list); !written)
+            return Error(TargetsProblem::NotSaved, written.error().sysError,
+                         std::move(written.error().text));
+    }
     targetsProblem_.clear();
-    UseTargets(list, std::move(parsed.addresses));
+    UseTargets(list, std::move(*parsed));
     ShowStatusAgain();
-    return std::nullopt;
+    return Ok();
 }
 
 void CTavrixLanveroDlg::OnTargetsCommand() {
@@ -89,8 +93,8 @@ void CTavrixLanveroDlg::OnTargetsCommand() {
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     // A list that does not parse stays in the field with what is wrong under it.
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        if (const auto error = SetTargets(field->text().trimmed().toStdString())) {
-            problem->setText(QString::fromStdString(*error));
+        if (const Result<void> set = SetTargets(field->text().trimmed().toStdString()); !set) {
+            problem->setText(QString::fromStdString(set.error().text));
             field->setFocus();
             return;
         }

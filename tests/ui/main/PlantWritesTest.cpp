@@ -312,8 +312,8 @@ TEST_P(PlantWritesTest, AFileThatIsNoSavedListIsRefusedWithTheReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        std::string error;
-        const auto rows = window->ReadRestoreList(c.path, error);
+        const auto rows = window->ReadRestoreList(c.path);
+        const std::string error = rows ? std::string() : rows.error().text;
         if (c.says.empty()) {
             // Read, but the row's bad mode is said and it cannot be restored.
             ASSERT_TRUE(rows);

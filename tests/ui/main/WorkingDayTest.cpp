@@ -291,8 +291,8 @@ TEST_P(WorkingDayTest, TargetsReachRoutedGatewaysAndAreKeptInTheProfile) {
 
     // A bad entry: the problem, and the refresh asks nothing new.
     const auto refused = window->SetTargets("10.30.0.0/28, 10.30.0.300");
-    ASSERT_TRUE(refused.has_value());
-    EXPECT_NE(refused->find("10.30.0.300"), std::string::npos);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().text.find("10.30.0.300"), std::string::npos);
     EXPECT_EQ(profile.Targets(), "");
 
     // Typed into the dialog (the broadcast button's menu opens it too).
@@ -325,7 +325,7 @@ TEST_P(WorkingDayTest, TargetsReachRoutedGatewaysAndAreKeptInTheProfile) {
     // is the broadcast's alone again.
     ShowRefreshed();
     EXPECT_GE(window->Table().FindFirstByMac("024C56000901"), 0);
-    ASSERT_FALSE(window->SetTargets("").has_value());
+    ASSERT_TRUE(window->SetTargets(""));
     lan.ClearLogs();
     window->ListRefresh();
     EXPECT_EQ(window->Table().FindFirstByMac("024C56000901"), -1);

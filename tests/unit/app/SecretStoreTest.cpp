@@ -1,12 +1,24 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "AppTestEnv.h"
 #include "app/SecretStore.h"
 
 namespace lanvero {
 namespace {
 namespace fs = std::filesystem;
+
+// What Protect or Unprotect gave, as a value or none.
+std::optional<std::string> Opened(const Result<std::string>& result) {
+    if (!result) return std::nullopt;
+    return *result;
+}
+// What was wrong with the key file: None when it was had.
+SecretStore::KeyProblem ProblemOf(const Result<std::string>& result) {
+    return result ? SecretStore::KeyProblem::None : result.error().As<SecretStore::KeyProblem>();
+}
 
 class SecretStoreTest : public test::AppTest {
 protected:
@@ -29,31 +41,31 @@ protected:
 
 TEST_F(SecretStoreTest, RoundTripWithPrivateKeyFile) {
     SecretStore store = Store();
-    std::optional<std::string> a = store.Protect("geheim Passwort");
-    std::optional<std::string> b = store.Protect("geheim Passwort");
+    const Result<std::string> a = store.Protect("geheim Passwort");
+    const Result<std::string> b = store.Protect("geheim Passwort");
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->rfind("v1:", 0), 0u);
     EXPECT_NE(*a, *b);  // fresh nonce each time
     EXPECT_EQ(a->find("geheim"), std::string::npos);
-    EXPECT_EQ(store.Unprotect(*a), "geheim Passwort");
-    EXPECT_EQ(store.Unprotect(*store.Protect("")), "");
+    EXPECT_EQ(Opened(store.Unprotect(*a)), "geheim Passwort");
+    EXPECT_EQ(Opened(store.Unprotect(*store.Protect(""))), "");
 
     fs::path key = store.KeyFile();
     EXPECT_EQ(fs::file_size(key), 32u);
     EXPECT_EQ(ModeOf(key), 0600u);
     EXPECT_EQ(ModeOf(key.parent_path()), 0700u);
     // The same key file keeps opening it, also for a fresh store object.
-    EXPECT_EQ(Store().Unprotect(*a), "geheim Passwort");
+    EXPECT_EQ(Opened(Store().Unprotect(*a)), "geheim Passwort");
 }
 
 TEST_F(SecretStoreTest, OpensOnlyWithTheSameKeyAndMachine) {
     std::string sealed = *Store().Protect("pw");
-    EXPECT_EQ(Store("other-key").Unprotect(sealed), std::nullopt);  // no such key file
+    EXPECT_EQ(Opened(Store("other-key").Unprotect(sealed)), std::nullopt);  // no such key file
     ASSERT_TRUE(Store("other-key").Protect("x"));
-    EXPECT_EQ(Store("other-key").Unprotect(sealed), std::nullopt);  // another user's key
+    EXPECT_EQ(Opened(Store("other-key").Unprotect(sealed)), std::nullopt);  // another user's key
 
     test::WriteFile(machineId_, "ffffffffffffffffffffffffffffffff\n");
-    EXPECT_EQ(Store().Unprotect(sealed), std::nullopt);
+    EXPECT_EQ(Opened(Store().Unprotect(sealed)), std::nullopt);
 }
 
 TEST_F(SecretStoreTest, ValuesThatDoNotOpen) {
@@ -66,25 +78,26 @@ TEST_F(SecretStoreTest, ValuesThatDoNotOpen) {
         "v1:!!!!", "v1:AAAA",    sealed + "AAAA",          sealed.substr(0, sealed.size() - 4),
         tampered,  " " + sealed,
     };
-    for (const std::string& value : cases) EXPECT_EQ(store.Unprotect(value), std::nullopt) << value;
+    for (const std::string& value : cases)
+        EXPECT_EQ(Opened(store.Unprotect(value)), std::nullopt) << value;
 }
 
 TEST_F(SecretStoreTest, KeyFileIsKeptPrivateAndRepaired) {
     SecretStore store = Store();
     std::string sealed = *store.Protect("pw");
     ::chmod(store.KeyFile().c_str(), 0644);
-    EXPECT_EQ(store.Unprotect(sealed), "pw");
+    EXPECT_EQ(Opened(store.Unprotect(sealed)), "pw");
     EXPECT_EQ(ModeOf(store.KeyFile()), 0600u);
 
     // A cut key file opens nothing; the next Protect puts a fresh key in place.
     test::WriteFile(store.KeyFile(), "short");
     ::chmod(store.KeyFile().c_str(), 0644);
-    EXPECT_EQ(store.Unprotect(sealed), std::nullopt);
-    std::optional<std::string> resealed = store.Protect("pw");
+    EXPECT_EQ(Opened(store.Unprotect(sealed)), std::nullopt);
+    const Result<std::string> resealed = store.Protect("pw");
     ASSERT_TRUE(resealed);
     EXPECT_EQ(fs::file_size(store.KeyFile()), 32u);
     EXPECT_EQ(ModeOf(store.KeyFile()), 0600u);
-    EXPECT_EQ(store.Unprotect(*resealed), "pw");
+    EXPECT_EQ(Opened(store.Unprotect(*resealed)), "pw");
 }
 
 // A key file that is a FIFO, a folder or a device is never read as the key, is
@@ -95,27 +108,28 @@ TEST_F(SecretStoreTest, OnlyARegularFileIsReadAsTheKey) {
     fs::remove(keyFile);
     {
         test::FifoGuard fifo(keyFile);
-        SecretStore::KeyStatus opened, made;
-        EXPECT_EQ(Store().Unprotect(sealed, &opened), std::nullopt);
-        EXPECT_EQ(Store().Protect("pw", &made), std::nullopt);
+        const Result<std::string> opened = Store().Unprotect(sealed);
+        const Result<std::string> made = Store().Protect("pw");
+        EXPECT_EQ(Opened(opened), std::nullopt);
+        EXPECT_EQ(Opened(made), std::nullopt);
         EXPECT_FALSE(fifo.Released()) << "opening the FIFO blocked";
-        EXPECT_EQ(opened.problem, SecretStore::KeyProblem::NotRegular);
-        EXPECT_EQ(made.problem, SecretStore::KeyProblem::NotRegular);
+        EXPECT_EQ(ProblemOf(opened), SecretStore::KeyProblem::NotRegular);
+        EXPECT_EQ(ProblemOf(made), SecretStore::KeyProblem::NotRegular);
         EXPECT_TRUE(fs::is_fifo(keyFile));
     }
 
     fs::create_directories(keyFile);
-    SecretStore::KeyStatus folder;
-    EXPECT_EQ(Store().Protect("pw", &folder), std::nullopt);
-    EXPECT_EQ(folder.problem, SecretStore::KeyProblem::NotRegular);
+    const Result<std::string> folder = Store().Protect("pw");
+    EXPECT_EQ(Opened(folder), std::nullopt);
+    EXPECT_EQ(ProblemOf(folder), SecretStore::KeyProblem::NotRegular);
     EXPECT_TRUE(fs::is_directory(keyFile));
     fs::remove(keyFile);
 
     fs::create_symlink("/dev/null", keyFile);
-    SecretStore::KeyStatus device;
-    EXPECT_EQ(Store().Unprotect(sealed, &device), std::nullopt);
-    EXPECT_EQ(device.problem, SecretStore::KeyProblem::NotRegular);
-    EXPECT_EQ(Store().Protect("pw"), std::nullopt);
+    const Result<std::string> device = Store().Unprotect(sealed);
+    EXPECT_EQ(Opened(device), std::nullopt);
+    EXPECT_EQ(ProblemOf(device), SecretStore::KeyProblem::NotRegular);
+    EXPECT_EQ(Opened(Store().Protect("pw")), std::nullopt);
     EXPECT_TRUE(fs::is_symlink(keyFile));
 }
 
@@ -146,11 +160,12 @@ TEST_F(SecretStoreTest, AnotherUsersFileIsNeverTheKey) {
             ASSERT_EQ(::chown(keyFile.c_str(), 65534, 65534), 0);
             ::chmod(keyFile.c_str(), 0644);
         }
-        SecretStore::KeyStatus opened, made;
-        EXPECT_EQ(Store().Unprotect(sealed, &opened), std::nullopt);
-        EXPECT_EQ(Store().Protect("pw", &made), std::nullopt);
-        EXPECT_EQ(opened.problem, c.problem);
-        EXPECT_EQ(made.problem, c.problem);
+        const Result<std::string> opened = Store().Unprotect(sealed);
+        const Result<std::string> made = Store().Protect("pw");
+        EXPECT_EQ(Opened(opened), std::nullopt);
+        EXPECT_EQ(Opened(made), std::nullopt);
+        EXPECT_EQ(ProblemOf(opened), c.problem);
+        EXPECT_EQ(ProblemOf(made), c.problem);
         EXPECT_EQ(ModeOf(keyFile), 0644u);  // through the link: their file
         EXPECT_EQ(test::ReadFile(keyFile), theirText);
     }
@@ -159,24 +174,24 @@ TEST_F(SecretStoreTest, AnotherUsersFileIsNeverTheKey) {
 
 TEST_F(SecretStoreTest, WhyAValueDoesNotOpen) {
     const std::string sealed = *Store().Protect("pw");
-    SecretStore::KeyStatus good;
-    EXPECT_EQ(Store().Unprotect(sealed, &good), "pw");
-    EXPECT_EQ(good.problem, SecretStore::KeyProblem::None);
+    const Result<std::string> good = Store().Unprotect(sealed);
+    EXPECT_EQ(Opened(good), "pw");
+    EXPECT_EQ(ProblemOf(good), SecretStore::KeyProblem::None);
 
-    SecretStore::KeyStatus missing;
-    EXPECT_EQ(Store("gone").Unprotect(sealed, &missing), std::nullopt);
-    EXPECT_EQ(missing.problem, SecretStore::KeyProblem::Missing);
+    const Result<std::string> missing = Store("gone").Unprotect(sealed);
+    EXPECT_EQ(Opened(missing), std::nullopt);
+    EXPECT_EQ(ProblemOf(missing), SecretStore::KeyProblem::Missing);
 
     test::WriteFile(Store("cut").KeyFile(), "short");
-    SecretStore::KeyStatus cut;
-    EXPECT_EQ(Store("cut").Unprotect(sealed, &cut), std::nullopt);
-    EXPECT_EQ(cut.problem, SecretStore::KeyProblem::WrongSize);
+    const Result<std::string> cut = Store("cut").Unprotect(sealed);
+    EXPECT_EQ(Opened(cut), std::nullopt);
+    EXPECT_EQ(ProblemOf(cut), SecretStore::KeyProblem::WrongSize);
 
     // The key is there and whole, but not the one the value was sealed with.
     ASSERT_TRUE(Store("other").Protect("x"));
-    SecretStore::KeyStatus other;
-    EXPECT_EQ(Store("other").Unprotect(sealed, &other), std::nullopt);
-    EXPECT_EQ(other.problem, SecretStore::KeyProblem::None);
+    const Result<std::string> other = Store("other").Unprotect(sealed);
+    EXPECT_EQ(Opened(other), std::nullopt);
+    EXPECT_EQ(ProblemOf(other), SecretStore::KeyProblem::None);
 
     EXPECT_TRUE(SecretStore::IsProtectedForm(sealed));
     EXPECT_TRUE(SecretStore::IsProtectedForm("v1:"));

@@ -198,18 +198,14 @@ TEST_F(SettingsTest, ProtectedPasswordThatDoesNotOpenIsNoPassword) {
 TEST_F(SettingsTest, FailedWriteStoresNothingAndSaysWhy) {
     struct Write {
         const char* name;
-        std::function<bool(const Settings&, std::string*)> run;
+        std::function<Result<void>(const Settings&)> run;
     };
     const Write writes[] = {
-        {"broadcast", [](const Settings& p,
-                         std::string* why) { return p.WriteBroadcast("192.168.100.255", why); }},
+        {"broadcast", [](const Settings& p) { return p.WriteBroadcast("192.168.100.255"); }},
         {"password settings",
-         [](const Settings& p, std::string* why) {
-             return p.WritePasswordSettings(1, "ein neues Passwort", why);
-         }},
-        {"flag", [](const Settings& p, std::string* why) { return p.WriteUsePw(1, why); }},
-        {"password", [](const Settings& p,
-                        std::string* why) { return p.WritePassword("ein neues Passwort", why); }},
+         [](const Settings& p) { return p.WritePasswordSettings(1, "ein neues Passwort"); }},
+        {"flag", [](const Settings& p) { return p.WriteUsePw(1); }},
+        {"password", [](const Settings& p) { return p.WritePassword("ein neues Passwort"); }},
     };
     for (const Write& w : writes) {
         SCOPED_TRACE(w.name);
@@ -217,8 +213,9 @@ TEST_F(SettingsTest, FailedWriteStoresNothingAndSaysWhy) {
         {
             test::WriteFile(test::UserConfigDir() / "TVXCNFG0004", "not a folder");
             Settings profile(4, "cendoconfig", Store());
-            std::string why;
-            EXPECT_FALSE(w.run(profile, &why));
+            const Result<void> written = w.run(profile);
+            EXPECT_FALSE(written);
+            const std::string why = written ? std::string() : written.error().text;
             EXPECT_NE(why.find(profile.FileName()), std::string::npos) << why;
             EXPECT_EQ(ValuesText(profile.Read()), ValuesText(ProfileValues{}));
             fs::remove(test::UserConfigDir() / "TVXCNFG0004");
@@ -241,8 +238,8 @@ TEST_F(SettingsTest, FailedWriteStoresNothingAndSaysWhy) {
             std::optional<std::string> seen = test::InReadOnlyFolder(
                 fs::path(profile.FileName()).parent_path(), {},
                 [&] {
-                    std::string why;
-                    const bool written = w.run(profile, &why);
+                    const Result<void> written = w.run(profile);
+                    const std::string why = written ? std::string() : written.error().text;
                     return std::string(written ? "written" : "refused") + " " +
                            (why.find(profile.FileName()) != std::string::npos ? "file named"
                                                                               : "[" + why + "]") +
@@ -270,8 +267,9 @@ TEST_F(SettingsTest, PasswordThatCannotBeProtectedStoresNeitherValue) {
     fs::create_directories(test::UserConfigDir() / "keys" / "folder");
     for (const char* keyName : {"fifo", "folder"}) {
         Settings profile(3, "brisaconfig", Store(keyName));
-        std::string why;
-        EXPECT_FALSE(profile.WritePasswordSettings(1, "neu", &why)) << keyName;
+        const Result<void> written = profile.WritePasswordSettings(1, "neu");
+        EXPECT_FALSE(written) << keyName;
+        const std::string why = written ? std::string() : written.error().text;
         EXPECT_NE(why.find(Store(keyName).KeyFile()), std::string::npos) << why;
         EXPECT_FALSE(profile.WritePassword("neu")) << keyName;
         EXPECT_EQ(test::ReadFile(good.FileName()), bytes) << keyName;
@@ -352,8 +350,9 @@ TEST_F(SettingsTest, AWriteOnAFullDiskSaysWhy) {
             const std::string block(4096, 'x');
             for (int i = 0; i < 64 && fill; ++i) fill << block << std::flush;
         }
-        std::string why;
-        const bool written = profile.WriteBroadcast("10.0.0.255", &why);
+        const Result<void> result = profile.WriteBroadcast("10.0.0.255");
+        const bool written = static_cast<bool>(result);
+        const std::string why = written ? std::string() : result.error().text;
         const bool named = why.find(profile.FileName()) != std::string::npos;
         const bool reason = why.find(std::strerror(ENOSPC)) != std::string::npos;
         if (!reason) std::fprintf(stderr, "why: %s\n", why.c_str());
@@ -395,8 +394,8 @@ TEST_F(SettingsTest, ARelativeConfigHomeIsIgnored) {
     EXPECT_EQ(settings.FileName(), (config / "TVXCNFG0002" / "tavrixgwconfig.ini").string());
     EXPECT_EQ(SecretStore::ForCurrentUser().KeyFile(),
               (config / "lanvero" / "secret.key").string());
-    std::string why;
-    EXPECT_TRUE(settings.WritePasswordSettings(1, "geheim", &why)) << why;
+    const Result<void> written = settings.WritePasswordSettings(1, "geheim");
+    EXPECT_TRUE(written) << (written ? std::string() : written.error().text);
     EXPECT_TRUE(fs::exists(config / "TVXCNFG0002" / "tavrixgwconfig.ini"));
     EXPECT_TRUE(fs::exists(config / "lanvero" / "secret.key"));
     EXPECT_EQ(settings.Read().password, "geheim");

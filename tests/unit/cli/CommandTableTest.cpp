@@ -41,11 +41,11 @@ TEST_F(CommandTableTest, EveryOptionARowNamesIsOneTheParserKnows) {
             args.insert(args.end(), operands.begin(), operands.end());
             args.push_back(std::string(option));
             Invocation in;
-            const auto error = ParseInvocation(args, in);
-            if (error) {
-                EXPECT_NE(error->message, Msg(txt::kUnknownOption, {std::string(option)}));
+            const auto parsed = ParseInvocation(args, in);
+            if (!parsed) {
+                EXPECT_NE(parsed.error().text, Msg(txt::kUnknownOption, {std::string(option)}));
                 EXPECT_NE(
-                    error->message,
+                    parsed.error().text,
                     Msg(txt::kNotForCommand, {std::string(option), std::string(row.command.name)}));
             }
         }
@@ -60,7 +60,7 @@ TEST_F(CommandTableTest, EveryFormatARowNamesIsTakenAndTheFirstIsTheDefault) {
         base.insert(base.end(), operands.begin(), operands.end());
         if (row.setFields) base.insert(base.end(), {"--port", "5001"});
         Invocation plain;
-        ASSERT_FALSE(ParseInvocation(base, plain));
+        ASSERT_TRUE(ParseInvocation(base, plain));
         std::string formats(row.formats);
         bool first = true;
         for (std::size_t start = 0; !formats.empty() && start <= formats.size();) {
@@ -69,7 +69,7 @@ TEST_F(CommandTableTest, EveryFormatARowNamesIsTakenAndTheFirstIsTheDefault) {
             std::vector<std::string> args = base;
             args.insert(args.end(), {"--format", name});
             Invocation in;
-            EXPECT_FALSE(ParseInvocation(args, in)) << name;
+            EXPECT_TRUE(ParseInvocation(args, in)) << name;
             if (first) {
                 EXPECT_EQ(in.format, plain.format) << name;
             }

@@ -93,8 +93,8 @@ TEST(DiffPlant, EachFieldByValueEachGatewayOnce) {
     };
     SetUiLanguage(Language::English);
     for (const Case& c : cases) {
-        std::string error;
-        const auto file = cli::ReadGatewayList(std::string(header) + c.file, "f.csv", error);
+        const auto file = cli::ReadGatewayList(std::string(header) + c.file, "f.csv");
+        const std::string error = file ? std::string() : file.error().text;
         if (c.refused) {
             EXPECT_FALSE(file) << c.what;
             EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
@@ -111,10 +111,9 @@ TEST(DiffPlant, ASecondAnswerWithAKnownMacIsADuplicate) {
     SetUiLanguage(Language::English);
     std::vector<cli::ListedGateway> plant = kPlant;
     plant.push_back(Plant({{"mac", "00-11-22-33-44-01"}, {"family", "0"}, {"ip", "192.168.1.99"}}));
-    std::string error;
     const auto file = cli::ReadGatewayList(
-        "mac,family\r\n00-11-22-33-44-01,0\r\n00-11-22-33-44-02,1\r\n", "f.csv", error);
-    ASSERT_TRUE(file) << error;
+        "mac,family\r\n00-11-22-33-44-01,0\r\n00-11-22-33-44-02,1\r\n", "f.csv");
+    ASSERT_TRUE(file) << file.error().text;
     const cli::PlantDiff diff = cli::DiffPlant(*file, plant);
     EXPECT_TRUE(diff.added.empty());
     ASSERT_EQ(diff.duplicates.size(), 1u);

@@ -150,9 +150,10 @@ TEST(JsonFields, EveryFieldIsDocumentedInTheReadmeInItsOrder) {
 class ApplyFileTest : public ::testing::Test {
 protected:
     ApplyFileTest() { SetUiLanguage(Language::English); }
-    std::optional<std::vector<ApplyEntry>> Read(const std::string& text, int edition = 0) {
-        error.clear();
-        return ReadApplyFile(text, "plant", edition, error);
+    Result<std::vector<ApplyEntry>> Read(const std::string& text, int edition = 0) {
+        Result<std::vector<ApplyEntry>> entries = ReadApplyFile(text, "plant", edition);
+        error = entries ? std::string() : entries.error().text;
+        return entries;
     }
     std::string error;
 };
@@ -298,9 +299,9 @@ TEST_F(ApplyFileTest, AnyProblemRefusesTheWholeFileNamingLineAndField) {
         {"mac,lock\r\n02-4C-56-00-01-01,\r\n", false, nullptr},
     };
     for (const auto& c : locks) {
-        error.clear();
-        const auto entries = ReadApplyFile(c.text, "plant", 0, error, c.option);
-        EXPECT_EQ(entries.has_value(), c.message == nullptr) << c.text;
+        const auto entries = ReadApplyFile(c.text, "plant", 0, c.option);
+        error = entries ? std::string() : entries.error().text;
+        EXPECT_EQ(static_cast<bool>(entries), c.message == nullptr) << c.text;
         if (c.message) {
             EXPECT_EQ(error, c.message) << c.text;
         }

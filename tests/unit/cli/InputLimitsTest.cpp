@@ -88,9 +88,8 @@ TEST_F(InputLimits, AnApplyFileOfExactlyTheMostGatewaysIsTaken) {
     }
     objects += "]";
     for (const std::string& text : {rows, objects}) {
-        std::string error;
-        const auto entries = cli::ReadApplyFile(text, "full", 0, error);
-        ASSERT_TRUE(entries) << error;
+        const auto entries = cli::ReadApplyFile(text, "full", 0);
+        ASSERT_TRUE(entries) << entries.error().text;
         EXPECT_EQ(entries->size(), cli::kApplyFileMaxTargets);
     }
     // On the command line too: refused by no limit, each line fails on its own.

@@ -144,8 +144,8 @@ TEST_F(OptionsTest, AcceptedCommandLines) {
     };
     for (const GoodCase& c : cases) {
         Invocation in;
-        const auto error = ParseInvocation(c.args, in);
-        ASSERT_FALSE(error) << c.what << ": " << error->message;
+        const auto parsed = ParseInvocation(c.args, in);
+        ASSERT_TRUE(parsed) << c.what << ": " << parsed.error().text;
         EXPECT_TRUE(c.holds(in)) << c.what;
     }
 }
@@ -231,9 +231,9 @@ TEST_F(OptionsTest, EachMistakeIsOneMessageNamingIt) {
     };
     for (const BadCase& c : cases) {
         Invocation in;
-        const auto error = ParseInvocation(c.args, in);
-        ASSERT_TRUE(error) << ::testing::PrintToString(c.args);
-        EXPECT_EQ(error->message, c.message) << ::testing::PrintToString(c.args);
+        const auto parsed = ParseInvocation(c.args, in);
+        ASSERT_FALSE(parsed) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.error().text, c.message) << ::testing::PrintToString(c.args);
     }
 }
 
@@ -242,9 +242,9 @@ TEST_F(OptionsTest, MessagesComeInTheChosenLanguage) {
     ASSERT_EQ(LanguageOption(args), Language::German);
     SetUiLanguage(Language::German);
     Invocation in;
-    const auto error = ParseInvocation(args, in);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->message, "--port: 70000 ist keine Portnummer von 0 bis 65535");
+    const auto parsed = ParseInvocation(args, in);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().text, "--port: 70000 ist keine Portnummer von 0 bis 65535");
 }
 
 TEST_F(OptionsTest, HelpListsTheFormsValues) {
@@ -277,9 +277,9 @@ TEST_F(OptionsTest, EachHelpShowsOnlyWhatAppliesToItsCommand) {
     EXPECT_NE(OverviewHelp().find(applySets), std::string::npos);
 
     Invocation in;
-    EXPECT_FALSE(ParseInvocation({"search", "--wide"}, in));
+    EXPECT_TRUE(ParseInvocation({"search", "--wide"}, in));
     EXPECT_TRUE(in.wide);
-    ASSERT_TRUE(ParseInvocation({"show", "02-4C-56-00-01-01", "--wide"}, in));
+    ASSERT_FALSE(ParseInvocation({"show", "02-4C-56-00-01-01", "--wide"}, in));
 }
 
 }  // namespace

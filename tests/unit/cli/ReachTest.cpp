@@ -64,16 +64,17 @@ TEST(TargetList, AddressesRangesAndTheirLimits) {
     };
     SetUiLanguage(Language::English);
     for (const Case& c : cases) {
-        const cli::TargetParse parsed = cli::ParseTargetsOption(c.text);
+        const Result<std::vector<uint32_t>> parsed = cli::ParseTargetsOption(c.text);
         if (c.error) {
-            ASSERT_TRUE(parsed.error) << c.text;
-            EXPECT_TRUE(Contains(*parsed.error, c.error)) << c.text << ": " << *parsed.error;
+            ASSERT_FALSE(parsed) << c.text;
+            EXPECT_TRUE(Contains(parsed.error().text, c.error))
+                << c.text << ": " << parsed.error().text;
         } else {
-            EXPECT_FALSE(parsed.error) << c.text << ": " << parsed.error.value_or("");
-            EXPECT_EQ(parsed.addresses, c.addresses) << c.text;
+            ASSERT_TRUE(parsed) << c.text << ": " << parsed.error().text;
+            EXPECT_EQ(*parsed, c.addresses) << c.text;
         }
     }
-    EXPECT_EQ(cli::ParseTargetsOption("10.40.0.0/20").addresses.size(), 4096u);
+    EXPECT_EQ(cli::ParseTargetsOption("10.40.0.0/20")->size(), 4096u);
 }
 
 // Swept in small ranges inside an adapter's /16, no edge of a range is lost; only the
@@ -106,9 +107,10 @@ TEST(TargetList, OnlyAnAdapterSubnetsOwnNetworkAndBroadcastAreLeftOut) {
     for (const Case& c : cases) {
         cli::Invocation in;
         in.command = cli::Command::Search;
-        in.targets = cli::ParseTargetsOption(c.targets).addresses;
-        SearchReach reach;
-        ASSERT_FALSE(cli::BuildReach(in, "", subnets, reach)) << c.targets;
+        in.targets = *cli::ParseTargetsOption(c.targets);
+        const Result<SearchReach> built = cli::BuildReach(in, "", subnets);
+        ASSERT_TRUE(built) << c.targets;
+        const SearchReach& reach = *built;
         EXPECT_EQ(reach.targets, c.asked) << c.targets;
     }
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,18 +49,20 @@ TEST(WriteFileReplacing, ReplacesWholeOrNamesTheFailedStepAndLeavesNothing) {
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("earlier file, longer than the new one");
     }
-    EXPECT_FALSE(WriteFileReplacing(target, std::string("new\0bytes", 9)));
+    EXPECT_TRUE(WriteFileReplacing(target, std::string("new\0bytes", 9)));
     QFile written(QString::fromStdString(target));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("new\0bytes", 9));
 
     const std::string missing = dir.filePath("no-such-folder/list.txt").toStdString();
     const auto failure = WriteFileReplacing(missing, "x");
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->step, FileWriteStep::Create);
-    EXPECT_FALSE(failure->reason.empty());
-    EXPECT_NE(failure->message.find(missing), std::string::npos);
-    EXPECT_NE(failure->message.find("\n" + failure->reason), std::string::npos);
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(failure.error().As<FileWriteStep>(), FileWriteStep::Create);
+    const std::string reason =
+        failure.error().sysError != 0 ? std::strerror(failure.error().sysError) : "";
+    EXPECT_FALSE(reason.empty());
+    EXPECT_NE(failure.error().text.find(missing), std::string::npos);
+    EXPECT_NE(failure.error().text.find("\n" + reason), std::string::npos);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("list.txt")});
 }
@@ -87,9 +90,9 @@ TEST(WriteFileReplacing, RefusesWhatIsNotARegularFile) {
 
     for (const std::string& target : targets) {
         const auto failure = WriteFileReplacing(target, "list");
-        ASSERT_TRUE(failure) << target;
-        EXPECT_EQ(failure->step, FileWriteStep::NotRegular) << target;
-        EXPECT_NE(failure->message.find(target), std::string::npos) << failure->message;
+        ASSERT_FALSE(failure) << target;
+        EXPECT_EQ(failure.error().As<FileWriteStep>(), FileWriteStep::NotRegular) << target;
+        EXPECT_NE(failure.error().text.find(target), std::string::npos) << failure.error().text;
     }
     namespace fs = std::filesystem;
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -115,7 +118,7 @@ TEST(WriteFileReplacing, WritesInPlaceInAFolderThatTakesNoNewFile) {
         [&] {
             std::string report;
             const auto failure = WriteFileReplacing(target, "new list\r\n");
-            report += failure ? "failed: " + failure->message : "written: " + Contents(target);
+            report += !failure ? "failed: " + failure.error().text : "written: " + Contents(target);
             // The disk full half-way: reported, not taken for success.
             rlimit saved{};
             ::getrlimit(RLIMIT_FSIZE, &saved);
@@ -126,12 +129,12 @@ TEST(WriteFileReplacing, WritesInPlaceInAFolderThatTakesNoNewFile) {
             const auto full = WriteFileReplacing(target, "new list\r\n");
             ::setrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, handler);
-            report += full ? " | refused at step " + std::to_string(static_cast<int>(full->step))
-                           : " | taken for success";
+            report += !full ? " | refused at step " + std::to_string(full.error().code)
+                            : " | taken for success";
             // A new file cannot be made there at all.
             const auto fresh = WriteFileReplacing(dir.filePath("new.txt").toStdString(), "x");
-            report += fresh ? " | new file: step " + std::to_string(static_cast<int>(fresh->step))
-                            : " | new file made";
+            report += !fresh ? " | new file: step " + std::to_string(fresh.error().code)
+                             : " | new file made";
             return report;
         },
         [&] { return Contents(target).substr(0, 4); });
@@ -188,16 +191,16 @@ TEST(WriteFileReplacing, WhatAnotherUserPlantedIsNeverWrittenThrough) {
     }));
 
     const auto throughLink = WriteFileReplacing(link, "exported\r\n");
-    ASSERT_TRUE(throughLink);
-    EXPECT_EQ(throughLink->step, FileWriteStep::NotRegular);
-    EXPECT_NE(throughLink->message.find(link), std::string::npos);
+    ASSERT_FALSE(throughLink);
+    EXPECT_EQ(throughLink.error().As<FileWriteStep>(), FileWriteStep::NotRegular);
+    EXPECT_NE(throughLink.error().text.find(link), std::string::npos);
     EXPECT_EQ(Contents(ours), "our own file\n");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 
     const auto intoTheirs = WriteFileReplacing(theirs, "exported\r\n");
-    ASSERT_TRUE(intoTheirs);
-    EXPECT_EQ(intoTheirs->step, FileWriteStep::NotOwned);
-    EXPECT_NE(intoTheirs->message.find(theirs), std::string::npos);
+    ASSERT_FALSE(intoTheirs);
+    EXPECT_EQ(intoTheirs.error().As<FileWriteStep>(), FileWriteStep::NotOwned);
+    EXPECT_NE(intoTheirs.error().text.find(theirs), std::string::npos);
     EXPECT_EQ(Contents(theirs), "");
     EXPECT_EQ(OwnerOf(theirs), 65534u);
     EXPECT_EQ(QDir(QString::fromStdString(shared))
@@ -213,12 +216,12 @@ TEST(WriteFileReplacing, TheNewFileGetsTheUsersMode) {
     ASSERT_TRUE(dir.isValid());
     const mode_t savedMask = ::umask(022);
     const std::string fresh = dir.filePath("fresh.txt").toStdString();
-    EXPECT_FALSE(WriteFileReplacing(fresh, "x"));
+    EXPECT_TRUE(WriteFileReplacing(fresh, "x"));
     EXPECT_EQ(ModeOf(fresh), 0644u);
     const std::string own = dir.filePath("own.txt").toStdString();
     std::ofstream(own) << "earlier";
     ::chmod(own.c_str(), 0600);
-    EXPECT_FALSE(WriteFileReplacing(own, "x"));
+    EXPECT_TRUE(WriteFileReplacing(own, "x"));
     EXPECT_EQ(ModeOf(own), 0600u);
     EXPECT_EQ(Contents(own), "x");
     if (::geteuid() == 0) {
@@ -227,7 +230,7 @@ TEST(WriteFileReplacing, TheNewFileGetsTheUsersMode) {
         std::ofstream(theirs) << "theirs";
         ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
         ::chmod(theirs.c_str(), 0666);
-        EXPECT_FALSE(WriteFileReplacing(theirs, "x"));
+        EXPECT_TRUE(WriteFileReplacing(theirs, "x"));
         EXPECT_EQ(ModeOf(theirs), 0644u);
         EXPECT_EQ(OwnerOf(theirs), 0u);
     }

@@ -86,8 +86,7 @@ TEST(SharedWriteTest, ASavedListsValuesAreTakenByTheExportsNamesOrRefusedByField
 TEST(SharedWriteTest, TheFieldsNotNamedGoBackAsReadAndTheAddressAsListed) {
     SharedFields fields;
     fields.port = 4001;
-    int whyNot = 0;
-    const auto request = PlanSharedWrite(Read(), fields, 0, whyNot);
+    const auto request = PlanSharedWrite(Read(), fields, 0);
     ASSERT_TRUE(request);
     const ConfigValues planned = request->config.value_or(ConfigValues{});
     ConfigValues expected = *Read().comm;
@@ -98,7 +97,7 @@ TEST(SharedWriteTest, TheFieldsNotNamedGoBackAsReadAndTheAddressAsListed) {
     EXPECT_FALSE(request->networkNamed);
     EXPECT_EQ(request->lockRecord, std::optional<bool>(false));
     // The password that opens it keeps its lock.
-    EXPECT_EQ(PlanSharedWrite(Read(RowIcon::Unlocked), fields, 0, whyNot)->lockRecord,
+    EXPECT_EQ(PlanSharedWrite(Read(RowIcon::Unlocked), fields, 0)->lockRecord,
               std::optional<bool>(true));
 }
 
@@ -129,9 +128,9 @@ TEST(SharedWriteTest, AGatewayWithoutItsValuesTakesNoSharedWrite) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        int whyNot = 0;
-        EXPECT_FALSE(PlanSharedWrite(c.gateway, c.fields, c.edition, whyNot));
-        EXPECT_EQ(whyNot, c.whyNot);
+        const auto planned = PlanSharedWrite(c.gateway, c.fields, c.edition);
+        EXPECT_FALSE(planned);
+        EXPECT_EQ(planned ? 0 : planned.error().code, c.whyNot);
     }
 }
 
@@ -163,13 +162,12 @@ TEST(SharedWriteTest, ARestoreToDhcpSendsTheNetworkFirstAsApplyDoes) {
     EXPECT_EQ(steps[0].address.mask, fields->address.mask);
     EXPECT_EQ(steps[1].address.ip, std::optional<std::string>("DHCP"));
     EXPECT_FALSE(steps[1].address.mask || steps[1].address.gateway);
-    int whyNot = 0;
-    const auto first = PlanSharedWrite(gateway, steps[0], 0, whyNot);
+    const auto first = PlanSharedWrite(gateway, steps[0], 0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->ip, "192.168.1.20");
     EXPECT_TRUE(first->networkNamed && first->maskNamed);
     EXPECT_FALSE(first->dhcpAsked);
-    const auto second = PlanSharedWrite(gateway, steps[1], 0, whyNot);
+    const auto second = PlanSharedWrite(gateway, steps[1], 0);
     ASSERT_TRUE(second);
     EXPECT_TRUE(second->dhcpAsked);
     EXPECT_FALSE(second->networkNamed);

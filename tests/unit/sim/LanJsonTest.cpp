@@ -20,10 +20,11 @@ TEST(LanJson, DemoLanSurvivesSaveAndLoad) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string path = dir.filePath("demo.json").toStdString();
-    std::string error;
-    ASSERT_TRUE(SaveLanJson(path, demo, error)) << error;
-    LanDescription loaded;
-    ASSERT_TRUE(LoadLanJson(path, loaded, error)) << error;
+    const Result<void> saved = SaveLanJson(path, demo);
+    ASSERT_TRUE(saved) << saved.error().text;
+    const Result<LanDescription> read = LoadLanJson(path);
+    ASSERT_TRUE(read) << read.error().text;
+    const LanDescription& loaded = *read;
 
     EXPECT_EQ(loaded.adapters, demo.adapters);
     EXPECT_EQ(loaded.takenPorts, demo.takenPorts);
@@ -47,16 +48,15 @@ TEST(LanJson, FaultsAndMutedTelegramsRoundTrip) {
     d.gateway.faults.dropNetworkUpdates = 1;
     d.gateway.faults.ignoreWrites = true;
     lan.gateways.push_back(d);
-    LanDescription back;
-    std::string error;
-    ASSERT_TRUE(ParseLanJson(LanToJson(lan), "mem", back, error)) << error;
-    EXPECT_EQ(back.gateways.at(0).gateway.faults, d.gateway.faults);
+    const Result<LanDescription> back = ParseLanJson(LanToJson(lan), "mem");
+    ASSERT_TRUE(back) << back.error().text;
+    EXPECT_EQ(back->gateways.at(0).gateway.faults, d.gateway.faults);
 }
 
 TEST(LanJson, ExampleFileLoadsWithItsDefaults) {
-    LanDescription lan;
-    std::string error;
-    ASSERT_TRUE(LoadLanJson(LANVERO_SIM_EXAMPLE, lan, error)) << error;
+    const Result<LanDescription> read = LoadLanJson(LANVERO_SIM_EXAMPLE);
+    ASSERT_TRUE(read) << read.error().text;
+    const LanDescription& lan = *read;
     ASSERT_EQ(lan.gateways.size(), 3u);
     const auto& feldo = lan.gateways[1];
     EXPECT_EQ(feldo.gateway.typeCode, 0x00030002u);
@@ -103,8 +103,10 @@ TEST(LanJson, BadInputNamesTheFileThePlaceAndTheReason) {
     for (const auto& c : cases) {
         LanDescription lan;
         lan.takenPorts = {1};
-        std::string error;
-        EXPECT_FALSE(ParseLanJson(c.json, "x.json", lan, error)) << c.json;
+        const Result<LanDescription> parsed = ParseLanJson(c.json, "x.json");
+        if (parsed) lan = *parsed;
+        EXPECT_FALSE(parsed) << c.json;
+        const std::string error = parsed ? std::string() : parsed.error().text;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << "\n  gave: " << error;
         EXPECT_EQ(lan.takenPorts, std::vector<uint16_t>{1}) << "left unchanged";
     }
@@ -112,10 +114,13 @@ TEST(LanJson, BadInputNamesTheFileThePlaceAndTheReason) {
 
 TEST(LanJson, MissingFileIsReportedWithItsPath) {
     LanDescription lan;
-    std::string error;
-    EXPECT_FALSE(LoadLanJson("/nonexistent/lan.json", lan, error));
+    const Result<LanDescription> loaded = LoadLanJson("/nonexistent/lan.json");
+    EXPECT_FALSE(loaded);
+    std::string error = loaded ? std::string() : loaded.error().text;
     EXPECT_EQ(error.rfind("/nonexistent/lan.json: cannot read: ", 0), 0u) << error;
-    EXPECT_FALSE(SaveLanJson("/nonexistent/dir/lan.json", lan, error));
+    const Result<void> saved = SaveLanJson("/nonexistent/dir/lan.json", lan);
+    EXPECT_FALSE(saved);
+    error = saved ? std::string() : saved.error().text;
     EXPECT_EQ(error.rfind("/nonexistent/dir/lan.json: cannot write: ", 0), 0u) << error;
 }
 
