@@ -15,17 +15,11 @@ namespace {
 // while it is being destroyed it is no ListControlView any more.
 ListControlView* Live(QObject* object) { return dynamic_cast<ListControlView*>(object); }
 
-// The header of a shown column.
-class HeaderAccessible final : public QAccessibleInterface {
+// A header or cell: a leaf whose parent is its list while the list lives.
+class ListPartAccessible : public QAccessibleInterface {
 public:
-    HeaderAccessible(ListControlView* view, int column) : view_(view), column_(column) {}
+    explicit ListPartAccessible(ListControlView* view) : view_(view) {}
 
-    int Column() const { return column_; }
-
-    bool isValid() const override {
-        ListControlView* view = Live(view_);
-        return view && view->model() && column_ < view->model()->columnCount(view->rootIndex());
-    }
     QObject* object() const override { return nullptr; }
     QAccessibleInterface* parent() const override {
         ListControlView* view = Live(view_);
@@ -35,6 +29,23 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+protected:
+    QPointer<QObject> view_;
+};
+
+// The header of a shown column.
+class HeaderAccessible final : public ListPartAccessible {
+public:
+    HeaderAccessible(ListControlView* view, int column)
+        : ListPartAccessible(view), column_(column) {}
+
+    int Column() const { return column_; }
+
+    bool isValid() const override {
+        ListControlView* view = Live(view_);
+        return view && view->model() && column_ < view->model()->columnCount(view->rootIndex());
+    }
     QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
     void setText(QAccessible::Text, const QString&) override {}
 
@@ -72,16 +83,16 @@ public:
     }
 
 private:
-    QPointer<QObject> view_;
     int column_;
 };
 
 // A cell of a shown column.
-class CellAccessible final : public QAccessibleInterface,
+class CellAccessible final : public ListPartAccessible,
                              public QAccessibleTableCellInterface,
                              public QAccessibleActionInterface {
 public:
-    CellAccessible(ListControlView* view, const QModelIndex& index) : view_(view), index_(index) {}
+    CellAccessible(ListControlView* view, const QModelIndex& index)
+        : ListPartAccessible(view), index_(index) {}
 
     QModelIndex Index() const { return index_; }
 
@@ -94,15 +105,6 @@ public:
     }
 
     bool isValid() const override { return Live(view_) && index_.isValid(); }
-    QObject* object() const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        ListControlView* view = Live(view_);
-        return view ? QAccessible::queryAccessibleInterface(view) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessible::Role role() const override { return QAccessible::TreeItem; }
 
     QString text(QAccessible::Text t) const override {
@@ -174,7 +176,6 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QPointer<QObject> view_;
     QPersistentModelIndex index_;
 };
 
