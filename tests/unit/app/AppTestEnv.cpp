@@ -1,11 +1,9 @@
 #include "AppTestEnv.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QSettings>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -48,26 +46,11 @@ FifoGuard::FifoGuard(const fs::path& path) : path_(path) {
     fs::create_directories(path.parent_path());
     fs::remove(path);
     if (::mkfifo(path.c_str(), 0600) != 0) std::abort();
-    thread_ = std::thread([this] {
-        std::unique_lock<std::mutex> lock(mutex_);
-        // Far beyond what opening a file takes; only a blocked open gets here.
-        while (!stop_.wait_for(lock, std::chrono::seconds(10), [this] { return stopping_; })) {
-            int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                released_ = true;
-                ::close(fd);
-            }
-        }
-    });
+    release_ = std::make_unique<FifoRelease>(path.string());
 }
 
 FifoGuard::~FifoGuard() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    stop_.notify_all();
-    thread_.join();
+    release_.reset();
     fs::remove(path_);
 }
 

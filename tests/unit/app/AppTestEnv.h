@@ -4,13 +4,11 @@
 // the machine-wide settings folder, both emptied before each test.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 
+#include "tests/support/FifoRelease.h"
 #include "tests/support/ReadOnlyFolder.h"
 
 namespace lanvero::test {
@@ -28,24 +26,20 @@ protected:
     void SetUp() override;
 };
 
-// A FIFO at `path` for the scope. Should anything block opening it for reading,
-// the guard opens its writing end after a while, so the test fails instead of
-// hanging; Released() then says so. A guard against a hang, not a measure of time.
+// A FIFO at `path` for the scope, with its release (tests/support/FifoRelease.h):
+// should anything block opening it for reading, the test fails instead of hanging,
+// and Released() says so. A guard against a hang, not a measure of time.
 class FifoGuard {
 public:
     explicit FifoGuard(const std::filesystem::path& path);
     ~FifoGuard();
     FifoGuard(const FifoGuard&) = delete;
     FifoGuard& operator=(const FifoGuard&) = delete;
-    bool Released() const { return released_; }
+    bool Released() const { return release_->Released(); }
 
 private:
     std::filesystem::path path_;
-    std::mutex mutex_;
-    std::condition_variable stop_;
-    bool stopping_ = false;
-    std::atomic<bool> released_{false};
-    std::thread thread_;
+    std::unique_ptr<FifoRelease> release_;  // made once the FIFO is there
 };
 
 }  // namespace lanvero::test
