@@ -8,7 +8,6 @@
 #include "platform/UiThread.h"
 #include "protocol/AddressText.h"
 #include "protocol/Families.h"
-#include "protocol/TypeCatalogue.h"
 #include "resources/Strings.h"
 
 namespace lanvero {
@@ -34,8 +33,8 @@ std::string WithoutMark(const std::string& ipText) {
 
 // The OEM type list's entry for a type: the text the state check and messages use.
 std::string OemEntryOf(uint32_t typeCode) {
-    for (const GatewayType& type : kGatewayTypes) {
-        if (type.code == typeCode) return OemTypeEntryText(type.code, Str(type.nameString));
+    for (const std::string& entry : ListEntries(FormField::Oem, 0)) {
+        if (TypeCodeFromOemEntry(entry) == typeCode) return entry;
     }
     return OemTypeEntryText(typeCode, "");
 }
